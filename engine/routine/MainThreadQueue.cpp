@@ -1,0 +1,57 @@
+#include "engine/routine/MainThreadQueue.h"
+
+#include <cstdio>
+#include <exception>
+
+namespace engine {
+
+MainThreadQueue& MainThreadQueue::Main() {
+    static MainThreadQueue queue;
+    return queue;
+}
+
+void MainThreadQueue::Post(Action action) {
+    if (!action) return;
+    std::lock_guard lock(mutex_);
+    actions_.push_back(std::move(action));
+}
+
+std::size_t MainThreadQueue::Drain(std::size_t limit) {
+    std::size_t budget;
+    {
+        std::lock_guard lock(mutex_);
+        budget = actions_.size();
+    }
+    if (limit != 0 && limit < budget) budget = limit;
+    std::size_t ran = 0;
+    while (ran < budget) {
+        Action action;
+        {
+            std::lock_guard lock(mutex_);
+            if (actions_.empty()) break;
+            action = std::move(actions_.front());
+            actions_.pop_front();
+        }
+        ++ran;
+        try {
+            action();
+        } catch (const std::exception& e) {
+            std::fprintf(stderr, "[error] main-thread action failed: %s\n", e.what());
+        } catch (...) {
+            std::fprintf(stderr, "[error] main-thread action failed\n");
+        }
+    }
+    return ran;
+}
+
+std::size_t MainThreadQueue::Pending() const {
+    std::lock_guard lock(mutex_);
+    return actions_.size();
+}
+
+void MainThreadQueue::Clear() {
+    std::lock_guard lock(mutex_);
+    actions_.clear();
+}
+
+}  // namespace engine
