@@ -1,0 +1,22 @@
+#pragma once
+// Text measurement shared by layout (preferred sizes, wrapping) and the renderers, so both agree.
+
+#include <string>
+
+namespace engine::render {
+
+struct TextStyle {
+    float size = 36;  // canvas units
+    bool bold = false;
+    bool italic = false;
+};
+
+class Fonts {
+public:
+    /// Width in canvas units of a single line of UTF-8 text.
+    static float MeasureWidth(const std::string& text, const TextStyle& style);
+    /// Distance between baselines of two lines, in canvas units.
+    static float LineHeight(const TextStyle& style);
+};
+
+}  // namespace engine::render

@@ -1,0 +1,136 @@
+#include "engine/routine/Routine.h"
+
+#include <cstdio>
+
+#include "engine/time/Time.h"
+
+namespace engine {
+
+void Routine::promise_type::unhandled_exception() {
+    try {
+        std::rethrow_exception(std::current_exception());
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "[error] routine failed: %s\n", e.what());
+    } catch (...) {
+        std::fprintf(stderr, "[error] routine failed\n");
+    }
+}
+
+RoutineStage Routine::currentStage = RoutineStage::Update;
+
+namespace {
+Routine::Wait makeWait(Routine::Wait::Kind kind) {
+    Routine::Wait w;
+    w.kind = kind;
+    w.frame = Time::frameCount();
+    w.stage = Routine::currentStage;
+    return w;
+}
+}  // namespace
+
+Routine::promise_type::WaitAwaiter Routine::promise_type::await_transform(WaitForSeconds w) {
+    wait = makeWait(Wait::Kind::Scaled);
+    wait.until = Time::time() + w.seconds;
+    return {};
+}
+
+Routine::promise_type::WaitAwaiter Routine::promise_type::await_transform(WaitForSecondsRealtime w) {
+    wait = makeWait(Wait::Kind::Realtime);
+    wait.until = Time::unscaledTime() + w.seconds;
+    return {};
+}
+
+Routine::promise_type::WaitAwaiter Routine::promise_type::await_transform(NextFrameWait) {
+    wait = makeWait(Wait::Kind::NextFrame);
+    return {};
+}
+
+Routine::promise_type::WaitAwaiter Routine::promise_type::await_transform(EndOfFrameWait) {
+    wait = makeWait(Wait::Kind::EndOfFrame);
+    return {};
+}
+
+Routine::promise_type::WaitAwaiter Routine::promise_type::await_transform(WaitUntil w) {
+    return SetPredicate(std::move(w.pred));
+}
+
+Routine::promise_type::WaitAwaiter Routine::promise_type::await_transform(WaitWhile w) {
+    auto pred = std::move(w.pred);
+    return SetPredicate([pred = std::move(pred)] { return !pred || !pred(); });
+}
+
+Routine::promise_type::WaitAwaiter Routine::promise_type::SetPredicate(std::function<bool()> pred) {
+    wait = makeWait(Wait::Kind::Predicate);
+    wait.pred = std::move(pred);
+    return {};
+}
+
+Routine::promise_type::ChildAwaiter Routine::promise_type::await_transform(Routine&& child) {
+    this->child = std::make_unique<Routine>(std::move(child));
+    return ChildAwaiter{this};
+}
+
+bool Routine::promise_type::ChildAwaiter::await_suspend(handle_type) const {
+    // The awaited routine starts at once and runs up to its first wait, as a started routine does.
+    self->child->Begin();
+    if (self->child->Done()) {
+        self->child.reset();
+        return false;
+    }
+    self->wait = makeWait(Wait::Kind::Child);
+    return true;
+}
+
+Routine& Routine::operator=(Routine&& other) noexcept {
+    if (this != &other) {
+        if (handle_) handle_.destroy();
+        handle_ = std::exchange(other.handle_, {});
+    }
+    return *this;
+}
+
+Routine::~Routine() {
+    if (handle_) handle_.destroy();
+}
+
+void Routine::Begin() {
+    if (!handle_ || handle_.done()) return;
+    handle_.promise().wait = Wait{};
+    handle_.resume();
+}
+
+bool Routine::Ready(RoutineStage stage) {
+    auto& w = handle_.promise().wait;
+    const bool laterFrame = Time::frameCount() > w.frame;
+    switch (w.kind) {
+        case Wait::Kind::None: return stage == RoutineStage::Update;
+        case Wait::Kind::Scaled: return stage == RoutineStage::Update && laterFrame && Time::time() >= w.until;
+        case Wait::Kind::Realtime:
+            return stage == RoutineStage::Update && laterFrame && Time::unscaledTime() >= w.until;
+        case Wait::Kind::NextFrame: return stage == RoutineStage::Update && laterFrame;
+        case Wait::Kind::EndOfFrame:
+            return stage == RoutineStage::EndOfFrame && (laterFrame || w.stage == RoutineStage::Update);
+        case Wait::Kind::Predicate:
+            return stage == RoutineStage::Update && laterFrame && (!w.pred || w.pred());
+        case Wait::Kind::Child: {
+            auto& child = handle_.promise().child;
+            if (!child || child->Step(stage)) {
+                child.reset();
+                return true;
+            }
+            return false;
+        }
+    }
+    return false;
+}
+
+bool Routine::Step(RoutineStage stage) {
+    if (!handle_ || handle_.done()) return true;
+    currentStage = stage;
+    if (!Ready(stage)) return false;
+    handle_.promise().wait = Wait{};
+    handle_.resume();
+    return handle_.done();
+}
+
+}  // namespace engine

@@ -1,0 +1,176 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/core/Behaviour.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Scene.h"
+#include "engine/core/SceneManager.h"
+#include "tests/support/EngineFixture.h"
+
+using namespace engine;
+
+namespace {
+
+std::vector<std::string> journal;
+
+class Recorder : public Behaviour {
+public:
+    std::string label = "?";
+    Recorder() = default;
+    explicit Recorder(std::string l) : label(std::move(l)) {}
+    Recorder(const Recorder&) = default;
+
+private:
+    void Awake() override { journal.push_back(label + ".Awake"); }
+    void OnEnable() override { journal.push_back(label + ".OnEnable"); }
+    void Start() override { journal.push_back(label + ".Start"); }
+    void Update() override {
+        if (logUpdates) journal.push_back(label + ".Update");
+    }
+    void OnDisable() override { journal.push_back(label + ".OnDisable"); }
+    void OnDestroy() override { journal.push_back(label + ".OnDestroy"); }
+
+public:
+    bool logUpdates = false;
+};
+
+class LifecycleTest : public korvel::test::EngineFixture {
+protected:
+    void SetUp() override {
+        EngineFixture::SetUp();
+        journal.clear();
+    }
+    void TearDown() override {
+        SceneManager::UnregisterScene("test_scene");
+        EngineFixture::TearDown();
+    }
+};
+
+TEST_F(LifecycleTest, EveryWakeOfALoadedSceneRunsBeforeAnyStart) {
+    SceneManager::RegisterScene("test_scene", [](Scene&) {
+        auto* a = GameObject::Create("A");
+        a->AddComponent<Recorder>("a");
+        auto* b = GameObject::Create("B", a);
+        auto* rb = b->AddComponent<Recorder>("b");
+        rb->label = "b2";  // fields set by the scene data are seen by Awake
+        GameObject::Create("C")->AddComponent<Recorder>("c");
+        journal.push_back("built");
+    });
+    auto op = SceneManager::LoadSceneAsync("test_scene");
+    ASSERT_TRUE(RunUntil([&] { return op->isDone(); }, 1));
+    EXPECT_TRUE(op->succeeded());
+    Step();
+    const std::vector<std::string> expected = {"built",    "a.Awake",   "a.OnEnable", "b2.Awake",  "b2.OnEnable",
+                                               "c.Awake",  "c.OnEnable", "a.Start",    "b2.Start", "c.Start"};
+    EXPECT_EQ(journal, expected);
+}
+
+TEST_F(LifecycleTest, AsyncLoadReportsProgressAndUnknownSceneFailsAtOnce) {
+    SceneManager::RegisterScene("test_scene", [](Scene&) { GameObject::Create("X"); });
+    auto op = SceneManager::LoadSceneAsync("test_scene");
+    EXPECT_FALSE(op->isDone());
+    Step();
+    EXPECT_GT(op->progress(), 0.0f);
+    EXPECT_LT(op->progress(), 1.0f);
+    ASSERT_TRUE(RunUntil([&] { return op->isDone(); }, 1));
+    EXPECT_FLOAT_EQ(op->progress(), 1.0f);
+    EXPECT_NE(SceneManager::GetSceneByName("test_scene"), nullptr);
+
+    auto missing = SceneManager::LoadSceneAsync("no_such_scene");
+    EXPECT_TRUE(missing->isDone());
+    EXPECT_FALSE(missing->succeeded());
+
+    auto unload = SceneManager::UnloadSceneAsync("test_scene");
+    ASSERT_TRUE(RunUntil([&] { return unload->isDone(); }, 1));
+    EXPECT_EQ(SceneManager::GetSceneByName("test_scene"), nullptr);
+    EXPECT_EQ(GameObject::Find("X"), nullptr);
+}
+
+TEST_F(LifecycleTest, DeactivationDisablesTheSubtreeAndReactivationDoesNotWakeAgain) {
+    auto* parent = GameObject::Create("P");
+    auto* child = GameObject::Create("C", parent);
+    parent->AddComponent<Recorder>("p");
+    child->AddComponent<Recorder>("c");
+    Step();
+    journal.clear();
+    parent->SetActive(false);
+    EXPECT_FALSE(child->activeInHierarchy());
+    EXPECT_TRUE(child->activeSelf());
+    parent->SetActive(true);
+    Step();
+    const std::vector<std::string> expected = {"p.OnDisable", "c.OnDisable", "p.OnEnable", "c.OnEnable"};
+    EXPECT_EQ(journal, expected);
+}
+
+TEST_F(LifecycleTest, AnObjectCreatedInactiveWakesOnlyWhenActivated) {
+    auto* go = GameObject::Create("Late");
+    go->SetActive(false);
+    go->AddComponent<Recorder>("late");
+    Step();
+    EXPECT_TRUE(journal.empty());
+    go->SetActive(true);
+    Step();
+    const std::vector<std::string> expected = {"late.Awake", "late.OnEnable", "late.Start"};
+    EXPECT_EQ(journal, expected);
+}
+
+class SelfDestroyer : public Behaviour {
+public:
+    Handle<GameObject> victim;
+    int updates = 0;
+
+private:
+    void Update() override {
+        ++updates;
+        if (victim) Object::Destroy(victim.get());
+        Object::Destroy(gameObject());
+    }
+};
+
+TEST_F(LifecycleTest, DestroyDuringUpdateTakesEffectAtTheEndOfTheFrame) {
+    auto* victim = GameObject::Create("Victim");
+    auto* rec = victim->AddComponent<Recorder>("v");
+    rec->logUpdates = true;
+    auto* killer = GameObject::Create("Killer")->AddComponent<SelfDestroyer>();
+    killer->victim = victim;
+    Handle<SelfDestroyer> killerHandle = killer;
+    Handle<GameObject> victimHandle = victim;
+    Step();  // starts
+    journal.clear();
+    Step();  // the killer destroys both during this frame's updates
+    EXPECT_FALSE(killerHandle);
+    EXPECT_FALSE(victimHandle);
+    // The victim was still updated in the frame of the destroy, then disabled and destroyed.
+    const std::vector<std::string> expected = {"v.Update", "v.OnDisable", "v.OnDestroy"};
+    EXPECT_EQ(journal, expected);
+    Step();
+    EXPECT_EQ(GameObject::Find("Victim"), nullptr);
+}
+
+TEST_F(LifecycleTest, HandlesReadNullAfterDestroyOfObjectOrComponent) {
+    auto* go = GameObject::Create("H");
+    auto* rec = go->AddComponent<Recorder>("h");
+    Handle<Recorder> compHandle = rec;
+    Handle<Transform> transformHandle = go->transform();
+    Object::DestroyImmediate(rec);
+    EXPECT_FALSE(compHandle);
+    EXPECT_EQ(go->GetComponent<Recorder>(), nullptr);
+    EXPECT_TRUE(transformHandle);
+    Object::DestroyImmediate(go);
+    EXPECT_FALSE(transformHandle);
+    EXPECT_EQ(compHandle.get(), nullptr);
+}
+
+TEST_F(LifecycleTest, DelayedDestroyWaitsForScaledTime) {
+    auto* go = GameObject::Create("Later");
+    Handle<GameObject> h = go;
+    Object::Destroy(go, 1.0f);
+    RunFor(0.5);
+    EXPECT_TRUE(h);
+    RunFor(0.6);
+    EXPECT_FALSE(h);
+}
+
+}  // namespace

@@ -1,0 +1,207 @@
+#include <gtest/gtest.h>
+
+#include "engine/core/Behaviour.h"
+#include "engine/core/Event.h"
+#include "engine/core/Find.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/SceneManager.h"
+#include "engine/core/Singleton.h"
+#include "tests/support/EngineFixture.h"
+
+using namespace engine;
+
+namespace {
+
+class Card : public Behaviour {
+public:
+    int value = 0;
+    Handle<Transform> face;      // points inside the template
+    Handle<GameObject> outside;  // points outside it
+    Event<int> clicked;
+    int awakeCount = 0;
+
+private:
+    void Awake() override { ++awakeCount; }
+};
+
+using ObjectsTest = korvel::test::EngineFixture;
+
+TEST_F(ObjectsTest, InstantiateCopiesTheTreeAndPointsInnerHandlesIntoTheCopy) {
+    auto* outside = GameObject::Create("Outside");
+    auto* tmpl = GameObject::Create("CardTemplate");
+    tmpl->SetTag("Card");
+    auto* faceObj = GameObject::Create("Face", tmpl);
+    faceObj->transform()->SetAnchoredPosition({5, 6});
+    auto* card = tmpl->AddComponent<Card>();
+    card->value = 11;
+    card->face = faceObj->transform();
+    card->outside = outside;
+    card->clicked.Add([](int) {});
+    tmpl->SetActive(false);
+
+    auto* parent = GameObject::Create("Hand");
+    auto* copy = Object::Instantiate(card, parent->transform());
+    ASSERT_NE(copy, nullptr);
+    EXPECT_NE(copy, card);
+    EXPECT_EQ(copy->value, 11);
+    EXPECT_EQ(copy->gameObject()->tag(), "Card");
+    EXPECT_EQ(copy->gameObject()->parent(), parent);
+    EXPECT_FALSE(copy->gameObject()->activeSelf());  // copies keep the template's active flag
+    ASSERT_TRUE(copy->face);
+    EXPECT_NE(copy->face.get(), card->face.get());
+    EXPECT_EQ(copy->face->gameObject()->parent(), copy->gameObject());
+    EXPECT_EQ(copy->face->anchoredPosition(), (Vector2{5, 6}));
+    EXPECT_EQ(copy->outside.get(), outside);
+    EXPECT_EQ(copy->clicked.Count(), 0u);  // listeners belong to the original
+    EXPECT_EQ(copy->awakeCount, 0);
+    copy->gameObject()->SetActive(true);
+    EXPECT_EQ(copy->awakeCount, 1);
+}
+
+TEST_F(ObjectsTest, HierarchyOrderLookupsAndFind) {
+    auto* root = GameObject::Create("Root");
+    auto* a = GameObject::Create("A", root);
+    auto* b = GameObject::Create("B", root);
+    auto* c = GameObject::Create("C", root);
+    b->SetTag("KorvelGame");
+    c->transform()->SetSiblingIndex(0);
+    EXPECT_EQ(root->transform()->GetChild(0), c->transform());
+    a->transform()->SetAsLastSibling();
+    EXPECT_EQ(root->transform()->GetChild(2), a->transform());
+    EXPECT_EQ(a->transform()->GetSiblingIndex(), 2);
+
+    b->AddComponent<Card>();
+    EXPECT_EQ(root->GetComponentInChildren<Card>(), b->GetComponent<Card>());
+    EXPECT_EQ(GameObject::FindWithTag("KorvelGame"), b);
+    EXPECT_EQ(GameObject::Find("B"), b);
+    EXPECT_EQ(GameObject::Find("Root/B"), b);
+    EXPECT_EQ(FindObjectOfType<Card>(), b->GetComponent<Card>());
+    b->SetActive(false);
+    EXPECT_EQ(GameObject::Find("B"), nullptr);
+    EXPECT_EQ(FindObjectOfType<Card>(), nullptr);
+    EXPECT_NE(FindObjectOfType<Card>(true), nullptr);
+    EXPECT_EQ(b->GetComponentInParent<Transform>(), b->transform());
+}
+
+TEST_F(ObjectsTest, ReparentingKeepsWorldPositionWhenAsked) {
+    auto* p1 = GameObject::Create("P1");
+    p1->transform()->SetAnchoredPosition({100, 0});
+    auto* p2 = GameObject::Create("P2");
+    p2->transform()->SetAnchoredPosition({0, 50});
+    p2->transform()->SetLocalScale({2, 2, 1});
+    auto* child = GameObject::Create("Child", p1);
+    child->transform()->SetAnchoredPosition({10, 10});
+    EXPECT_EQ(child->transform()->position(), (Vector3{110, 10, 0}));
+    child->transform()->SetParent(p2->transform(), true);
+    EXPECT_NEAR(child->transform()->position().x, 110, 1e-3);
+    EXPECT_NEAR(child->transform()->position().y, 10, 1e-3);
+    EXPECT_NEAR(child->transform()->localScale().x, 0.5, 1e-6);
+    child->transform()->SetParent(p1->transform(), false);
+    EXPECT_EQ(child->transform()->localPosition().xy(), (Vector2{55, -20}));
+    // A parent cannot become its own descendant.
+    p1->transform()->SetParent(child->transform());
+    EXPECT_EQ(p1->transform()->parent(), nullptr);
+}
+
+TEST_F(ObjectsTest, AnchorsPlaceAChildInItsParentRectangle) {
+    auto* canvas = GameObject::Create("Canvas");
+    canvas->transform()->SetSizeDelta({1080, 1920});
+    auto* corner = GameObject::Create("TopRight", canvas);
+    corner->transform()->SetAnchors({1, 1}, {1, 1});
+    corner->transform()->SetPivot({1, 1});
+    corner->transform()->SetSizeDelta({200, 100});
+    corner->transform()->SetAnchoredPosition({-20, -30});
+    EXPECT_EQ(corner->transform()->localPosition().xy(), (Vector2{520, 930}));
+    auto* stretch = GameObject::Create("Stretch", canvas);
+    stretch->transform()->SetAnchors({0, 0}, {1, 1});
+    stretch->transform()->SetSizeDelta({-100, 0});
+    EXPECT_FLOAT_EQ(stretch->transform()->width(), 980);
+    EXPECT_FLOAT_EQ(stretch->transform()->height(), 1920);
+}
+
+TEST(EventTest, HandlersRunInOrderAndMayRemoveDuringRaise) {
+    Event<int> ev;
+    std::vector<std::string> log;
+    Subscription second;
+    ev.Add([&](int v) {
+        log.push_back("first " + std::to_string(v));
+        ev.Remove(second);
+        ev.Add([&](int) { log.push_back("added"); });
+    });
+    second = ev.Add([&](int) { log.push_back("second"); });
+    ev.Add([&](int) { log.push_back("third"); });
+    ev.Raise(1);
+    EXPECT_EQ(log, (std::vector<std::string>{"first 1", "third"}));
+    log.clear();
+    ev.Clear();
+    ev.Raise(2);
+    EXPECT_TRUE(log.empty());
+}
+
+TEST(EventTest, ClearWhileRaisingStopsTheRest) {
+    Event<> ev;
+    int calls = 0;
+    ev.Add([&] {
+        ++calls;
+        ev.Clear();
+    });
+    ev.Add([&] { ++calls; });
+    ev.Raise();
+    EXPECT_EQ(calls, 1);
+    EXPECT_TRUE(ev.Empty());
+}
+
+class Manager : public Singleton<Manager> {};
+
+TEST_F(ObjectsTest, SingletonDuplicatesDestroyThemselvesAndInstanceClearsOnDestroy) {
+    auto* first = GameObject::Create("M1")->AddComponent<Manager>();
+    EXPECT_EQ(Manager::instance.get(), first);
+    EXPECT_EQ(first->gameObject()->scene(), SceneManager::PersistentScene());
+    Handle<GameObject> dup = GameObject::Create("M2");
+    dup->AddComponent<Manager>();
+    Step();
+    EXPECT_FALSE(dup);
+    EXPECT_EQ(Manager::instance.get(), first);
+    Object::DestroyImmediate(first->gameObject());
+    EXPECT_FALSE(Manager::instance);
+}
+
+class Receiver : public Behaviour {
+public:
+    std::vector<std::string> got;
+    int ticks = 0;
+
+private:
+    void Awake() override {
+        RegisterMethod("UpdateStatus", [this](const std::string& arg) { got.push_back(arg); });
+        RegisterMethod("Tick", [this](const std::string&) { ++ticks; });
+    }
+};
+
+TEST_F(ObjectsTest, MessagesAndDelayedCallsByName) {
+    auto* go = GameObject::Create("QZSDK");
+    auto* r = go->AddComponent<Receiver>();
+    EXPECT_TRUE(go->SendMessage("UpdateStatus", "{\"ok\":1}"));
+    EXPECT_FALSE(go->SendMessage("NoSuchMethod"));
+    EXPECT_EQ(r->got, std::vector<std::string>{"{\"ok\":1}"});
+
+    r->InvokeRepeating("Tick", 0.2f, 1.0f);
+    RunFor(0.1);
+    EXPECT_EQ(r->ticks, 0);
+    RunFor(0.15);
+    EXPECT_EQ(r->ticks, 1);
+    RunFor(2.0);
+    EXPECT_EQ(r->ticks, 3);
+    EXPECT_TRUE(r->IsInvoking("Tick"));
+    r->CancelInvoke("Tick");
+    RunFor(2.0);
+    EXPECT_EQ(r->ticks, 3);
+
+    int once = 0;
+    r->Invoke("Once", 0.5f, [&] { ++once; });
+    go->SetActive(false);  // delayed calls belong to an active object
+    RunFor(1.0);
+    EXPECT_EQ(once, 0);
+}
+
+}  // namespace

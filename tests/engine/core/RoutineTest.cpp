@@ -1,0 +1,147 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/core/Behaviour.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Scene.h"
+#include "engine/core/SceneManager.h"
+#include "engine/routine/Task.h"
+#include "engine/time/Time.h"
+#include "tests/support/EngineFixture.h"
+
+using namespace engine;
+
+namespace {
+
+class Runner : public Behaviour {
+public:
+    std::vector<std::string> log;
+};
+
+Routine Waits(Runner* r) {
+    r->log.push_back("begin");
+    co_await WaitForSeconds(1.0);
+    r->log.push_back("after 1s");
+    co_await NextFrame();
+    r->log.push_back("next frame");
+    co_await EndOfFrame();
+    r->log.push_back("end of frame");
+}
+
+using RoutineTest = korvel::test::EngineFixture;
+
+TEST_F(RoutineTest, RunsToItsFirstWaitAtOnceThenWaitsScaledTime) {
+    auto* r = GameObject::Create("R")->AddComponent<Runner>();
+    r->StartRoutine(Waits(r));
+    EXPECT_EQ(r->log, std::vector<std::string>{"begin"});
+    RunFor(0.9);
+    EXPECT_EQ(r->log.size(), 1u);
+    RunFor(0.2);
+    ASSERT_EQ(r->log.size(), 4u);  // the next frame and the end of that frame follow
+    EXPECT_EQ(r->log[1], "after 1s");
+}
+
+TEST_F(RoutineTest, TimeScaleZeroFreezesScaledWaitsButNotRealtimeOnes) {
+    auto* r = GameObject::Create("R")->AddComponent<Runner>();
+    r->StartRoutine([](Runner* r) -> Routine {
+        co_await WaitForSeconds(0.5);
+        r->log.push_back("scaled");
+    }(r));
+    r->StartRoutine([](Runner* r) -> Routine {
+        co_await WaitForSecondsRealtime(0.5);
+        r->log.push_back("realtime");
+    }(r));
+    Time::SetTimeScale(0);
+    RunFor(2.0);
+    EXPECT_EQ(r->log, std::vector<std::string>{"realtime"});
+    Time::SetTimeScale(1);
+    RunFor(0.6);
+    EXPECT_EQ(r->log, (std::vector<std::string>{"realtime", "scaled"}));
+}
+
+TEST_F(RoutineTest, DeactivationAndDestroyStopTheOwnersRoutines) {
+    auto* go = GameObject::Create("R");
+    auto* r = go->AddComponent<Runner>();
+    int ticks = 0;
+    auto counter = [](int* ticks) -> Routine {
+        for (;;) {
+            ++*ticks;
+            co_await NextFrame();
+        }
+    };
+    r->StartRoutine(counter(&ticks));
+    RunFor(0.1);
+    const int before = ticks;
+    go->SetActive(false);
+    RunFor(0.1);
+    EXPECT_EQ(ticks, before);
+    go->SetActive(true);
+    EXPECT_FALSE(r->StartRoutine(Routine{}));
+    r->StartRoutine(counter(&ticks));
+    Object::DestroyImmediate(go);
+    const int atDestroy = ticks;
+    RunFor(0.1);
+    EXPECT_EQ(ticks, atDestroy);
+    EXPECT_EQ(RoutineScheduler::Main().Count(), 0u);
+}
+
+TEST_F(RoutineTest, AwaitingARoutineAndConditionsAndStopFromInside) {
+    auto* r = GameObject::Create("R")->AddComponent<Runner>();
+    bool flag = false;
+    auto child = [](Runner* r) -> Routine {
+        r->log.push_back("child start");
+        co_await WaitForSeconds(0.5);
+        r->log.push_back("child end");
+    };
+    r->StartRoutine([](Runner* r, bool* flag, auto child) -> Routine {
+        co_await child(r);
+        r->log.push_back("parent resumed");
+        co_await WaitUntil([flag] { return *flag; });
+        r->log.push_back("flag seen");
+        r->StopAllRoutines();
+        co_await NextFrame();
+        r->log.push_back("never");
+    }(r, &flag, child));
+    RunFor(1.0);
+    EXPECT_EQ(r->log, (std::vector<std::string>{"child start", "child end", "parent resumed"}));
+    flag = true;
+    RunFor(0.5);
+    EXPECT_EQ(r->log.back(), "flag seen");
+}
+
+TEST_F(RoutineTest, ASceneLoadCompletesEvenIfTheRoutineThatStartedItStops) {
+    SceneManager::RegisterScene("routine_scene", [](Scene&) { GameObject::Create("Loaded"); });
+    auto* r = GameObject::Create("R")->AddComponent<Runner>();
+    auto id = r->StartRoutine([](Runner* r) -> Routine {
+        co_await SceneManager::LoadSceneAsync("routine_scene");
+        r->log.push_back("loaded");
+    }(r));
+    r->StopRoutine(id);
+    RunFor(0.2);
+    EXPECT_TRUE(r->log.empty());
+    EXPECT_NE(GameObject::Find("Loaded"), nullptr);
+    SceneManager::UnregisterScene("routine_scene");
+}
+
+TEST_F(RoutineTest, TaskResultComesBackOnTheMainThread) {
+    auto* r = GameObject::Create("R")->AddComponent<Runner>();
+    const auto mainId = std::this_thread::get_id();
+    bool sameThread = false;
+    r->StartRoutine([](Runner* r, std::thread::id mainId, bool* same) -> Routine {
+        auto task = Task<int>::Run([] { return 41 + 1; });
+        const int value = co_await task;
+        *same = std::this_thread::get_id() == mainId;
+        r->log.push_back(std::to_string(value));
+        auto failing = Task<void>::Run([] { throw std::runtime_error("boom"); });
+        co_await WaitUntil([failing] { return failing.IsDone(); });
+        r->log.push_back(failing.Failed() ? "failed" : "ok");
+    }(r, mainId, &sameThread));
+    ASSERT_TRUE(RunUntil([&] { return r->log.size() == 2; }, 10));
+    EXPECT_EQ(r->log[0], "42");
+    EXPECT_EQ(r->log[1], "failed");
+    EXPECT_TRUE(sameThread);
+}
+
+}  // namespace

@@ -1,0 +1,1 @@
+korvel_test(engine/core DEPS korvel_engine_core)
