@@ -1,0 +1,1 @@
+korvel_test(platform/json DEPS korvel_platform_json)
