@@ -46,6 +46,7 @@ private:
     friend class GameObject;
     friend class Engine;
     friend class Object;
+    friend class Behaviour;
     using Cloner = std::unique_ptr<Component> (*)(const Component&);
 
     // Lifecycle plumbing; Behaviour forwards these to its hooks.

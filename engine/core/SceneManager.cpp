@@ -169,7 +169,7 @@ Scene* SceneManager::GetSceneByName(const std::string& name) {
 Scene* SceneManager::GetActiveScene() {
     auto& s = state();
     if (s.active) return s.active;
-    return s.persistent.get();
+    return PersistentScene();
 }
 
 bool SceneManager::SetActiveScene(Scene* scene) {

@@ -1,6 +1,12 @@
 #pragma once
 // Routines: C++20 coroutines stepped by the frame loop, each waiting for time, a frame, a condition,
 // another routine or any operation that answers IsDone().
+//
+// g++ 12 destroys a lambda temporary twice when it sits inside a co_await expression and captures by value
+// something with a destructor (a string, a shared_ptr, a task). Name such a lambda first:
+//     auto ready = [task] { return task.IsDone(); };
+//     co_await WaitUntil(ready);
+// Lambdas capturing only `this`, pointers or references are safe inline.
 
 #include <concepts>
 #include <coroutine>
@@ -41,7 +47,10 @@ struct WaitWhile {
 
 /// Anything with a done flag can be awaited: scene loads, tasks, web requests.
 template <class T>
-concept DoneQuery = requires(const T& t) {
+concept Awaiter = requires(T a) { a.await_ready(); };
+
+template <class T>
+concept DoneQuery = !Awaiter<T> && requires(const T& t) {
     { t.IsDone() } -> std::convertible_to<bool>;
 };
 
@@ -100,8 +109,7 @@ public:
             return SetPredicate([op = std::move(op)] { return !op || static_cast<bool>(op->IsDone()); });
         }
         /// Awaitables of their own kind (tasks with a result) pass through untouched.
-        template <class A>
-            requires requires(A a) { a.await_ready(); }
+        template <Awaiter A>
         A&& await_transform(A&& a) {
             return std::forward<A>(a);
         }

@@ -119,11 +119,11 @@ TEST_F(LifecycleTest, AnObjectCreatedInactiveWakesOnlyWhenActivated) {
 class SelfDestroyer : public Behaviour {
 public:
     Handle<GameObject> victim;
-    int updates = 0;
+    bool armed = false;
 
 private:
     void Update() override {
-        ++updates;
+        if (!armed) return;
         if (victim) Object::Destroy(victim.get());
         Object::Destroy(gameObject());
     }
@@ -139,6 +139,7 @@ TEST_F(LifecycleTest, DestroyDuringUpdateTakesEffectAtTheEndOfTheFrame) {
     Handle<GameObject> victimHandle = victim;
     Step();  // starts
     journal.clear();
+    killer->armed = true;
     Step();  // the killer destroys both during this frame's updates
     EXPECT_FALSE(killerHandle);
     EXPECT_FALSE(victimHandle);

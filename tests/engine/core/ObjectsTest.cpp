@@ -29,6 +29,7 @@ using ObjectsTest = korvel::test::EngineFixture;
 TEST_F(ObjectsTest, InstantiateCopiesTheTreeAndPointsInnerHandlesIntoTheCopy) {
     auto* outside = GameObject::Create("Outside");
     auto* tmpl = GameObject::Create("CardTemplate");
+    tmpl->SetActive(false);  // a template sleeps; its copies wake
     tmpl->SetTag("Card");
     auto* faceObj = GameObject::Create("Face", tmpl);
     faceObj->transform()->SetAnchoredPosition({5, 6});
@@ -37,7 +38,6 @@ TEST_F(ObjectsTest, InstantiateCopiesTheTreeAndPointsInnerHandlesIntoTheCopy) {
     card->face = faceObj->transform();
     card->outside = outside;
     card->clicked.Add([](int) {});
-    tmpl->SetActive(false);
 
     auto* parent = GameObject::Create("Hand");
     auto* copy = Object::Instantiate(card, parent->transform());

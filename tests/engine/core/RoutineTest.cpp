@@ -135,7 +135,8 @@ TEST_F(RoutineTest, TaskResultComesBackOnTheMainThread) {
         *same = std::this_thread::get_id() == mainId;
         r->log.push_back(std::to_string(value));
         auto failing = Task<void>::Run([] { throw std::runtime_error("boom"); });
-        co_await WaitUntil([failing] { return failing.IsDone(); });
+        auto done = [failing] { return failing.IsDone(); };
+        co_await WaitUntil(done);
         r->log.push_back(failing.Failed() ? "failed" : "ok");
     }(r, mainId, &sameThread));
     ASSERT_TRUE(RunUntil([&] { return r->log.size() == 2; }, 10));

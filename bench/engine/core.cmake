@@ -1,0 +1,1 @@
+korvel_bench(bench_frame SOURCES engine/bench_frame.cpp DEPS korvel_engine_core korvel_test_support)

@@ -1,0 +1,197 @@
+#include "engine/storage/FileIO.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <filesystem>
+#include <system_error>
+
+#include "engine/storage/AtomicFile.h"
+
+namespace engine {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+IoResult writeWhole(const std::string& path, const void* data, std::size_t size) {
+    AtomicFile file(path);
+    if (IoResult r = file.Open(); !r) return r;
+    if (IoResult r = file.Write(data, size); !r) return r;
+    return file.Commit();
+}
+
+// Copies `from` to `to` for a move between file systems; the target appears whole or not at all, and an existing
+// target is never replaced (link() refuses it).
+IoResult copyWithoutReplacing(const std::string& from, const std::string& to) {
+    const std::string temp = to + ".move-tmp";
+    std::error_code ec;
+    fs::remove(temp, ec);
+    AtomicFile staging(temp);
+    if (IoResult r = staging.Open(); !r) return r;
+    IoResult copied = FileIO::ReadChunks(from, 1 << 16, [&](std::span<const std::uint8_t> chunk) {
+        return static_cast<bool>(staging.Write(chunk.data(), chunk.size()));
+    });
+    if (!copied) return copied;
+    if (IoResult r = staging.Commit(); !r) return r;
+    const int linked = ::link(temp.c_str(), to.c_str());
+    const int err = errno;
+    ::unlink(temp.c_str());
+    if (linked != 0) return IoResult::FromErrno("cannot move to " + to, err);
+    if (::unlink(from.c_str()) != 0) {
+        const int unlinkError = errno;
+        return IoResult::FromErrno("moved, but cannot remove " + from, unlinkError);
+    }
+    return IoResult::Ok();
+}
+
+}  // namespace
+
+bool FileIO::Exists(const std::string& path) {
+    std::error_code ec;
+    return fs::is_regular_file(path, ec);
+}
+
+bool FileIO::DirExists(const std::string& path) {
+    std::error_code ec;
+    return fs::is_directory(path, ec);
+}
+
+std::optional<std::string> FileIO::ReadAllText(const std::string& path) {
+    std::string text;
+    IoResult r = ReadChunks(path, 1 << 16, [&](std::span<const std::uint8_t> chunk) {
+        text.append(reinterpret_cast<const char*>(chunk.data()), chunk.size());
+        return true;
+    });
+    if (!r) return std::nullopt;
+    if (text.starts_with("\xEF\xBB\xBF")) text.erase(0, 3);
+    return text;
+}
+
+std::optional<FileIO::Bytes> FileIO::ReadAllBytes(const std::string& path) {
+    Bytes bytes;
+    IoResult r = ReadChunks(path, 1 << 16, [&](std::span<const std::uint8_t> chunk) {
+        bytes.insert(bytes.end(), chunk.begin(), chunk.end());
+        return true;
+    });
+    if (!r) return std::nullopt;
+    return bytes;
+}
+
+IoResult FileIO::ReadChunks(const std::string& path, std::size_t chunkSize, const ChunkReader& reader) {
+    if (chunkSize == 0) return IoResult::Fail("chunk size of 0 for " + path);
+    if (DirExists(path)) return IoResult::Fail("cannot read " + path + ": it is a folder");
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        const int err = errno;
+        return IoResult::FromErrno("cannot open " + path, err);
+    }
+    std::vector<std::uint8_t> buffer(chunkSize);
+    IoResult result = IoResult::Ok();
+    bool more = true;
+    while (more) {
+        std::size_t filled = 0;
+        while (filled < chunkSize) {
+            const ssize_t n = ::read(fd, buffer.data() + filled, chunkSize - filled);
+            if (n < 0 && errno == EINTR) continue;
+            if (n < 0) {
+                const int err = errno;
+                result = IoResult::FromErrno("cannot read " + path, err);
+                more = false;
+                break;
+            }
+            if (n == 0) {
+                more = false;
+                break;
+            }
+            filled += static_cast<std::size_t>(n);
+        }
+        if (!result) break;
+        if (filled > 0 && !reader(std::span<const std::uint8_t>(buffer.data(), filled))) break;
+    }
+    ::close(fd);
+    return result;
+}
+
+IoResult FileIO::WriteAllText(const std::string& path, std::string_view text) {
+    return writeWhole(path, text.data(), text.size());
+}
+
+IoResult FileIO::WriteAllBytes(const std::string& path, std::span<const std::uint8_t> bytes) {
+    return writeWhole(path, bytes.data(), bytes.size());
+}
+
+IoResult FileIO::AppendText(const std::string& path, std::string_view text) {
+    const int fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0644);
+    if (fd < 0) {
+        const int err = errno;
+        return IoResult::FromErrno("cannot open " + path, err);
+    }
+    const char* p = text.data();
+    std::size_t left = text.size();
+    while (left > 0) {
+        const ssize_t n = ::write(fd, p, left);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) {
+            const int err = errno;
+            ::close(fd);
+            return IoResult::FromErrno("cannot append to " + path, err);
+        }
+        p += n;
+        left -= static_cast<std::size_t>(n);
+    }
+    if (::close(fd) != 0) {
+        const int err = errno;
+        return IoResult::FromErrno("cannot append to " + path, err);
+    }
+    return IoResult::Ok();
+}
+
+IoResult FileIO::CreateDirectory(const std::string& path) {
+    std::error_code ec;
+    fs::create_directories(path, ec);
+    if (DirExists(path)) return IoResult::Ok();
+    return IoResult::Fail("cannot create the folder " + path + (ec ? ": " + ec.message() : ""));
+}
+
+IoResult FileIO::Delete(const std::string& path) {
+    if (::unlink(path.c_str()) == 0) return IoResult::Ok();
+    const int err = errno;
+    if (err == ENOENT) return IoResult::Ok();
+    return IoResult::FromErrno("cannot delete " + path, err);
+}
+
+std::optional<std::vector<std::string>> FileIO::ListFiles(const std::string& folder) {
+    std::error_code ec;
+    fs::directory_iterator it(folder, ec);
+    if (ec) return std::nullopt;
+    std::vector<std::string> files;
+    for (const fs::directory_entry& entry : it) {
+        std::error_code typeError;
+        if (entry.is_regular_file(typeError)) files.push_back((fs::path(folder) / entry.path().filename()).string());
+    }
+    std::sort(files.begin(), files.end());
+    return files;
+}
+
+IoResult FileIO::Move(const std::string& from, const std::string& to) {
+    if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return IoResult::Ok();
+    const int err = errno;
+    if (err == EEXIST) return IoResult::Fail("cannot move " + from + ": " + to + " already exists");
+    if (err == EXDEV && Exists(from)) return copyWithoutReplacing(from, to);
+    if (err == EINVAL || err == ENOSYS) {
+        // A file system without no-replace renames: check first, then rename.
+        std::error_code ec;
+        if (fs::exists(fs::symlink_status(to, ec)))
+            return IoResult::Fail("cannot move " + from + ": " + to + " already exists");
+        if (std::rename(from.c_str(), to.c_str()) == 0) return IoResult::Ok();
+        const int renameError = errno;
+        return IoResult::FromErrno("cannot move " + from + " to " + to, renameError);
+    }
+    return IoResult::FromErrno("cannot move " + from + " to " + to, err);
+}
+
+}  // namespace engine
