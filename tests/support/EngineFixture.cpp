@@ -24,6 +24,7 @@ TempDir::~TempDir() {
 
 TestEngine::TestEngine() {
     engine::Storage::Configure(data_.str(), cache_.str());
+    engine::Storage::ConfigureState(cache_.str());
     engine::PlayerPrefs::Reset();
     engine_ = std::make_unique<engine::Engine>();
 }
