@@ -205,3 +205,22 @@ TEST_F(ObjectsTest, MessagesAndDelayedCallsByName) {
 }
 
 }  // namespace
+
+#include <thread>
+
+#include "engine/core/NativeMessages.h"
+
+namespace {
+
+TEST_F(ObjectsTest, NativeMessagesFromAnotherThreadArriveOnTheMainThreadNextFrame) {
+    auto* r = GameObject::Create("QZSDK")->AddComponent<Receiver>();
+    std::thread sender([] { NativeMessages::Send("QZSDK", "UpdateStatus", "from plug-in"); });
+    sender.join();
+    EXPECT_TRUE(r->got.empty());
+    Step();
+    EXPECT_EQ(r->got, std::vector<std::string>{"from plug-in"});
+    NativeMessages::Send("Nobody", "UpdateStatus", "x");
+    Step();  // dropped with a log line, no crash
+}
+
+}  // namespace
