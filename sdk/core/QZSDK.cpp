@@ -1,0 +1,85 @@
+#include "sdk/core/QZSDK.h"
+
+#include "engine/core/GameObject.h"
+#include "engine/storage/Log.h"
+#include "engine/time/Time.h"
+#include "sdk/core/QZException.h"
+#include "telemetry/notifications/LocalNotif.h"
+#include "telemetry/stats/StatsController.h"
+
+namespace QZ {
+
+void QZSDK::Init() {
+    if (_instance) return;
+    auto* object = engine::GameObject::Create("QZSDK");
+    _instance = object->AddComponent<QZSDK>();
+    engine::Object::DontDestroyOnLoad(object);
+}
+
+QZSDK& QZSDK::Instance() {
+    if (!_instance) throw QZException("Please Initialize QZSDK");
+    return *_instance;
+}
+
+StatsController* QZSDK::InitQZStat(const std::string& duid, const std::string& pid) {
+    if (StatsController* existing = StatsController::GetInstance()) return existing;
+    try {
+        // Without the settings resource the recorder keeps its default periods and the store tag of the build.
+        StatsController* stats = StatsController::GetSharedController(pid, duid, "", 15, 60);
+        stats->SetOs("gplay");
+        stats->SetModel("desktop");
+        return stats;
+    } catch (const std::exception& e) {
+        engine::Debug::LogError(std::string("[QZSDK/Base]: ") + e.what());
+        throw QZException(std::string("Error occured while configuring Stats \n") + e.what());
+    }
+}
+
+StatsController* QZSDK::StatsInstance() {
+    try {
+        return StatsController::GetInstance();
+    } catch (const std::exception& e) {
+        throw QZException(std::string("Exception occured while fetching Stats controller instance: \n") + e.what());
+    }
+}
+
+LocalNotif& QZSDK::LNInstance() {
+    if (LocalNotif* notifier = LocalNotif::GetInstance()) return *notifier;
+    if (!LocalNotif::InitializeQZNotification(_instance.get())) throw QZException("Unable to initialize Local Notification");
+    return *LocalNotif::GetInstance();
+}
+
+void QZSDK::Update() {
+    // The telemetry disk tick runs on unscaled time, so a frozen time scale does not hold rows back.
+    StatsController* stats = StatsController::GetInstance();
+    if (!stats) return;
+    sinceDiskTick_ += engine::Time::unscaledDeltaTime();
+    if (sinceDiskTick_ < stats->dispatchTimeToDisk()) return;
+    sinceDiskTick_ = 0;
+    stats->OnTimerEventForSavingToDisk();
+}
+
+void QZSDK::OnApplicationPause(bool paused) {
+    if (paused) BackgroundHandOff();
+    sinceDiskTick_ = 0;
+}
+
+void QZSDK::OnApplicationQuit() {
+    engine::Debug::Log("[QZSDK/Base]: QZSDK closed");
+    BackgroundHandOff();
+}
+
+void QZSDK::OnDestroy() {
+    if (_instance.get() == this) _instance = nullptr;
+}
+
+void QZSDK::BackgroundHandOff() {
+    try {
+        if (StatsController* stats = StatsController::GetInstance()) stats->OnAppKillOrBackgroundCallback();
+    } catch (const std::exception& e) {
+        engine::Debug::LogError(std::string("[QZSDK/Base]: Error occured while sending background Stats \n") +
+                                e.what());
+    }
+}
+
+}  // namespace QZ

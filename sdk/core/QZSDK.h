@@ -1,0 +1,41 @@
+#pragma once
+// The backend SDK's facade: a persistent component on the object "QZSDK" that hands out the SDK's services
+// (telemetry recorder, local notifications) and writes the telemetry to files when the app leaves the foreground.
+
+#include <string>
+
+#include "engine/core/Behaviour.h"
+#include "engine/core/Handle.h"
+
+namespace QZ {
+
+class LocalNotif;
+class StatsController;
+
+class QZSDK final : public engine::Behaviour {
+public:
+    /// Creates the persistent object "QZSDK" with the facade once; later calls do nothing.
+    static void Init();
+    /// The facade; throws QZException "Please Initialize QZSDK" before Init.
+    static QZSDK& Instance();
+    static bool IsInitialized() { return static_cast<bool>(_instance); }
+
+    /// Creates the telemetry recorder once and returns it; failures are raised as QZException.
+    static StatsController* InitQZStat(const std::string& duid, const std::string& pid);
+    /// The telemetry recorder, or null before InitQZStat.
+    static StatsController* StatsInstance();
+    /// The local-notification facade, set up on first use.
+    static LocalNotif& LNInstance();
+
+private:
+    void Update() override;
+    void OnApplicationPause(bool paused) override;
+    void OnApplicationQuit() override;
+    void OnDestroy() override;
+    void BackgroundHandOff();
+
+    static inline engine::Handle<QZSDK> _instance;
+    double sinceDiskTick_ = 0;
+};
+
+}  // namespace QZ

@@ -1,0 +1,77 @@
+#pragma once
+// The game's side of the backend SDK: a persistent component of the boot scene that starts the SDK and the
+// telemetry recorder, keeps the login data the game reads (profile counters, shop state, experiment variants,
+// games started) and sends the player's profile counters and shop changes once the backend login is done.
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "engine/core/Behaviour.h"
+#include "engine/core/Event.h"
+#include "engine/core/Handle.h"
+#include "platform/json/Json.h"
+#include "sdk/game/KorvelPlayerResponse.h"
+
+namespace QZSDK_ {
+
+class QZSDKController final : public engine::Behaviour {
+public:
+    struct UpdateData {
+        std::string key;
+        int data = 0;
+        bool operator==(const UpdateData&) const = default;
+    };
+
+    /// The first controller that woke; null until then.
+    static inline engine::Handle<QZSDKController> instance;
+
+    bool IsLoginDone() const { return isLoginDone; }
+    bool IsInitialized() const { return isInitialized; }
+    const std::optional<platform::json::Tree>& GetShopData() const { return shopData; }
+    const std::optional<platform::json::Tree>& GetProfileData() const { return profileData; }
+    const std::optional<platform::json::Tree>& GetEconomyData() const { return economy; }
+
+    /// Games the player has started: the login's count, or the stored one while the login holds none.
+    int GetGameStart() const;
+    int GetStatsIssueExpVariant();
+    int GetBannerAndNativeExperiment();
+    /// The cached typed view of the login data; null before the login.
+    const KorvelPlayerResponse* getPlayerLoadResponse();
+
+    /// Queues a profile counter increment; sent once the login is done, newest first.
+    void UpdateDataCounter(const std::string& dataKey, int increment);
+    /// Sends one profile text now; dropped before the login is done.
+    void UpdateStrData(const std::string& dataKey, const std::string& data);
+    void ShopUnlockUpdate(const std::string& type, int id);
+    void ShopUsingItem(const std::string& type, int id, int playerID);
+
+    const std::vector<UpdateData>& PendingDataCounters() const { return UpdateDataList; }
+
+    /// Raised once the login hand-over is applied.
+    engine::Event<> LoginDone;
+
+    int loginRetryTime = 5;
+
+private:
+    void Awake() override;
+    void OnDestroy() override;
+    void StartUp();
+    engine::Routine LoginRoutine();
+    engine::Routine CounterSender();
+    engine::Routine SendGameMethod(std::string method, platform::json::Tree payload, std::string profileKey);
+    int Experiment(const char* key, bool storesValue, bool readsPreference);
+
+    bool isInitialized = false;
+    bool loginSuccessfull = false;
+    bool isLoginDone = false;
+    std::optional<platform::json::Tree> economy;
+    std::optional<platform::json::Tree> shopData;
+    std::optional<platform::json::Tree> profileData;
+    int gameStart = 0;
+    std::optional<KorvelPlayerResponse> korvelPlayerResponse;
+    std::vector<UpdateData> UpdateDataList;
+    bool isCounterValueRunning = false;
+};
+
+}  // namespace QZSDK_

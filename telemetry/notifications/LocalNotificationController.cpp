@@ -1,0 +1,169 @@
+#include "telemetry/notifications/LocalNotificationController.h"
+
+#include "engine/storage/FileIO.h"
+#include "engine/storage/Log.h"
+#include "engine/storage/Resources.h"
+#include "engine/storage/Storage.h"
+#include "platform/vendors/AnalyticsStandIn.h"
+#include "platform/vendors/NotificationHelperStandIn.h"
+#include "sdk/session/VerdoCache.h"
+#include "telemetry/notifications/LocalNotif.h"
+#include "telemetry/stats/StatsController.h"
+
+namespace QZ {
+
+LocalNotif& LocalNotificationController::Facade() {
+    if (LocalNotif* notifier = LocalNotif::GetInstance()) return *notifier;
+    LocalNotif::InitializeQZNotification(nullptr);
+    return *LocalNotif::GetInstance();
+}
+
+void LocalNotificationController::Start() {
+    Facade().ClearNotifications();
+    LoadAsset();
+    SessionDataLocation = engine::Storage::persistentDataPath() + "/" + m_saveFilename + "_sessionData.sav";
+    LoadGameData();
+}
+
+void LocalNotificationController::LoadAsset() {
+    const auto text = engine::Resources::LoadText(kTemplatesResource);
+    if (!text) {
+        engine::Debug::LogError(std::string("Cannot load the notification templates ") + kTemplatesResource);
+        return;
+    }
+    auto parsed = platform::json::Decode<NotificationDataClass>(*text);
+    if (!parsed) {
+        platform::vendors::CrashReporterStandIn::Shared().Log(std::string("Trying to load notifications from ") +
+                                                              kTemplatesResource + " but did not work out " +
+                                                              parsed.Message());
+        return;
+    }
+    savedNotifData = parsed.Value();
+    for (std::size_t i = 0; i < savedNotifData.notifData.size(); ++i) {
+        auto notification = std::make_shared<NotificationData>(savedNotifData.notifData[i]);
+        notification->SetId(static_cast<int>(i));
+        if (availableNotifications.contains(notification->notifType)) {
+            platform::vendors::CrashReporterStandIn::Shared().Log(
+                std::string("Trying to load notifications from ") + kTemplatesResource +
+                " but did not work out: a kind is listed twice");
+            return;
+        }
+        localNotifications.push_back(notification);
+        availableNotifications[notification->notifType] = notification;
+    }
+}
+
+bool LocalNotificationController::LoadGameData() {
+    engine::Debug::Log("Trying to read previously saved game data");
+    if (!engine::FileIO::Exists(SessionDataLocation)) {
+        engine::Debug::Log("No previously saved game data found. It will be a fresh start");
+        return false;
+    }
+    try {
+        const auto text = engine::FileIO::ReadAllText(SessionDataLocation);
+        if (!text || !classicGameDataFactory) return false;
+        ZUNDRA_KIT::GameDataStateRef state = classicGameDataFactory();
+        std::string error;
+        if (!state || !state->Deserialize(*text, error)) return false;
+        classicGameID = state->GameId();
+        engine::Debug::Log("Previously saved gamedata found and restored");
+        return true;
+    } catch (const std::exception& e) {
+        engine::Debug::LogError(std::string("Saved game data could not be read: ") + e.what());
+        return false;
+    }
+}
+
+std::shared_ptr<NotificationData> LocalNotificationController::GetProperNotification(LocalNotifType type) const {
+    auto it = availableNotifications.find(type);
+    return it == availableNotifications.end() ? nullptr : it->second;
+}
+
+void LocalNotificationController::CreateLocalNotification(LocalNotifType type) {
+    const auto notification = GetProperNotification(type);
+    if (!notification) return;
+    if (!updateJar) updateJarVariablesWithContext(VerdoCache::Pid());
+    NotifStat stat{"local_notif", 1, "display", LocalNotifTypeName(type), "", "", ""};
+    LocalNotif::Options options;
+    options.id = notification->GetId();
+    options.statsData = platform::json::Encode(stat);
+    engine::DateTime due =
+        engine::DateTime::FromUnixMilliseconds(engine::DateTime::Now().ToUnixMilliseconds() +
+                                                   static_cast<std::int64_t>(notification->time) * 1000,
+                                               false);
+    Facade().SendNotification(due, notification->title, notification->message, platform::json::Encode(*notification),
+                              options);
+    if (StatsController* stats = StatsController::GetInstance())
+        stats->Count("local_notif", 1, "send", LocalNotifTypeName(type), "", "", "", false);
+    engine::Debug::Log("QZLocalnotif sent");
+}
+
+void LocalNotificationController::CancelLocalNotification(LocalNotifType type) {
+    if (availableNotifications.empty()) return;
+    engine::Debug::Log(std::string("LN Trigger cancel ") + LocalNotifTypeName(type));
+    // The kind's template carries the id it was scheduled under; it equals the kind's number when the resource
+    // lists the kinds in order, and stays right when it does not.
+    const auto notification = GetProperNotification(type);
+    Facade().CancelNotification(notification ? notification->GetId() : static_cast<int>(type));
+}
+
+void LocalNotificationController::CheckForNotificationTrigger(bool hasFocus) {
+    if (hasFocus) {
+        if (!classicGameID.empty()) CreateLocalNotification(LocalNotifType::GameResumeNotif);
+        SendLocalNotificationAchievement();
+        CreateLocalNotification(LocalNotifType::LapserDayOne);
+        CreateLocalNotification(LocalNotifType::LapserDayThree);
+        CreateLocalNotification(LocalNotifType::LapserDaySeven);
+        CreateLocalNotification(LocalNotifType::PlayAgainNotif);
+        CreateLocalNotification(LocalNotifType::PlayAgainOneMore);
+    } else if (!availableNotifications.empty()) {
+        CancelLocalNotification(LocalNotifType::GameResumeNotif);
+        Facade().ClearNotifications();
+    }
+}
+
+void LocalNotificationController::SendLocalNotificationAchievement() {
+    if (achData.empty()) return;
+    engine::Debug::Log("LN Trigger Ach Notification");
+    NotificationAchievementData best{"", LOBBY::BadgeProperty::None};
+    for (const auto& [id, data] : achData) {
+        if (data.badge >= best.badge) {
+            best.badge = data.badge;
+            best.achievementName = data.achievementName + ", Claim It Now!\xF0\x9F\x8F\x86";
+        }
+    }
+    if (auto notification = GetProperNotification(LocalNotifType::AchievementNotif))
+        notification->message = best.achievementName;
+    CreateLocalNotification(LocalNotifType::AchievementNotif);
+}
+
+void LocalNotificationController::TriggerNotification() {
+    if (!isSceneloaded || !LocalNotif::onAppLaunchData) return;
+    Facade().ClearNotifications();
+    auto parsed = platform::json::Decode<NotificationData>(LocalNotif::onAppLaunchData->data);
+    if (!parsed) {
+        engine::Debug::LogError("LN Trigger failed to read " + LocalNotif::onAppLaunchData->data);
+        return;
+    }
+    if (StatsController* stats = StatsController::GetInstance())
+        stats->Count("local_notif", 1, "interact", LocalNotifTypeName(parsed->notifType), "", "", "", false);
+    engine::Debug::Log("QZLocalnotif sent");
+    LocalNotif::setLaunchData(std::nullopt);
+}
+
+void LocalNotificationController::updateJarVariablesWithContext(const std::string& pid) {
+    engine::Debug::Log("UpdateJar Function");
+    platform::vendors::NotificationHelperStandIn::Shared().UpdatePid(pid);
+    updateJar = true;
+}
+
+void LocalNotificationController::SetID() {
+    engine::Debug::Log("QZLocalNotif Set pid");
+    updateJarVariablesWithContext(VerdoCache::Pid());
+}
+
+void LocalNotificationController::OnApplicationPause(bool paused) {
+    if (isSceneloaded) CheckForNotificationTrigger(paused);
+}
+
+}  // namespace QZ
