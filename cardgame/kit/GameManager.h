@@ -1,0 +1,57 @@
+#pragma once
+// The card table's scene root: on start it builds the deck and the seats and starts the match, and it holds the
+// running match's analytics context. The scene flow lives above the kit, so it reaches the root through
+// `sceneFlow`, which it fills in when it wakes; an empty hook is skipped.
+
+#include <functional>
+#include <string>
+
+#include "cardgame/kit/Deck.h"
+#include "cardgame/kit/GameController.h"
+#include "cardgame/kit/PlayerPool.h"
+#include "engine/core/Behaviour.h"
+#include "engine/core/Event.h"
+#include "engine/core/Handle.h"
+
+namespace ZUNDRA_KIT {
+
+enum class ScreenOrientation { Portrait = 1, PortraitUpsideDown = 2, LandscapeLeft = 3, LandscapeRight = 4 };
+
+class GameManager final : public engine::Behaviour {
+public:
+    struct SceneFlowHooks {
+        std::function<void()> GenerateUniqueID;
+        std::function<void()> ReloadCurrentGameScene;
+    };
+    static inline SceneFlowHooks sceneFlow;
+    static inline engine::Handle<GameManager> instance;
+
+    /// Deletes the session file and reloads the table scene.
+    void Restart();
+    void LoadUtilitySceneforEditor() {}
+
+    engine::Handle<Deck> m_Deck;
+    engine::Handle<PlayerPool> m_PlayerPool;
+    engine::Handle<GameController> m_GameController;
+    std::string AnalyticsPrefix;
+    ScreenOrientation m_GameOrientation = ScreenOrientation::Portrait;
+    int CallIgnoreValue = -1000;
+    std::string CurrentlyPlaying, GameType, GameMode, RuleType, BetAmount;
+    std::string TrumpType, Challenge, IsClientHighestBidder;
+    std::string FirstCardSq, SecondCardSq, FullCardSet;
+    int HighestBid = 0, HighestBidderIndex = 0;
+    int ClientTotalPoints = 0, OpponentTotalPoints = 0;
+    int LeadCount = 0;
+    int TeamWin = 0;
+    bool IsGameEnd = true;
+    std::string DuID, PID, MATCHID;
+    /// Raised after every trick with the winning seat.
+    engine::Event<int> allHandCompleteCallback;
+
+private:
+    void Awake() override;
+    void Start() override;
+    void OnDestroy() override;
+};
+
+}  // namespace ZUNDRA_KIT
