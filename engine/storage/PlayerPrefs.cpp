@@ -103,7 +103,7 @@ void load(Store& s, Notes& notes) {
     s.loaded = true;
     if (!FileIO::Exists(s.path)) return;
     const auto text = FileIO::ReadAllText(s.path);
-    const json doc = text ? json::parse(*text, nullptr, false) : json::value_t::discarded;
+    const json doc = text ? json::parse(*text, nullptr, false) : json(json::value_t::discarded);
     if (!doc.is_object()) {
         setAside(s.path, notes);
         return;

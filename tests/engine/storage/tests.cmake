@@ -1,0 +1,1 @@
+korvel_test(engine/storage DEPS korvel_engine_storage)
