@@ -36,7 +36,7 @@ const Json& Member(const Json& object, const char* name) {
     return *it;
 }
 
-int Int(const Json& value, const std::string& what, std::int64_t min = std::numeric_limits<int>::min(),
+int IntValue(const Json& value, const std::string& what, std::int64_t min = std::numeric_limits<int>::min(),
         std::int64_t max = std::numeric_limits<int>::max()) {
     if (!value.is_number_integer()) Fail(what + " is not a whole number");
     std::int64_t v = 0;
@@ -50,9 +50,9 @@ int Int(const Json& value, const std::string& what, std::int64_t min = std::nume
     if (v < min || v > max) Fail(what + " is out of range");
     return static_cast<int>(v);
 }
-int Int(const Json& object, const char* name, std::int64_t min = std::numeric_limits<int>::min(),
+int IntMember(const Json& object, const char* name, std::int64_t min = std::numeric_limits<int>::min(),
         std::int64_t max = std::numeric_limits<int>::max()) {
-    return Int(Member(object, name), std::string("\"") + name + "\"", min, max);
+    return IntValue(Member(object, name), std::string("\"") + name + "\"", min, max);
 }
 
 bool Bool(const Json& object, const char* name) {
@@ -82,7 +82,7 @@ void SeatPairs(const Json& object, const char* name, F&& take) {
     std::set<int> seen;
     for (const Json& pair : pairs) {
         if (!pair.is_array() || pair.size() != 2) Fail(std::string("an entry of \"") + name + "\" is not a pair");
-        const int seat = Int(pair[0], std::string("a seat of \"") + name + "\"", 0, kSeats - 1);
+        const int seat = IntValue(pair[0], std::string("a seat of \"") + name + "\"", 0, kSeats - 1);
         if (!seen.insert(seat).second) Fail(std::string("seat repeated in \"") + name + "\"");
         take(seat, pair[1]);
     }
@@ -92,7 +92,7 @@ class Reader {
 public:
     KorvelGameData Read(const Json& root) {
         if (!root.is_object()) Fail("not a match state");
-        if (Int(root, "version") != KorvelGameData::kFileVersion) Fail("unknown version");
+        if (IntMember(root, "version") != KorvelGameData::kFileVersion) Fail("unknown version");
         ReadCardTable(Array(Member(root, "cards"), "\"cards\"", kMaxCards));
 
         KorvelGameData data;
@@ -107,10 +107,10 @@ public:
         for (const Json& game : Array(Member(root, "AllGameData"), "\"AllGameData\"", 100'000))
             data.AllGameData().push_back(GameOf(game));
         SeatPairs(root, "AllPlayerCallsInLastGame",
-                  [&](int seat, const Json& v) { data.AllPlayerCallsInLastGame().Set(seat, Int(v, "a bid")); });
+                  [&](int seat, const Json& v) { data.AllPlayerCallsInLastGame().Set(seat, IntValue(v, "a bid")); });
 
-        data.trumpCardType = static_cast<KVCardType>(Int(root, "trumpCardType", -1, 4));
-        data.MarriageHolderIndex = Int(root, "MarriageHolderIndex", -1, kSeats - 1);
+        data.trumpCardType = static_cast<KVCardType>(IntMember(root, "trumpCardType", -1, 4));
+        data.MarriageHolderIndex = IntMember(root, "MarriageHolderIndex", -1, kSeats - 1);
         const Json& teams = Member(root, "teamData");
         data.teamData.TopDownTeamData = TeamOf(Member(teams, "TopDownTeamData"));
         data.teamData.LeftRightTeamData = TeamOf(Member(teams, "LeftRightTeamData"));
@@ -119,27 +119,27 @@ public:
         data.gameChallanges.callredouble = Bool(stakes, "callredouble");
         data.gameChallanges.callset = Bool(stakes, "callset");
         data.gameChallanges.playSingleHand = Bool(stakes, "playSingleHand");
-        data.gameChallanges.singleHandPlayerIndex = Int(stakes, "singleHandPlayerIndex", -1, kSeats - 1);
-        data.gameChallanges.seventhCardPlayerIndex = Int(stakes, "seventhCardPlayerIndex", -1, kSeats - 1);
+        data.gameChallanges.singleHandPlayerIndex = IntMember(stakes, "singleHandPlayerIndex", -1, kSeats - 1);
+        data.gameChallanges.seventhCardPlayerIndex = IntMember(stakes, "seventhCardPlayerIndex", -1, kSeats - 1);
 
         SeatPairs(root, "seventhCardOfPlayers", [&](int seat, const Json& id) {
             auto card = std::static_pointer_cast<KorvelCard>(CardAt(id, Place::Seventh));
             data.seventhCardOfPlayers.Set(seat, std::move(card));
         });
         SeatPairs(root, "notSafeCardType", [&](int seat, const Json& v) {
-            data.notSafeCardType.Set(seat, static_cast<CardType>(Int(v, "an unsafe suit", -1, 3)));
+            data.notSafeCardType.Set(seat, static_cast<CardType>(IntValue(v, "an unsafe suit", -1, 3)));
         });
         SeatPairs(root, "AllPlayerAvatarIndices",
-                  [&](int seat, const Json& v) { data.AllPlayerAvatarIndices().Set(seat, Int(v, "an avatar")); });
+                  [&](int seat, const Json& v) { data.AllPlayerAvatarIndices().Set(seat, IntValue(v, "an avatar")); });
         SeatPairs(root, "AllPlayerAvatarNames", [&](int seat, const Json& v) {
             if (!v.is_string() || v.get_ref<const std::string&>().size() > kMaxText) Fail("a name is not a short text");
             data.AllPlayerAvatarNames().Set(seat, v.get<std::string>());
         });
 
         data.hasTrumpRevealed = Bool(root, "hasTrumpRevealed");
-        data.topBidderIndex = Int(root, "topBidderIndex", -1, kSeats - 1);
-        data.heighestBid = Int(root, "heighestBid", -1, 1000);
-        data.lastDealerIndex = Int(root, "lastDealerIndex", 0, kSeats - 1);
+        data.topBidderIndex = IntMember(root, "topBidderIndex", -1, kSeats - 1);
+        data.heighestBid = IntMember(root, "heighestBid", -1, 1000);
+        data.lastDealerIndex = IntMember(root, "lastDealerIndex", 0, kSeats - 1);
         data.gameID = OptionalText(root, "gameID");
         data.matchID = OptionalText(root, "matchID");
 
@@ -155,9 +155,9 @@ private:
     void ReadCardTable(const Json& table) {
         std::set<std::pair<int, int>> faces;
         for (const Json& entry : table) {
-            const auto suit = static_cast<CardType>(Int(entry, "CardType", -1, 3));
-            const int value = Int(entry, "Value", 0, 14);
-            const int points = Int(entry, "CardPoint", 0, 3);
+            const auto suit = static_cast<CardType>(IntMember(entry, "CardType", -1, 3));
+            const int value = IntMember(entry, "Value", 0, 14);
+            const int points = IntMember(entry, "CardPoint", 0, 3);
             auto card = std::make_shared<KorvelCard>(suit, value, points);
             card->playedAsTrump = Bool(entry, "playedAsTrump");
             if (suit == CardType::NONE) {
@@ -174,7 +174,7 @@ private:
     }
 
     ZUNDRA_KIT::CardRef CardAt(const Json& id, Place place) {
-        const int index = Int(id, "a card reference", 0, static_cast<std::int64_t>(cards_.size()) - 1);
+        const int index = IntValue(id, "a card reference", 0, static_cast<std::int64_t>(cards_.size()) - 1);
         const auto& card = cards_[index];
         if (card->GetCardType() == CardType::NONE && place != Place::Trick) Fail("a placeholder outside a trick");
         // A card is in one hand or one trick at a time; the deck and the seventh cards share those objects.
@@ -201,7 +201,7 @@ private:
             if (cards.empty()) Fail("a seat played no card");
             data->playedCards.Set(seat, std::move(cards));
         });
-        data->winnerPlayerIndex = Int(round, "winnerPlayerIndex", 0, kSeats - 1);
+        data->winnerPlayerIndex = IntMember(round, "winnerPlayerIndex", 0, kSeats - 1);
         return data;
     }
 
@@ -210,9 +210,9 @@ private:
         const Json& scores = Array(Member(game, "scoreOfAllPlayers"), "a deal's scores", 2);
         for (const Json& pair : scores) {
             if (!pair.is_array() || pair.size() != 2) Fail("a deal's score is not a pair");
-            const int team = Int(pair[0], "a team", 0, 1);
+            const int team = IntValue(pair[0], "a team", 0, 1);
             if (data->scoreOfAllPlayers.contains(team)) Fail("a team repeated in a deal's scores");
-            data->scoreOfAllPlayers.Set(team, Int(pair[1], "a score"));
+            data->scoreOfAllPlayers.Set(team, IntValue(pair[1], "a score"));
         }
         if (!data->scoreOfAllPlayers.contains(0) || !data->scoreOfAllPlayers.contains(1))
             Fail("a deal's scores lack a team");
@@ -221,14 +221,14 @@ private:
             ZUNDRA_KIT::OrderedMap<int, float> figures;
             for (const Json& pair : Array(extra, "a deal's extra figures", kSeats)) {
                 if (!pair.is_array() || pair.size() != 2 || !pair[1].is_number()) Fail("an extra figure is not a pair");
-                figures.Set(Int(pair[0], "an extra figure's key"), pair[1].get<float>());
+                figures.Set(IntValue(pair[0], "an extra figure's key"), pair[1].get<float>());
             }
             data->extraDataOfAllPlayers = std::move(figures);
         }
         return data;
     }
 
-    static TeamData TeamOf(const Json& team) { return {Int(team, "score"), Int(team, "gamePoint")}; }
+    static TeamData TeamOf(const Json& team) { return {IntMember(team, "score"), IntMember(team, "gamePoint")}; }
 
     std::vector<ZUNDRA_KIT::CardRef> cards_;
     std::vector<bool> placedInPlay_, placedInDeck_;

@@ -1,0 +1,1 @@
+korvel_test(cardgame/rules DEPS korvel_cardgame_rules)
