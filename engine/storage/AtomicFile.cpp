@@ -76,7 +76,7 @@ IoResult AtomicFile::Write(const void* data, std::size_t size) {
     return IoResult::Ok();
 }
 
-IoResult AtomicFile::Commit() {
+IoResult AtomicFile::Commit(bool replace) {
     if (fd_ < 0) return IoResult::Fail("commit of " + path_ + " that is not open");
     if (::fsync(fd_) != 0) {
         const int err = errno;
@@ -93,11 +93,14 @@ IoResult AtomicFile::Commit() {
         Discard();
         return IoResult::Fail("write of " + path_ + " interrupted before the rename");
     }
-    if (std::rename(temp_.c_str(), path_.c_str()) != 0) {
+    // link() never replaces an existing name, so the no-replace form is atomic too.
+    const int placed = replace ? std::rename(temp_.c_str(), path_.c_str()) : ::link(temp_.c_str(), path_.c_str());
+    if (placed != 0) {
         const int err = errno;
         Discard();
-        return IoResult::FromErrno("cannot replace " + path_, err);
+        return IoResult::FromErrno((replace ? "cannot replace " : "cannot create ") + path_, err);
     }
+    if (!replace) ::unlink(temp_.c_str());
     temp_.clear();
     syncFolder(folderOf(path_));
     return IoResult::Ok();

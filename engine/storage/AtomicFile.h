@@ -18,8 +18,8 @@ public:
 
     IoResult Open();
     IoResult Write(const void* data, std::size_t size);
-    /// Flushes to disk and renames into place.
-    IoResult Commit();
+    /// Flushes to disk and renames into place; with `replace` false it fails when the target exists.
+    IoResult Commit(bool replace = true);
 
 private:
     void Discard();

@@ -25,25 +25,21 @@ IoResult writeWhole(const std::string& path, const void* data, std::size_t size)
 }
 
 // Copies `from` to `to` for a move between file systems; the target appears whole or not at all, and an existing
-// target is never replaced (link() refuses it).
+// target is never replaced.
 IoResult copyWithoutReplacing(const std::string& from, const std::string& to) {
-    const std::string temp = to + ".move-tmp";
-    std::error_code ec;
-    fs::remove(temp, ec);
-    AtomicFile staging(temp);
-    if (IoResult r = staging.Open(); !r) return r;
-    IoResult copied = FileIO::ReadChunks(from, 1 << 16, [&](std::span<const std::uint8_t> chunk) {
-        return static_cast<bool>(staging.Write(chunk.data(), chunk.size()));
+    AtomicFile target(to);
+    if (IoResult r = target.Open(); !r) return r;
+    IoResult write = IoResult::Ok();
+    IoResult read = FileIO::ReadChunks(from, 1 << 16, [&](std::span<const std::uint8_t> chunk) {
+        write = target.Write(chunk.data(), chunk.size());
+        return static_cast<bool>(write);
     });
-    if (!copied) return copied;
-    if (IoResult r = staging.Commit(); !r) return r;
-    const int linked = ::link(temp.c_str(), to.c_str());
-    const int err = errno;
-    ::unlink(temp.c_str());
-    if (linked != 0) return IoResult::FromErrno("cannot move to " + to, err);
+    if (!read) return read;
+    if (!write) return write;
+    if (IoResult r = target.Commit(false); !r) return r;
     if (::unlink(from.c_str()) != 0) {
-        const int unlinkError = errno;
-        return IoResult::FromErrno("moved, but cannot remove " + from, unlinkError);
+        const int err = errno;
+        return IoResult::FromErrno("moved, but cannot remove " + from, err);
     }
     return IoResult::Ok();
 }
@@ -180,13 +176,13 @@ std::optional<std::vector<std::string>> FileIO::ListFiles(const std::string& fol
 IoResult FileIO::Move(const std::string& from, const std::string& to) {
     if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return IoResult::Ok();
     const int err = errno;
-    if (err == EEXIST) return IoResult::Fail("cannot move " + from + ": " + to + " already exists");
+    std::error_code ec;
+    const bool taken = fs::exists(fs::symlink_status(to, ec));
+    if (err == EEXIST || ((err == EXDEV || err == EINVAL || err == ENOSYS) && taken))
+        return IoResult::Fail("cannot move " + from + ": " + to + " already exists");
     if (err == EXDEV && Exists(from)) return copyWithoutReplacing(from, to);
     if (err == EINVAL || err == ENOSYS) {
-        // A file system without no-replace renames: check first, then rename.
-        std::error_code ec;
-        if (fs::exists(fs::symlink_status(to, ec)))
-            return IoResult::Fail("cannot move " + from + ": " + to + " already exists");
+        // A file system without no-replace renames: checked above, now rename.
         if (std::rename(from.c_str(), to.c_str()) == 0) return IoResult::Ok();
         const int renameError = errno;
         return IoResult::FromErrno("cannot move " + from + " to " + to, renameError);

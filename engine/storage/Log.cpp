@@ -4,9 +4,11 @@
 #include <execinfo.h>
 
 #include <atomic>
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <ctime>
 #include <filesystem>
 #include <memory>
@@ -25,8 +27,7 @@ struct LogState {
     std::atomic<bool> toStderr{true};
     std::shared_ptr<const Debug::Sink> sink;
     std::FILE* file = nullptr;
-    std::string filePath;    // the file that is open, or that failed to open
-    bool openFailed = false;  // warned once for filePath
+    std::string filePath;  // the file that is open, or that failed to open and was warned about once
 };
 
 // Never destroyed, so that logging from static destructors stays safe; each line is flushed as written.
@@ -65,13 +66,14 @@ std::string openFile(LogState& s) {
     if (s.file) std::fclose(s.file);
     s.file = nullptr;
     s.filePath = path;
-    s.openFailed = false;
     std::error_code ec;
     std::filesystem::create_directories(folder, ec);
     s.file = std::fopen(path.c_str(), "ae");
     if (s.file) return {};
-    s.openFailed = true;
-    return Debug::FormatLine(Debug::Level::Warning, "Log file " + path + " could not be opened; logging to stderr only");
+    const int err = errno;
+    char reason[256];
+    const std::string why = strerror_r(err, reason, sizeof reason);
+    return Debug::FormatLine(Debug::Level::Warning, "Log file " + path + " could not be opened (" + why + ")");
 }
 
 }  // namespace

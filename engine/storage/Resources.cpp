@@ -20,10 +20,15 @@ std::string explicitRoot;
 std::string searchRoot() {
     std::error_code ec;
     if (const char* env = std::getenv("KORVEL_RESOURCES"); env && *env) return env;
+    // An installed program sits in <prefix>/bin beside <prefix>/resources; a build folder sits a few levels
+    // below the source tree.
     const fs::path exe = fs::read_symlink("/proc/self/exe", ec);
     if (!ec) {
-        const fs::path beside = exe.parent_path().parent_path() / "resources";
-        if (fs::is_directory(beside, ec)) return beside.string();
+        fs::path folder = exe.parent_path();
+        for (int up = 0; up < 4 && folder.has_parent_path() && folder != folder.root_path(); ++up) {
+            folder = folder.parent_path();
+            if (fs::is_directory(folder / "resources", ec)) return (folder / "resources").string();
+        }
     }
     const fs::path here = fs::current_path(ec) / "resources";
     if (!ec && fs::is_directory(here, ec)) return here.string();

@@ -10,7 +10,8 @@ namespace engine {
 class Resources {
 public:
     /// Sets the resources folder; empty restores the search: $KORVEL_RESOURCES, then "resources" in the folder
-    /// above the executable's, then "resources" in the current folder.
+    /// above the executable's (or up to three folders higher, for a build inside the source tree), then
+    /// "resources" in the current folder.
     static void SetRoot(const std::string& path);
     /// The resources folder in use; empty when none was found.
     static std::string Root();

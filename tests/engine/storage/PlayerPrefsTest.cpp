@@ -18,9 +18,8 @@ namespace fs = std::filesystem;
 class PlayerPrefsTest : public StorageFixture {
 protected:
     std::string prefsFile() const { return (fs::path(data()) / "prefs.json").string(); }
-    void Restart() {
-        PlayerPrefs::Reset();
-    }
+    /// What an app restart does to the store: memory dropped, the file read again on the next access.
+    static void Restart() { PlayerPrefs::Reset(); }
 };
 
 TEST_F(PlayerPrefsTest, SavedValuesSurviveARestart) {
@@ -181,7 +180,8 @@ TEST_F(PlayerPrefsTest, ConcurrentWritersLoseNothing) {
     ASSERT_TRUE(PlayerPrefs::Save());
     Restart();
     for (int t = 0; t < 4; ++t)
-        for (int i = 0; i < 200; ++i) ASSERT_EQ(PlayerPrefs::GetInt("k" + std::to_string(t) + "_" + std::to_string(i), -1), i);
+        for (int i = 0; i < 200; ++i)
+            ASSERT_EQ(PlayerPrefs::GetInt("k" + std::to_string(t) + "_" + std::to_string(i), -1), i);
 }
 
 }  // namespace
