@@ -1,0 +1,34 @@
+#pragma once
+// The rating component: the final score boards hand it their continuation, the settings screen opens the store
+// page through it.
+
+#include <functional>
+#include <string>
+
+#include "engine/core/Behaviour.h"
+#include "engine/core/Handle.h"
+
+namespace StandaloneFeatures {
+
+class RateUs final : public engine::Behaviour {
+public:
+    static inline engine::Handle<RateUs> instance;
+
+    /// Shows no prompt: runs the callback at once.
+    static void ShowRateUSPopup(const std::function<void()>& _callback) {
+        if (_callback) _callback();
+    }
+    /// Opens the app's own store page.
+    void OpenRateUSWindow();
+    void TestRateUsPanel() {}
+
+    std::string storeLink = "market://details?id=com.korvel.cardgame";
+
+private:
+    void Awake() override { instance = this; }
+    void OnDestroy() override {
+        if (instance.get() == this) instance = nullptr;
+    }
+};
+
+}  // namespace StandaloneFeatures

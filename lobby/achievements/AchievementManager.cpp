@@ -1,0 +1,230 @@
+#include "lobby/achievements/AchievementManager.h"
+
+#include "engine/storage/FileIO.h"
+#include "engine/storage/Log.h"
+#include "engine/storage/Storage.h"
+#include "lobby/achievements/AchievementPanel.h"
+#include "platform/json/Record.h"
+#include "platform/vendors/AnalyticsStandIn.h"
+#include "sdk/core/QZSDK.h"
+#include "sdk/session/VerdoCache.h"
+#include "telemetry/notifications/LocalNotificationController.h"
+#include "telemetry/stats/StatsController.h"
+
+namespace LOBBY {
+
+namespace {
+
+void Count(const std::string& kingdom, const std::string& phylum, const std::string& classs,
+           const std::string& family) {
+    if (QZ::StatsController* stats = QZ::QZSDK::StatsInstance())
+        stats->Count("achievements", 0, kingdom, phylum, classs, family, "", false);
+}
+
+void CrashLog(const std::string& line) { platform::vendors::CrashReporterStandIn::Shared().Log(line); }
+
+}  // namespace
+
+void AchievementManager::Awake() { instance = this; }
+
+void AchievementManager::OnDestroy() {
+    if (instance.get() == this) instance = nullptr;
+}
+
+void AchievementManager::Start() {
+    const std::string folder = engine::Storage::persistentDataPath();
+    DataLocation = folder + "/" + saveFilename + "_sessionData.sav";
+    PrimaryDataLocation = folder + "/" + primarysaveFilename + "_sessionData.sav";
+    newDataLocation = folder + "/" + newSaveName;
+    const bool ok = LoadAchievementData();
+    engine::Debug::Log(std::string("ach State: ") + (ok ? "True" : "False"));
+    InitialiseValues();
+    PopulateAchievements();
+}
+
+bool AchievementManager::LoadAchievementData() {
+    std::string label;
+    try {
+        if (engine::FileIO::Exists(newDataLocation)) {
+            label = "newdatalocation";
+            const auto text = engine::FileIO::ReadAllText(newDataLocation);
+            if (!text) throw std::runtime_error("unreadable file");
+            auto parsed = platform::json::Decode<NewAchievementData>(*text);
+            if (!parsed) throw std::runtime_error(parsed.Message());
+            NewAchData = std::move(parsed.Value());
+            PopulateProperties();
+            return true;
+        }
+        if (engine::FileIO::Exists(PrimaryDataLocation)) {
+            label = "primarydatalocation";
+            const auto text = engine::FileIO::ReadAllText(PrimaryDataLocation);
+            if (!text) throw std::runtime_error("unreadable file");
+            auto parsed = platform::json::Decode<AchievementData>(*text);
+            if (!parsed) throw std::runtime_error(parsed.Message());
+            if (!parsed->AllProperties.empty()) CopySaveData(parsed.Value());
+            PopulateProperties();
+            return true;
+        }
+        if (engine::FileIO::Exists(DataLocation)) {
+            // The oldest generation is in a binary format this build does not read.
+            label = "datalocation";
+            throw std::runtime_error("the binary achievement file is not supported");
+        }
+    } catch (const std::exception& e) {
+        CrashLog("Trying to load achievements from $" + label + " but did not work out");
+        CrashLog(e.what());
+    }
+    NewAchData = NewAchievementData{};
+    PopulateProperties();
+    return false;
+}
+
+void AchievementManager::CopySaveData(const AchievementData& older) {
+    firstTimeLaunch = true;
+    for (const auto& [id, value] : older.AllProperties)
+        NewAchData.PlayerAchievement[id] = SaveDataAchievement(std::min(value, maxCap), BadgeProperty::None, false);
+}
+
+void AchievementManager::PopulateProperties() {
+    for (int i = 0; i < kAchievementPropertyCount; ++i)
+        NewAchData.PlayerAchievement.try_emplace(static_cast<AllAchievementPropertyIDs>(i));
+}
+
+void AchievementManager::InitialiseValues() {
+    for (auto& achievement : AllAchievements) achievement.Initialise();
+}
+
+void AchievementManager::PopulateAchievements() {
+    // The list rows are built by the achievements screen; opening and closing it once writes the record.
+    ClearUnlockObj();
+    CheckForAchievementsUnlock();
+    if (firstTimeLaunch) {
+        for (auto& achievement : AllAchievements) achievement.SetIsAnimationPending();
+        firstTimeLaunch = false;
+    }
+    IsAchievementManagerReady = true;
+}
+
+void AchievementManager::IncreamentProperty(AllAchievementPropertyIDs id) {
+    try {
+        auto entryIt = NewAchData.PlayerAchievement.find(id);
+        if (entryIt == NewAchData.PlayerAchievement.end()) throw std::out_of_range("no saved entry");
+        SaveDataAchievement& entry = entryIt->second;
+        entry.Value += 1;
+
+        Achievement* achievement = nullptr;
+        for (auto& candidate : AllAchievements) {
+            if (candidate.Properties.empty()) throw std::out_of_range("an achievement without properties");
+            if (candidate.Properties.front().ID == id) {
+                achievement = &candidate;
+                break;
+            }
+        }
+        if (achievement) {
+            if (achievement->IsUnlocked) return;
+            const AchievementProperty& first = achievement->Properties.front();
+            const int unlock = first.GetUnlockValue();
+            int badge = static_cast<int>(entry.savedBaddge);
+            const bool unlocked = entry.Value >= unlock;
+            if (unlocked) {
+                ++badge;
+                if (auto* scheduler = QZ::LocalNotificationController::Instance()) {
+                    auto [it, added] = scheduler->achData.try_emplace(
+                        id, QZ::NotificationAchievementData{achievement->Name, static_cast<BadgeProperty>(badge)});
+                    if (!added) it->second.badge = static_cast<BadgeProperty>(badge);
+                }
+                Count("task_complete", PropertyName(id), std::to_string(unlock),
+                      BadgeName(static_cast<BadgeProperty>(badge)));
+            }
+            OnAchievementNotification.Raise(AchievementCard{badge >= 1 && badge <= 3 ? badge : 0, achievement->Name,
+                                                            entry.Value, unlock, id, unlocked});
+            Count("task_progression", PropertyName(id), std::to_string(entry.Value) + "/" + std::to_string(unlock),
+                  BadgeName(first.NextBadge));
+        }
+        CheckForAchievementsUnlock();
+        SaveIntoJson();
+    } catch (const std::exception& e) {
+        CrashLog(std::string("Key not found fix : ") + PropertyName(id) + " : " +
+                 std::to_string(NewAchData.PlayerAchievement.size()));
+        CrashLog(e.what());
+    }
+}
+
+void AchievementManager::CheckForAchievementsUnlock() {
+    for (auto& achievement : AllAchievements) {
+        achievement.CheckAchievementCompleted();
+        if (!achievement.IsUnlocked && achievement.HasBeenUnlocked()) {
+            achievement.CheckAchievementCompleted();
+            SaveIntoJson();
+        }
+    }
+}
+
+void AchievementManager::SaveIntoJson() {
+    const std::string text = platform::json::WriteIndented(platform::json::ToTree(NewAchData));
+    if (const engine::IoResult written = engine::FileIO::WriteAllText(newDataLocation, text); !written) {
+        CrashLog("Trying to write file at location : $" + newDataLocation + " $" + VerdoCache::Pid());
+        engine::Debug::Log(written.error());
+    }
+}
+
+void AchievementManager::CheckAndShowToast(std::function<void()> pendingCallback) {
+    bool pending = false;
+    for (auto& achievement : AllAchievements) pending = achievement.CheckAnimationPending() || pending;
+    if (pending) {
+        if (!canShowPopup) {
+            if (QZ::StatsController* stats = QZ::QZSDK::StatsInstance())
+                stats->Count("popup", 0, "achievement", "auto", "", "", "", false);
+        }
+        canShowPopup = false;
+        AchievementPanel::ShowPanel(pendingCallback);
+        ShowAchievementsInOrder();
+    } else if (pendingCallback) {
+        pendingCallback();
+    }
+    if (canShowPopup) {
+        canShowPopup = false;
+        AchievementPanel::ShowPanel(pendingCallback);
+    }
+}
+
+void AchievementManager::ShowAchievementsInOrder() {
+    unLockedObj.clear();
+    for (std::size_t i = 0; i < AllAchievements.size(); ++i)
+        if (AllAchievements[i].currentState == AchievemetState::Unlocked) unLockedObj.push_back(static_cast<int>(i));
+    StartRoutine(UnlockAchievements());
+}
+
+engine::Routine AchievementManager::UnlockAchievements() {
+    // One unlock a frame; the list rows animate them as they come.
+    while (!unLockedObj.empty()) {
+        Achievement& achievement = AllAchievements[static_cast<std::size_t>(unLockedObj.front())];
+        unLockedObj.pop_front();
+        achievement.SetIsAnimationPending();
+        achievement.currentState = achievement.IsUnlocked ? AchievemetState::Completed : AchievemetState::InProgress;
+        co_await engine::NextFrame();
+    }
+    ClearAchievementReminder();
+    SaveIntoJson();
+}
+
+void AchievementManager::ClearUnlockObj() {
+    StopAllRoutines();
+    ClearAchievementReminder();
+    for (int index : unLockedObj) {
+        Achievement& achievement = AllAchievements[static_cast<std::size_t>(index)];
+        achievement.SetIsAnimationPending();
+        achievement.currentState = achievement.IsUnlocked ? AchievemetState::Completed : AchievemetState::InProgress;
+    }
+    unLockedObj.clear();
+    SaveIntoJson();
+}
+
+void AchievementManager::ClearAchievementReminder() {
+    auto* scheduler = QZ::LocalNotificationController::Instance();
+    if (!scheduler || scheduler->achData.empty()) return;
+    scheduler->CancelLocalNotification(QZ::LocalNotifType::AchievementNotif);
+    scheduler->achData.clear();
+}
+
+}  // namespace LOBBY

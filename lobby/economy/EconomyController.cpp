@@ -1,0 +1,58 @@
+#include "lobby/economy/EconomyController.h"
+
+#include "telemetry/stats/StatsController.h"
+
+namespace LOBBY {
+
+void EconomyController::SetEconomyData(const std::string& minimumBucketName,
+                                       const platform::json::Tree& bucketMapping, bool economyEnable,
+                                       std::int64_t coins) {
+    m_EconomyData.emplace(minimumBucketName, bucketMapping, economyEnable, coins);
+}
+
+std::int64_t EconomyController::GetCoins() const { return m_EconomyData ? m_EconomyData->coins() : 0; }
+
+void EconomyController::AddCoins(std::int64_t coins, bool withAnimation) {
+    if (m_EconomyData && !withAnimation) m_EconomyData->AddCoins(coins);
+}
+
+void EconomyController::DeductCoins() {
+    if (m_EconomyData) m_EconomyData->DeductCoins();
+}
+
+bool EconomyController::HasEnoughCoinsToStartBet() const {
+    return !m_EconomyData || m_EconomyData->HasEnoughCoinsToStartBet();
+}
+
+std::int64_t EconomyController::GetWinningAmount() const {
+    return m_EconomyData ? 2 * m_EconomyData->CurrentBetAmount : 0;
+}
+
+std::int64_t EconomyController::GetLossingingAmount() const {
+    return m_EconomyData ? -m_EconomyData->CurrentBetAmount : 0;
+}
+
+bool EconomyController::ShouldShowCoinsWon() const {
+    return m_EconomyData && m_EconomyData->StakeOf(m_EconomyData->CurrentBucketName) > 0;
+}
+
+namespace {
+
+void CountWalk(const char* button, bool moved) {
+    if (QZ::StatsController* stats = QZ::StatsController::GetInstance())
+        stats->Count("button", 1, button, moved ? "True" : "False", "", "", "", false);
+}
+
+}  // namespace
+
+void EconomyController::NextSkill() {
+    if (!m_EconomyData) return;
+    CountWalk("bet_plus", m_EconomyData->TryGotoNextSkill());
+}
+
+void EconomyController::PreviousSkill() {
+    if (!m_EconomyData) return;
+    CountWalk("bet_minus", m_EconomyData->TryGotoPreviousSkill());
+}
+
+}  // namespace LOBBY
