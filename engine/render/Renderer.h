@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/core/Math.h"
+#include "engine/core/Transform.h"
 #include "engine/render/DrawList.h"
 
 namespace engine::render {
@@ -19,6 +20,8 @@ struct Viewport {
     /// Window pixel (y down) -> canvas units (origin at the centre, y up).
     Vector2 ScreenToCanvas(Vector2 pixel) const;
     Vector2 CanvasToScreen(Vector2 canvas) const;
+    /// Canvas units -> window pixels, as an affine map (y flips).
+    Affine2D CanvasToPixel() const;
 };
 
 class Renderer {
@@ -31,6 +34,8 @@ public:
     virtual bool SavePng(const std::string& path) { return false; }
     /// RGBA pixels of the last frame (empty for renderers that keep none).
     virtual const std::vector<std::uint32_t>& pixels() const;
+    /// Frames actually drawn (a window skips frames whose draw list did not change).
+    virtual std::int64_t framesDrawn() const { return 0; }
 };
 
 }  // namespace engine::render

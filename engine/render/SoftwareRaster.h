@@ -1,0 +1,28 @@
+#pragma once
+// Rasterises meshes into an RGBA image on the CPU: textured or plain triangles, a clip rectangle, src-over blending.
+
+#include "engine/render/Geometry.h"
+#include "engine/render/Image.h"
+#include "engine/render/PostEffectState.h"
+
+namespace engine::render {
+
+class SoftwareRaster {
+public:
+    explicit SoftwareRaster(Image& target);
+    /// Pixels outside `clip` (window pixels) are left alone.
+    void SetClip(const Rect& clip) { clip_ = clip; }
+    void Draw(const Mesh& mesh);
+    /// Pushes the pixels of the viewport along the ripple's rings.
+    static void ApplyRipple(Image& frame, const Viewport& viewport, const RippleEffect& ripple);
+
+private:
+    void Triangle(const Mesh& mesh, const Vertex& a, const Vertex& b, const Vertex& c);
+    Image& target_;
+    Rect clip_;
+};
+
+/// Bilinear sample with alpha weighting (no dark fringes); returns straight-alpha colour.
+Color SampleBilinear(const Image& image, float u, float v);
+
+}  // namespace engine::render

@@ -1,0 +1,228 @@
+#include "engine/render/WindowRenderer.h"
+
+#include <SDL2/SDL.h>
+
+#include <algorithm>
+#include <cmath>
+#include <unordered_map>
+
+#include "engine/render/Geometry.h"
+#include "engine/render/OffscreenRenderer.h"
+#include "engine/render/Png.h"
+#include "engine/render/PostEffectState.h"
+#include "engine/render/SpriteBook.h"
+#include "engine/storage/Log.h"
+#include "engine/time/FramePacing.h"
+
+namespace engine::render {
+
+namespace {
+constexpr int kRippleColumns = 36, kRippleRows = 64;
+}
+
+struct WindowRenderer::Impl {
+    SDL_Window* window = nullptr;
+    SDL_Renderer* renderer = nullptr;
+    SDL_Texture* frameTarget = nullptr;  // only while a ripple runs
+    int targetW = 0, targetH = 0;
+    bool videoStarted = false;
+    bool dirty = true;
+    int vsync = -1;
+    Viewport viewport;
+    DrawList last;
+    RippleEffect lastRipple;
+    TextCache texts{768};
+    std::unordered_map<std::string, SDL_Texture*> sprites;
+    std::unordered_map<std::string, SDL_Texture*> textTextures;
+    std::vector<Mesh> meshes;
+    std::vector<SDL_Vertex> vertices;
+    std::int64_t frames = 0;
+
+    ~Impl() {
+        for (auto& [k, t] : sprites) SDL_DestroyTexture(t);
+        for (auto& [k, t] : textTextures) SDL_DestroyTexture(t);
+        if (frameTarget) SDL_DestroyTexture(frameTarget);
+        if (renderer) SDL_DestroyRenderer(renderer);
+        if (window) SDL_DestroyWindow(window);
+        if (videoStarted) SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    }
+
+    SDL_Texture* Upload(const Image& image) {
+        if (image.empty()) return nullptr;
+        SDL_Texture* t =
+            SDL_CreateTexture(renderer, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, image.width, image.height);
+        if (!t) return nullptr;
+        SDL_UpdateTexture(t, nullptr, image.pixels.data(), image.width * 4);
+        SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
+        return t;
+    }
+
+    SDL_Texture* TextureOf(const Mesh& mesh) {
+        if (mesh.texture == Mesh::Texture::None || !mesh.image) return nullptr;
+        auto& table = mesh.texture == Mesh::Texture::Sprite ? sprites : textTextures;
+        if (auto it = table.find(mesh.key); it != table.end()) return it->second;
+        SDL_Texture* t = Upload(*mesh.image);
+        table.emplace(mesh.key, t);
+        return t;
+    }
+
+    void DropEvictedTexts() {
+        for (const std::string& key : texts.TakeEvicted()) {
+            if (auto it = textTextures.find(key); it != textTextures.end()) {
+                if (it->second) SDL_DestroyTexture(it->second);
+                textTextures.erase(it);
+            }
+        }
+    }
+
+    void DrawMesh(const Mesh& mesh) {
+        const auto c = [](float v) { return Uint8(std::lround(std::clamp(v, 0.0f, 1.0f) * 255)); };
+        const SDL_Color color{c(mesh.color.r), c(mesh.color.g), c(mesh.color.b), c(mesh.color.a)};
+        vertices.clear();
+        for (const Vertex& v : mesh.vertices)
+            vertices.push_back({{v.position.x, v.position.y}, color, {v.uv.x, v.uv.y}});
+        SDL_Texture* texture = TextureOf(mesh);
+        if (mesh.texture != Mesh::Texture::None && !texture) return;
+        SDL_RenderGeometry(renderer, texture, vertices.data(), int(vertices.size()), mesh.indices.data(),
+                           int(mesh.indices.size()));
+    }
+
+    void SetClip(const Rect& r) {
+        const SDL_Rect clip{int(std::floor(r.x)), int(std::floor(r.y)), int(std::ceil(r.width)), int(std::ceil(r.height))};
+        SDL_RenderSetClipRect(renderer, &clip);
+    }
+
+    void DrawAll(const DrawList& list) {
+        SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
+        SDL_RenderSetClipRect(renderer, nullptr);
+        SDL_RenderClear(renderer);
+        std::vector<Rect> clips{{0, 0, float(viewport.windowWidth), float(viewport.windowHeight)}};
+        for (const DrawCommand& cmd : list.commands()) {
+            if (cmd.kind == DrawCommand::Kind::PushClip) {
+                clips.push_back(Intersect(clips.back(), PixelBounds(cmd, viewport)));
+                SetClip(clips.back());
+                continue;
+            }
+            if (cmd.kind == DrawCommand::Kind::PopClip) {
+                if (clips.size() > 1) clips.pop_back();
+                if (clips.size() == 1) {
+                    SDL_RenderSetClipRect(renderer, nullptr);
+                } else {
+                    SetClip(clips.back());
+                }
+                continue;
+            }
+            meshes.clear();
+            BuildMeshes(cmd, viewport, texts, meshes);
+            for (const Mesh& m : meshes) DrawMesh(m);
+        }
+        SDL_RenderSetClipRect(renderer, nullptr);
+    }
+
+    // The frame drawn as a grid whose texture coordinates follow the ripple.
+    void DrawRippled(const RippleEffect& ripple) {
+        std::vector<SDL_Vertex> grid;
+        std::vector<int> indices;
+        const Rect area = viewport.pixelRect();
+        const float s = viewport.scale();
+        const Vector2 size{viewport.referenceWidth, viewport.referenceHeight};
+        for (int row = 0; row <= kRippleRows; ++row)
+            for (int col = 0; col <= kRippleColumns; ++col) {
+                const Vector2 p{area.x + area.width * float(col) / kRippleColumns,
+                                area.y + area.height * float(row) / kRippleRows};
+                const Vector2 off = RippleOffset(ripple, viewport.ScreenToCanvas(p), size);
+                const float u = std::clamp((p.x - off.x * s) / float(targetW), 0.0f, 1.0f);
+                const float v = std::clamp((p.y + off.y * s) / float(targetH), 0.0f, 1.0f);
+                grid.push_back({{p.x, p.y}, {255, 255, 255, 255}, {u, v}});
+            }
+        for (int row = 0; row < kRippleRows; ++row)
+            for (int col = 0; col < kRippleColumns; ++col) {
+                const int i = row * (kRippleColumns + 1) + col;
+                for (int k : {i, i + 1, i + kRippleColumns + 1, i + 1, i + kRippleColumns + 2, i + kRippleColumns + 1})
+                    indices.push_back(k);
+            }
+        SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
+        SDL_RenderClear(renderer);
+        SDL_RenderGeometry(renderer, frameTarget, grid.data(), int(grid.size()), indices.data(), int(indices.size()));
+    }
+};
+
+WindowRenderer::WindowRenderer(const Options& options) : impl_(std::make_unique<Impl>()) {
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+        Debug::LogError(std::string("Window: no video (") + SDL_GetError() + ")");
+        return;
+    }
+    impl_->videoStarted = true;
+    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
+    impl_->window = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                     options.width, options.height, SDL_WINDOW_RESIZABLE | SDL_WINDOW_SHOWN);
+    if (!impl_->window) {
+        Debug::LogError(std::string("Window: cannot open (") + SDL_GetError() + ")");
+        return;
+    }
+    impl_->renderer = SDL_CreateRenderer(impl_->window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_TARGETTEXTURE);
+    if (!impl_->renderer) impl_->renderer = SDL_CreateRenderer(impl_->window, -1, SDL_RENDERER_SOFTWARE);
+    if (!impl_->renderer) {
+        Debug::LogError(std::string("Window: no renderer (") + SDL_GetError() + ")");
+        return;
+    }
+    impl_->viewport.windowWidth = options.width;
+    impl_->viewport.windowHeight = options.height;
+}
+
+WindowRenderer::~WindowRenderer() = default;
+
+bool WindowRenderer::ok() const { return impl_->renderer != nullptr; }
+const Viewport& WindowRenderer::viewport() const { return impl_->viewport; }
+void WindowRenderer::Invalidate() { impl_->dirty = true; }
+std::int64_t WindowRenderer::framesDrawn() const { return impl_->frames; }
+std::uint32_t WindowRenderer::windowId() const { return impl_->window ? SDL_GetWindowID(impl_->window) : 0; }
+
+void WindowRenderer::Draw(const DrawList& list) {
+    Impl& m = *impl_;
+    if (!m.renderer) return;
+    int w = 0, h = 0;
+    SDL_GetRendererOutputSize(m.renderer, &w, &h);
+    if (w != m.viewport.windowWidth || h != m.viewport.windowHeight) {
+        m.viewport.windowWidth = std::max(1, w);
+        m.viewport.windowHeight = std::max(1, h);
+        m.dirty = true;
+    }
+    if (FramePacing::vSyncCount != m.vsync) {
+        m.vsync = FramePacing::vSyncCount;
+        SDL_RenderSetVSync(m.renderer, m.vsync > 0 ? 1 : 0);
+    }
+    const RippleEffect ripple = PostEffectState::ripple;
+    if (!m.dirty && ripple == m.lastRipple && SameFrame(list, m.last)) return;
+    m.dirty = false;
+    m.last = list;
+    m.lastRipple = ripple;
+    if (ripple.active()) {
+        if (!m.frameTarget || m.targetW != w || m.targetH != h) {
+            if (m.frameTarget) SDL_DestroyTexture(m.frameTarget);
+            m.frameTarget = SDL_CreateTexture(m.renderer, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_TARGET, w, h);
+            m.targetW = w, m.targetH = h;
+        }
+    }
+    const bool rippled = ripple.active() && m.frameTarget && SDL_SetRenderTarget(m.renderer, m.frameTarget) == 0;
+    m.DrawAll(list);
+    if (rippled) {
+        SDL_SetRenderTarget(m.renderer, nullptr);
+        m.DrawRippled(ripple);
+    }
+    m.DropEvictedTexts();
+    SDL_RenderPresent(m.renderer);
+    ++m.frames;
+}
+
+bool WindowRenderer::SavePng(const std::string& path) {
+    Image frame(impl_->viewport.windowWidth, impl_->viewport.windowHeight);
+    TextCache texts(64);
+    OffscreenRenderer::Render(impl_->last, impl_->viewport, texts, frame);
+    std::string error;
+    if (WritePng(path, frame, &error)) return true;
+    Debug::LogError("Screenshot failed: " + error);
+    return false;
+}
+
+}  // namespace engine::render

@@ -1,0 +1,40 @@
+#pragma once
+// The SDL2 window: a resizable portrait window that draws the canvas letterboxed, with sprites and texts cached
+// as textures. A frame whose draw list equals the last one is not drawn again, so an idle screen costs almost nothing.
+
+#include <memory>
+#include <string>
+
+#include "engine/render/Renderer.h"
+
+namespace engine::render {
+
+class WindowRenderer final : public Renderer {
+public:
+    struct Options {
+        int width = 540;
+        int height = 960;
+        std::string title = "Korvel";
+    };
+    explicit WindowRenderer(const Options& options);
+    WindowRenderer() : WindowRenderer(Options{}) {}
+    ~WindowRenderer() override;
+
+    /// False when no window could be made (no display); the reason was logged.
+    bool ok() const;
+    const Viewport& viewport() const override;
+    void Draw(const DrawList& list) override;
+    /// Forces the next Draw to redraw (window shown, resized or uncovered).
+    void Invalidate();
+    /// A PNG of the last drawn list at the window's size.
+    bool SavePng(const std::string& path) override;
+    std::int64_t framesDrawn() const override;
+    /// The SDL window id, to match window events.
+    std::uint32_t windowId() const;
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace engine::render

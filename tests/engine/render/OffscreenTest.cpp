@@ -1,0 +1,193 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "engine/render/OffscreenRenderer.h"
+#include "engine/render/Png.h"
+#include "engine/render/PostEffectState.h"
+#include "tests/support/EngineFixture.h"
+
+using engine::Color;
+using engine::Rect;
+using engine::Vector2;
+using namespace engine::render;
+
+namespace {
+
+DrawCommand Box(Rect rect, Color color, std::string sprite = {}) {
+    DrawCommand c;
+    c.kind = sprite.empty() ? DrawCommand::Kind::Rect : DrawCommand::Kind::Sprite;
+    c.rect = rect;
+    c.color = color;
+    c.sprite = std::move(sprite);
+    return c;
+}
+
+// A rectangle centred on the element's origin, placed at `at` on the canvas.
+DrawCommand At(Vector2 at, Vector2 size, Color color, std::string sprite = {}) {
+    DrawCommand c = Box({-size.x / 2, -size.y / 2, size.x, size.y}, color, std::move(sprite));
+    c.transform.tx = at.x;
+    c.transform.ty = at.y;
+    return c;
+}
+
+bool Near(Color a, Color b, float tolerance = 0.02f) {
+    return std::abs(a.r - b.r) <= tolerance && std::abs(a.g - b.g) <= tolerance && std::abs(a.b - b.b) <= tolerance;
+}
+
+class Offscreen : public testing::Test {
+protected:
+    void TearDown() override { PostEffectState::Reset(); }
+    OffscreenRenderer renderer{540, 960};
+    DrawList list;
+};
+
+TEST_F(Offscreen, RectColoursExactlyItsArea) {
+    list.Add(At({0, 0}, {1080, 1920}, Color::white()));
+    list.Add(At({200, 400}, {100, 100}, Color::red()));
+    renderer.Draw(list);
+    EXPECT_TRUE(Near(renderer.CanvasPixel({200, 400}), Color::red()));
+    EXPECT_TRUE(Near(renderer.CanvasPixel({240, 440}), Color::red()));
+    EXPECT_TRUE(Near(renderer.CanvasPixel({260, 400}), Color::white()));
+    EXPECT_TRUE(Near(renderer.CanvasPixel({-200, -400}), Color::white()));
+    // y is up on the canvas: (200, 400) lies in the upper right quarter of the window.
+    EXPECT_TRUE(Near(renderer.PixelAt(270 + 100, 480 - 200), Color::red()));
+}
+
+TEST_F(Offscreen, LaterCommandsDrawOverEarlierOnesAndAlphaBlends) {
+    list.Add(At({0, 0}, {400, 400}, {0, 0, 1, 1}));
+    list.Add(At({0, 0}, {200, 200}, {1, 0, 0, 0.5f}));
+    renderer.Draw(list);
+    EXPECT_TRUE(Near(renderer.CanvasPixel({0, 0}), {0.5f, 0, 0.5f, 1}));
+    EXPECT_TRUE(Near(renderer.CanvasPixel({150, 150}), {0, 0, 1, 1}));
+}
+
+TEST_F(Offscreen, RotatedAndScaledTransformsMoveTheRect) {
+    DrawCommand c = Box({0, 0, 200, 20}, Color::red());  // a bar from the origin to the right
+    c.transform = {0, 1, -1, 0, 0, 0};                   // turned 90 degrees: now it points up
+    list.Add(c);
+    renderer.Draw(list);
+    EXPECT_TRUE(Near(renderer.CanvasPixel({-10, 150}), Color::red()));
+    EXPECT_TRUE(Near(renderer.CanvasPixel({150, 10}), Color::black()));
+}
+
+TEST_F(Offscreen, ClipKeepsDrawingInsideItsRect) {
+    DrawCommand clip = At({0, 0}, {200, 200}, Color::white());
+    clip.kind = DrawCommand::Kind::PushClip;
+    list.Add(clip);
+    list.Add(At({0, 0}, {800, 800}, Color::red()));
+    DrawCommand pop;
+    pop.kind = DrawCommand::Kind::PopClip;
+    list.Add(pop);
+    list.Add(At({0, -500}, {100, 100}, {0, 1, 0, 1}));
+    renderer.Draw(list);
+    EXPECT_TRUE(Near(renderer.CanvasPixel({0, 0}), Color::red()));
+    EXPECT_TRUE(Near(renderer.CanvasPixel({300, 0}), Color::black()));
+    EXPECT_TRUE(Near(renderer.CanvasPixel({0, -500}), {0, 1, 0, 1}));
+}
+
+TEST_F(Offscreen, FillsShowOnlyTheFilledPart) {
+    struct Case {
+        FillMethod fill;
+        float amount;
+        int origin;
+        Vector2 lit, dark;
+    };
+    const Case cases[] = {
+        {FillMethod::Horizontal, 0.5f, 0, {-100, 0}, {100, 0}},
+        {FillMethod::Horizontal, 0.5f, 1, {100, 0}, {-100, 0}},
+        {FillMethod::Vertical, 0.25f, 0, {0, -180}, {0, 0}},
+        {FillMethod::Radial360, 0.25f, 2, {100, 100}, {-100, -100}},  // from the top, clockwise: upper right
+        {FillMethod::Radial360, 0.75f, 2, {-100, -100}, {-100, 100}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << int(c.fill) << " " << c.amount << " " << c.origin);
+        DrawList l;
+        DrawCommand cmd = At({0, 0}, {400, 400}, Color::red());
+        cmd.fill = c.fill;
+        cmd.fillAmount = c.amount;
+        cmd.fillOrigin = c.origin;
+        l.Add(cmd);
+        renderer.Draw(l);
+        EXPECT_TRUE(Near(renderer.CanvasPixel(c.lit), Color::red()));
+        EXPECT_TRUE(Near(renderer.CanvasPixel(c.dark), Color::black()));
+    }
+}
+
+TEST_F(Offscreen, SpritesDrawTheirPictureAndUnknownIdsTheFallback) {
+    list.Add(At({-200, 0}, {300, 300}, Color::white(), "suit/H"));
+    list.Add(At({200, 0}, {300, 300}, Color::white(), "no/such/picture"));
+    renderer.Draw(list);
+    const Color heart = renderer.CanvasPixel({-200, 0});
+    EXPECT_GT(heart.r, 0.6f);
+    EXPECT_LT(heart.g, 0.35f);
+    EXPECT_TRUE(Near(renderer.CanvasPixel({-200, 140}), Color::black()));  // outside the heart's shape
+    // The fallback checker has magenta squares.
+    int magenta = 0;
+    for (int y = -140; y < 140; y += 8)
+        for (int x = 60; x < 340; x += 8)
+            if (Near(renderer.CanvasPixel({float(x), float(y)}), {1, 0, 1, 1}, 0.1f)) ++magenta;
+    EXPECT_GT(magenta, 50);
+}
+
+TEST_F(Offscreen, TintMultipliesTheSprite) {
+    list.Add(At({0, 0}, {200, 200}, {0, 1, 0, 1}, "ui/white"));
+    renderer.Draw(list);
+    EXPECT_TRUE(Near(renderer.CanvasPixel({0, 0}), {0, 1, 0, 1}));
+}
+
+TEST_F(Offscreen, TextLeavesDarkPixelsWhereItIsLaidOut) {
+    list.Add(At({0, 0}, {1080, 1920}, Color::white()));
+    DrawCommand text;
+    text.kind = DrawCommand::Kind::Text;
+    text.rect = {0, -100, 600, 100};
+    text.runs.push_back({"Korvel", {0, 0}, 80, true, false, Color::black()});
+    list.Add(text);
+    renderer.Draw(list);
+    auto darkIn = [&](float x0, float x1, float y0, float y1) {
+        int dark = 0;
+        for (float y = y0; y < y1; y += 2)
+            for (float x = x0; x < x1; x += 2)
+                if (renderer.CanvasPixel({x, y}).r < 0.3f) ++dark;
+        return dark;
+    };
+    EXPECT_GT(darkIn(0, 300, -90, 0), 30);
+    EXPECT_EQ(darkIn(-300, -10, -90, 0), 0);  // left of the run's origin
+    EXPECT_EQ(darkIn(0, 300, 10, 100), 0);    // above the run's top
+}
+
+TEST_F(Offscreen, RippleDisplacesThePicture) {
+    for (int i = -10; i < 10; ++i) list.Add(At({float(i) * 54, 0}, {27, 1920}, Color::white()));
+    renderer.Draw(list);
+    const auto plain = renderer.pixels();
+    PostEffectState::ripple = {30, {0.5f, 0.5f}};
+    renderer.Draw(list);
+    EXPECT_NE(renderer.pixels(), plain);
+    PostEffectState::Reset();
+    renderer.Draw(list);
+    EXPECT_EQ(renderer.pixels(), plain);
+}
+
+TEST_F(Offscreen, PngRoundTripKeepsEveryPixel) {
+    korvel::test::TempDir dir;
+    list.Add(At({0, 0}, {500, 500}, {0.2f, 0.6f, 0.9f, 1}));
+    list.Add(At({100, 100}, {200, 200}, Color::white(), "card/simple/H/14"));
+    renderer.Draw(list);
+    const std::string path = (dir.path() / "frame.png").string();
+    ASSERT_TRUE(renderer.SavePng(path));
+    Image back;
+    ASSERT_TRUE(ReadPng(path, back));
+    EXPECT_EQ(back.width, 540);
+    EXPECT_EQ(back.height, 960);
+    EXPECT_EQ(back.pixels, renderer.pixels());
+    EXPECT_FALSE(std::filesystem::exists(path + ".tmp"));
+}
+
+TEST_F(Offscreen, SavingIntoAMissingFolderFailsCleanly) {
+    renderer.Draw(list);
+    EXPECT_FALSE(renderer.SavePng("/nonexistent-folder/x/frame.png"));
+    Image none;
+    EXPECT_FALSE(ReadPng("/nonexistent-folder/x/frame.png", none));
+}
+
+}  // namespace

@@ -1,0 +1,75 @@
+#include <gtest/gtest.h>
+
+#include "engine/render/SpriteBook.h"
+
+using namespace engine::render;
+
+namespace {
+
+int OpaquePixels(const Image& image) {
+    int n = 0;
+    for (auto p : image.pixels)
+        if (AlphaOf(p) > 40) ++n;
+    return n;
+}
+
+TEST(SpriteBook, EveryDocumentedFamilyHasAPicture) {
+    std::vector<std::string> ids = SpriteBook::SampleIds();
+    for (const char* style : {"simple", "detailed"})
+        for (const char* suit : {"S", "H", "D", "C"})
+            for (int value = 7; value <= 14; ++value)
+                ids.push_back(std::string("card/") + style + "/" + suit + "/" + std::to_string(value));
+    for (int i = 0; i < 8; ++i)
+        for (const auto& r : SpriteBook::Reactions()) ids.push_back("char/" + std::to_string(i) + "/" + r);
+    for (const char* id : {"back/12", "back/40", "avatar/599", "frame/13", "bg/20", "court/S/11", "card/simple/D/Q",
+                           "ribbon/gold", "ribbon/purple", "ui/pill", "ui/shadow", "fx/dot", "fx/smoke"})
+        ids.push_back(id);
+    const Image& fallback = SpriteBook::Get("definitely/unknown");
+    for (const auto& id : ids) {
+        SCOPED_TRACE(id);
+        EXPECT_TRUE(SpriteBook::IsKnown(id));
+        const Image& image = SpriteBook::Get(id);
+        EXPECT_NE(&image, &fallback);
+        EXPECT_GT(OpaquePixels(image), image.width * image.height / 50);
+    }
+}
+
+TEST(SpriteBook, UnknownIdsShareTheVisibleFallback) {
+    const Image& fallback = SpriteBook::Get("definitely/unknown");
+    int magenta = 0;
+    for (auto p : fallback.pixels)
+        if (p == PackRgba(255, 0, 255)) ++magenta;
+    EXPECT_GT(magenta, 500);
+    for (const char* id : {"", "card", "card/simple/X/7", "card/simple/S/15", "card/fancy/S/7", "avatar/499",
+                           "avatar/x", "char/8/idle", "char/1/dance", "back/-1", "badge/platinum", "icon/nope",
+                           "suit/HH", "frame/2/extra", "coin/gold", "back/99999999999"}) {
+        SCOPED_TRACE(id);
+        EXPECT_FALSE(SpriteBook::IsKnown(id));
+        EXPECT_EQ(&SpriteBook::Get(id), &fallback);
+    }
+}
+
+TEST(SpriteBook, PicturesAreDrawnOnceAndStable) {
+    const Image& a = SpriteBook::Get("back/3");
+    const Image& b = SpriteBook::Get("back/3");
+    EXPECT_EQ(&a, &b);
+    bool known = false;
+    EXPECT_EQ(SpriteBook::Draw("back/3", &known).pixels, a.pixels);
+    EXPECT_TRUE(known);
+    EXPECT_NE(SpriteBook::Get("back/3").pixels, SpriteBook::Get("back/4").pixels);
+    EXPECT_NE(SpriteBook::Get("char/2/smile").pixels, SpriteBook::Get("char/2/cry").pixels);
+    EXPECT_NE(SpriteBook::Get("card/simple/S/9").pixels, SpriteBook::Get("card/detailed/S/9").pixels);
+}
+
+TEST(SpriteBook, PipPatternsLightAsManyCellsAsTheValue) {
+    for (int value = 2; value <= 10; ++value) {
+        SCOPED_TRACE(value);
+        const auto cells = SpriteBook::PipPattern(value);
+        EXPECT_EQ(int(cells.size()), value);
+        for (int cell : cells) EXPECT_TRUE(cell >= 0 && cell < 13);
+    }
+    EXPECT_EQ(SpriteBook::PipPattern(7), (std::vector<int>{0, 3, 4, 7, 10, 11, 12}));
+    EXPECT_TRUE(SpriteBook::PipPattern(11).empty());
+}
+
+}  // namespace

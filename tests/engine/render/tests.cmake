@@ -1,0 +1,1 @@
+korvel_test(engine/render DEPS korvel_engine_render)
