@@ -1,0 +1,9 @@
+#pragma once
+// Keys the game reads. A phone's back key and the desktop's Escape are the same key.
+
+namespace engine {
+
+enum class KeyCode { None, Escape, Back = Escape, Return, Backspace };
+using Key = KeyCode;
+
+}  // namespace engine
