@@ -139,7 +139,12 @@ TEST_F(RoutineTest, TaskResultComesBackOnTheMainThread) {
         co_await WaitUntil(done);
         r->log.push_back(failing.Failed() ? "failed" : "ok");
     }(r, mainId, &sameThread));
-    ASSERT_TRUE(RunUntil([&] { return r->log.size() == 2; }, 10));
+    // Let the workers finish before each frame, so the test does not race the pool.
+    for (int i = 0; i < 10 && r->log.size() < 2; ++i) {
+        WorkerPool::Shared().WaitIdle();
+        Step();
+    }
+    ASSERT_EQ(r->log.size(), 2u);
     EXPECT_EQ(r->log[0], "42");
     EXPECT_EQ(r->log[1], "failed");
     EXPECT_TRUE(sameThread);
