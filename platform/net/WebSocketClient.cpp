@@ -339,6 +339,7 @@ private:
         WithStream(*conn, [&](auto& ws) {
             ws.async_read(conn->buffer, asio::bind_executor(strand_, [this, conn](error_code ec, std::size_t) {
                 if (conn->finished) return;
+                if (ec && conn->closing) return;  // our close handshake finishes the connection
                 if (ec == websocket::error::closed) {
                     CloseInfo info{0, "", true};
                     WithStream(*conn, [&](auto& s) {
@@ -395,9 +396,21 @@ private:
                     break;
                 case Outgoing::Kind::Ping: ws.async_ping({}, [after](error_code ec) mutable { after(ec, 0); }); break;
                 case Outgoing::Kind::Close:
-                    ws.async_close(item.reason, [after](error_code ec) mutable {
-                        // The read loop sees the peer's close frame and finishes the connection.
+                    ws.async_close(item.reason, [this, conn, after, sent = item.reason](error_code ec) mutable {
                         after(ec, 0);
+                        if (conn->finished) return;
+                        if (ec) {
+                            owner_.OnError.Raise("close failed: " + ec.message());
+                            return Finish(conn, CloseInfo{kAbnormalClosure, "", false});
+                        }
+                        CloseInfo info{sent.code, std::string(sent.reason.c_str()), true};
+                        WithStream(*conn, [&](auto& s) {
+                            if (s.reason().code != websocket::close_code::none) {
+                                info.code = s.reason().code;
+                                info.reason = std::string(s.reason().reason.c_str());
+                            }
+                        });
+                        Finish(conn, info);
                     });
                     break;
             }

@@ -32,7 +32,8 @@ public:
     std::string url(const std::string& target = "/") const;
 
     // ---- behaviour ----
-    /// Off: the server stops reading, so pings go unanswered (and frames wait) until it is turned on again.
+    /// Off: after the next frame it receives, the server stops reading, so pings go unanswered (and frames wait)
+    /// until it is turned on again.
     void SetAnswerPings(bool answer);
     /// On: new TCP connections are accepted and then left without an answer to the upgrade.
     void SetSilent(bool silent);
