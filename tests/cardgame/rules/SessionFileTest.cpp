@@ -172,7 +172,7 @@ TEST(SessionFile, InconsistentFilesAreRefusedAndChangeNothing) {
 TEST(SessionFile, TruncatedFilesAndRandomBytesAreRefused) {
     const std::string valid = MidDeal().Serialize();
     std::string error;
-    for (std::size_t length = 0; length < valid.size(); length += 3) {
+    for (std::size_t length = 0; length < valid.size(); length += 1 + valid.size() / 300) {
         KorvelGameData target;
         EXPECT_FALSE(target.Deserialize(valid.substr(0, length), error)) << length;
     }

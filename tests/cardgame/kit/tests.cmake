@@ -1,0 +1,1 @@
+korvel_test(cardgame/kit DEPS korvel_cardgame_kit korvel_cardgame_rules)
