@@ -70,6 +70,11 @@ void LoopState(const TweenNode& n, std::int64_t& loop, double& local) {
     }
     loop = std::max<std::int64_t>(loop, 0);
     local = n.pos - static_cast<double>(loop) * n.duration;
+    if (loop > 0 && local <= 0) {
+        // On a loop boundary, show the end of the loop just finished.
+        --loop;
+        local = n.duration;
+    }
 }
 
 float Fraction(const TweenNode& n, double local) {
@@ -299,7 +304,7 @@ void TweenManager::Render(std::uint32_t index, bool forward) {
 void TweenManager::RenderValue(TweenNode& n, std::int64_t loop, float eased) {
     const float k = n.loopType == LoopType::Incremental ? static_cast<float>(loop) + eased : eased;
     float v[4];
-    for (int c = 0; c < n.count; ++c) v[c] = n.start[c] + (n.end[c] - n.start[c]) * k;
+    for (int c = 0; c < n.count; ++c) v[c] = n.start[c] * (1 - k) + n.end[c] * k;  // exact at both ends
     n.accessor->set(n.target, v);
 }
 
@@ -345,10 +350,11 @@ void TweenManager::RenderSequence(std::uint32_t index, bool forward) {
     std::int64_t loop;
     double local;
     LoopState(s, loop, local);
-    float p = Fraction(s, local);
-    if (odd(loop)) p = 1 - p;
-    double at = (s.customEase ? x.curve(p) : Evaluate(s.ease, p, s.overshoot)) * d;
-    if (!(d > 0)) at = 0;
+    double at = odd(loop) ? d - local : local;
+    if (d > 0 && (s.customEase || s.ease != Ease::Linear)) {
+        const float p = static_cast<float>(at / d);
+        at = (s.customEase ? x.curve(p) : Evaluate(s.ease, p, s.overshoot)) * d;
+    }
 
     if (!x.seqStarted) {
         x.seqStarted = true;

@@ -1,0 +1,1 @@
+korvel_test(engine/tween DEPS korvel_engine_tween)
