@@ -1,0 +1,1 @@
+korvel_test(app/util DEPS korvel_app_util)
