@@ -1,0 +1,1 @@
+korvel_test(engine/audio DEPS korvel_engine_audio)
