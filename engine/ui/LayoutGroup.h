@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "engine/core/Behaviour.h"
-#include "engine/render/DrawList.h"
+#include "engine/ui/TextAnchor.h"
 
 namespace engine {
 
@@ -23,7 +23,7 @@ struct LayoutSizes {
 class LayoutGroup : public Behaviour {
 public:
     RectOffset padding;
-    render::TextAlign childAlignment = render::TextAlign::UpperLeft;
+    TextAnchor childAlignment = TextAnchor::UpperLeft;
 
     /// Positions (and, where the group controls them, sizes) the children.
     virtual void SetLayout() = 0;

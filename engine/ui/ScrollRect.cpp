@@ -77,7 +77,8 @@ void ScrollRect::SetNormalizedPosition(Vector2 p) {
 void ScrollRect::OnBeginDrag(PointerEventData& data) {
     if (!isActiveAndEnabled() || !content) return;
     dragging_ = true;
-    dragStartPointer_ = View()->worldToLocal().Apply(data.canvasPosition);
+    // From the press, so the content keeps to the finger rather than trailing it by the drag threshold.
+    dragStartPointer_ = View()->worldToLocal().Apply(data.canvasPressPosition);
     dragStartContent_ = content->anchoredPosition();
 }
 

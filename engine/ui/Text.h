@@ -5,11 +5,11 @@
 #include <vector>
 
 #include "engine/ui/Graphic.h"
+#include "engine/ui/TextAnchor.h"
 #include "engine/ui/TextLayout.h"
 
 namespace engine {
 
-using TextAnchor = render::TextAlign;
 enum class FontStyle { Normal, Bold, Italic, BoldAndItalic };
 enum class HorizontalWrapMode { Wrap, Overflow };
 

@@ -93,9 +93,10 @@ private:
             LaidOutRun& last = line.runs.back();
             if (last.size == style.size && last.bold == style.bold && last.italic == style.italic &&
                 last.color == span.color) {
+                // Measured whole, as the renderer draws it (kerning across the join).
                 last.text += text;
-                last.width += w;
-                x_ += w;
+                last.width = render::Fonts::MeasureWidth(last.text, style);
+                x_ = last.x + last.width;
                 line.width = x_;
                 return;
             }

@@ -203,6 +203,8 @@ std::vector<UIRaycastHit> UISystem::Raycast(Vector2 canvasPoint) const {
     return hits;
 }
 
+GameObject* UISystem::selected() const { return selected_.get(); }
+
 void UISystem::Select(GameObject* object) {
     GameObject* old = selected_.get();
     if (old == object) return;

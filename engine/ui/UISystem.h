@@ -52,7 +52,7 @@ public:
     std::vector<UIRaycastHit> Raycast(Vector2 canvasPoint) const;
 
     /// The object that receives text input (a focused input field); selecting sends deselect and select.
-    GameObject* selected() const { return selected_.get(); }
+    GameObject* selected() const;
     void Select(GameObject* object);
 
     static std::uint64_t HashOf(const render::DrawList& list);
