@@ -1,0 +1,160 @@
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/input/InputScript.h"
+#include "engine/input/UiDump.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Image.h"
+#include "engine/time/Time.h"
+#include "engine/ui/Text.h"
+#include "tests/support/UiTestHelpers.h"
+
+using namespace engine;
+using korvel::test::MakeCanvas;
+using korvel::test::MakeRect;
+using Kind = ScriptCommand::Kind;
+
+TEST(InputScriptParse, ReadsCommandsWithTheirLineNumbers) {
+    const auto parsed = InputScript::Parse(
+        "# start\n"
+        "waitfor Root/Lobby 5\n"
+        "\n"
+        "tap \"Root/Lobby/Play Button\"\r\n"
+        "drag Root/Card -120 40.5\n"
+        "type hello there\n"
+        "key back\n"
+        "dump\n"
+        "quit");
+    ASSERT_TRUE(parsed.ok()) << parsed.error;
+    ASSERT_EQ(parsed.commands.size(), 7u);
+    EXPECT_EQ(parsed.commands[0].kind, Kind::WaitFor);
+    EXPECT_EQ(parsed.commands[0].seconds, 5);
+    EXPECT_EQ(parsed.commands[1].path, "Root/Lobby/Play Button");
+    EXPECT_EQ(parsed.commands[1].line, 4);
+    EXPECT_EQ(parsed.commands[2].dx, -120);
+    EXPECT_EQ(parsed.commands[2].dy, 40.5f);
+    EXPECT_EQ(parsed.commands[3].text, "hello there");
+    EXPECT_EQ(parsed.commands[5].path, "");
+    EXPECT_EQ(parsed.commands[6].kind, Kind::Quit);
+    EXPECT_EQ(InputScript::Parse("waitfor A").commands[0].seconds, InputScript::kDefaultWaitForSeconds);
+}
+
+TEST(InputScriptParse, BadLinesNameTheLineAndTheProblem) {
+    struct Case {
+        const char* script;
+        const char* error;
+    };
+    const Case cases[] = {
+        {"jump Root", "line 1: unknown command \"jump\""},
+        {"wait 1\nwait", "line 2: wait needs SECONDS"},
+        {"wait soon", "line 1: wait: \"soon\" is not a number of seconds"},
+        {"wait -1", "line 1: wait: \"-1\" is not a number of seconds"},
+        {"waitfor A 1 2", "line 1: waitfor: unexpected \"2\""},
+        {"tap", "line 1: tap needs PATH"},
+        {"tap \"Root/Unclosed", "line 1: unclosed quote"},
+        {"drag A 1", "line 1: drag needs PATH DX DY"},
+        {"drag A x 1", "line 1: drag: \"x 1\" is not a pair of numbers"},
+        {"key home", "line 1: key: unknown key \"home\" (expected back)"},
+        {"type", "line 1: type needs TEXT"},
+        {"screenshot", "line 1: screenshot needs FILE"},
+        {"quit now", "line 1: quit: unexpected \"now\""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.script);
+        const auto parsed = InputScript::Parse(c.script);
+        EXPECT_FALSE(parsed.ok());
+        EXPECT_EQ(parsed.error, c.error);
+        EXPECT_TRUE(parsed.commands.empty());
+    }
+}
+
+namespace {
+
+class InputScriptRunTest : public korvel::test::UiFixture {
+protected:
+    void SetUp() override {
+        UiFixture::SetUp();
+        auto* root = MakeCanvas("Root");
+        auto* panel = MakeRect("Panel", root, {-300, -300, 600, 600});
+        auto* play = MakeRect("Play", panel, {-100, -50, 200, 100});
+        play->AddComponent<Image>();
+        play->AddComponent<Button>()->onClick.AddListener([this] { ++clicks; });
+        MakeRect("Label", play, {-100, -50, 200, 100})->AddComponent<Text>()->SetText("Play");
+        later = MakeRect("Later", panel, {0, 0, 10, 10});
+        later->SetActive(false);
+        Step();
+    }
+
+    /// Runs the script a frame at a time until it stops or the frames run out.
+    InputScriptRunner::State Run(const std::string& script, int frames = 600) {
+        const auto parsed = InputScript::Parse(script);
+        EXPECT_TRUE(parsed.ok()) << parsed.error;
+        runner = InputScriptRunner(parsed.commands);
+        runner.onResult = [this](const ScriptResult& r) { results.push_back(r.ok); };
+        for (int i = 0; i < frames && runner.Update() == InputScriptRunner::State::Running; ++i) Step();
+        return runner.state();
+    }
+
+    InputScriptRunner runner;
+    GameObject* later = nullptr;
+    std::vector<bool> results;
+    int clicks = 0;
+};
+
+}  // namespace
+
+TEST_F(InputScriptRunTest, TapsThroughTheEventSystemAndWaitsForObjects) {
+    EXPECT_EQ(Run("tap Root/Panel/Play\nwait 0.5\ntap Root/Panel/Play/Label"), InputScriptRunner::State::Finished);
+    EXPECT_EQ(clicks, 2);
+
+    // The object appears a second into the run.
+    int frame = 0;
+    const auto parsed = InputScript::Parse("waitfor Root/Panel/Later 3\nquit");
+    runner = InputScriptRunner(parsed.commands);
+    while (runner.Update() == InputScriptRunner::State::Running && frame < 600) {
+        if (++frame == 60) later->SetActive(true);
+        Step();
+    }
+    EXPECT_EQ(runner.state(), InputScriptRunner::State::Quit);
+    EXPECT_GE(frame, 60);
+}
+
+TEST_F(InputScriptRunTest, TapOnAMissingOrInactiveObjectFailsTheRun) {
+    EXPECT_EQ(Run("tap Root/Panel/Play\ntap Root/Panel/Missing\ntap Root/Panel/Play"), InputScriptRunner::State::Failed);
+    EXPECT_EQ(runner.error(), "line 2: tap Root/Panel/Missing: no object at this path");
+    EXPECT_EQ(clicks, 1);
+    EXPECT_EQ(results, (std::vector<bool>{true, false}));
+
+    EXPECT_EQ(Run("drag Root/Panel/Later 10 10"), InputScriptRunner::State::Failed);
+    EXPECT_EQ(runner.error(), "line 1: drag Root/Panel/Later: the object is inactive");
+}
+
+TEST_F(InputScriptRunTest, WaitForGivesUpAfterItsTimeout) {
+    EXPECT_EQ(Run("waitfor Root/Panel/Later 0.5"), InputScriptRunner::State::Failed);
+    EXPECT_EQ(runner.error(), "line 1: waitfor Root/Panel/Later: no active object at this path after 0.5 s");
+    EXPECT_NEAR(Time::unscaledTime(), 0.5, 0.05);
+}
+
+TEST_F(InputScriptRunTest, DumpWritesTheActiveTreeWithTextsAndRectangles) {
+    const std::string path = dataDir() + "/ui.json";
+    ASSERT_EQ(Run("dump " + path), InputScriptRunner::State::Finished);
+    std::ifstream in(path);
+    const auto tree = nlohmann::json::parse(in);
+    const auto& root = tree["scenes"][0]["objects"][0];
+    EXPECT_EQ(root["path"], "Root");
+    const auto& play = root["children"][0]["children"][0];
+    EXPECT_EQ(play["path"], "Root/Panel/Play");
+    EXPECT_EQ(play["components"], (nlohmann::json{"Transform", "Image", "Button"}));
+    EXPECT_EQ(play["interactable"], true);
+    EXPECT_EQ(play["rect"]["width"], 200);
+    EXPECT_EQ(play["rect"]["x"], -100);
+    EXPECT_EQ(play["children"][0]["text"], "Play");
+    EXPECT_EQ(root["children"][0]["children"].size(), 1u);  // the inactive one is left out
+
+    EXPECT_EQ(Run("screenshot shot.png"), InputScriptRunner::State::Failed);
+    EXPECT_EQ(runner.error(), "line 1: screenshot shot.png: screenshots are not available in this run");
+}
