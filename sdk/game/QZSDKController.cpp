@@ -1,5 +1,7 @@
 #include "sdk/game/QZSDKController.h"
 
+#include <utility>
+
 #include "engine/core/GameObject.h"
 #include "engine/storage/Log.h"
 #include "engine/storage/PlayerPrefs.h"
@@ -35,8 +37,14 @@ void QZSDKController::StartUp() {
         engine::Debug::LogError(std::string("QZSDKController : SDK start failed | ") + e.what());
         return;
     }
-    StartRoutine(LoginRoutine());
+    loginPending_ = true;
     isInitialized = true;
+}
+
+void QZSDKController::Start() {
+    // Routines run once the controller is live, so the login waits are started here.
+    if (!std::exchange(loginPending_, false)) return;
+    StartRoutine(LoginRoutine());
 }
 
 engine::Routine QZSDKController::LoginRoutine() {

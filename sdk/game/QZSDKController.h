@@ -55,6 +55,7 @@ public:
 
 private:
     void Awake() override;
+    void Start() override;
     void OnDestroy() override;
     void StartUp();
     engine::Routine LoginRoutine();
@@ -72,6 +73,7 @@ private:
     std::optional<KorvelPlayerResponse> korvelPlayerResponse;
     std::vector<UpdateData> UpdateDataList;
     bool isCounterValueRunning = false;
+    bool loginPending_ = false;
 };
 
 }  // namespace QZSDK_

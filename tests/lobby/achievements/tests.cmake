@@ -1,0 +1,1 @@
+korvel_test(lobby/achievements DEPS korvel_lobby_achievements korvel_telemetry_stats korvel_telemetry_notifications)
