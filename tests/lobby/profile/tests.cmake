@@ -1,0 +1,1 @@
+korvel_test(lobby/profile DEPS korvel_lobby_profile korvel_sdk_game)

@@ -1,0 +1,1 @@
+korvel_test(lobby/shop DEPS korvel_lobby_shop korvel_sdk_game korvel_telemetry_stats)
