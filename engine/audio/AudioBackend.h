@@ -6,7 +6,7 @@
 
 #include "engine/audio/AudioClip.h"
 
-namespace engine::audio {
+namespace engine {
 
 /// One playing sound; 0 is none.
 using VoiceId = std::uint64_t;
@@ -59,4 +59,4 @@ public:
     static std::unique_ptr<AudioBackend> CreateMixer();
 };
 
-}  // namespace engine::audio
+}  // namespace engine

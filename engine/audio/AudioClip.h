@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-namespace engine::audio {
+namespace engine {
 
 class AudioClip {
 public:
@@ -31,4 +31,4 @@ private:
 
 using ClipPtr = std::shared_ptr<const AudioClip>;
 
-}  // namespace engine::audio
+}  // namespace engine

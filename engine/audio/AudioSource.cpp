@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-namespace engine::audio {
+namespace engine {
 
 AudioSource::AudioSource(const AudioSource& other)
     : Behaviour(other),
@@ -54,4 +54,4 @@ void AudioSource::OnDisable() { Stop(); }
 
 void AudioSource::OnDestroy() { Stop(); }
 
-}  // namespace engine::audio
+}  // namespace engine

@@ -7,7 +7,7 @@
 #include "engine/audio/AudioBackend.h"
 #include "engine/core/Behaviour.h"
 
-namespace engine::audio {
+namespace engine {
 
 class AudioSource : public Behaviour {
 public:
@@ -41,4 +41,4 @@ private:
     std::vector<std::pair<VoiceId, float>> oneShots_;
 };
 
-}  // namespace engine::audio
+}  // namespace engine

@@ -6,7 +6,7 @@
 
 #include "engine/audio/Synth.h"
 
-namespace engine::audio {
+namespace engine {
 
 namespace {
 
@@ -337,4 +337,4 @@ void ClipBook::Clear() {
     store.clips.clear();
 }
 
-}  // namespace engine::audio
+}  // namespace engine

@@ -16,7 +16,7 @@
 
 #include "engine/audio/AudioClip.h"
 
-namespace engine::audio {
+namespace engine {
 
 class ClipBook {
 public:
@@ -32,4 +32,4 @@ public:
     static void Clear();
 };
 
-}  // namespace engine::audio
+}  // namespace engine

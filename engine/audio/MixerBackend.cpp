@@ -11,7 +11,7 @@
 #include "engine/audio/AudioBackend.h"
 #include "engine/storage/Log.h"
 
-namespace engine::audio {
+namespace engine {
 
 namespace {
 
@@ -122,4 +122,4 @@ private:
 
 std::unique_ptr<AudioBackend> Audio::CreateMixer() { return MixerBackend::Open(); }
 
-}  // namespace engine::audio
+}  // namespace engine

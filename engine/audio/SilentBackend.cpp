@@ -4,7 +4,7 @@
 #include "engine/audio/AudioBackend.h"
 #include "engine/time/Time.h"
 
-namespace engine::audio {
+namespace engine {
 
 namespace {
 std::unique_ptr<AudioBackend>& Current() {
@@ -61,4 +61,4 @@ void Audio::SetBackend(std::unique_ptr<AudioBackend> backend) {
 
 void Audio::UseSilent() { SetBackend(nullptr); }
 
-}  // namespace engine::audio
+}  // namespace engine

@@ -4,7 +4,7 @@
 #include <cmath>
 #include <numbers>
 
-namespace engine::audio::synth {
+namespace engine::synth {
 
 namespace {
 
@@ -168,4 +168,4 @@ ClipPtr Finish(const std::string& name, Track& t, float peak) {
     return std::make_shared<AudioClip>(name, channels, std::move(pcm));
 }
 
-}  // namespace engine::audio::synth
+}  // namespace engine::synth

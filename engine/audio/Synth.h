@@ -8,7 +8,7 @@
 
 #include "engine/audio/AudioClip.h"
 
-namespace engine::audio::synth {
+namespace engine::synth {
 
 enum class Wave { Sine, Triangle, Square, Saw };
 
@@ -48,4 +48,4 @@ float Semitone(float n);
 /// Scales to the peak level, fades the ends and converts to a clip.
 ClipPtr Finish(const std::string& name, Track& t, float peak = 0.8f);
 
-}  // namespace engine::audio::synth
+}  // namespace engine::synth

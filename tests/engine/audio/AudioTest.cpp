@@ -7,7 +7,7 @@
 #include "engine/time/Time.h"
 #include "tests/support/EngineFixture.h"
 
-using namespace engine::audio;
+using namespace engine;
 using engine::GameObject;
 
 namespace {

@@ -1,0 +1,1 @@
+korvel_test(engine/anim DEPS korvel_engine_anim)
