@@ -1,0 +1,1 @@
+korvel_test(platform/device DEPS korvel_platform_device)
