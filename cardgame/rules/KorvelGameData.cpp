@@ -1,6 +1,8 @@
 #include "cardgame/rules/KorvelGameData.h"
 
-#include <unordered_map>
+#include <optional>
+#include <string_view>
+#include <vector>
 
 #include "cardgame/rules/SessionFileReader.h"
 #include "platform/json/Json.h"
@@ -9,106 +11,220 @@ namespace Korvel {
 
 namespace {
 
-using Json = platform::json::Tree;
+// Writes the file's JSON text directly: a save runs after every card, so it builds no document tree.
+class Writer {
+public:
+    std::string text;
+
+    void Raw(std::string_view s) { text += s; }
+    void Int(long long v) { text += std::to_string(v); }
+    void Bool(bool v) { text += v ? "true" : "false"; }
+    void Float(float v) { text += platform::json::WriteCompact(platform::json::Tree(v)); }
+    void Text(const std::string& s) { text += platform::json::WriteCompact(platform::json::Tree(s)); }
+    void OptionalText(const std::optional<std::string>& s) {
+        if (s)
+            Text(*s);
+        else
+            Raw("null");
+    }
+    void Key(std::string_view name) {
+        Separate();
+        text += '"';
+        text += name;
+        text += "\":";
+    }
+    /// Starts an element of the current list or object.
+    void Separate() {
+        if (!first_) text += ',';
+        first_ = false;
+    }
+    void Open(char bracket) {
+        text += bracket;
+        first_ = true;
+    }
+    void Close(char bracket) {
+        text += bracket;
+        first_ = false;
+    }
+    template <class V, class F>
+    void Pairs(const ZUNDRA_KIT::OrderedMap<int, V>& map, F&& value) {
+        Open('[');
+        for (const auto& [key, v] : map) {
+            Separate();
+            Open('[');
+            Int(key);
+            Raw(",");
+            value(v);
+            Close(']');
+        }
+        Close(']');
+    }
+
+private:
+    bool first_ = true;
+};
 
 // Gives each card object one index in the file's card table, in order of first appearance.
 class CardTable {
 public:
     int Ref(const ZUNDRA_KIT::ICard* card) {
-        auto [it, added] = ids_.try_emplace(card, static_cast<int>(ids_.size()));
-        if (added) {
-            auto* korvel = dynamic_cast<const KorvelCard*>(card);
-            cards_.push_back(Json{{"CardType", static_cast<int>(card->GetCardType())},
-                                  {"Value", card->GetValue()},
-                                  {"CardPoint", korvel ? korvel->CardPoint : 0},
-                                  {"playedAsTrump", korvel && korvel->playedAsTrump}});
-        }
-        return it->second;
+        for (std::size_t i = 0; i < cards_.size(); ++i)
+            if (cards_[i] == card) return static_cast<int>(i);
+        cards_.push_back(card);
+        return static_cast<int>(cards_.size()) - 1;
     }
-    Json List(const ZUNDRA_KIT::CardList& cards) {
-        Json out = Json::array();
-        for (const auto& card : cards)
-            if (card) out.push_back(Ref(card.get()));
-        return out;
+    void List(Writer& w, const ZUNDRA_KIT::CardList* cards) {
+        w.Open('[');
+        if (cards)
+            for (const auto& card : *cards)
+                if (card) {
+                    w.Separate();
+                    w.Int(Ref(card.get()));
+                }
+        w.Close(']');
     }
-    Json Round(const ZUNDRA_KIT::RoundRef& round) {
-        Json played = Json::array();
+    void Round(Writer& w, const ZUNDRA_KIT::RoundRef& round) {
+        w.Open('{');
+        w.Key("playedCards");
         if (round)
-            for (const auto& [seat, cards] : round->playedCards) played.push_back(Json::array({seat, List(cards)}));
-        return Json{{"playedCards", std::move(played)}, {"winnerPlayerIndex", round ? round->winnerPlayerIndex : 0}};
+            w.Pairs(round->playedCards, [&](const ZUNDRA_KIT::CardList& cards) { List(w, &cards); });
+        else
+            w.Raw("[]");
+        w.Key("winnerPlayerIndex");
+        w.Int(round ? round->winnerPlayerIndex : 0);
+        w.Close('}');
     }
-    Json& cards() { return cards_; }
+    void Table(Writer& w) const {
+        w.Open('[');
+        for (const ZUNDRA_KIT::ICard* card : cards_) {
+            auto* korvel = dynamic_cast<const KorvelCard*>(card);
+            w.Separate();
+            w.Open('{');
+            w.Key("CardType");
+            w.Int(static_cast<int>(card->GetCardType()));
+            w.Key("Value");
+            w.Int(card->GetValue());
+            w.Key("CardPoint");
+            w.Int(korvel ? korvel->CardPoint : 0);
+            w.Key("playedAsTrump");
+            w.Bool(korvel && korvel->playedAsTrump);
+            w.Close('}');
+        }
+        w.Close(']');
+    }
 
 private:
-    std::unordered_map<const ZUNDRA_KIT::ICard*, int> ids_;
-    Json cards_ = Json::array();
+    std::vector<const ZUNDRA_KIT::ICard*> cards_;  // at most a few dozen: a scan beats hashing
 };
 
-template <class V, class F>
-Json Pairs(const ZUNDRA_KIT::OrderedMap<int, V>& map, F&& value) {
-    Json out = Json::array();
-    for (const auto& [key, v] : map) out.push_back(Json::array({key, value(v)}));
-    return out;
+void Team(Writer& w, const char* name, const TeamData& team) {
+    w.Key(name);
+    w.Open('{');
+    w.Key("score");
+    w.Int(team.score);
+    w.Key("gamePoint");
+    w.Int(team.gamePoint);
+    w.Close('}');
 }
-auto Same = [](const auto& v) { return Json(v); };
-
-Json Team(const TeamData& team) { return Json{{"score", team.score}, {"gamePoint", team.gamePoint}}; }
-Json OptionalText(const std::optional<std::string>& text) { return text ? Json(*text) : Json(nullptr); }
 
 }  // namespace
 
 std::string KorvelGameData::Serialize() const {
+    // The card table comes first in the file but is complete only after every reference was written.
     CardTable table;
-    Json hands = Pairs(nonPlayedCards_, [&](const ZUNDRA_KIT::SharedCardList& list) {
-        return list ? table.List(*list) : Json::array();
-    });
-    Json previous = Json::array();
-    for (const auto& round : previousRoundData_) previous.push_back(table.Round(round));
-    Json current = table.Round(currentRoundData_);
-    Json seventh = Pairs(seventhCardOfPlayers, [&](const KorvelCardRef& card) {
-        return card ? Json(table.Ref(card.get())) : Json(nullptr);
-    });
-    Json deck = LastBuiltDeck ? table.List(*LastBuiltDeck) : Json::array();
-
-    Json games = Json::array();
+    Writer body;
+    body.Open('{');
+    body.Key("NonPlayedCards");
+    body.Pairs(nonPlayedCards_, [&](const ZUNDRA_KIT::SharedCardList& list) { table.List(body, list.get()); });
+    body.Key("PreviousRoundData");
+    body.Open('[');
+    for (const auto& round : previousRoundData_) {
+        body.Separate();
+        table.Round(body, round);
+    }
+    body.Close(']');
+    body.Key("AllGameData");
+    body.Open('[');
     for (const auto& game : allGameData_) {
         if (!game) continue;
-        games.push_back(Json{{"scoreOfAllPlayers", Pairs(game->scoreOfAllPlayers, Same)},
-                             {"extraDataOfAllPlayers", game->extraDataOfAllPlayers
-                                                           ? Pairs(*game->extraDataOfAllPlayers, Same)
-                                                           : Json(nullptr)}});
+        body.Separate();
+        body.Open('{');
+        body.Key("scoreOfAllPlayers");
+        body.Pairs(game->scoreOfAllPlayers, [&](int v) { body.Int(v); });
+        body.Key("extraDataOfAllPlayers");
+        if (game->extraDataOfAllPlayers)
+            body.Pairs(*game->extraDataOfAllPlayers, [&](float v) { body.Float(v); });
+        else
+            body.Raw("null");
+        body.Close('}');
     }
+    body.Close(']');
+    body.Key("AllPlayerCallsInLastGame");
+    body.Pairs(allPlayerCalls_, [&](int v) { body.Int(v); });
+    body.Key("trumpCardType");
+    body.Int(static_cast<int>(trumpCardType));
+    body.Key("MarriageHolderIndex");
+    body.Int(MarriageHolderIndex);
+    body.Key("teamData");
+    body.Open('{');
+    Team(body, "TopDownTeamData", teamData.TopDownTeamData);
+    Team(body, "LeftRightTeamData", teamData.LeftRightTeamData);
+    body.Close('}');
+    body.Key("gameChallanges");
+    body.Open('{');
+    body.Key("calldouble");
+    body.Bool(gameChallanges.calldouble);
+    body.Key("callredouble");
+    body.Bool(gameChallanges.callredouble);
+    body.Key("callset");
+    body.Bool(gameChallanges.callset);
+    body.Key("playSingleHand");
+    body.Bool(gameChallanges.playSingleHand);
+    body.Key("singleHandPlayerIndex");
+    body.Int(gameChallanges.singleHandPlayerIndex);
+    body.Key("seventhCardPlayerIndex");
+    body.Int(gameChallanges.seventhCardPlayerIndex);
+    body.Close('}');
+    body.Key("seventhCardOfPlayers");
+    body.Pairs(seventhCardOfPlayers, [&](const KorvelCardRef& card) {
+        if (card)
+            body.Int(table.Ref(card.get()));
+        else
+            body.Raw("null");
+    });
+    body.Key("notSafeCardType");
+    body.Pairs(notSafeCardType, [&](ZUNDRA_KIT::CardType t) { body.Int(static_cast<int>(t)); });
+    body.Key("AllPlayerAvatarIndices");
+    body.Pairs(avatarIndices_, [&](int v) { body.Int(v); });
+    body.Key("AllPlayerAvatarNames");
+    body.Pairs(avatarNames_, [&](const std::string& v) { body.Text(v); });
+    body.Key("CurrentRoundData");
+    table.Round(body, currentRoundData_);
+    body.Key("hasTrumpRevealed");
+    body.Bool(hasTrumpRevealed);
+    body.Key("topBidderIndex");
+    body.Int(topBidderIndex);
+    body.Key("heighestBid");
+    body.Int(heighestBid);
+    body.Key("lastDealerIndex");
+    body.Int(lastDealerIndex);
+    body.Key("gameID");
+    body.OptionalText(gameID);
+    body.Key("matchID");
+    body.OptionalText(matchID);
+    body.Key("LastBuiltDeck");
+    table.List(body, LastBuiltDeck.get());
+    body.Close('}');
 
-    Json root = Json::object();
-    root["version"] = kFileVersion;
-    root["cards"] = std::move(table.cards());
-    root["NonPlayedCards"] = std::move(hands);
-    root["PreviousRoundData"] = std::move(previous);
-    root["AllGameData"] = std::move(games);
-    root["AllPlayerCallsInLastGame"] = Pairs(allPlayerCalls_, Same);
-    root["trumpCardType"] = static_cast<int>(trumpCardType);
-    root["MarriageHolderIndex"] = MarriageHolderIndex;
-    root["teamData"] = Json{{"TopDownTeamData", Team(teamData.TopDownTeamData)},
-                            {"LeftRightTeamData", Team(teamData.LeftRightTeamData)}};
-    root["gameChallanges"] = Json{{"calldouble", gameChallanges.calldouble},
-                                  {"callredouble", gameChallanges.callredouble},
-                                  {"callset", gameChallanges.callset},
-                                  {"playSingleHand", gameChallanges.playSingleHand},
-                                  {"singleHandPlayerIndex", gameChallanges.singleHandPlayerIndex},
-                                  {"seventhCardPlayerIndex", gameChallanges.seventhCardPlayerIndex}};
-    root["seventhCardOfPlayers"] = std::move(seventh);
-    root["notSafeCardType"] = Pairs(notSafeCardType, [](ZUNDRA_KIT::CardType t) { return Json(static_cast<int>(t)); });
-    root["AllPlayerAvatarIndices"] = Pairs(avatarIndices_, Same);
-    root["AllPlayerAvatarNames"] = Pairs(avatarNames_, Same);
-    root["CurrentRoundData"] = std::move(current);
-    root["hasTrumpRevealed"] = hasTrumpRevealed;
-    root["topBidderIndex"] = topBidderIndex;
-    root["heighestBid"] = heighestBid;
-    root["lastDealerIndex"] = lastDealerIndex;
-    root["gameID"] = OptionalText(gameID);
-    root["matchID"] = OptionalText(matchID);
-    root["LastBuiltDeck"] = std::move(deck);
-    return platform::json::WriteCompact(root);
+    Writer head;
+    head.Open('{');
+    head.Key("version");
+    head.Int(kFileVersion);
+    head.Key("cards");
+    table.Table(head);
+    head.Raw(",");
+    head.text.append(body.text, 1);  // the body's members, after its opening brace
+    return head.text;
 }
 
 bool KorvelGameData::Deserialize(std::string_view text, std::string& error) {

@@ -1,0 +1,1 @@
+korvel_bench(bench_cardgame SOURCES cardgame/bench_cardgame.cpp DEPS korvel_cardgame_rules korvel_test_support)
