@@ -12,6 +12,7 @@ Result<Tree> Parse(std::string_view text) {
             Tree again = Tree::parse(text.begin(), text.end());
             (void)again;
         } catch (const Tree::parse_error& e) {
+            if (e.byte > text.size()) return Error{"malformed JSON: the text ends too early"};
             return Error{"malformed JSON at byte " + std::to_string(e.byte) + " of " + std::to_string(text.size())};
         } catch (const std::exception&) {
         }

@@ -1,5 +1,7 @@
 #include "tests/support/TestHttpServer.h"
 
+#include "engine/storage/Log.h"
+
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <openssl/evp.h>
@@ -199,6 +201,20 @@ void TestHttpServer::Dispatch(const httplib::Request& req, httplib::Response& re
         res.status = 404;
         res.set_content("not found", "text/plain");
     }
+}
+
+LogCapture::LogCapture() {
+    engine::Debug::SetSink([this](engine::Debug::Level, const std::string& line) {
+        std::lock_guard lock(mutex_);
+        text_ += line + "\n";
+    });
+}
+
+LogCapture::~LogCapture() { engine::Debug::SetSink({}); }
+
+std::string LogCapture::Text() const {
+    std::lock_guard lock(mutex_);
+    return text_;
 }
 
 TestDroppingServer::TestDroppingServer() : listener_(ListenLoopback()), port_(BoundPort(listener_)) {

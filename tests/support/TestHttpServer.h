@@ -98,6 +98,20 @@ private:
     bool released_ = false;
 };
 
+/// Collects the engine log's lines while it lives, to check what network code writes there.
+class LogCapture {
+public:
+    LogCapture();
+    ~LogCapture();
+    LogCapture(const LogCapture&) = delete;
+    LogCapture& operator=(const LogCapture&) = delete;
+    std::string Text() const;
+
+private:
+    mutable std::mutex mutex_;
+    std::string text_;
+};
+
 /// Accepts TCP connections on 127.0.0.1 and closes each at once without a byte.
 class TestDroppingServer {
 public:

@@ -10,7 +10,9 @@
 #include "platform/device/Device.h"
 #include "platform/device/LaunchIntent.h"
 #include "tests/support/EngineFixture.h"
+#include "tests/support/TestHttpServer.h"
 
+using korvel::test::LogCapture;
 using korvel::test::TempDir;
 using platform::Device;
 using platform::LaunchIntent;
@@ -29,24 +31,6 @@ private:
     TempDir cache_;
 };
 
-class LogCapture {
-public:
-    LogCapture() {
-        engine::Debug::SetSink([this](engine::Debug::Level, const std::string& line) {
-            std::lock_guard lock(mutex_);
-            text_ += line + "\n";
-        });
-    }
-    ~LogCapture() { engine::Debug::SetSink({}); }
-    std::string Text() {
-        std::lock_guard lock(mutex_);
-        return text_;
-    }
-
-private:
-    std::mutex mutex_;
-    std::string text_;
-};
 
 }  // namespace
 

@@ -7,6 +7,7 @@
 #include "platform/net/Url.h"
 #include "tests/support/TestHttpServer.h"
 
+using korvel::test::LogCapture;
 using korvel::test::TestCertificate;
 using korvel::test::TestDroppingServer;
 using korvel::test::TestHttpServer;
@@ -22,25 +23,6 @@ platform::HttpOptions Quick() {
     return options;
 }
 
-// Collects the engine log's lines while it lives.
-class LogCapture {
-public:
-    LogCapture() {
-        engine::Debug::SetSink([this](engine::Debug::Level, const std::string& line) {
-            std::lock_guard lock(mutex_);
-            text_ += line + "\n";
-        });
-    }
-    ~LogCapture() { engine::Debug::SetSink({}); }
-    std::string Text() {
-        std::lock_guard lock(mutex_);
-        return text_;
-    }
-
-private:
-    std::mutex mutex_;
-    std::string text_;
-};
 
 }  // namespace
 
