@@ -1,0 +1,144 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "ads/features/AnalyticsManager.h"
+#include "ads/features/InternetChecker.h"
+#include "ads/features/RateUs.h"
+#include "ads/features/SAFManager.h"
+#include "ads/networks/AdManager.h"
+#include "ads/networks/IronSourceAdManager.h"
+#include "engine/core/GameObject.h"
+#include "engine/storage/PlayerPrefs.h"
+#include "engine/time/DateTime.h"
+#include "platform/vendors/AnalyticsStandIn.h"
+#include "sdk/session/VerdoCache.h"
+#include "telemetry/stats/StatsController.h"
+#include "tests/support/EngineFixture.h"
+
+using namespace StandaloneFeatures;
+using platform::vendors::AnalyticsStandIn;
+
+namespace {
+
+constexpr std::int64_t kNow = 1767225600000;  // 2026-01-01 00:00:00 UTC
+
+class FeaturesTest : public korvel::test::EngineFixture {
+protected:
+    void SetUp() override {
+        EngineFixture::SetUp();
+        engine::DateTime::SetFakeNow(kNow);
+        AnalyticsStandIn::Shared().Reset();
+        platform::vendors::CrashReporterStandIn::Shared().Reset();
+        AnalyticsManager::isFirebeseAnalyticsReady = false;
+        VerdoCache::ResetForTests();
+        stats = QZ::StatsController::GetSharedController("p", "d", "", 15, 60);
+    }
+    void TearDown() override {
+        EngineFixture::TearDown();
+        QZ::StatsController::clearInstance();
+        AnalyticsManager::isFirebeseAnalyticsReady = false;
+        InternetCheck::networkAvailable = [] { return true; };
+        VerdoCache::ResetForTests();
+    }
+    SAFManager* StartHub() {
+        auto* object = engine::GameObject::Create("SAFManager");
+        object->SetActive(false);
+        object->AddComponent<AnalyticsManager>();
+        object->AddComponent<InternetChecker>();
+        object->AddComponent<AdManager>();
+        object->AddComponent<IronSourceAdManager>();
+        auto* hub = object->AddComponent<SAFManager>();
+        object->SetActive(true);
+        Step();
+        return hub;
+    }
+    static std::vector<std::string> EventNames() {
+        std::vector<std::string> names;
+        for (const auto& e : AnalyticsStandIn::Shared().events()) names.push_back(e.name);
+        return names;
+    }
+
+    QZ::StatsController* stats = nullptr;
+};
+
+TEST_F(FeaturesTest, EventsBeforeTheServiceIsReadyAreSentAfterTheStartEventsInOrder) {
+    auto* hub = StartHub();
+    ASSERT_EQ(SAFManager::instance.get(), hub);
+    hub->AnalyticsManager->LogEvent("match_start", {ParamPair<>("mode", std::string("CLASSIC"))});
+    hub->AnalyticsManager->LogEvent("lead_complete");
+    hub->AnalyticsManager->SetCrashlyticsKey("ad", "failedtoshow");
+    EXPECT_TRUE(EventNames().empty());
+    EXPECT_EQ(hub->AnalyticsManager->PendingCount(), 3u);
+    RunFor(2.1);
+    EXPECT_TRUE(AnalyticsManager::isFirebeseAnalyticsReady);
+    EXPECT_EQ(EventNames(), (std::vector<std::string>{"open_app", "match_start", "lead_complete"}));
+    EXPECT_EQ(hub->AnalyticsManager->PendingCount(), 0u);
+    EXPECT_EQ(platform::vendors::CrashReporterStandIn::Shared().keys().at("ad"), "failedtoshow");
+    EXPECT_EQ(engine::PlayerPrefs::GetString("app_install_time"), "2026-01-01 00:00:00");
+    hub->AnalyticsManager->LogEvent("emote_click");
+    EXPECT_EQ(EventNames().back(), "emote_click");
+}
+
+TEST_F(FeaturesTest, ParametersKeepTextsWholeNumbersAndFloatsOnly) {
+    auto* hub = StartHub();
+    RunFor(2.1);
+    hub->AnalyticsManager->LogEvent("custom", {ParamPair<>("s", std::string("x")), ParamPair<>("i", 7),
+                                               ParamPair<>("l", 9000000000LL), ParamPair<>("f", 1.5f),
+                                               ParamPair<>("b", true), ParamPair<>("none", std::any())});
+    const auto& params = AnalyticsStandIn::Shared().events().back().parameters;
+    ASSERT_EQ(params.size(), 4u);
+    EXPECT_EQ(std::get<std::string>(params[0].value), "x");
+    EXPECT_EQ(std::get<std::int64_t>(params[1].value), 7);
+    EXPECT_EQ(std::get<std::int64_t>(params[2].value), 9000000000LL);
+    EXPECT_EQ(std::get<double>(params[3].value), 1.5);
+}
+
+TEST_F(FeaturesTest, RetentionDayIsSentOnceFromTheInstallTime) {
+    engine::PlayerPrefs::SetString("app_install_time", "2025-12-31 15:00:00");  // nine hours ago
+    StartHub();
+    RunFor(2.1);
+    EXPECT_EQ(EventNames(), (std::vector<std::string>{"open_app", "d1"}));
+    EXPECT_EQ(engine::PlayerPrefs::GetInt("day_count_event_margin"), 1);
+    const struct { long long hours; int day; } cases[] = {{0, -1}, {8, 1}, {20, 1}, {31, 1}, {32, 2}, {175, 7},
+                                                          {176, -1}, {320, 14}, {343, 14}, {344, -1}};
+    for (const auto& c : cases) EXPECT_EQ(AnalyticsManager::GetEventMargin(c.hours), c.day) << c.hours;
+}
+
+TEST_F(FeaturesTest, ConnectivityIsPolledEveryFiveSecondsAndItsReturnRequestsAdverts) {
+    auto* hub = StartHub();
+    std::vector<bool> changes;
+    hub->InternetChecker->OnInternetStateChange.Add([&](bool state) { changes.push_back(state); });
+    RunFor(4.9);
+    EXPECT_TRUE(changes.empty());
+    RunFor(0.2);
+    EXPECT_EQ(changes, std::vector<bool>{true});
+    EXPECT_EQ(IronSourceAdManager::instance->interstitial.loadRequests(), 1);
+    InternetCheck::networkAvailable = [] { return false; };
+    RunFor(5.1);
+    EXPECT_EQ(changes, (std::vector<bool>{true, false}));
+    RunFor(10.2);
+    EXPECT_EQ(changes.size(), 2u);
+    std::vector<std::string> rows;
+    for (const auto& row : stats->GetRecordedRows())
+        if (row.starts_with("network,")) rows.push_back(row.substr(0, row.find(",17")));
+    EXPECT_EQ(rows, (std::vector<std::string>{"network,1,unknown,connected,,,", "network,1,unknown,not_connected,,,"}));
+}
+
+TEST_F(FeaturesTest, SecondHubDestroysItselfAndRatePopupOnlyRunsTheCallback) {
+    auto* hub = StartHub();
+    engine::GameObject::Create("Later")->AddComponent<SAFManager>();
+    Step();
+    EXPECT_EQ(SAFManager::instance.get(), hub);
+    EXPECT_EQ(engine::GameObject::Find("Later"), nullptr);
+    int calls = 0;
+    RateUs::ShowRateUSPopup([&] { ++calls; });
+    RateUs::ShowRateUSPopup(nullptr);
+    EXPECT_EQ(calls, 1);
+    SAFManager::SetBool("flag", true);
+    EXPECT_TRUE(SAFManager::GetBool("flag"));
+    EXPECT_FALSE(SAFManager::GetBool("never"));
+}
+
+}  // namespace

@@ -1,0 +1,1 @@
+korvel_test(ads/networks DEPS korvel_ads_networks korvel_telemetry_stats)
