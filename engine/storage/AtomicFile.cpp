@@ -44,7 +44,9 @@ IoResult AtomicFile::Open() {
     Discard();
     const std::filesystem::path target(path_);
     if (target.filename().empty()) return IoResult::Fail("not a file path: " + path_);
-    const std::string name = "." + target.filename().string() + ".tmp-XXXXXX";
+    std::string name = ".";
+    name += target.filename().string();
+    name += ".tmp-XXXXXX";
     std::string pattern = (std::filesystem::path(folderOf(path_)) / name).string();
     const int fd = ::mkostemp(pattern.data(), O_CLOEXEC);
     if (fd < 0) {

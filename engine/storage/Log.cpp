@@ -170,7 +170,11 @@ std::string Debug::StackTrace() {
             const std::string name = symbol.substr(open + 1, plus - open - 1);
             symbol = symbol.substr(0, open + 1) + demangled(name.c_str()) + symbol.substr(plus);
         }
-        out += "#" + std::to_string(i - 1) + " " + symbol + "\n";
+        out += '#';
+        out += std::to_string(i - 1);
+        out += ' ';
+        out += symbol;
+        out += '\n';
     }
     return out;
 }

@@ -166,12 +166,20 @@ TEST_F(PlayerPrefsTest, AFailedSaveIsReportedAndKeepsTheChanges) {
     EXPECT_EQ(PlayerPrefs::GetInt("score"), 3);
 }
 
+std::string threadKey(int thread, int i) {
+    std::string key = "k";
+    key += std::to_string(thread);
+    key += '_';
+    key += std::to_string(i);
+    return key;
+}
+
 TEST_F(PlayerPrefsTest, ConcurrentWritersLoseNothing) {
     std::vector<std::thread> threads;
     for (int t = 0; t < 4; ++t) {
         threads.emplace_back([t] {
             for (int i = 0; i < 200; ++i) {
-                PlayerPrefs::SetInt("k" + std::to_string(t) + "_" + std::to_string(i), i);
+                PlayerPrefs::SetInt(threadKey(t, i), i);
                 if (i % 50 == 0) PlayerPrefs::Save();
             }
         });
@@ -180,8 +188,7 @@ TEST_F(PlayerPrefsTest, ConcurrentWritersLoseNothing) {
     ASSERT_TRUE(PlayerPrefs::Save());
     Restart();
     for (int t = 0; t < 4; ++t)
-        for (int i = 0; i < 200; ++i)
-            ASSERT_EQ(PlayerPrefs::GetInt("k" + std::to_string(t) + "_" + std::to_string(i), -1), i);
+        for (int i = 0; i < 200; ++i) ASSERT_EQ(PlayerPrefs::GetInt(threadKey(t, i), -1), i);
 }
 
 }  // namespace
