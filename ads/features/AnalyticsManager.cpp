@@ -18,8 +18,8 @@ constexpr const char* kDateFormat = "yyyy-MM-dd HH:mm:ss";
 std::optional<engine::DateTime> ParseUtc(const std::string& text) {
     engine::DateTime t;
     char tail = 0;
-    if (std::sscanf(text.c_str(), "%4d-%2d-%2d %2d:%2d:%2d%c", &t.year, &t.month, &t.day, &t.hour, &t.minute,
-                    &t.second, &tail) != 6)
+    if (std::sscanf(text.c_str(), "%4d-%2d-%2d %2d:%2d:%2d%c", &t.year, &t.month, &t.day, &t.hour, &t.minute, &t.second,
+                    &tail) != 6)
         return std::nullopt;
     if (t.month < 1 || t.month > 12 || t.day < 1 || t.day > 31 || t.hour > 23 || t.minute > 59 || t.second > 60)
         return std::nullopt;
@@ -90,8 +90,7 @@ void AnalyticsManager::SendStartEvents() {
     LogEvent("open_app", {ParamPair<>("duid", VerdoCache::Duid())});
     const auto installed = ParseUtc(engine::PlayerPrefs::GetString(INSTALL_TIME_KEY, ""));
     if (!installed) return;
-    const long long hours =
-        engine::MillisecondsBetween(*installed, engine::DateTime::UtcNow()) / (1000LL * 60 * 60);
+    const long long hours = engine::MillisecondsBetween(*installed, engine::DateTime::UtcNow()) / (1000LL * 60 * 60);
     const int day = GetEventMargin(hours);
     if (day > 0 && engine::PlayerPrefs::GetInt(DAY_COUNT_EVENT_NAME, 0) < day) {
         LogEvent("d" + std::to_string(day));
@@ -106,9 +105,8 @@ void AnalyticsManager::LogEvent(const std::string& _eventName, const std::vector
         platform::vendors::AnalyticsStandIn::Shared().LogEvent(_eventName, std::move(parameters));
         return;
     }
-    PendingEvents.push_back([_eventName, parameters] {
-        platform::vendors::AnalyticsStandIn::Shared().LogEvent(_eventName, parameters);
-    });
+    PendingEvents.push_back(
+        [_eventName, parameters] { platform::vendors::AnalyticsStandIn::Shared().LogEvent(_eventName, parameters); });
 }
 
 void AnalyticsManager::LogEvent(const std::string& _eventName) {
@@ -125,7 +123,8 @@ void AnalyticsManager::SetCrashlyticsKey(const std::string& key, const std::stri
         platform::vendors::CrashReporterStandIn::Shared().SetCustomKey(key, value);
         return;
     }
-    PendingEvents.push_back([key, value] { platform::vendors::CrashReporterStandIn::Shared().SetCustomKey(key, value); });
+    PendingEvents.push_back(
+        [key, value] { platform::vendors::CrashReporterStandIn::Shared().SetCustomKey(key, value); });
 }
 
 }  // namespace StandaloneFeatures

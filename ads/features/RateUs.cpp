@@ -4,6 +4,8 @@
 
 namespace StandaloneFeatures {
 
-void RateUs::OpenRateUSWindow() { DeviceLinks::OpenURL(storeLink); }
+void RateUs::OpenRateUSWindow() {
+    DeviceLinks::OpenURL(storeLink);
+}
 
 }  // namespace StandaloneFeatures

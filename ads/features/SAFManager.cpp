@@ -55,8 +55,12 @@ void SAFManager::OnConnectionChange(bool state) {
     }
 }
 
-void SAFManager::SetBool(const std::string& key, bool state) { engine::PlayerPrefs::SetInt(key, state ? 1 : 0); }
+void SAFManager::SetBool(const std::string& key, bool state) {
+    engine::PlayerPrefs::SetInt(key, state ? 1 : 0);
+}
 
-bool SAFManager::GetBool(const std::string& key) { return engine::PlayerPrefs::GetInt(key, 0) == 1; }
+bool SAFManager::GetBool(const std::string& key) {
+    return engine::PlayerPrefs::GetInt(key, 0) == 1;
+}
 
 }  // namespace StandaloneFeatures

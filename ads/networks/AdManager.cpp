@@ -43,7 +43,8 @@ bool AdManager::IsInterstitialReady() const {
 
 void AdManager::LoadInterstitialAd() {
     engine::Debug::Log("AdManager: loading interstitials");
-    if (IronSourceAdManager* mediation = IronSourceAdManager::instance.get(); mediation && !mediation->IsInterstitialReady())
+    if (IronSourceAdManager* mediation = IronSourceAdManager::instance.get();
+        mediation && !mediation->IsInterstitialReady())
         mediation->LoadInterstitial();
     if (AdmobAdManager* admob = AdmobAdManager::Instance(); admob && !admob->IsInterstitialAvailable())
         admob->LoadInterstitial();
@@ -51,7 +52,8 @@ void AdManager::LoadInterstitialAd() {
 
 void AdManager::ShowInterstitialAdForced(const std::string& placement, const std::function<void()>& _callback) {
     std::string network;
-    if (IronSourceAdManager* mediation = IronSourceAdManager::instance.get(); mediation && mediation->IsInterstitialReady()) {
+    if (IronSourceAdManager* mediation = IronSourceAdManager::instance.get();
+        mediation && mediation->IsInterstitialReady()) {
         mediation->ShowInterstitial(placement);
         network = "ironsource";
     } else if (AdmobHasShowable()) {

@@ -19,7 +19,9 @@ void AdmobAdManager::ShowSquareBanner() {
     if (squareBannerLoaded) squareBannerVisible = true;
 }
 
-void AdmobAdManager::HideSquareBanner() { squareBannerVisible = false; }
+void AdmobAdManager::HideSquareBanner() {
+    squareBannerVisible = false;
+}
 
 bool AdmobAdManager::SetNativeAdContent(engine::RawImage* mIcon, engine::RawImage* mAdvertisementIcon,
                                         engine::Text* mHeadLine, engine::Text* mBody, engine::Text* mPrice,

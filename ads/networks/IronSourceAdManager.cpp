@@ -21,6 +21,8 @@ void IronSourceAdManager::LoadShowBannerAd(const std::string& title, bool /*show
     engine::Debug::Log("[ironsource] banner requested: " + title);
 }
 
-void IronSourceAdManager::DisplayBannerAd() { engine::Debug::Log("[ironsource] banner displayed"); }
+void IronSourceAdManager::DisplayBannerAd() {
+    engine::Debug::Log("[ironsource] banner displayed");
+}
 
 }  // namespace StandaloneFeatures

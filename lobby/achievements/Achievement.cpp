@@ -23,7 +23,8 @@ SaveDataAchievement* SavedEntry(AllAchievementPropertyIDs id) {
 
 void AchievementProperty::Initialise() {
     UnlockBadgesList.clear();
-    for (std::size_t i = 0; i < Badges.size(); ++i) UnlockBadgesList.emplace(Badges[i].currentBadge, static_cast<int>(i));
+    for (std::size_t i = 0; i < Badges.size(); ++i)
+        UnlockBadgesList.emplace(Badges[i].currentBadge, static_cast<int>(i));
     if (!Badges.empty()) SetUnlockValue();
 }
 

@@ -23,7 +23,7 @@ struct BadgeClass {
 class AchievementProperty {
 public:
     AllAchievementPropertyIDs ID = AllAchievementPropertyIDs::WIN_GAME;
-    int UnlockValue = 0;  // the threshold when there are no badges
+    int UnlockValue = 0;             // the threshold when there are no badges
     std::vector<BadgeClass> Badges;  // lowest first
     BadgeProperty CurrentBadge = BadgeProperty::None;
     BadgeProperty NextBadge = BadgeProperty::None;

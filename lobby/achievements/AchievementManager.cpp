@@ -21,11 +21,15 @@ void Count(const std::string& kingdom, const std::string& phylum, const std::str
         stats->Count("achievements", 0, kingdom, phylum, classs, family, "", false);
 }
 
-void CrashLog(const std::string& line) { platform::vendors::CrashReporterStandIn::Shared().Log(line); }
+void CrashLog(const std::string& line) {
+    platform::vendors::CrashReporterStandIn::Shared().Log(line);
+}
 
 }  // namespace
 
-void AchievementManager::Awake() { instance = this; }
+void AchievementManager::Awake() {
+    instance = this;
+}
 
 void AchievementManager::OnDestroy() {
     if (instance.get() == this) instance = nullptr;

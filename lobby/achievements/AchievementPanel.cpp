@@ -5,7 +5,9 @@
 
 namespace LOBBY {
 
-void AchievementPanel::Awake() { instance = this; }
+void AchievementPanel::Awake() {
+    instance = this;
+}
 
 void AchievementPanel::OnDestroy() {
     if (instance.get() == this) instance = nullptr;

@@ -39,10 +39,14 @@ enum class BadgeProperty { None = 0, Bronze = 1, Silver = 2, Gold = 3 };
 
 inline const char* BadgeName(BadgeProperty badge) {
     switch (badge) {
-        case BadgeProperty::None: return "None";
-        case BadgeProperty::Bronze: return "Bronze";
-        case BadgeProperty::Silver: return "Silver";
-        case BadgeProperty::Gold: return "Gold";
+        case BadgeProperty::None:
+            return "None";
+        case BadgeProperty::Bronze:
+            return "Bronze";
+        case BadgeProperty::Silver:
+            return "Silver";
+        case BadgeProperty::Gold:
+            return "Gold";
     }
     return "";
 }

@@ -4,13 +4,14 @@
 
 namespace LOBBY {
 
-void EconomyController::SetEconomyData(const std::string& minimumBucketName,
-                                       const platform::json::Tree& bucketMapping, bool economyEnable,
-                                       std::int64_t coins) {
+void EconomyController::SetEconomyData(const std::string& minimumBucketName, const platform::json::Tree& bucketMapping,
+                                       bool economyEnable, std::int64_t coins) {
     m_EconomyData.emplace(minimumBucketName, bucketMapping, economyEnable, coins);
 }
 
-std::int64_t EconomyController::GetCoins() const { return m_EconomyData ? m_EconomyData->coins() : 0; }
+std::int64_t EconomyController::GetCoins() const {
+    return m_EconomyData ? m_EconomyData->coins() : 0;
+}
 
 void EconomyController::AddCoins(std::int64_t coins, bool withAnimation) {
     if (m_EconomyData && !withAnimation) m_EconomyData->AddCoins(coins);

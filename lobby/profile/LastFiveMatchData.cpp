@@ -10,7 +10,9 @@ LastFiveMatchData& LastFiveMatchData::Get() {
     return tracker;
 }
 
-std::string LastFiveMatchData::GetLastFiveMatch() const { return engine::PlayerPrefs::GetString(key, default_result); }
+std::string LastFiveMatchData::GetLastFiveMatch() const {
+    return engine::PlayerPrefs::GetString(key, default_result);
+}
 
 std::array<std::string, 5> LastFiveMatchData::Read() {
     // A record of other than five words (an older or damaged one) reads as empty places where words are missing.
@@ -63,9 +65,12 @@ void LastFiveMatchData::UpdateData(const std::string& word) {
 
 void LastFiveMatchData::GameStarted() {
     InsertNew(status[2]);
-    if (auto* sdk = QZSDK_::QZSDKController::instance.get()) sdk->UpdateDataCounter("profile_data/total_match_start", 1);
+    if (auto* sdk = QZSDK_::QZSDKController::instance.get())
+        sdk->UpdateDataCounter("profile_data/total_match_start", 1);
 }
 
-void LastFiveMatchData::GameEnd(bool isWin) { UpdateData(isWin ? status[1] : status[3]); }
+void LastFiveMatchData::GameEnd(bool isWin) {
+    UpdateData(isWin ? status[1] : status[3]);
+}
 
 }  // namespace Profile

@@ -17,6 +17,8 @@ AvaterOfflineData& AvaterOfflineData::Instance() {
     return *record;
 }
 
-void AvaterOfflineData::ResetForTests() { Shared().reset(); }
+void AvaterOfflineData::ResetForTests() {
+    Shared().reset();
+}
 
 }  // namespace AnimAvater

@@ -19,7 +19,9 @@ ShopOfflineData& ShopOfflineData::Get() {
     return *record;
 }
 
-void ShopOfflineData::ResetForTests() { Shared().reset(); }
+void ShopOfflineData::ResetForTests() {
+    Shared().reset();
+}
 
 void ShopOfflineData::CurrentCardBack(int index) {
     currentCardBack = index < 0 ? 0 : index;

@@ -22,7 +22,9 @@ bool LoginDone() {
     return sdk && sdk->IsLoginDone();
 }
 
-int FirstOr(const std::vector<int>& list, int fallback) { return list.empty() ? fallback : list.front(); }
+int FirstOr(const std::vector<int>& list, int fallback) {
+    return list.empty() ? fallback : list.front();
+}
 
 }  // namespace
 
@@ -84,7 +86,9 @@ void ShopOrbekServer::SetAdsUpdateIncrease(const std::string& type, int id) {
     engine::PlayerPrefs::SetInt(Key(type, id), GetAdsUpdate(type, id) + 1);
 }
 
-void ShopOrbekServer::SetAdsUpdate(const std::string& key, int count) { engine::PlayerPrefs::SetInt(key, count); }
+void ShopOrbekServer::SetAdsUpdate(const std::string& key, int count) {
+    engine::PlayerPrefs::SetInt(key, count);
+}
 
 void ShopOrbekServer::LoadData() {
     const auto* sdk = QZSDK_::QZSDKController::instance.get();
@@ -110,8 +114,7 @@ void ShopOrbekServer::LoadData() {
 
 void ShopOrbekServer::UpdateOffline(const platform::json::Tree& shop, const std::string& type,
                                     const std::string& category) {
-    if (!shop.is_object() || !shop.contains(type) || !shop[type].is_object() || !shop[type].contains(category))
-        return;
+    if (!shop.is_object() || !shop.contains(type) || !shop[type].is_object() || !shop[type].contains(category)) return;
     const auto& array = shop[type][category];
     if (!array.is_array()) return;
     std::vector<int> list;
@@ -240,7 +243,8 @@ void ShopOrbekServer::SentEverydayEvent() {
     if (QZ::StatsController* stats = QZ::StatsController::GetInstance()) {
         const auto& looks = AnimAvater::AvaterOfflineData::Instance();
         const auto& shop = ShopOfflineData::Get();
-        const auto count = [&](int n, const std::string& kingdom, const std::string& phylum, const std::string& classs) {
+        const auto count = [&](int n, const std::string& kingdom, const std::string& phylum,
+                               const std::string& classs) {
             stats->Count("collectibles", n, kingdom, phylum, classs, "", "", false);
         };
         int animated = 0, pictures = 0;

@@ -33,7 +33,8 @@ private:
         if (!instance) instance = this;
     }
     static const Picture* At(const std::vector<Picture>& pictures, int index) {
-        return index < 0 || index >= static_cast<int>(pictures.size()) ? nullptr : &pictures[static_cast<std::size_t>(index)];
+        return index < 0 || index >= static_cast<int>(pictures.size()) ? nullptr
+                                                                       : &pictures[static_cast<std::size_t>(index)];
     }
 };
 

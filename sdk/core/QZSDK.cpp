@@ -45,7 +45,8 @@ StatsController* QZSDK::StatsInstance() {
 
 LocalNotif& QZSDK::LNInstance() {
     if (LocalNotif* notifier = LocalNotif::GetInstance()) return *notifier;
-    if (!LocalNotif::InitializeQZNotification(_instance.get())) throw QZException("Unable to initialize Local Notification");
+    if (!LocalNotif::InitializeQZNotification(_instance.get()))
+        throw QZException("Unable to initialize Local Notification");
     return *LocalNotif::GetInstance();
 }
 

@@ -83,9 +83,13 @@ int QZSDKController::Experiment(const char* key, bool storesValue, bool readsPre
     return 0;
 }
 
-int QZSDKController::GetStatsIssueExpVariant() { return Experiment("Korvel_stat_issue", false, false); }
+int QZSDKController::GetStatsIssueExpVariant() {
+    return Experiment("Korvel_stat_issue", false, false);
+}
 
-int QZSDKController::GetBannerAndNativeExperiment() { return Experiment("Korvel_banner_vs_native", true, true); }
+int QZSDKController::GetBannerAndNativeExperiment() {
+    return Experiment("Korvel_banner_vs_native", true, true);
+}
 
 void QZSDKController::UpdateDataCounter(const std::string& dataKey, int increment) {
     UpdateDataList.push_back({dataKey, increment});

@@ -17,7 +17,9 @@ bool Blank(const std::string& text) {
 }
 
 // The phone's own device id; the desktop build has none, so a random id stands in for it.
-std::string PlatformDeviceId() { return {}; }
+std::string PlatformDeviceId() {
+    return {};
+}
 
 std::string NewGuid() {
     std::random_device device;
@@ -65,9 +67,13 @@ void VerdoCache::SetUsername(const std::string& value) {
     engine::PlayerPrefs::SetString("username", value);
 }
 
-std::string VerdoCache::Coins() { return engine::PlayerPrefs::GetString("CoinCount", "0"); }
+std::string VerdoCache::Coins() {
+    return engine::PlayerPrefs::GetString("CoinCount", "0");
+}
 
-void VerdoCache::SetCoins(const std::string& value) { engine::PlayerPrefs::SetString("CoinCount", value); }
+void VerdoCache::SetCoins(const std::string& value) {
+    engine::PlayerPrefs::SetString("CoinCount", value);
+}
 
 void VerdoCache::ResetForTests() {
     pid.clear();

@@ -17,7 +17,9 @@ namespace {
 
 constexpr const char* kModule = "[QZSDK/Notification]: ";
 
-std::int64_t NowUtcMs() { return engine::DateTime::UtcNow().ToUnixMilliseconds(); }
+std::int64_t NowUtcMs() {
+    return engine::DateTime::UtcNow().ToUnixMilliseconds();
+}
 
 LocalNotif& Checked(LocalNotif* notif) {
     if (!notif) throw std::runtime_error("QZNotification is  not initialized");
@@ -37,7 +39,9 @@ bool LocalNotif::InitializeQZNotification(const engine::Component* handler) {
     }
 }
 
-LocalNotif* LocalNotif::GetInstance() { return notifier.get(); }
+LocalNotif* LocalNotif::GetInstance() {
+    return notifier.get();
+}
 
 void LocalNotif::ResetForTests() {
     notifier.reset();
@@ -129,8 +133,8 @@ void LocalNotif::updateTriggerCountForLnId(const std::string& idText) {
     UpdateCacheLNInfo(std::nullopt, -1, id);
 }
 
-std::optional<std::map<int, LNStatus>> LocalNotif::UpdateCacheLNInfo(const std::optional<LNStatus>& add,
-                                                                     int deleteId, int tapId) {
+std::optional<std::map<int, LNStatus>> LocalNotif::UpdateCacheLNInfo(const std::optional<LNStatus>& add, int deleteId,
+                                                                     int tapId) {
     auto parsed = platform::json::Decode<std::map<int, LNStatus>>(cacheText);
     if (!parsed) {
         engine::Debug::LogError(std::string(kModule) + "Error while fetching info on LN " + parsed.Message());

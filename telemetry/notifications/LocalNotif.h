@@ -94,8 +94,8 @@ private:
     explicit LocalNotif(std::string gameObjectName) : gameObjectName_(std::move(gameObjectName)) {}
 
     /// One read-modify-write pass over the cache; null when the cache cannot be read.
-    static std::optional<std::map<int, LNStatus>> UpdateCacheLNInfo(const std::optional<LNStatus>& add,
-                                                                    int deleteId, int tapId);
+    static std::optional<std::map<int, LNStatus>> UpdateCacheLNInfo(const std::optional<LNStatus>& add, int deleteId,
+                                                                    int tapId);
     static std::optional<std::map<int, LNStatus>> UpdateAndGetCacheforLn(const std::optional<LNStatus>& add,
                                                                          int deleteId);
 

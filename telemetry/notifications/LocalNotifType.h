@@ -15,13 +15,20 @@ enum class LocalNotifType {
 
 inline const char* LocalNotifTypeName(LocalNotifType type) {
     switch (type) {
-        case LocalNotifType::GameResumeNotif: return "GameResumeNotif";
-        case LocalNotifType::PlayAgainNotif: return "PlayAgainNotif";
-        case LocalNotifType::AchievementNotif: return "AchievementNotif";
-        case LocalNotifType::LapserDayOne: return "LapserDayOne";
-        case LocalNotifType::LapserDayThree: return "LapserDayThree";
-        case LocalNotifType::LapserDaySeven: return "LapserDaySeven";
-        case LocalNotifType::PlayAgainOneMore: return "PlayAgainOneMore";
+        case LocalNotifType::GameResumeNotif:
+            return "GameResumeNotif";
+        case LocalNotifType::PlayAgainNotif:
+            return "PlayAgainNotif";
+        case LocalNotifType::AchievementNotif:
+            return "AchievementNotif";
+        case LocalNotifType::LapserDayOne:
+            return "LapserDayOne";
+        case LocalNotifType::LapserDayThree:
+            return "LapserDayThree";
+        case LocalNotifType::LapserDaySeven:
+            return "LapserDaySeven";
+        case LocalNotifType::PlayAgainOneMore:
+            return "PlayAgainOneMore";
     }
     return "";
 }

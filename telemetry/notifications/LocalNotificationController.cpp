@@ -43,9 +43,9 @@ void LocalNotificationController::LoadAsset() {
         auto notification = std::make_shared<NotificationData>(savedNotifData.notifData[i]);
         notification->SetId(static_cast<int>(i));
         if (availableNotifications.contains(notification->notifType)) {
-            platform::vendors::CrashReporterStandIn::Shared().Log(
-                std::string("Trying to load notifications from ") + kTemplatesResource +
-                " but did not work out: a kind is listed twice");
+            platform::vendors::CrashReporterStandIn::Shared().Log(std::string("Trying to load notifications from ") +
+                                                                  kTemplatesResource +
+                                                                  " but did not work out: a kind is listed twice");
             return;
         }
         localNotifications.push_back(notification);
@@ -87,10 +87,8 @@ void LocalNotificationController::CreateLocalNotification(LocalNotifType type) {
     LocalNotif::Options options;
     options.id = notification->GetId();
     options.statsData = platform::json::Encode(stat);
-    engine::DateTime due =
-        engine::DateTime::FromUnixMilliseconds(engine::DateTime::Now().ToUnixMilliseconds() +
-                                                   static_cast<std::int64_t>(notification->time) * 1000,
-                                               false);
+    engine::DateTime due = engine::DateTime::FromUnixMilliseconds(
+        engine::DateTime::Now().ToUnixMilliseconds() + static_cast<std::int64_t>(notification->time) * 1000, false);
     Facade().SendNotification(due, notification->title, notification->message, platform::json::Encode(*notification),
                               options);
     if (StatsController* stats = StatsController::GetInstance())

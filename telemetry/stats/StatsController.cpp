@@ -23,9 +23,13 @@ StatsController* StatsController::GetSharedController(const std::string& pid, co
     return m_controller.get();
 }
 
-StatsController* StatsController::GetInstance() { return m_controller.get(); }
+StatsController* StatsController::GetInstance() {
+    return m_controller.get();
+}
 
-void StatsController::clearInstance() { m_controller.reset(); }
+void StatsController::clearInstance() {
+    m_controller.reset();
+}
 
 StatsController::StatsController(const std::string& pid, const std::string& duid, const std::string& gameId,
                                  float dispatchTimeToDisk, float dispatchTimeToServer) {
@@ -217,7 +221,9 @@ void StatsController::AddNewQueueToListOfCounterQueues() {
     dictOfCounterQueues.emplace(highestKeyofCQ_, CounterQueue{});
 }
 
-bool StatsController::PidGate() const { return !pid.empty(); }
+bool StatsController::PidGate() const {
+    return !pid.empty();
+}
 
 void StatsController::OnTimerEventForSavingToDisk() {
     AddNewQueueToListOfCounterQueues();
@@ -247,8 +253,8 @@ void StatsController::TrySaveQueuesToDisk() {
         if (key == highestKeyofCQ_ || batch.isUploadedToServer || batch.isAddedToFile) continue;
         try {
             if (!batch.serializeData) batch.serializeData = SerializeQueue(batch.cQueue);
-            batch.filePath = StatsFileHandler::GetInstance(sessionId).FlushCounterStatsToDisk(*batch.serializeData,
-                                                                                              pid, key);
+            batch.filePath =
+                StatsFileHandler::GetInstance(sessionId).FlushCounterStatsToDisk(*batch.serializeData, pid, key);
             batch.isAddedToFile = batch.filePath.has_value();
         } catch (const std::exception& e) {
             engine::Debug::LogError(std::string(kModule) + "Error while saving to file" + e.what());
@@ -287,9 +293,13 @@ void StatsController::tryFlushingImmediateCounterStatsToServer(const std::string
     m_stats_batch_dispatch_in_progress = false;
 }
 
-bool StatsController::PostCounterStats(const std::string& /*text*/) { return false; }
+bool StatsController::PostCounterStats(const std::string& /*text*/) {
+    return false;
+}
 
-bool StatsController::PostOpenStats(const std::vector<std::string>& /*rows*/) { return false; }
+bool StatsController::PostOpenStats(const std::vector<std::string>& /*rows*/) {
+    return false;
+}
 
 void StatsController::SaveDiskQueueAndOpenStatsToDisk() {
     TrySaveQueuesToDisk();

@@ -28,8 +28,7 @@ public:
 
     /// Records one counter row; nothing while capture is off. Never fails toward the caller.
     void Count(const std::string& counter, int count, const std::string& kingdom, const std::string& phylum,
-               const std::string& classs, const std::string& family, const std::string& genus,
-               bool dispatchImmediate);
+               const std::string& classs, const std::string& family, const std::string& genus, bool dispatchImmediate);
     /// Records an app-open row and hands it, with the queued earlier ones, to the open-row upload.
     void Open(const std::string& eevent, int duration, int shortDuration, bool smaple);
 

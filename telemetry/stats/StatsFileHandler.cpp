@@ -12,9 +12,13 @@ StatsFileHandler& StatsFileHandler::GetInstance(const std::string& sessionID) {
     return *instance;
 }
 
-StatsFileHandler* StatsFileHandler::Existing() { return instance.get(); }
+StatsFileHandler* StatsFileHandler::Existing() {
+    return instance.get();
+}
 
-std::string StatsFileHandler::fileDirPath() { return engine::Storage::persistentDataPath() + "/statsDir"; }
+std::string StatsFileHandler::fileDirPath() {
+    return engine::Storage::persistentDataPath() + "/statsDir";
+}
 
 StatsFileHandler::StatsFileHandler(std::string sessionID) : sessionID_(std::move(sessionID)) {
     if (auto made = engine::FileIO::CreateDirectory(fileDirPath()); !made)

@@ -84,9 +84,9 @@ TEST_F(FeaturesTest, EventsBeforeTheServiceIsReadyAreSentAfterTheStartEventsInOr
 TEST_F(FeaturesTest, ParametersKeepTextsWholeNumbersAndFloatsOnly) {
     auto* hub = StartHub();
     RunFor(2.1);
-    hub->AnalyticsManager->LogEvent("custom", {ParamPair<>("s", std::string("x")), ParamPair<>("i", 7),
-                                               ParamPair<>("l", 9000000000LL), ParamPair<>("f", 1.5f),
-                                               ParamPair<>("b", true), ParamPair<>("none", std::any())});
+    hub->AnalyticsManager->LogEvent(
+        "custom", {ParamPair<>("s", std::string("x")), ParamPair<>("i", 7), ParamPair<>("l", 9000000000LL),
+                   ParamPair<>("f", 1.5f), ParamPair<>("b", true), ParamPair<>("none", std::any())});
     const auto& params = AnalyticsStandIn::Shared().events().back().parameters;
     ASSERT_EQ(params.size(), 4u);
     EXPECT_EQ(std::get<std::string>(params[0].value), "x");
@@ -101,8 +101,10 @@ TEST_F(FeaturesTest, RetentionDayIsSentOnceFromTheInstallTime) {
     RunFor(2.1);
     EXPECT_EQ(EventNames(), (std::vector<std::string>{"open_app", "d1"}));
     EXPECT_EQ(engine::PlayerPrefs::GetInt("day_count_event_margin"), 1);
-    const struct { long long hours; int day; } cases[] = {{0, -1}, {8, 1}, {20, 1}, {31, 1}, {32, 2}, {175, 7},
-                                                          {176, -1}, {320, 14}, {343, 14}, {344, -1}};
+    const struct {
+        long long hours;
+        int day;
+    } cases[] = {{0, -1}, {8, 1}, {20, 1}, {31, 1}, {32, 2}, {175, 7}, {176, -1}, {320, 14}, {343, 14}, {344, -1}};
     for (const auto& c : cases) EXPECT_EQ(AnalyticsManager::GetEventMargin(c.hours), c.day) << c.hours;
 }
 

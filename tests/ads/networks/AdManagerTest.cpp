@@ -64,8 +64,8 @@ TEST_F(AdManagerTest, MediationNetworkShowsFirstWithThePlacementAndTheFallbackKe
     EXPECT_TRUE(admob->IsInterstitialAvailable());
     ads->ShowInterstitialAdForced("Exit_Interstitial", nullptr);
     EXPECT_EQ(admob->interstitialAd.shows(), 1);
-    EXPECT_EQ(AdRows(), (std::vector<std::string>{"ads,1,show,,ironsource,interstitial,",
-                                                   "ads,1,show,,admob,interstitial,"}));
+    EXPECT_EQ(AdRows(),
+              (std::vector<std::string>{"ads,1,show,,ironsource,interstitial,", "ads,1,show,,admob,interstitial,"}));
     EXPECT_EQ(closed, 0);
     // A second load only asks the networks that have nothing showable.
     mediation->LoadInterstitial();

@@ -89,8 +89,7 @@ TEST_F(AchievementManagerTest, ReachingTheThresholdAwardsTheBadgeShowsTheCardAnd
     EXPECT_EQ(cards[0].totalCount, 10);
     EXPECT_EQ(Rows("achievements,0,task_complete"),
               std::vector<std::string>{"achievements,0,task_complete,WIN_GAME,10,Bronze,"});
-    EXPECT_EQ(Rows("achievements,0,task_progression").back(),
-              "achievements,0,task_progression,WIN_GAME,10/10,Bronze,");
+    EXPECT_EQ(Rows("achievements,0,task_progression").back(), "achievements,0,task_progression,WIN_GAME,10/10,Bronze,");
     const auto entry = Saved().PlayerAchievement.at(AllAchievementPropertyIDs::WIN_GAME);
     EXPECT_EQ(entry.Value, 0);
     EXPECT_EQ(entry.savedBaddge, BadgeProperty::Bronze);

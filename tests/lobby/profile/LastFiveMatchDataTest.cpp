@@ -27,7 +27,11 @@ TEST_F(LastFiveMatchDataTest, StartsAndEndsFillTheRecordFromTheOldestPlace) {
     auto& tracker = LastFiveMatchData::Get();
     EXPECT_EQ(&tracker, &LastFiveMatchData::Get());
     EXPECT_EQ(tracker.GetLastFiveMatch(), "..../..../..../..../....");
-    struct Step { bool start; bool win; const char* expected; };
+    struct Step {
+        bool start;
+        bool win;
+        const char* expected;
+    };
     const Step steps[] = {
         {true, false, "..../..../..../..../Drop"},
         {false, true, "..../..../..../..../Win"},

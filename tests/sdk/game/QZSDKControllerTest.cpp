@@ -27,9 +27,7 @@ protected:
         QZ::StatsController::clearInstance();
         VerdoCache::ResetForTests();
     }
-    QZSDKController* Wake() {
-        return engine::GameObject::Create("QZSDKController")->AddComponent<QZSDKController>();
-    }
+    QZSDKController* Wake() { return engine::GameObject::Create("QZSDKController")->AddComponent<QZSDKController>(); }
 };
 
 TEST_F(QZSDKControllerTest, WakingStartsTheSdkAndTheRecorderAndStaysLoggedOut) {

@@ -19,9 +19,9 @@
 #include "telemetry/stats/StatsController.h"
 #include "tests/support/EngineFixture.h"
 
-using QZ::LocalNotifType;
-using QZ::LocalNotificationController;
 using platform::vendors::NotificationHelperStandIn;
+using QZ::LocalNotificationController;
+using QZ::LocalNotifType;
 
 namespace {
 
@@ -29,7 +29,8 @@ class LocalNotificationTest : public korvel::test::EngineFixture {
 protected:
     void SetUp() override {
         EngineFixture::SetUp();
-        if (const char* source = std::getenv("KORVEL_SOURCE_DIR")) engine::Resources::SetRoot(std::string(source) + "/resources");
+        if (const char* source = std::getenv("KORVEL_SOURCE_DIR"))
+            engine::Resources::SetRoot(std::string(source) + "/resources");
         NotificationHelperStandIn::Shared().Reset();
         QZ::LocalNotif::ResetForTests();
         stats = QZ::StatsController::GetSharedController("p1", "d1", "", 15, 60);
@@ -55,7 +56,8 @@ protected:
     }
     int CountedRows(const std::string& prefix) const {
         const auto rows = stats->GetRecordedRows();
-        return static_cast<int>(std::count_if(rows.begin(), rows.end(), [&](const std::string& r) { return r.starts_with(prefix); }));
+        return static_cast<int>(
+            std::count_if(rows.begin(), rows.end(), [&](const std::string& r) { return r.starts_with(prefix); }));
     }
 
     QZ::StatsController* stats = nullptr;

@@ -32,9 +32,7 @@ protected:
         StatsController::clearInstance();
         EngineFixture::TearDown();
     }
-    std::string Row(const std::string& head) const {
-        return head + ",1767225600,IN,,,2.1," + stats->GetSessoinId();
-    }
+    std::string Row(const std::string& head) const { return head + ",1767225600,IN,,,2.1," + stats->GetSessoinId(); }
 
     StatsController* stats = nullptr;
 };
@@ -50,7 +48,9 @@ TEST_F(StatsControllerTest, CounterRowCarriesTheSevenArgumentsTimeAndDeviceField
 TEST_F(StatsControllerTest, TextsAreCutToFiftyThenStrippedOfSeparators) {
     std::string longKingdom(60, 'k');
     longKingdom[54] = ',';  // past the cut: nothing more is removed
-    struct Case { std::string counter, kingdom, expectedCounter, expectedKingdom; };
+    struct Case {
+        std::string counter, kingdom, expectedCounter, expectedKingdom;
+    };
     const Case cases[] = {
         {"button", longKingdom, "button", std::string(50, 'k')},
         {"but\nton\"", "a|b,c", "button", "abc"},
