@@ -131,6 +131,25 @@ TEST_F(ArchiveTest, DamagedArchivesFail) {
     EXPECT_EQ(FileIO::ReadAllText(out() + "/y/a.txt"), "a");
 }
 
+TEST_F(ArchiveTest, LongNamesComeFromGnuAndPaxHeaders) {
+    const std::string deep = "pack/" + std::string(120, 'd') + "/";
+    const std::string gnuName = deep + "gnu.txt";
+    const std::string paxName = deep + "pax.txt";
+    const std::string paxRecord = "path=" + paxName + "\n";
+    const std::string paxLength = std::to_string(paxRecord.size() + 4);  // the length counts itself and the space
+    TarBuilder tar;
+    tar.File("././@LongLink", gnuName + '\0', 'L')
+        .File(gnuName.substr(0, 100), "from gnu")
+        .File("PaxHeaders/pax.txt", paxLength + " " + paxRecord, 'x')
+        .File("truncated-name", "from pax")
+        .End();
+    ASSERT_TRUE(Archive::ExtractTarData(tar.bytes(), out(), "x"));
+    const std::string folder = out() + "/x/" + std::string(120, 'd');
+    EXPECT_EQ(FileIO::ReadAllText(folder + "/gnu.txt"), "from gnu");
+    EXPECT_EQ(FileIO::ReadAllText(folder + "/pax.txt"), "from pax");
+    EXPECT_EQ(FileIO::ListFiles(out() + "/x")->size(), 0u);  // no header entry became a file
+}
+
 TEST_F(ArchiveTest, LinksAreNotCreated) {
     TarBuilder tar;
     tar.File("pack/link", "", '2').File("pack/a.txt", "a").End();
