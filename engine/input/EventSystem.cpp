@@ -123,7 +123,7 @@ void EventSystem::HandlePointer(const InputEvent& e) {
     data.position = e.position;
     data.canvasPosition = canvas;
     data.used = false;
-    GameObject* hit = Raycast(e.position);
+    const Handle<GameObject> hit = Raycast(e.position);
     data.pointerCurrentRaycast = hit;
 
     switch (e.action) {
@@ -142,7 +142,7 @@ void EventSystem::HandlePointer(const InputEvent& e) {
             if (pressed) Release(data, hit, e.action == PointerAction::Cancel);
             pressed = false;
             // A finger leaves the screen; the mouse stays where it is.
-            UpdateHover(data, e.pointerId >= 0 ? nullptr : hit);
+            UpdateHover(data, e.pointerId >= 0 ? nullptr : hit.get());
             if (e.pointerId >= 0) {
                 pointers_.erase(e.pointerId);
                 pressed_.erase(e.pointerId);
@@ -151,7 +151,7 @@ void EventSystem::HandlePointer(const InputEvent& e) {
     }
 }
 
-void EventSystem::Press(PointerEventData& data, GameObject* hit) {
+void EventSystem::Press(PointerEventData& data, const Handle<GameObject>& hit) {
     data.pressPosition = data.position;
     data.canvasPressPosition = data.canvasPosition;
     data.eligibleForClick = true;
@@ -183,7 +183,7 @@ void EventSystem::Move(PointerEventData& data) {
     execute<IDragHandler>(drag, [&](IDragHandler& h) { h.OnDrag(data); });
 }
 
-void EventSystem::Release(PointerEventData& data, GameObject* hit, bool cancelled) {
+void EventSystem::Release(PointerEventData& data, const Handle<GameObject>& hit, bool cancelled) {
     if (GameObject* press = data.pointerPress.get())
         execute<IPointerUpHandler>(press, [&](IPointerUpHandler& h) { h.OnPointerUp(data); });
     GameObject* clickTarget = handlerObject<IPointerClickHandler>(hit);

@@ -43,9 +43,10 @@ public:
 
 private:
     void HandlePointer(const InputEvent& e);
-    void Press(PointerEventData& data, GameObject* hit);
+    // Handlers may destroy objects, so the hit object travels as a handle.
+    void Press(PointerEventData& data, const Handle<GameObject>& hit);
     void Move(PointerEventData& data);
-    void Release(PointerEventData& data, GameObject* hit, bool cancelled);
+    void Release(PointerEventData& data, const Handle<GameObject>& hit, bool cancelled);
     void UpdateHover(PointerEventData& data, GameObject* hit);
     void HandleKey(KeyCode key);
     void HandleText(const std::string& text);

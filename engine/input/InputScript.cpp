@@ -198,6 +198,8 @@ InputScriptRunner::State InputScriptRunner::Update() {
             startTime_ = Time::unscaledTime();
             step_ = 0;
             if (!Begin(c)) break;
+            // A press goes in this frame; the rest of a tap or drag follows one step a frame.
+            if (c.kind == ScriptCommand::Kind::Tap || c.kind == ScriptCommand::Kind::Drag) break;
         }
         if (!Continue(c)) break;
     }

@@ -2,7 +2,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <numbers>
+#include <typeinfo>
+#include <unordered_map>
 
 #include "engine/core/GameObject.h"
 #include "engine/ui/Canvas.h"
@@ -28,43 +31,105 @@ Affine2D localMatrix(const Transform* t) {
 
 bool invertible(const Affine2D& m) { return std::fabs(m.a * m.d - m.b * m.c) > 1e-12f; }
 
-template <class T>
-bool hasEnabled(const GameObject* go) {
-    for (auto* c : go->GetComponents<T>())
-        if (c->enabled()) return true;
-    return false;
+/// What a component class is to the UI walks, found once per class with dynamic casts.
+struct Role {
+    bool canvasGroup = false, canvas = false, raycaster = false, mask = false;
+    bool graphic = false, layoutGroup = false, fitter = false;
+};
+
+const Role& roleOf(const Component& c) {
+    static std::unordered_map<const std::type_info*, Role> roles;
+    const std::type_info* type = &typeid(c);
+    auto it = roles.find(type);
+    if (it != roles.end()) return it->second;
+    Role r;
+    r.canvasGroup = dynamic_cast<const CanvasGroup*>(&c) != nullptr;
+    r.canvas = dynamic_cast<const Canvas*>(&c) != nullptr;
+    r.raycaster = dynamic_cast<const GraphicRaycaster*>(&c) != nullptr;
+    r.mask = dynamic_cast<const RectMask2D*>(&c) != nullptr;
+    r.graphic = dynamic_cast<const Graphic*>(&c) != nullptr;
+    r.layoutGroup = dynamic_cast<const LayoutGroup*>(&c) != nullptr;
+    r.fitter = dynamic_cast<const ContentSizeFitter*>(&c) != nullptr;
+    return roles.emplace(type, r).first->second;
+}
+
+/// What the UI components of one object contribute to a walk, read in one pass over its components.
+struct NodeInfo {
+    const Canvas* canvas = nullptr;
+    float alpha = 1;
+    bool blocks = true;
+    bool interactable = true;
+    bool raycaster = false;
+    bool mask = false;
+};
+
+NodeInfo inspect(const GameObject* go) {
+    NodeInfo info;
+    for (const auto& c : go->components()) {
+        const Role& role = roleOf(*c);
+        if (role.canvasGroup) {
+            const auto& g = static_cast<const CanvasGroup&>(*c);
+            if (!g.enabled()) continue;
+            info.alpha *= g.alpha();
+            info.blocks = info.blocks && g.blocksRaycasts;
+            info.interactable = info.interactable && g.interactable;
+        } else if (role.canvas) {
+            info.canvas = static_cast<const Canvas*>(c.get());
+        } else if (role.raycaster) {
+            info.raycaster = info.raycaster || static_cast<const GraphicRaycaster&>(*c).enabled();
+        } else if (role.mask) {
+            info.mask = info.mask || static_cast<const RectMask2D&>(*c).enabled();
+        }
+    }
+    return info;
+}
+
+/// Children in sibling order, without building a list.
+template <class Fn>
+void forEachChild(const GameObject* go, Fn&& fn) {
+    const Transform* t = go->transform();
+    for (int i = 0, n = t->childCount(); i < n; ++i) fn(t->GetChild(i)->gameObject());
+}
+
+template <class Fn>
+void forEachGraphic(const GameObject* go, Fn&& fn) {
+    for (const auto& c : go->components()) {
+        if (!roleOf(*c).graphic) continue;
+        const auto& g = static_cast<const Graphic&>(*c);
+        if (g.enabled()) fn(g);
+    }
 }
 
 void layoutTree(GameObject* go) {
     if (!go->activeInHierarchy()) return;
-    for (auto* fitter : go->GetComponents<ContentSizeFitter>())
-        if (fitter->enabled()) fitter->Fit();
-    for (auto* group : go->GetComponents<LayoutGroup>())
-        if (group->enabled()) group->SetLayout();
-    for (Transform* child : go->transform()->children()) layoutTree(child->gameObject());
+    for (const auto& c : go->components()) {
+        if (!roleOf(*c).fitter) continue;
+        if (auto& fitter = static_cast<ContentSizeFitter&>(*c); fitter.enabled()) fitter.Fit();
+    }
+    for (const auto& c : go->components()) {
+        if (!roleOf(*c).layoutGroup) continue;
+        if (auto& group = static_cast<LayoutGroup&>(*c); group.enabled()) group.SetLayout();
+    }
+    forEachChild(go, [](GameObject* child) { layoutTree(child); });
 }
 
-void drawTree(GameObject* go, const Affine2D& parent, float alpha, bool root, render::DrawList& out) {
+void drawTree(const GameObject* go, const Affine2D& parent, float alpha, bool root, render::DrawList& out) {
     if (!go->activeInHierarchy()) return;
-    if (!root) {
-        if (auto* c = go->GetComponent<Canvas>(); c && !c->enabled()) return;
-    }
-    for (auto* g : go->GetComponents<CanvasGroup>())
-        if (g->enabled()) alpha *= g->alpha();
+    const NodeInfo info = inspect(go);
+    if (!root && info.canvas && !info.canvas->enabled()) return;
+    alpha *= info.alpha;
     if (alpha <= 0) return;
     const Affine2D m = parent * localMatrix(go->transform());
-    for (auto* graphic : go->GetComponents<Graphic>())
-        if (graphic->enabled()) graphic->Emit(out, m, alpha);
-    const bool clip = hasEnabled<RectMask2D>(go);
-    if (clip) {
+    forEachGraphic(go, [&](const Graphic& g) { g.Emit(out, m, alpha); });
+    if (info.mask) {
         render::DrawCommand push;
         push.kind = render::DrawCommand::Kind::PushClip;
         push.transform = m;
         push.rect = go->transform()->rect();
         out.Add(std::move(push));
     }
-    for (Transform* child : go->transform()->children()) drawTree(child->gameObject(), m, alpha, false, out);
-    if (clip) {
+    forEachChild(go, [&](GameObject* child) { drawTree(child, m, alpha, false, out); });
+    if (info.mask) {
         render::DrawCommand pop;
         pop.kind = render::DrawCommand::Kind::PopClip;
         out.Add(std::move(pop));
@@ -79,28 +144,24 @@ struct RayState {
 
 void rayTree(GameObject* go, const Affine2D& parent, RayState state, Vector2 point, std::vector<UIRaycastHit>& hits) {
     if (!go->activeInHierarchy()) return;
-    if (auto* c = go->GetComponent<Canvas>()) {
-        if (!c->enabled()) return;
-        state.raycaster = false;
-        for (auto* r : go->GetComponents<GraphicRaycaster>())
-            if (r->enabled()) state.raycaster = true;
+    const NodeInfo info = inspect(go);
+    if (info.canvas) {
+        if (!info.canvas->enabled()) return;
+        state.raycaster = info.raycaster;  // each canvas answers for its own graphics
     }
-    for (auto* g : go->GetComponents<CanvasGroup>()) {
-        if (!g->enabled()) continue;
-        state.blocks = state.blocks && g->blocksRaycasts;
-        state.interactable = state.interactable && g->interactable;
-    }
+    state.blocks = state.blocks && info.blocks;
+    state.interactable = state.interactable && info.interactable;
     if (!state.blocks) return;  // nothing below can catch a ray
     const Affine2D m = parent * localMatrix(go->transform());
     if (!invertible(m)) return;
     const Vector2 local = m.Inverse().Apply(point);
     if (state.raycaster) {
-        for (auto* graphic : go->GetComponents<Graphic>())
-            if (graphic->enabled() && graphic->raycastTarget && graphic->HitTest(local))
-                hits.push_back({graphic, go, state.interactable});
+        forEachGraphic(go, [&](const Graphic& g) {
+            if (g.raycastTarget && g.HitTest(local)) hits.push_back({const_cast<Graphic*>(&g), go, state.interactable});
+        });
     }
-    if (hasEnabled<RectMask2D>(go) && !go->transform()->rect().Contains(local)) return;
-    for (Transform* child : go->transform()->children()) rayTree(child->gameObject(), m, state, point, hits);
+    if (info.mask && !go->transform()->rect().Contains(local)) return;
+    forEachChild(go, [&](GameObject* child) { rayTree(child, m, state, point, hits); });
 }
 
 /// The part of a root canvas's parent chain that maps it into canvas space (identity once it is fitted).
@@ -119,8 +180,16 @@ void mix(std::uint64_t& h, const void* data, std::size_t n) {
         h *= kFnvPrime;
     }
 }
-void mixFloat(std::uint64_t& h, float f) { mix(h, &f, sizeof f); }
-void mixInt(std::uint64_t& h, int v) { mix(h, &v, sizeof v); }
+void mixWord(std::uint64_t& h, std::uint32_t v) {
+    h ^= v;
+    h *= kFnvPrime;
+}
+void mixFloat(std::uint64_t& h, float f) {
+    std::uint32_t v;
+    std::memcpy(&v, &f, sizeof v);
+    mixWord(h, v);
+}
+void mixInt(std::uint64_t& h, int v) { mixWord(h, static_cast<std::uint32_t>(v)); }
 void mixString(std::uint64_t& h, const std::string& s) {
     mixInt(h, static_cast<int>(s.size()));
     mix(h, s.data(), s.size());
