@@ -1,0 +1,613 @@
+#include "offline/KorvelGameController.h"
+
+#include <algorithm>
+#include <exception>
+#include <utility>
+
+#include "app/util/GameRandom.h"
+#include "cardgame/kit/GameManager.h"
+#include "cardgame/rules/KorvelGameData.h"
+#include "cardgame/rules/KorvelUtility.h"
+#include "engine/storage/Log.h"
+#include "engine/storage/PlayerPrefs.h"
+#include "ads/networks/AdManager.h"
+#include "offline/IOfflineServices.h"
+#include "offline/OfflineReports.h"
+#include "cardgame/rules/KorvelPlayerPool.h"
+#include "engine/core/GameObject.h"
+#include "offline/KorvelGame.h"
+#include "offline/KorvelPlayer.h"
+#include "offline/SilentTableView.h"
+#include "sdk/game/QZSDKController.h"
+#include "telemetry/notifications/LocalNotificationController.h"
+#include "telemetry/stats/StatsController.h"
+
+namespace Korvel {
+
+using LOBBY::AllAchievementPropertyIDs;
+using ZUNDRA_KIT::CardList;
+using ZUNDRA_KIT::CardRef;
+using ZUNDRA_KIT::CardType;
+
+namespace {
+
+ZUNDRA_KIT::GameManager* Manager() { return ZUNDRA_KIT::GameManager::instance.get(); }
+QZSDK_::QZSDKController* Sdk() { return QZSDK_::QZSDKController::instance.get(); }
+IOfflineServices* Services() { return IOfflineServices::Get(); }
+
+void Analytics(const std::string& name, const EventParams& params) { LogAnalytics(name, params); }
+
+void CrashKey(const std::string& key, const std::string& value) { SetCrashKey(key, value); }
+
+void LoadAd() {
+    if (auto* ads = AdFacade()) ads->LoadInterstitialAd();
+}
+
+std::string GamesStartedText() { return Sdk() ? std::to_string(Sdk()->GetGameStart()) : ""; }
+
+}  // namespace
+
+void KorvelGameController::Awake() {
+    intance = this;
+    if (!KorvelPlayerPool::makeSeat)
+        KorvelPlayerPool::makeSeat = [](engine::GameObject& seat) -> ZUNDRA_KIT::Player* {
+            return seat.AddComponent<KorvelPlayer>();
+        };
+    shouldSaveGameData = Mode() == GameMode::CLASSIC;
+    if (Mode() == GameMode::MINI) GAME_END_SCORE = 3;
+}
+
+void KorvelGameController::OnDestroy() {
+    if (intance.get() == this) intance.Reset();
+}
+
+void KorvelGameController::Start() {
+    if (!uiManager) engine::Debug::LogError("ui Manager is Null");
+    if (Mode() == GameMode::MINI) GAME_END_SCORE = 3;
+    if (Mode() == GameMode::CLASSIC) OnNewGameStart();
+}
+
+KorvelGame* KorvelGameController::myGame() const { return dynamic_cast<KorvelGame*>(m_Game.get()); }
+
+KorvelGameData* KorvelGameController::State() const { return dynamic_cast<KorvelGameData*>(mGameData.get()); }
+
+IKorvelTableView& KorvelGameController::View() const {
+    static SilentTableView silent;
+    return uiManager ? *uiManager : silent;
+}
+
+engine::Routine KorvelGameController::AfterDelay(float seconds, std::function<void()> action) {
+    co_await engine::WaitForSeconds(seconds);
+    if (action) action();
+}
+
+void KorvelGameController::Input(bool on) {
+    if (auto* s = Services()) s->ToggleInput(on);
+}
+
+void KorvelGameController::Count(const std::string& counter, int count, const std::string& kingdom,
+                                 const std::string& phylum, const std::string& classs, const std::string& family,
+                                 const std::string& genus, bool immediate) {
+    if (auto* stats = QZ::StatsController::GetInstance())
+        stats->Count(counter, count, kingdom, phylum, classs, family, genus, immediate);
+}
+
+void KorvelGameController::Counter(const std::string& key, int increment) {
+    if (auto* sdk = Sdk()) sdk->UpdateDataCounter(key, increment);
+}
+
+void KorvelGameController::ClearResumeReminder() {
+    if (auto* notifications = QZ::LocalNotificationController::Instance()) notifications->SetGameID("");
+}
+
+// ---- match start ----
+
+void KorvelGameController::OnNewGameStart() {
+    engine::PlayerPrefs::SetInt("lead_start", 0);
+    engine::PlayerPrefs::SetInt("lead_end", 0);
+    engine::PlayerPrefs::SetInt("game_end", 0);
+    gameStartTxt = "Game Start: " + GamesStartedText();
+    leadTxt = "Lead No: " + std::to_string(leadNo);
+    Count("visit", 1, "game_scene", "", "", "", "", false);
+    if (Mode() != GameMode::CLASSIC) {
+        Count("button", 2, "play_game_screen", "", Manager() ? Manager()->RuleType : "", "", "", false);
+        SetStats("new_game");
+    }
+}
+
+void KorvelGameController::SetStats(const std::string& kind) {
+    auto* manager = Manager();
+    const std::string mode = GameModeName(Mode());
+    std::string matchId;
+    if (manager) {
+        manager->GameMode = "BOT";
+        manager->CurrentlyPlaying = manager->RuleType = mode;
+        manager->GameType = _gameTypes[0];
+    }
+    if (kind == "resume") {
+        matchId = State() && State()->matchID ? *State()->matchID : "";
+    } else {
+        if (manager) manager->BetAmount = "0";
+        matchId = (manager ? manager->DuID : "") + _gameTypes[0].substr(0, 1) + "B" + mode.substr(0, 1) + "0" +
+                  KorvelUtility::GenerateRandomChar(6);
+        if (State()) State()->matchID = matchId;
+    }
+    if (manager) manager->MATCHID = matchId;
+    Count("game_start", 1, "BOT", kind, mode, "", matchId, false);
+    Counter("gameStart", 1);
+}
+
+void KorvelGameController::SetGameStartStats() {
+    if (Mode() == GameMode::CLASSIC) SetStats("new_game");
+}
+
+void KorvelGameController::StartFreshFirstDeal() {
+    KeepDataAndStartFresh();
+    ZUNDRA_KIT::GameController::OnGameControllerInitialized();
+}
+
+void KorvelGameController::OnGameControllerInitialized() {
+    engine::Handle<KorvelGameController> self(this);
+    switch (Mode()) {
+        case GameMode::MINI:
+        case GameMode::PLUS: {
+            auto closed = [self] {
+                if (!self) return;
+                self->StartFreshFirstDeal();
+                self->OnNewGameStart();
+            };
+            if (Mode() == GameMode::MINI)
+                View().ShowMiniRules(closed);
+            else
+                View().ShowPlusRules(closed);
+            break;
+        }
+        case GameMode::LUCKY_ROUND:
+            KeepDataAndStartFresh();
+            OrchestrateLuckyRound();
+            ZUNDRA_KIT::GameController::OnGameControllerInitialized();
+            OnNewGameStart();
+            break;
+        default: {
+            KorvelGame* game = myGame();
+            const auto& finished = mGameData ? mGameData->AllGameData() : std::vector<ZUNDRA_KIT::GameDataRef>{};
+            gameCount = static_cast<int>(finished.size());
+            if (game) {
+                game->allTeamData.TopDownTeamData.gamePoint = 0;
+                game->allTeamData.LeftRightTeamData.gamePoint = 0;
+                if (!finished.empty() && finished.back()) {
+                    auto& last = finished.back()->scoreOfAllPlayers;
+                    game->allTeamData.TopDownTeamData.gamePoint = last.contains(0) ? *last.Get(0) : 0;
+                    game->allTeamData.LeftRightTeamData.gamePoint = last.contains(1) ? *last.Get(1) : 0;
+                    View().SetTopDownTeamPointInUI(game->allTeamData.TopDownTeamData.gamePoint, false, false, false);
+                    View().SetLeftRightTeamPointInUI(game->allTeamData.LeftRightTeamData.gamePoint, false, false, false);
+                }
+            }
+            if (finished.empty() && State()) State()->LastBuiltDeck = ZUNDRA_KIT::NewCardList();
+            if (mGameData && mGameData->AllPlayerAvatarNames().size() == players.size())
+                for (const auto& [seat, name] : mGameData->AllPlayerAvatarNames()) {
+                    auto& indices = mGameData->AllPlayerAvatarIndices();
+                    View().SetAvatar(seat, indices.contains(seat) ? *indices.Get(seat) : 0, name);
+                }
+            ZUNDRA_KIT::GameController::OnGameControllerInitialized();
+            break;
+        }
+    }
+    Analytics("match_start", {{"id", OfflineSession::CurrentGameID}, {"mode", GameModeName(Mode())}});
+}
+
+// ---- saved state ----
+
+void KorvelGameController::SetExtraData() {
+    KorvelGameData* state = State();
+    KorvelGame* game = myGame();
+    if (!state || !game) return;
+    state->gameID = OfflineSession::CurrentGameID;
+    state->teamData = game->allTeamData;
+    state->gameChallanges = game->gameChallenges;
+    state->hasTrumpRevealed = game->hasTrumpShown;
+    state->trumpCardType = game->trumpCardType;
+    state->MarriageHolderIndex = game->marriageHolderIndex;
+    state->topBidderIndex = game->highestBidder;
+    state->heighestBid = game->highestBid;
+    state->lastDealerIndex = game->dealerIndex;
+    state->seventhCardOfPlayers = {};
+    state->notSafeCardType = {};
+    state->LastBuiltDeck = ZUNDRA_KIT::NewCardList();
+    for (int seat = 0; seat < static_cast<int>(players.size()); ++seat) {
+        auto* player = dynamic_cast<KorvelPlayer*>(players[seat].get());
+        state->seventhCardOfPlayers.Set(seat, player ? player->GetSeventhCard() : nullptr);
+        state->notSafeCardType.Set(seat, player ? player->GetNotSafeCardType() : CardType::NONE);
+    }
+    // The saved match is resumable from now on: the reminder to resume carries its game id.
+    if (shouldSaveGameData)
+        if (auto* notifications = QZ::LocalNotificationController::Instance())
+            notifications->SetGameID(state->GameId());
+}
+
+std::string KorvelGameController::GetGameID() const { return State() ? State()->GameId() : ""; }
+
+// ---- after a deal ----
+
+void KorvelGameController::AdBetweenDeals() {
+    if (!Sdk()) return;
+    const int g = Sdk()->GetGameStart();
+    if ((g <= 5 && leadNo % 3 == 0) || (g >= 6 && leadNo % 2 == 0)) showInterAd = true;
+    // Only a due advert is reported: "complete" once one was handed to a network, "failed" when none could be.
+    if (!showInterAd) return;
+    const std::string placement = std::string("After_Match_Offline_") + GameModeName(Mode());
+    const std::string games = std::to_string(g);
+    const int lead = leadNo;
+    engine::Handle<KorvelGameController> self(this);
+    auto failed = [self, placement, games, lead] {
+        if (!self) return;
+        self->Input(true);
+        LoadAd();
+        self->Count("ads", 1, "failed", games, std::to_string(lead), "interstitial", placement, false);
+        CrashKey("ad", "failedtoshow");
+    };
+    StandaloneFeatures::AdManager* ads = AdFacade();
+    if (!ads || !ads->IsInterstitialReady()) {
+        failed();
+        return;
+    }
+    auto show = [self, placement, games, lead, failed] {
+        if (!self) return;
+        StandaloneFeatures::AdManager* facade = AdFacade();
+        if (!facade || !facade->IsInterstitialReady()) {
+            failed();
+            return;
+        }
+        self->Input(false);
+        try {
+            facade->ShowInterstitialAdForced(placement, [self, placement, games, lead] {
+                if (!self) return;
+                self->showInterAd = false;
+                self->Input(true);
+                self->Count("ads", 1, "complete", games, std::to_string(lead), "interstitial", placement, false);
+                LoadAd();
+            });
+        } catch (const std::exception& e) {
+            engine::Debug::LogException(e);
+            failed();
+        }
+    };
+    if (auto* services = Services())
+        services->ShowToast("AD Break. Please Wait.", true, 1.0f, show);
+    else
+        show();
+}
+
+bool KorvelGameController::ProceedToNextGame() {
+    ++gameCount;
+    KorvelGame* game = myGame();
+    if (game && game->gameChallenges.seventhCardPlayerIndex == 0 && Mode() != GameMode::LUCKY_ROUND)
+        Achieve(AllAchievementPropertyIDs::SEVENTH_CARD_PLAY);
+    bool next = false;
+    if (Mode() != GameMode::LUCKY_ROUND) {
+        const auto& finished = mGameData ? mGameData->AllGameData() : std::vector<ZUNDRA_KIT::GameDataRef>{};
+        if (!finished.empty() && finished.back()) {
+            const auto& last = finished.back()->scoreOfAllPlayers;
+            const int c = last.contains(0) ? *last.Get(0) : 0, o = last.contains(1) ? *last.Get(1) : 0;
+            next = c > -GAME_END_SCORE && c < GAME_END_SCORE && o > -GAME_END_SCORE && o < GAME_END_SCORE;
+        }
+        AdBetweenDeals();
+    }
+    View().ClearOldShields();
+    auto* manager = Manager();
+    if (manager) manager->LeadCount = gameCount;
+    int teamWin = 0;
+    if (game && manager && manager->IsClientHighestBidder == "yes" &&
+        game->allTeamData.TopDownTeamData.score >= game->highestBid)
+        teamWin = 1;
+    const std::string word = game ? game->ChallengeWord() : "none";
+    if (manager) manager->TeamWin = teamWin;
+    if (teamWin == 1) {
+        Counter("profile_data/win_total_hand", 1);
+        if (word == "single") Counter("profile_data/win_single_hand", 1);
+        if (word == "double") Counter("profile_data/win_double", 1);
+        if (word == "redouble") Counter("profile_data/win_redouble", 1);
+    }
+    engine::PlayerPrefs::SetInt("lead_end", 1);
+    const std::string matchId = manager ? manager->MATCHID : "";
+    Count("gameplay", leadNo, "match_end", std::to_string(teamWin),
+          std::to_string(manager ? manager->OpponentTotalPoints : 0),
+          std::to_string(manager ? manager->ClientTotalPoints : 0), matchId, false);
+    Count("gameplay", leadNo, "challenge", "", word, "", matchId, false);
+    ++leadNo;
+    leadTxt = "Lead No: " + std::to_string(leadNo);
+    View().SetEyeButton(false);
+    return next;
+}
+
+// ---- match end ----
+
+void KorvelGameController::FinalAd() {
+    const std::string placement = Mode() == GameMode::LUCKY_ROUND
+                                      ? std::string("Final_Screen_Offline_LUCKY")
+                                      : std::string("Final_Screen_Offline_") + GameModeName(Mode());
+    engine::Handle<KorvelGameController> self(this);
+    auto failed = [self, placement] {
+        if (!self) return;
+        self->Input(true);
+        self->Count("ads", 1, "failed", "", "", "interstitial", placement, false);
+        CrashKey("ad", "failedtoshow");
+        LoadAd();
+    };
+    StandaloneFeatures::AdManager* ads = AdFacade();
+    if (!ads || !ads->IsInterstitialReady()) {
+        failed();
+        return;
+    }
+    StartRoutine(AfterDelay(4.0f, [self, placement, failed] {
+        if (!self) return;
+        StandaloneFeatures::AdManager* facade = AdFacade();
+        if (!facade || !facade->IsInterstitialReady()) {
+            failed();
+            return;
+        }
+        self->Input(false);
+        try {
+            facade->ShowInterstitialAdForced(placement, [self, placement] {
+                if (!self) return;
+                self->Input(true);
+                self->Count("ads", 1, "complete", "", "", "interstitial", placement, true);
+                LoadAd();
+            });
+        } catch (const std::exception& e) {
+            engine::Debug::LogException(e);
+            failed();
+        }
+    }));
+}
+
+void KorvelGameController::FinalScoreCalculation() {
+    int c = 0, o = 0;
+    if (mGameData && !mGameData->AllGameData().empty() && mGameData->AllGameData().back()) {
+        const auto& last = mGameData->AllGameData().back()->scoreOfAllPlayers;
+        c = last.contains(0) ? *last.Get(0) : 0;
+        o = last.contains(1) ? *last.Get(1) : 0;
+    }
+    const bool lucky = Mode() == GameMode::LUCKY_ROUND;
+    const bool win = c >= o;
+    if (lucky) {
+        Achieve(AllAchievementPropertyIDs::LUCKY_ROUND_PLAY);
+        if (win) Achieve(AllAchievementPropertyIDs::LUCKY_ROUND_WIN);
+    } else {
+        Achieve(AllAchievementPropertyIDs::PLAY_GAME);
+    }
+    if (win) {
+        Counter("gameWin", 1);
+        if (!lucky) Achieve(AllAchievementPropertyIDs::WIN_GAME);
+        if (Mode() == GameMode::MINI) Achieve(AllAchievementPropertyIDs::MINI_ROUND_WIN);
+    } else {
+        Counter("gameLost", 1);
+    }
+    c = std::clamp(c, -GAME_END_SCORE, GAME_END_SCORE);
+    o = std::clamp(o, -GAME_END_SCORE, GAME_END_SCORE);
+    FinalAd();
+    auto* manager = Manager();
+    if (manager) {
+        manager->ClientTotalPoints = c;
+        manager->OpponentTotalPoints = o;
+    }
+    View().ShowScoreBoard(win ? 1 : 0, c, o);
+    if (engine::PlayerPrefs::GetInt("game_end", 0) == 0) {
+        Counter("gameEnd", 1);
+        engine::PlayerPrefs::SetInt("game_end", 1);
+        Count("game_end", manager ? manager->TeamWin : 0, "BOT", "", GameModeName(Mode()), "",
+              manager ? manager->MATCHID : "", false);
+        if (win) {
+            Counter("profile_data/total_win", 1);
+            if (Mode() == GameMode::CLASSIC) Counter("profile_data/win_full_board", 1);
+        }
+        Counter("profile_data/total_match_end", 1);
+        LastFiveGameEnd(win);
+    }
+    Analytics("match_complete",
+              {{"id", OfflineSession::CurrentGameID}, {"mode", GameModeName(Mode())}, {"status", win ? "win" : "lose"}});
+    // The saved match is deleted right after this: nothing is left to resume.
+    if (shouldSaveGameData) ClearResumeReminder();
+}
+
+// ---- resume ----
+
+void KorvelGameController::PromptPreviousGameDataLoaded(std::function<void(bool)> callback) {
+    if (Mode() != GameMode::CLASSIC) return;
+    engine::Handle<KorvelGameController> self(this);
+    auto drop = [self, callback] {
+        LastFiveGameStarted();
+        if (callback) callback(false);
+        if (!self) return;
+        self->ClearResumeReminder();
+        self->SetStats("new_game");
+    };
+    bool offer = false;
+    try {
+        KorvelGameData* state = State();
+        const bool hasId = state && !state->GameId().empty();
+        const auto& finished = state ? state->AllGameData() : std::vector<ZUNDRA_KIT::GameDataRef>{};
+        if (finished.empty()) {
+            offer = hasId;
+        } else {
+            const auto& last = finished.back();
+            if (!last || !last->scoreOfAllPlayers.contains(0) || !last->scoreOfAllPlayers.contains(1))
+                throw std::runtime_error("the last finished deal lacks a team's points");
+            const int c = *last->scoreOfAllPlayers.Get(0), o = *last->scoreOfAllPlayers.Get(1);
+            offer = hasId && c >= -5 && c <= 5 && o >= -5 && o <= 5;
+        }
+    } catch (const std::exception& e) {
+        engine::Debug::LogError(std::string("Resume : ") + e.what());
+        offer = true;
+    }
+    if (!offer) {
+        drop();
+        return;
+    }
+    StartRoutine(AfterDelay(0.5f, [self, callback] {
+        if (!self) return;
+        self->View().ResumeWindow([self, callback](bool resume) {
+            if (!self) return;
+            if (!resume) {
+                if (callback) callback(false);
+                if (!self) return;
+                self->ClearResumeReminder();
+                self->SetStats("new_game");
+                return;
+            }
+            CrashKey("game", "resume");
+            OfflineSession::CurrentGameID = self->GetGameID();
+            self->SetStats("resume");
+            if (auto* notifications = QZ::LocalNotificationController::Instance())
+                notifications->SetGameID(OfflineSession::CurrentGameID);
+            Analytics("match_resume", {{"id", OfflineSession::CurrentGameID},
+                                       {"mode", GameModeName(OfflineSession::CurrentGameMode)}});
+            if (callback) callback(true);
+        });
+    }));
+}
+
+// ---- the lucky round ----
+
+void KorvelGameController::OrchestrateLuckyRound() {
+    SetExtraData();
+    KorvelGameData* state = State();
+    if (!state || !deck) return;
+    int bid = GameRandom::Range(19, 24);
+    const float r = GameRandom::Range(0.0f, 1.0f);
+    KVCardType trump = static_cast<KVCardType>(GameRandom::Range(0, 4));
+    int s = 5;
+    bool doubled = false, single = false;
+    if (r >= 0.7f) {
+        single = true;
+        s = GameRandom::Range(3, 5);
+        trump = KVCardType::NONE;
+    } else if (r >= 0.4f) {
+        doubled = true;
+        s = 4;
+    }
+    if (engine::PlayerPrefs::HasKey("isPlayedSpecialMatch")) deck->ShuffleCards();
+    CardList rest = *deck->Cards();
+    CardList client, partner, right, left;
+    auto take = [&rest](CardList& from, std::size_t at, CardList& to) {
+        CardRef card = from[at];
+        from.erase(from.begin() + static_cast<std::ptrdiff_t>(at));
+        rest.erase(std::remove(rest.begin(), rest.end(), card), rest.end());
+        to.push_back(card);
+    };
+    auto shuffle = [](CardList& list) {
+        std::shuffle(list.begin(), list.end(), GameRandom::Generator());
+    };
+    auto isJack = [](const CardRef& c) { return c && c->GetValue() == 11; };
+    auto jacks = [&isJack](const CardList& list) { return std::count_if(list.begin(), list.end(), isJack); };
+
+    if (trump != KVCardType::NONE) {
+        CardList trumps;
+        for (const auto& c : rest)
+            if (static_cast<int>(c->GetCardType()) == static_cast<int>(trump)) trumps.push_back(c);
+        shuffle(trumps);
+        const int k = bid == 19 ? 4 : GameRandom::Range(4, 7);
+        for (int i = 0; i < k && !trumps.empty(); ++i) take(trumps, 0, client);
+        while (!trumps.empty()) {
+            const float u = GameRandom::Range(0.0f, 1.0f);
+            if (trumps.size() == 1 && (right.empty() || left.empty()))
+                take(trumps, 0, u < 0.5f ? right : left);
+            else
+                take(trumps, 0, u <= 0.33f ? partner : u <= 0.66f ? right : left);
+        }
+    } else {
+        CardList points;
+        for (const auto& c : rest)
+            if (PointsOf(*c) > 0) points.push_back(c);
+        shuffle(points);
+        while (client.size() < 8 && !points.empty()) {
+            if (jacks(client) == 3 && isJack(points.front())) {
+                shuffle(points);
+                if (std::all_of(points.begin(), points.end(), isJack)) break;
+                continue;
+            }
+            take(points, 0, client);
+        }
+        static constexpr int kOrder[] = {11, 9, 14, 10, 13, 12, 8, 7};
+        auto unguarded = [&client](const CardRef& card) {
+            if (card->GetValue() == 11) return false;
+            const int* at = std::find(std::begin(kOrder), std::end(kOrder), card->GetValue());
+            if (at == std::begin(kOrder) || at == std::end(kOrder)) return false;
+            const int stronger = *(at - 1);
+            return std::none_of(client.begin(), client.end(), [&](const CardRef& c) {
+                return c->GetCardType() == card->GetCardType() && c->GetValue() == stronger;
+            });
+        };
+        const auto open = std::count_if(client.begin(), client.end(), unguarded);
+        if (open == 0 && !client.empty()) {
+            const std::size_t at = static_cast<std::size_t>(GameRandom::Range(0, static_cast<int>(client.size())));
+            const CardRef picked = client[at];
+            client.erase(client.begin() + static_cast<std::ptrdiff_t>(at));
+            auto swap = std::find_if(points.begin(), points.end(), [&picked](const CardRef& c) {
+                return c != picked && PointsOf(*c) <= PointsOf(*picked);
+            });
+            if (swap != points.end()) {
+                take(points, static_cast<std::size_t>(swap - points.begin()), client);
+                points.push_back(picked);
+                rest.push_back(picked);
+            } else {
+                engine::Debug::LogError("No such card found !");
+                client.push_back(picked);
+            }
+            bid = 28;
+        } else if (open == 1) {
+            bid = 28;
+        } else {
+            single = false;
+            trump = KVCardType::NONE;
+            s = 5;
+        }
+        while (!points.empty()) {
+            if (partner.empty())
+                take(points, 0, partner);
+            else if (right.empty())
+                take(points, 0, right);
+            else if (left.empty())
+                take(points, 0, left);
+            else {
+                const float u = GameRandom::Range(0.0f, 1.0f);
+                take(points, 0, u <= 0.33f ? partner : u <= 0.66f ? right : left);
+            }
+        }
+    }
+    for (CardList* hand : {&client, &partner, &right, &left}) {
+        const auto counted = jacks(*hand);
+        while (hand->size() < 8 && !rest.empty()) {
+            if (counted == 3 && isJack(rest.front())) {
+                shuffle(rest);
+                if (std::all_of(rest.begin(), rest.end(), isJack)) break;
+                continue;
+            }
+            CardRef card = rest.front();
+            rest.erase(rest.begin());
+            hand->push_back(card);
+        }
+    }
+    auto& hands = state->NonPlayedCards();
+    hands.clear();
+    hands.Set(0, ZUNDRA_KIT::NewCardList(client));
+    hands.Set(1, ZUNDRA_KIT::NewCardList(right));
+    hands.Set(2, ZUNDRA_KIT::NewCardList(partner));
+    hands.Set(3, ZUNDRA_KIT::NewCardList(left));
+    auto& calls = state->AllPlayerCallsInLastGame();
+    calls.clear();
+    calls.Set(0, bid);
+    for (int seat = 1; seat < 4; ++seat) calls.Set(seat, 0);
+    state->trumpCardType = trump;
+    state->topBidderIndex = 0;
+    state->heighestBid = bid;
+    state->teamData.TopDownTeamData = {0, s};
+    state->teamData.LeftRightTeamData = {0, 5};
+    state->gameChallanges.calldouble = doubled && !single;
+    state->gameChallanges.playSingleHand = single;
+    state->gameChallanges.singleHandPlayerIndex = single ? 0 : -1;
+    View().SetTopDownTeamPointInUI(s, false, false, false);
+    View().SetLeftRightTeamPointInUI(5, false, false, false);
+}
+
+}  // namespace Korvel

@@ -1,0 +1,64 @@
+#pragma once
+// The offline match controller: starts a match the way its mode asks (rules card, arranged lucky-round deal,
+// offer to resume a saved classic match), reports and tests the match end after every deal, shows adverts
+// between deals, ends the match with its final result and adds the deal engine's state to the saved match.
+
+#include <functional>
+#include <string>
+
+#include "cardgame/kit/GameController.h"
+#include "engine/core/Handle.h"
+#include "offline/IKorvelTableView.h"
+#include "offline/OfflineSession.h"
+
+namespace Korvel {
+
+class KorvelGame;
+class KorvelGameData;
+
+class KorvelGameController final : public ZUNDRA_KIT::GameController {
+public:
+    enum class GameModes { BOT = 0, MULTIPLAYER = 1, ONLINE = 2 };
+    static inline engine::Handle<KorvelGameController> intance;
+
+    void OnGameControllerInitialized() override;
+    void SetExtraData() override;
+    bool ProceedToNextGame() override;
+    void FinalScoreCalculation() override;
+    void PromptPreviousGameDataLoaded(std::function<void(bool resume)> callback) override;
+    void SetGameStartStats() override;
+
+    void OnNewGameStart();
+    void SetStats(const std::string& kind);
+    std::string GetGameID() const;
+    void OrchestrateLuckyRound();
+    void OnAdClosed() { Input(true); }
+
+    IKorvelTableView* uiManager = nullptr;
+    std::string gameStartTxt, leadTxt;
+    int gameCount = 0;
+    int GAME_END_SCORE = 6;
+    int leadNo = 1;
+    bool showInterAd = false;
+    std::string _gameTypes[1] = {"Korvel"};
+
+private:
+    void Awake() override;
+    void Start() override;
+    void OnDestroy() override;
+    KorvelGame* myGame() const;
+    KorvelGameData* State() const;
+    IKorvelTableView& View() const;
+    GameMode Mode() const { return OfflineSession::CurrentGameMode; }
+    void Input(bool on);
+    void Count(const std::string& counter, int count, const std::string& kingdom, const std::string& phylum,
+               const std::string& classs, const std::string& family, const std::string& genus, bool immediate);
+    void Counter(const std::string& key, int increment);
+    void AdBetweenDeals();
+    void FinalAd();
+    void ClearResumeReminder();
+    void StartFreshFirstDeal();
+    engine::Routine AfterDelay(float seconds, std::function<void()> action);
+};
+
+}  // namespace Korvel

@@ -1,0 +1,576 @@
+#include "offline/KorvelPlayer.h"
+
+#include <algorithm>
+#include <utility>
+
+#include "app/util/GameRandom.h"
+#include "cardgame/kit/GameManager.h"
+#include "cardgame/rules/KorvelUtility.h"
+#include "engine/storage/Log.h"
+#include "offline/IKorvelTableView.h"
+#include "offline/IOfflineServices.h"
+#include "offline/KorvelGame.h"
+#include "offline/OfflineReports.h"
+
+namespace Korvel {
+
+using ZUNDRA_KIT::CardList;
+using ZUNDRA_KIT::CardRef;
+using ZUNDRA_KIT::CardType;
+using ZUNDRA_KIT::PlayerType;
+
+namespace {
+constexpr const char* kShownNames[] = {"You", "Opponent (Right)", "Your TeamMate", "Opponent (Left)"};
+}  // namespace
+
+KorvelGame* KorvelPlayer::game() const { return KorvelGame::instance.get(); }
+
+IKorvelTableView& KorvelPlayer::view() const { return KorvelGame::instance->GetUIManager(); }
+
+std::string KorvelPlayer::ShownName() const {
+    return indexInPlayerPool >= 0 && indexInPlayerPool < 4 ? kShownNames[indexInPlayerPool] : "";
+}
+
+engine::Routine KorvelPlayer::AfterDelay(float seconds, std::function<void()> action) {
+    co_await engine::WaitForSeconds(seconds);
+    if (action) action();
+}
+
+// ---- hand ----
+
+void KorvelPlayer::SortCards(bool sync) {
+    MinCallToGive = 16;
+    SortAndPopulateIndividualCardsLists();
+    if (!sync) {
+        seventhCard.reset();
+        hasSeventhCard = false;
+    }
+}
+
+void KorvelPlayer::OnCardsSet() {
+    StopTurnTimer();
+    if (game()) view().SetTurnIndicator(false);
+    seventhCard.reset();
+    hasSeventhCard = false;
+    pendingPlayAction = nullptr;
+    KorvelGame* deal = game();
+    const bool seventhPending = deal && deal->trumpCardType == KVCardType::SEVENTH;
+    if (Hand().size() == 4) {
+        call_ = -1;
+        if (playerType == PlayerType::CLIENT) firstCardSet = KorvelUtility::GenerateCardString(Hand());
+        if (!seventhPending) SortCards(true);
+        return;
+    }
+    if (deal && deal->highestBidder == indexInPlayerPool && preferedTrumpCardType == KVCardType::SEVENTH &&
+        Hand().size() >= 2) {
+        seventhCard = std::dynamic_pointer_cast<KorvelCard>(Hand()[Hand().size() - 2]);
+        hasSeventhCard = static_cast<bool>(seventhCard);
+        if (seventhCard) deal->trumpCardType = static_cast<KVCardType>(static_cast<int>(seventhCard->CardType));
+        deal->AssignTrumpCard();
+        engine::Handle<KorvelPlayer> self(this);
+        StartRoutine(AfterDelay(1.5f, [self] {
+            if (!self || !self->game()) return;
+            KorvelGame* g = self->game();
+            if (self->Hand().size() > 6 && self->playerType == PlayerType::CLIENT && self->seventhCard) {
+                engine::Handle<KorvelGame> gh(g);
+                self->view().SetSeventhCardInPanel(self->seventhCard->Value, self->seventhCard->CardType, [gh] {
+                    if (gh) gh->CheckForDoubleChallenges();
+                });
+            } else {
+                g->CheckForDoubleChallenges();
+            }
+        }));
+        return;
+    }
+    if (!seventhPending) SortCards(true);
+}
+
+void KorvelPlayer::AddCards(const CardList& cards) {
+    if (Hand().size() == 4) {
+        CardList hand = Hand();
+        hand.insert(hand.end(), cards.begin(), cards.end());
+        ReplaceHand(std::move(hand));
+    }
+    StopTurnTimer();
+    OnCardsSet();
+    if (playerType == PlayerType::CLIENT) secondCardSet = KorvelUtility::GenerateCardString(cards);
+}
+
+void KorvelPlayer::AddResumedCards(const CardList& cards, KorvelCardRef seventh, CardType notSafe) {
+    CardList hand = Hand();
+    hand.insert(hand.end(), cards.begin(), cards.end());
+    ReplaceHand(std::move(hand));
+    SortAndPopulateIndividualCardsLists();
+    if (seventh) {
+        hasSeventhCard = true;
+        seventhCard = std::move(seventh);
+    }
+    notSafeCardType = notSafe;
+}
+
+void KorvelPlayer::InvokeSeventhCardRemoval() {
+    if (seventhCard) engine::Debug::Log("Seventh card " + KorvelUtility::GenerateCardString({seventhCard}));
+    engine::Handle<KorvelPlayer> self(this);
+    Invoke("RemoveSeventhCard", 2.5f, [self] {
+        if (self) self->RemoveSeventhCard();
+    });
+}
+
+void KorvelPlayer::RemoveSeventhCard() {
+    if (!hasSeventhCard || !seventhCard) return;
+    CardList hand = Hand();
+    hand.erase(std::remove(hand.begin(), hand.end(), CardRef(seventhCard)), hand.end());
+    ReplaceHand(std::move(hand));
+    RemoveCardFromRightCollection(seventhCard);
+}
+
+void KorvelPlayer::AddSeventhCardBackAgain() {
+    if (!TakeSeventhCardBack()) return;
+    if (playerType == PlayerType::CLIENT && chosen_) {
+        // Back in the hand during a turn: it is playable where its suit is.
+        if (!leadCard_ || (!Hand().empty() && leadCard_->GetCardType() == Hand().front()->GetCardType())) EnableAll();
+    }
+}
+
+void KorvelPlayer::ClearCards(Action finish) {
+    ReplaceHand({});
+    clubList.clear();
+    diamondList.clear();
+    heartList.clear();
+    spadeList.clear();
+    if (cardPool)
+        cardPool->ResetPool(std::move(finish));
+    else if (finish)
+        finish();
+}
+
+bool KorvelPlayer::CheckFourJackDismissal() {
+    if (GetData().jackCount > 3) {
+        const std::string text = ShownName() + " got 4 Jacks. Not allowed.";
+        engine::Handle<KorvelPlayer> self(this);
+        StartRoutine(AfterDelay(0.25f, [self, text] {
+            if (auto* g = self ? self->game() : nullptr)
+                g->ShowDismissal(text, "match_dismiss", "GAME DISMISSED :: " + text);
+        }));
+        return true;
+    }
+    const KorvelGame* g = game();
+    UpdateNotSafeCardType(g && g->highestBidder == indexInPlayerPool, g ? g->trumpCardType : KVCardType::NONE);
+    return false;
+}
+
+void KorvelPlayer::CheckSeventhCardDismissal(std::function<void(Action)> start) {
+    if (seventhCard || hasSeventhCard) {
+        const KorvelCardRef seventh = seventhCard;
+        const bool hasPoint = seventh && std::any_of(Hand().begin(), Hand().end(), [&seventh](const CardRef& c) {
+                                  return c && c->GetCardType() == seventh->CardType && PointsOf(*c) >= 1 &&
+                                         c->GetValue() != seventh->Value;
+                              });
+        if (!hasPoint) {
+            const std::string suit = seventh ? ZUNDRA_KIT::CardTypeName(seventh->CardType) : "NONE";
+            engine::Handle<KorvelPlayer> self(this);
+            auto dismissal = [self, suit] {
+                if (auto* g = self ? self->game() : nullptr)
+                    g->ShowDismissal("Highest Bidder has no Point of " + suit, "match_dismiss",
+                                     "GAME DISMISSED :: Highest Bidder has no Point of " + suit);
+            };
+            StartRoutine(AfterDelay(0.25f, [start, dismissal] {
+                if (start) start(dismissal);
+            }));
+            return;
+        }
+    }
+    if (start) start(nullptr);
+}
+
+void KorvelPlayer::SendLeadEventWithPlayerData(
+    const std::function<void(const std::string&, const std::string&)>& report) {
+    if (report) report(firstCardSet, secondCardSet);
+}
+
+void KorvelPlayer::OnMatchNotFound() {
+    engine::Debug::LogWarning("Hand of seat " + std::to_string(indexInPlayerPool) + " out of step with its views");
+    SortAndPopulateIndividualCardsLists();
+}
+
+// ---- queries ----
+
+bool KorvelPlayer::HasTrumpWithPoint() const {
+    const KorvelGame* g = game();
+    return g && KorvelUtility::HasTrumpWithPoint(Hand(), g->trumpCardType);
+}
+
+int KorvelPlayer::GetOpponentGamePoints() const {
+    const KorvelGame* g = game();
+    if (!g) return 0;
+    return indexInPlayerPool % 2 == 0 ? g->allTeamData.LeftRightTeamData.gamePoint : g->allTeamData.TopDownTeamData.gamePoint;
+}
+
+int KorvelPlayer::GetMyTeamGamePoints() const {
+    const KorvelGame* g = game();
+    if (!g) return 0;
+    return indexInPlayerPool % 2 == 0 ? g->allTeamData.TopDownTeamData.gamePoint : g->allTeamData.LeftRightTeamData.gamePoint;
+}
+
+int KorvelPlayer::GetClientGamePoints() const {
+    const KorvelGame* g = game();
+    return g ? g->allTeamData.TopDownTeamData.gamePoint : 0;
+}
+
+BotTable KorvelPlayer::TableState() const {
+    BotTable table;
+    const KorvelGame* g = game();
+    if (!g) return table;
+    table.trump = g->TrumpSuitOrNone();
+    table.trumpShown = g->hasTrumpShown;
+    table.highestBidder = g->highestBidder;
+    table.highestBid = g->highestBid;
+    table.playSingleHand = g->gameChallenges.playSingleHand;
+    table.singleHandPlayerIndex = g->gameChallenges.singleHandPlayerIndex;
+    table.topDownPoints = g->allTeamData.TopDownTeamData.gamePoint;
+    table.leftRightPoints = g->allTeamData.LeftRightTeamData.gamePoint;
+    table.partnerCall = g->GetAPlayerCall((indexInPlayerPool + 2) % 4);
+    table.miniMode = g->Mode() == GameMode::MINI;
+    return table;
+}
+
+// ---- bidding and questions ----
+
+void KorvelPlayer::BidCall(std::function<void()> done) {
+    if (myInitialCall == 0) {
+        ResetBidBasis();
+        ResetChallenges();
+    }
+    call_ = CalculateCall(TableState());
+    engine::Debug::Log("__offline BidCall  " + std::to_string(call_));
+    if (playerType == PlayerType::CLIENT) {
+        pendingBid_ = std::move(done);
+        view().HandleBidSequence(indexInPlayerPool, MinCallToGive, nullptr);
+        return;
+    }
+    view().HandleBidSequence(indexInPlayerPool, MinCallToGive, std::move(done));
+}
+
+bool KorvelPlayer::AnswerBid(int value) {
+    if (!pendingBid_) return false;
+    call_ = value;
+    auto done = std::move(pendingBid_);
+    pendingBid_ = nullptr;
+    done();
+    return true;
+}
+
+void KorvelPlayer::SetTrumpCard(std::function<void(int)> onTrump) {
+    if (playerType == PlayerType::CLIENT) {
+        engine::Debug::Log("__offline SetTrumpCard ");
+        waitingForTrump_ = true;
+        view().ShowTrumpPanel();
+        return;
+    }
+    const int trump = static_cast<int>(preferedTrumpCardType);
+    if (game() && game()->hasWaitTime) {
+        StartRoutine(AfterDelay(0.5f, [onTrump, trump] {
+            if (onTrump) onTrump(trump);
+        }));
+        return;
+    }
+    if (onTrump) onTrump(trump);
+}
+
+bool KorvelPlayer::AnswerTrump(int trump) {
+    if (!waitingForTrump_ || trump < -1 || trump > 4 || !game()) return false;
+    waitingForTrump_ = false;
+    game()->SetTrumpAndStopBidding(trump);
+    return true;
+}
+
+void KorvelPlayer::OpenPrompt(const std::string& offer, Action yes, Action no) {
+    promptYes_ = std::move(yes);
+    promptNo_ = std::move(no);
+    openPrompt_ = offer;
+    view().SetNewCommonPanel(offer);
+}
+
+bool KorvelPlayer::AnswerPrompt(bool yes) {
+    if (!promptYes_ && !promptNo_) return false;
+    Action yesAction = std::move(promptYes_), noAction = std::move(promptNo_);
+    promptYes_ = promptNo_ = nullptr;
+    openPrompt_.clear();
+    if (yes) {
+        if (yesAction) yesAction();
+    } else {
+        KorvelGame::OnNegetiveBtnClick = true;
+        if (noAction) noAction();
+    }
+    return true;
+}
+
+void KorvelPlayer::ChallengeDouble(Action yes, Action no) {
+    KorvelGame::OnNegetiveBtnClick = false;
+    view().SetChallengerNameOffline(ShownName());
+    if (playerType != PlayerType::CLIENT) {
+        view().SetGlowInAvatar(indexInPlayerPool, true);
+        view().ShowDRSS_panel("", "", "DOUBLE", [] {}, false);
+        PlayClip("DOUBLE");
+        if (yes) yes();
+        return;
+    }
+    engine::Handle<KorvelPlayer> self(this);
+    OpenPrompt(
+        "DOUBLE",
+        [self, yes] {
+            if (yes) yes();
+            if (!self) return;
+            self->view().ShowDRSS_panel("", "", "DOUBLE", [] {}, false);
+            PlayClip("DOUBLE");
+        },
+        no);
+}
+
+void KorvelPlayer::ChallengeReDouble(Action yes, Action no) {
+    KorvelGame::OnNegetiveBtnClick = false;
+    view().SetChallengerNameOffline(ShownName());
+    if (playerType != PlayerType::CLIENT) {
+        view().SetGlowInAvatar(indexInPlayerPool, true);
+        view().ShowDRSS_panel("", "", "REDOUBLE", [] {}, false);
+        PlayClip("REDOUBLE");
+        if (game() && game()->highestBidder == 2) {
+            if (no) no();
+        } else if (yes) {
+            yes();
+        }
+        return;
+    }
+    OpenPrompt("REDOUBLE", std::move(yes), std::move(no));
+}
+
+void KorvelPlayer::ChallengeSet(Action yes, Action no) {
+    KorvelGame::OnNegetiveBtnClick = false;
+    if (playerType != PlayerType::CLIENT) {
+        view().SetGlowInAvatar(indexInPlayerPool, true);
+        PlayClip("SET");
+        if (yes) yes();
+        return;
+    }
+    OpenPrompt("SET", std::move(yes), std::move(no));
+}
+
+void KorvelPlayer::PlaySingleHand(std::function<void(int)> yes, Action no) {
+    KorvelGame::OnNegetiveBtnClick = false;
+    view().SetChallengerNameOffline(ShownName());
+    const int seat = indexInPlayerPool;
+    if (playerType != PlayerType::CLIENT) {
+        if (yes) yes(seat);
+        return;
+    }
+    engine::Handle<KorvelPlayer> self(this);
+    OpenPrompt(
+        "SINGLE",
+        [self, yes, seat] {
+            if (yes) yes(seat);
+            if (!self) return;
+            self->view().ClearOldShields();
+            self->view().ShowDRSS_panel("", "", "SINGLE", [] {}, false);
+        },
+        std::move(no));
+}
+
+bool KorvelPlayer::ShouldPlaySingle() { return CalculateCall(TableState()) >= 26 && GameRandom::Range(0.0f, 1.0f) > 0.5f; }
+
+// ---- card turns ----
+
+engine::Routine KorvelPlayer::TurnTimer() {
+    for (int cycle = 0; cycle < 5; ++cycle) {
+        co_await engine::WaitForSeconds(4.0);
+        PlayTime = 1;
+        if (auto* g = game()) g->AnnoyOpponents();
+    }
+    turnTimerRunning_ = false;
+}
+
+void KorvelPlayer::StopTurnTimer() {
+    if (turnTimerRunning_) StopRoutine(turnTimer_);
+    turnTimerRunning_ = false;
+    PlayTime = 0;
+}
+
+void KorvelPlayer::CommonTurnStart() {
+    engine::Debug::Log("Turn of seat " + std::to_string(indexInPlayerPool));
+    HaltPlaying = false;
+    if (game() && game()->isTvMatch) view().ShowAvatarLoad(indexInPlayerPool);
+}
+
+void KorvelPlayer::EnableAll() {
+    for (const auto& card : Hand()) enabledCards_.insert(card.get());
+}
+
+void KorvelPlayer::GetPlayingCards(const ZUNDRA_KIT::RoundList& previousRounds, const ZUNDRA_KIT::RoundRef& currentRound,
+                                   CardsCallback chosen) {
+    CommonTurnStart();
+    pendingPlayAction = chosen;
+    if (playerType == PlayerType::CLIENT) {
+        chosen_ = std::move(chosen);
+        ClientTurn(currentRound);
+        return;
+    }
+    BotTurn(previousRounds, currentRound);
+}
+
+void KorvelPlayer::DismissForHiddenSeventh() {
+    if (auto* g = game())
+        g->ShowDismissal("Trump wasn't shown !", "match_dismiss", "GAME DISMISSED ::  Trump wasn't shown !", true);
+}
+
+void KorvelPlayer::ClientTurn(const ZUNDRA_KIT::RoundRef& current) {
+    KorvelGame* g = game();
+    if (auto* services = IOfflineServices::Get()) services->Vibrate(200);
+    PlayClip("CLIENT_TURN");
+    view().SetTurnIndicator(true);
+    view().SeeTrump();
+    if (g) g->CheckAndSetSkipButton();
+    StopTurnTimer();
+    turnTimer_ = StartRoutine(TurnTimer());
+    turnTimerRunning_ = true;
+
+    enabledCards_.clear();
+    leadCard_.reset();
+    askForTrump_ = nullptr;
+    if (current && !current->playedCards.empty()) {
+        const auto& first = current->playedCards.front().second;
+        leadCard_ = first.empty() ? nullptr : first.front();
+        DisableAllCards();
+        for (const auto& card : Hand())
+            if (leadCard_ && card->GetCardType() == leadCard_->GetCardType()) enabledCards_.insert(card.get());
+        if (enabledCards_.empty()) {
+            EnableAll();
+            if (g && !g->hasTrumpShown) {
+                pendingPlayAction = nullptr;
+                HaltPlaying = true;
+                engine::Handle<KorvelPlayer> self(this);
+                askForTrump_ = [self] {
+                    if (!self || !self->game()) return;
+                    self->DisableAllCards();
+                    self->game()->RevealTrump([self] {
+                        if (!self || !self->game()) return;
+                        const KVCardType trump = self->game()->TrumpSuitOrNone();
+                        self->DisableAllCards();
+                        for (const auto& card : self->Hand())
+                            if (trump != KVCardType::NONE && static_cast<int>(card->GetCardType()) == static_cast<int>(trump))
+                                self->enabledCards_.insert(card.get());
+                        if (self->enabledCards_.empty()) self->EnableAll();
+                        self->view().SetTrumpButton(false, nullptr);
+                    });
+                };
+                view().SetTrumpButton(true, askForTrump_);
+                view().SetTrumpGlow(true);
+            }
+        }
+        return;
+    }
+    if (Hand().empty() && hasSeventhCard) {
+        chosen_ = nullptr;
+        StopTurnTimer();
+        DismissForHiddenSeventh();
+        return;
+    }
+    EnableAll();
+}
+
+bool KorvelPlayer::AskForTrump() {
+    if (!askForTrump_ || !chosen_) return false;
+    auto ask = std::move(askForTrump_);
+    askForTrump_ = nullptr;
+    ask();
+    return true;
+}
+
+bool KorvelPlayer::ChooseCard(const CardRef& card) {
+    if (!chosen_ || !card || !IsCardEnabled(card)) return false;
+    if (std::find(Hand().begin(), Hand().end(), card) == Hand().end()) return false;
+    KorvelGame* g = game();
+    view().SetTurnIndicator(false);
+    view().SetTrumpButton(false, nullptr);
+    view().SetSkipButton(false);
+    view().HideEmojiPanel();
+    askForTrump_ = nullptr;
+    enabledCards_.clear();
+    if (g && g->hasTrumpShown && leadCard_) {
+        const KVCardType trump = g->TrumpSuitOrNone();
+        if (trump != KVCardType::NONE && static_cast<int>(card->GetCardType()) == static_cast<int>(trump) &&
+            leadCard_->GetCardType() != card->GetCardType())
+            if (auto* korvel = dynamic_cast<KorvelCard*>(card.get())) korvel->playedAsTrump = true;
+    }
+    StopTurnTimer();
+    auto chosen = std::move(chosen_);
+    chosen_ = nullptr;
+    leadCard_.reset();
+    chosen(CardList{card});
+    return true;
+}
+
+void KorvelPlayer::BotTurn(const ZUNDRA_KIT::RoundList& previous, const ZUNDRA_KIT::RoundRef& current) {
+    static const ZUNDRA_KIT::RoundData kEmpty;
+    BotPlay play = ChooseCards(TableState(), previous, current ? *current : kEmpty);
+    if (play.dismiss) {
+        pendingPlayAction = nullptr;
+        DismissForHiddenSeventh();
+        return;
+    }
+    auto handOver = pendingPlayAction;
+    if (play.revealTrump && game()) {
+        HaltPlaying = true;
+        engine::Handle<KorvelPlayer> self(this);
+        CardList cards = play.played;
+        game()->RevealTrump([self, cards] {
+            if (!self) return;
+            self->view().HideAvatarLoad(self->indexInPlayerPool);
+            if (auto action = self->pendingPlayAction) {
+                self->pendingPlayAction = nullptr;
+                action(cards);
+            }
+        });
+        return;
+    }
+    KorvelGame* g = game();
+    if (g && g->isTvMatch && !play.placeholder) {
+        const float pause = GameRandom::Range(0.5f, 2.5f);
+        if (g->hasWaitTime) {
+            engine::Handle<KorvelPlayer> self(this);
+            CardList cards = play.played;
+            StartRoutine(AfterDelay(pause, [self, cards, handOver] {
+                if (!self) return;
+                self->view().HideAvatarLoad(self->indexInPlayerPool);
+                self->pendingPlayAction = nullptr;
+                if (handOver) handOver(cards);
+            }));
+            return;
+        }
+        engine::Debug::Log("Not waiting");
+        view().HideAvatarLoad(indexInPlayerPool);
+    }
+    pendingPlayAction = nullptr;
+    if (handOver) handOver(play.played);
+}
+
+void KorvelPlayer::OnCardsPlayed(const CardList& cards, std::function<void()> finish) {
+    const KorvelGame* g = game();
+    if (g && g->gameChallenges.playSingleHand && g->gameChallenges.singleHandPlayerIndex >= 0 &&
+        g->gameChallenges.singleHandPlayerIndex % 2 == indexInPlayerPool % 2 &&
+        g->gameChallenges.singleHandPlayerIndex != indexInPlayerPool) {
+        if (finish) finish();
+        return;
+    }
+    if (playerType == PlayerType::CLIENT) {
+        CardList hand = Hand();
+        for (const auto& card : cards) {
+            hand.erase(std::remove(hand.begin(), hand.end(), card), hand.end());
+            RemoveCardFromRightCollection(card);
+        }
+        ReplaceHand(std::move(hand));
+    } else {
+        ReplaceHand(KorvelUtility::AddCardList(clubList, diamondList, heartList, spadeList));
+    }
+    if (finish) finish();
+}
+
+}  // namespace Korvel

@@ -1,0 +1,46 @@
+// Whole offline matches with three bots and the device player answered through its seat.
+
+#include "tests/offline/OfflineTable.h"
+
+using namespace offline_test;
+using Korvel::GameMode;
+
+namespace {
+
+class MatchTest : public OfflineTable, public ::testing::WithParamInterface<std::tuple<GameMode, int>> {};
+
+int LastPoints(const Korvel::KorvelGameController* controller, int team) {
+    const auto& deals = controller->mGameData->AllGameData();
+    return deals.empty() ? 0 : *deals.back()->scoreOfAllPlayers.Get(team);
+}
+
+TEST_P(MatchTest, AMatchRunsToTheModesLimitAndShowsTheClampedResult) {
+    const auto [mode, seed] = GetParam();
+    Build(mode, static_cast<std::uint32_t>(seed));
+    ASSERT_TRUE(Play([&] { return MatchOver(); }));
+    const int limit = mode == GameMode::MINI ? 3 : 6;
+    const int c = LastPoints(controller, 0), o = LastPoints(controller, 1);
+    if (mode == GameMode::LUCKY_ROUND) {
+        EXPECT_EQ(controller->mGameData->AllGameData().size(), 1u);
+    } else {
+        EXPECT_TRUE(std::abs(c) >= limit || std::abs(o) >= limit) << c << " " << o;
+        for (std::size_t i = 0; i + 1 < controller->mGameData->AllGameData().size(); ++i) {
+            const auto& s = controller->mGameData->AllGameData()[i]->scoreOfAllPlayers;
+            EXPECT_TRUE(std::abs(*s.Get(0)) < limit && std::abs(*s.Get(1)) < limit) << "deal " << i;
+        }
+    }
+    const int win = c >= o ? 1 : 0;
+    EXPECT_TRUE(view.Has("board " + std::to_string(win) + " " + std::to_string(std::clamp(c, -limit, limit)) + " " +
+                         std::to_string(std::clamp(o, -limit, limit))));
+    ASSERT_EQ(Events("match_complete").size(), 1u);
+    EXPECT_EQ(Param(Events("match_complete")[0], "status"), win ? "win" : "lose");
+    EXPECT_EQ(Events("lead_complete").size(), controller->mGameData->AllGameData().size());
+}
+
+INSTANTIATE_TEST_SUITE_P(Modes, MatchTest,
+                         ::testing::Values(std::make_tuple(GameMode::CLASSIC, 1), std::make_tuple(GameMode::CLASSIC, 2),
+                                           std::make_tuple(GameMode::MINI, 3), std::make_tuple(GameMode::PLUS, 4),
+                                           std::make_tuple(GameMode::LUCKY_ROUND, 5),
+                                           std::make_tuple(GameMode::LUCKY_ROUND, 6)));
+
+}  // namespace

@@ -1,0 +1,1 @@
+korvel_test(offline/bots DEPS korvel_offline_bots)
