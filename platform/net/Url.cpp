@@ -135,7 +135,7 @@ Result<ParsedUrl> ParseUrl(std::string_view url) {
         parsed.port = static_cast<std::uint16_t>(value);
     }
 
-    if (target.empty() || target.front() != '/') parsed.target = "/";
+    if (target.empty() || target.front() != '/') parsed.target.push_back('/');
     for (unsigned char c : target) {
         if (TargetChar(c)) {
             parsed.target += static_cast<char>(c);
