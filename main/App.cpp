@@ -1,0 +1,285 @@
+#include "main/App.h"
+
+#include <SDL2/SDL.h>
+
+#include <chrono>
+#include <fstream>
+#include <iostream>
+#include <sstream>
+#include <thread>
+
+#include "engine/anim/PostEffect.h"
+#include "engine/audio/AudioBackend.h"
+#include "engine/core/Engine.h"
+#include "engine/core/SceneManager.h"
+#include "engine/input/Input.h"
+#include "engine/input/InputScript.h"
+#include "engine/input/UiDump.h"
+#include "engine/render/HeadlessRenderer.h"
+#include "engine/render/OffscreenRenderer.h"
+#include "engine/render/WindowRenderer.h"
+#include "engine/storage/Log.h"
+#include "engine/storage/PlayerPrefs.h"
+#include "engine/storage/Storage.h"
+#include "engine/time/FramePacing.h"
+#include "engine/ui/Screen.h"
+#include "engine/ui/UISystem.h"
+#include "main/AutomationInput.h"
+
+#ifdef KORVEL_HAVE_PLATFORM_DEVICE
+#include "platform/device/LaunchIntent.h"
+#endif
+#ifdef KORVEL_HAVE_APP_UTIL
+#include "app/util/GameRandom.h"
+#endif
+
+namespace korvel {
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+constexpr float kFixedStep = 1.0f / 60.0f;
+constexpr float kLongestFrame = 0.25f;
+
+void Fail(const std::string& message) { std::cerr << "korvel: " << message << "\n"; }
+
+bool ReadFile(const std::string& path, std::string& out) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return false;
+    std::ostringstream s;
+    s << in.rdbuf();
+    out = s.str();
+    return true;
+}
+
+// Window, mouse, touch and keyboard events of SDL become injected input and app events.
+bool PumpEvents(engine::render::WindowRenderer& window, engine::Engine& engine) {
+    SDL_Event e;
+    bool open = true;
+    while (SDL_PollEvent(&e)) {
+        switch (e.type) {
+            case SDL_QUIT: open = false; break;
+            case SDL_WINDOWEVENT:
+                switch (e.window.event) {
+                    case SDL_WINDOWEVENT_SIZE_CHANGED:
+                        engine::Screen::SetSize(e.window.data1, e.window.data2);
+                        window.Invalidate();
+                        break;
+                    case SDL_WINDOWEVENT_EXPOSED:
+                    case SDL_WINDOWEVENT_SHOWN: window.Invalidate(); break;
+                    case SDL_WINDOWEVENT_FOCUS_GAINED: engine.SendApplicationFocus(true); break;
+                    case SDL_WINDOWEVENT_FOCUS_LOST: engine.SendApplicationFocus(false); break;
+                    case SDL_WINDOWEVENT_MINIMIZED: engine.SendApplicationPause(true); break;
+                    case SDL_WINDOWEVENT_RESTORED: engine.SendApplicationPause(false); break;
+                    default: break;
+                }
+                break;
+            case SDL_MOUSEBUTTONDOWN:
+            case SDL_MOUSEBUTTONUP:
+                if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT) break;
+                engine::Input::InjectPointer(
+                    e.type == SDL_MOUSEBUTTONDOWN ? engine::PointerAction::Down : engine::PointerAction::Up,
+                    {float(e.button.x), float(e.button.y)});
+                break;
+            case SDL_MOUSEMOTION:
+                if (e.motion.which == SDL_TOUCH_MOUSEID) break;
+                engine::Input::InjectPointer(engine::PointerAction::Move, {float(e.motion.x), float(e.motion.y)});
+                break;
+            case SDL_FINGERDOWN:
+            case SDL_FINGERUP:
+            case SDL_FINGERMOTION: {
+                const engine::PointerAction action = e.type == SDL_FINGERDOWN ? engine::PointerAction::Down
+                                                     : e.type == SDL_FINGERUP ? engine::PointerAction::Up
+                                                                               : engine::PointerAction::Move;
+                const auto& v = window.viewport();
+                engine::Input::InjectPointer(action, {e.tfinger.x * float(v.windowWidth), e.tfinger.y * float(v.windowHeight)},
+                                             int(e.tfinger.fingerId & 0x7fffffff));
+                break;
+            }
+            case SDL_KEYDOWN:
+                if (e.key.repeat) break;
+                if (e.key.keysym.sym == SDLK_ESCAPE || e.key.keysym.sym == SDLK_AC_BACK)
+                    engine::Input::InjectKey(engine::KeyCode::Escape);
+                if (e.key.keysym.sym == SDLK_RETURN || e.key.keysym.sym == SDLK_KP_ENTER)
+                    engine::Input::InjectKey(engine::KeyCode::Return);
+                if (e.key.keysym.sym == SDLK_BACKSPACE) engine::Input::InjectKey(engine::KeyCode::Backspace);
+                break;
+            case SDL_TEXTINPUT: engine::Input::InjectText(e.text.text); break;
+            default: break;
+        }
+    }
+    return open;
+}
+
+bool Screenshot(const engine::UISystem& ui, const std::string& path, std::string& error) {
+    engine::render::OffscreenRenderer shot(engine::Screen::width(), engine::Screen::height());
+    shot.Draw(ui.drawList());
+    if (shot.SavePng(path)) return true;
+    error = "cannot write " + path;
+    return false;
+}
+
+nlohmann::json Answer(const engine::ScriptResult& r) {
+    nlohmann::json j;
+    if (r.command) {
+        j["command"] = engine::InputScript::Name(r.command->kind);
+        j["line"] = r.command->line;
+    }
+    j["ok"] = r.ok;
+    if (!r.ok) j["error"] = r.message;
+    if (!r.data.is_null()) j["data"] = r.data;
+    return j;
+}
+
+}  // namespace
+
+int App::Run() {
+    const Options& o = options_;
+    if (!o.dataDir.empty()) engine::Storage::Configure(o.dataDir, "");
+#ifdef KORVEL_HAVE_PLATFORM_DEVICE
+    auto& intent = platform::LaunchIntent::Current();
+    if (!o.deepLink.empty()) intent.SetData(o.deepLink);
+    for (const auto& [key, value] : o.intentExtras) intent.PutExtra(key, value);
+#endif
+#ifdef KORVEL_HAVE_APP_UTIL
+    if (o.seed) Korvel::GameRandom::Seed(*o.seed);
+#endif
+
+    std::vector<engine::ScriptCommand> script;
+    if (!o.inputScript.empty()) {
+        std::string text;
+        if (!ReadFile(o.inputScript, text)) {
+            Fail("cannot read the input script " + o.inputScript);
+            return 2;
+        }
+        auto parsed = engine::InputScript::Parse(text);
+        if (!parsed.ok()) {
+            Fail(o.inputScript + ": " + parsed.error);
+            return 1;
+        }
+        script = std::move(parsed.commands);
+    }
+
+    if (!o.headless) {
+        if (auto mixer = engine::Audio::CreateMixer()) engine::Audio::SetBackend(std::move(mixer));
+    }
+    auto engine = std::make_unique<engine::Engine>();
+    auto& ui = engine->Service<engine::UISystem>();
+    engine::Screen::SetSize(540, 960);
+    std::unique_ptr<engine::render::Renderer> renderer;
+    engine::render::WindowRenderer* window = nullptr;
+    if (o.headless) {
+        renderer = std::make_unique<engine::render::HeadlessRenderer>();
+    } else {
+        auto w = std::make_unique<engine::render::WindowRenderer>();
+        if (!w->ok()) {
+            Fail("cannot open a window (run with --headless to play without one)");
+            return 1;
+        }
+        window = w.get();
+        renderer = std::move(w);
+        SDL_StartTextInput();
+    }
+
+    RegisterScenes();
+    if (!o.scene.empty() && !engine::SceneManager::IsRegistered(o.scene)) {
+        Fail("unknown scene " + o.scene);
+        return 2;
+    }
+    if (!engine::SceneManager::LoadScene(BootSceneName())) {
+        Fail(std::string("cannot load the boot scene ") + BootSceneName());
+        return 1;
+    }
+
+    std::optional<engine::InputScriptRunner> runner;
+    auto makeRunner = [&] {
+        runner.emplace();
+        runner->screenshot = [&ui](const std::string& path, std::string& error) { return Screenshot(ui, path, error); };
+        if (o.automation)
+            runner->onResult = [](const engine::ScriptResult& r) { std::cout << Answer(r).dump() << "\n" << std::flush; };
+    };
+    if (!script.empty() || o.automation) makeRunner();
+    if (!script.empty()) runner->Append(std::move(script));
+    AutomationInput automation;
+    if (o.automation) automation.Start();
+
+    int status = 0;
+    int automationLine = 0;
+    long long frames = 0;
+    double gameSeconds = 0;
+    auto last = Clock::now();
+    while (true) {
+        const auto frameStart = Clock::now();
+        if (window && !PumpEvents(*window, *engine)) break;
+        // Commands are taken one at a time, so that answers come in the order of the commands.
+        while (o.automation && runner->idle()) {
+            auto line = automation.Next();
+            if (!line) break;
+            std::string error;
+            if (auto command = engine::InputScript::ParseLine(*line, ++automationLine, error)) {
+                runner->Append(std::move(*command));
+            } else if (!error.empty()) {
+                std::cout << nlohmann::json{{"ok", false}, {"error", error}}.dump() << "\n" << std::flush;
+            }
+        }
+        if (runner) {
+            const auto state = runner->Update();
+            if (state == engine::InputScriptRunner::State::Quit) break;
+            if (state == engine::InputScriptRunner::State::Failed) {
+                if (!o.automation) {
+                    Fail(runner->error());
+                    status = 1;
+                    break;
+                }
+                makeRunner();  // the driver got its answer; later commands start afresh
+            }
+            if (state == engine::InputScriptRunner::State::Finished && !o.automation && o.headless && !o.frames &&
+                !o.seconds)
+                break;
+            if (o.automation && automation.ended() && runner->idle()) break;
+        }
+        float dt = kFixedStep;
+        if (!o.fixedStep && frames > 0) {
+            dt = std::chrono::duration<float>(frameStart - last).count();
+            dt = std::clamp(dt, 0.0f, kLongestFrame);
+        }
+        last = frameStart;
+        engine->Step(dt);
+        ++frames;
+        gameSeconds += dt;
+        if (frames == 1 && !o.scene.empty()) engine::SceneManager::LoadSceneAsync(o.scene, engine::LoadMode::Additive);
+        if (engine::FramePacing::ShouldRender(engine->frame())) renderer->Draw(ui.drawList());
+        if (engine->quitRequested()) break;
+        if (o.frames && frames >= *o.frames) break;
+        if (o.seconds && gameSeconds + 1e-9 >= *o.seconds) break;
+        if (!o.fixedStep) {
+            const double budget = engine::FramePacing::FrameBudget();
+            const auto due = frameStart + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(budget));
+            if (budget > 0 && Clock::now() < due) std::this_thread::sleep_until(due);
+        }
+    }
+
+    if (!o.screenshot.empty()) {
+        std::string error;
+        if (!Screenshot(ui, o.screenshot, error)) {
+            Fail(error);
+            status = status ? status : 1;
+        }
+    }
+    if (!o.dumpUi.empty()) {
+        std::string error;
+        if (!engine::UiDump::WriteFile(o.dumpUi, error)) {
+            Fail(error);
+            status = status ? status : 1;
+        }
+    }
+    engine->Quit();
+    engine::PlayerPrefs::Save();
+    runner.reset();
+    engine.reset();
+    renderer.reset();
+    engine::Audio::UseSilent();
+    return status;
+}
+
+}  // namespace korvel

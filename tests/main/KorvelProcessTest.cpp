@@ -1,0 +1,165 @@
+// Runs the built korvel executable as a process, as a player or a test driver would.
+
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <sstream>
+
+#include "engine/render/Png.h"
+#include "tests/support/EngineFixture.h"
+
+namespace {
+
+struct Outcome {
+    int status = -1;
+    std::string out, err;
+};
+
+std::string Slurp(int fd) {
+    std::string text;
+    char buffer[4096];
+    ssize_t n;
+    while ((n = read(fd, buffer, sizeof buffer)) > 0) text.append(buffer, std::size_t(n));
+    close(fd);
+    return text;
+}
+
+// Runs korvel with `args`, feeding `input` on standard input; the data folder is always a temporary one.
+Outcome RunKorvel(std::vector<std::string> args, const korvel::test::TempDir& data, const std::string& input = {}) {
+    args.insert(args.begin(), {KORVEL_BINARY, "--data-dir", data.str()});
+    const std::string inPath = (data.path() / "stdin.txt").string();
+    std::ofstream(inPath) << input;
+    const std::string errPath = (data.path() / "stderr.txt").string();
+    int out[2];
+    if (pipe(out) != 0) return {};
+    const pid_t pid = fork();
+    if (pid == 0) {
+        std::vector<char*> argv;
+        for (auto& a : args) argv.push_back(a.data());
+        argv.push_back(nullptr);
+        freopen(inPath.c_str(), "r", stdin);
+        freopen(errPath.c_str(), "w", stderr);
+        dup2(out[1], 1);
+        close(out[0]);
+        close(out[1]);
+        setenv("XDG_STATE_HOME", data.str().c_str(), 1);
+        setenv("XDG_CACHE_HOME", data.str().c_str(), 1);
+        execv(argv[0], argv.data());
+        _exit(127);
+    }
+    close(out[1]);
+    Outcome o;
+    o.out = Slurp(out[0]);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    o.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    std::ifstream err(errPath);
+    std::stringstream s;
+    s << err.rdbuf();
+    o.err = s.str();
+    return o;
+}
+
+std::string Write(const korvel::test::TempDir& dir, const std::string& name, const std::string& text) {
+    const std::string path = (dir.path() / name).string();
+    std::ofstream(path) << text;
+    return path;
+}
+
+class Korvel : public testing::Test {
+protected:
+    korvel::test::TempDir data;
+};
+
+TEST_F(Korvel, HeadlessRunOfSomeFramesSucceeds) {
+    const Outcome o = RunKorvel({"--headless", "--frames", "5"}, data);
+    EXPECT_EQ(o.status, 0) << o.err;
+}
+
+TEST_F(Korvel, ScreenshotIsAPngOfTheWindowSize) {
+    const std::string shot = (data.path() / "out.png").string();
+    const Outcome o = RunKorvel({"--headless", "--frames", "3", "--screenshot", shot}, data);
+    ASSERT_EQ(o.status, 0) << o.err;
+    engine::render::Image image;
+    std::string error;
+    ASSERT_TRUE(engine::render::ReadPng(shot, image, &error)) << error;
+    EXPECT_EQ(image.width, 540);
+    EXPECT_EQ(image.height, 960);
+}
+
+TEST_F(Korvel, HelpAndVersionAnswerAndExit) {
+    Outcome o = RunKorvel({"--help"}, data);
+    EXPECT_EQ(o.status, 0);
+    EXPECT_NE(o.out.find("--input-script"), std::string::npos);
+    o = RunKorvel({"--version"}, data);
+    EXPECT_EQ(o.status, 0);
+    EXPECT_EQ(o.out.rfind("korvel ", 0), 0u);
+}
+
+TEST_F(Korvel, BadOptionsExitWithTwoAndSayWhy) {
+    const std::vector<std::vector<std::string>> cases = {{"--frames", "many"},
+                                                         {"--frames"},
+                                                         {"--no-such-option"},
+                                                         {"--intent-extra", "novalue"},
+                                                         {"--seconds", "-1"},
+                                                         {"--seed", "x"},
+                                                         {"--headless", "--scene", "no_such_scene"},
+                                                         {"--headless", "--input-script", "/nonexistent/script.txt"}};
+    for (const auto& args : cases) {
+        SCOPED_TRACE(args.front() + (args.size() > 1 ? " " + args[1] : ""));
+        const Outcome o = RunKorvel(args, data);
+        EXPECT_EQ(o.status, 2);
+        EXPECT_NE(o.err.find("korvel: "), std::string::npos) << o.err;
+    }
+}
+
+TEST_F(Korvel, InputScriptSuccessAndFailureSetTheExitStatus) {
+    Outcome o = RunKorvel({"--headless", "--fixed-step", "--input-script", Write(data, "ok.txt", "wait 0.2\nquit\n")}, data);
+    EXPECT_EQ(o.status, 0) << o.err;
+
+    o = RunKorvel({"--headless", "--fixed-step", "--input-script", Write(data, "bad.txt", "waitfor No/Such/Object 0.2\n")},
+            data);
+    EXPECT_EQ(o.status, 1);
+    EXPECT_NE(o.err.find("No/Such/Object"), std::string::npos) << o.err;
+
+    o = RunKorvel({"--headless", "--fixed-step", "--input-script", Write(data, "syntax.txt", "wait\nfly away\n")}, data);
+    EXPECT_EQ(o.status, 1);
+    EXPECT_NE(o.err.find("line"), std::string::npos) << o.err;
+}
+
+TEST_F(Korvel, DumpUiWritesTheTreeAsJson) {
+    const std::string dump = (data.path() / "ui.json").string();
+    const Outcome o = RunKorvel({"--headless", "--frames", "2", "--dump-ui", dump}, data);
+    ASSERT_EQ(o.status, 0) << o.err;
+    std::ifstream in(dump);
+    const auto tree = nlohmann::json::parse(in, nullptr, false);
+    ASSERT_FALSE(tree.is_discarded());
+    EXPECT_TRUE(tree.contains("scenes"));
+}
+
+TEST_F(Korvel, AutomationAnswersEveryCommandWithOneJsonLine) {
+    const Outcome o = RunKorvel({"--headless", "--fixed-step", "--automation"}, data, "wait 0.1\nfly\ndump\nquit\n");
+    ASSERT_EQ(o.status, 0) << o.err;
+    std::istringstream lines(o.out);
+    std::vector<nlohmann::json> answers;
+    for (std::string line; std::getline(lines, line);) {
+        auto j = nlohmann::json::parse(line, nullptr, false);
+        ASSERT_FALSE(j.is_discarded()) << line;
+        answers.push_back(j);
+    }
+    ASSERT_EQ(answers.size(), 4u) << o.out;
+    EXPECT_TRUE(answers[0]["ok"].get<bool>());
+    EXPECT_FALSE(answers[1]["ok"].get<bool>());  // an unknown command is answered, not fatal
+    EXPECT_TRUE(answers[2]["data"].contains("scenes"));
+    EXPECT_EQ(answers[3]["command"], "quit");
+}
+
+TEST_F(Korvel, SecondsLimitStopsAFixedStepRun) {
+    const Outcome o = RunKorvel({"--headless", "--fixed-step", "--seconds", "0.5"}, data);
+    EXPECT_EQ(o.status, 0) << o.err;
+}
+
+}  // namespace
