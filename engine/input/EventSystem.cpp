@@ -48,7 +48,9 @@ GameObject* executeHierarchy(GameObject* go, const std::function<void(T&)>& fn) 
     return target;
 }
 
-UISystem* ui() { return Engine::Exists() ? Engine::Current().FindService<UISystem>() : nullptr; }
+UISystem* ui() {
+    return Engine::Exists() ? Engine::Current().FindService<UISystem>() : nullptr;
+}
 
 }  // namespace
 
@@ -162,7 +164,8 @@ void EventSystem::Press(PointerEventData& data, const Handle<GameObject>& hit) {
     GameObject* selectable = handlerObject<ISelectHandler>(hit);
     SetSelectedGameObject(selectable);
 
-    GameObject* press = executeHierarchy<IPointerDownHandler>(hit, [&](IPointerDownHandler& h) { h.OnPointerDown(data); });
+    GameObject* press =
+        executeHierarchy<IPointerDownHandler>(hit, [&](IPointerDownHandler& h) { h.OnPointerDown(data); });
     // Without a down handler the click handler takes the press.
     if (!press) press = handlerObject<IPointerClickHandler>(hit);
     data.pointerPress = press;

@@ -29,7 +29,9 @@ void ensureService() {
     if (Engine::Exists()) Engine::Current().Service<InputService>();
 }
 
-Vector2 toScreen(Vector2 windowPixel) { return {windowPixel.x, static_cast<float>(Screen::height()) - windowPixel.y}; }
+Vector2 toScreen(Vector2 windowPixel) {
+    return {windowPixel.x, static_cast<float>(Screen::height()) - windowPixel.y};
+}
 
 Touch* findTouch(int id) {
     for (Touch& t : state().touches)
@@ -115,7 +117,8 @@ std::vector<InputEvent> Input::BeginFrame() {
     s.mouseDown = s.mouseUp = false;
     s.keysDown.clear();
     s.text.clear();
-    std::erase_if(s.touches, [](const Touch& t) { return t.phase == TouchPhase::Ended || t.phase == TouchPhase::Canceled; });
+    std::erase_if(s.touches,
+                  [](const Touch& t) { return t.phase == TouchPhase::Ended || t.phase == TouchPhase::Canceled; });
     for (Touch& t : s.touches) {
         t.phase = TouchPhase::Stationary;
         t.deltaPosition = {};
@@ -146,11 +149,21 @@ std::vector<InputEvent> Input::BeginFrame() {
     return applied;
 }
 
-bool Input::GetMouseButtonDown(int button) { return button == 0 && state().mouseDown; }
-bool Input::GetMouseButton(int button) { return button == 0 && state().mouseHeld; }
-bool Input::GetMouseButtonUp(int button) { return button == 0 && state().mouseUp; }
-Vector3 Input::mousePosition() { return {state().mouse.x, state().mouse.y, 0}; }
-int Input::touchCount() { return static_cast<int>(state().touches.size()); }
+bool Input::GetMouseButtonDown(int button) {
+    return button == 0 && state().mouseDown;
+}
+bool Input::GetMouseButton(int button) {
+    return button == 0 && state().mouseHeld;
+}
+bool Input::GetMouseButtonUp(int button) {
+    return button == 0 && state().mouseUp;
+}
+Vector3 Input::mousePosition() {
+    return {state().mouse.x, state().mouse.y, 0};
+}
+int Input::touchCount() {
+    return static_cast<int>(state().touches.size());
+}
 
 Touch Input::GetTouch(int index) {
     const auto& touches = state().touches;
@@ -163,7 +176,9 @@ bool Input::GetKeyDown(KeyCode key) {
     return std::find(keys.begin(), keys.end(), key) != keys.end();
 }
 
-const std::string& Input::inputString() { return state().text; }
+const std::string& Input::inputString() {
+    return state().text;
+}
 
 void Input::Reset() {
     state() = InputState{};

@@ -48,21 +48,32 @@ bool number(const std::string& s, double& out) {
     return ec == std::errc() && ptr == end && std::isfinite(out);
 }
 
-std::string inQuotes(const std::string& s) { return "\"" + s + "\""; }
+std::string inQuotes(const std::string& s) {
+    return "\"" + s + "\"";
+}
 
 }  // namespace
 
 const char* InputScript::Name(ScriptCommand::Kind kind) {
     switch (kind) {
-        case ScriptCommand::Kind::Wait: return "wait";
-        case ScriptCommand::Kind::WaitFor: return "waitfor";
-        case ScriptCommand::Kind::Tap: return "tap";
-        case ScriptCommand::Kind::Drag: return "drag";
-        case ScriptCommand::Kind::Key: return "key";
-        case ScriptCommand::Kind::Type: return "type";
-        case ScriptCommand::Kind::Screenshot: return "screenshot";
-        case ScriptCommand::Kind::Dump: return "dump";
-        case ScriptCommand::Kind::Quit: return "quit";
+        case ScriptCommand::Kind::Wait:
+            return "wait";
+        case ScriptCommand::Kind::WaitFor:
+            return "waitfor";
+        case ScriptCommand::Kind::Tap:
+            return "tap";
+        case ScriptCommand::Kind::Drag:
+            return "drag";
+        case ScriptCommand::Kind::Key:
+            return "key";
+        case ScriptCommand::Kind::Type:
+            return "type";
+        case ScriptCommand::Kind::Screenshot:
+            return "screenshot";
+        case ScriptCommand::Kind::Dump:
+            return "dump";
+        case ScriptCommand::Kind::Quit:
+            return "quit";
     }
     return "?";
 }
@@ -99,7 +110,8 @@ std::optional<ScriptCommand> InputScript::ParseLine(const std::string& rawLine, 
     };
     auto seconds = [&](const std::string& s, double& out) {
         if (!number(s, out) || out < 0) {
-            error = "line " + std::to_string(number_) + ": " + name + ": " + inQuotes(s) + " is not a number of seconds";
+            error =
+                "line " + std::to_string(number_) + ": " + name + ": " + inQuotes(s) + " is not a number of seconds";
             return false;
         }
         return true;
@@ -179,7 +191,9 @@ ScriptParse InputScript::Parse(const std::string& script) {
 
 // ---- runner
 
-InputScriptRunner::InputScriptRunner(std::vector<ScriptCommand> commands) { Append(std::move(commands)); }
+InputScriptRunner::InputScriptRunner(std::vector<ScriptCommand> commands) {
+    Append(std::move(commands));
+}
 
 void InputScriptRunner::Append(ScriptCommand command) {
     queue_.push_back(std::move(command));

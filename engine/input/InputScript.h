@@ -15,11 +15,10 @@
 
 #include <deque>
 #include <functional>
+#include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
 #include <vector>
-
-#include <nlohmann/json.hpp>
 
 namespace engine {
 
@@ -27,10 +26,10 @@ struct ScriptCommand {
     enum class Kind { Wait, WaitFor, Tap, Drag, Key, Type, Screenshot, Dump, Quit };
     Kind kind = Kind::Wait;
     int line = 0;
-    std::string path;     // WaitFor, Tap, Drag; the file of Screenshot and Dump
-    double seconds = 0;   // Wait, WaitFor
-    float dx = 0, dy = 0; // Drag
-    std::string text;     // Type; the key name of Key
+    std::string path;      // WaitFor, Tap, Drag; the file of Screenshot and Dump
+    double seconds = 0;    // Wait, WaitFor
+    float dx = 0, dy = 0;  // Drag
+    std::string text;      // Type; the key name of Key
 };
 
 struct ScriptParse {

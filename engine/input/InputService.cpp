@@ -7,8 +7,12 @@ namespace engine {
 InputService::InputService() = default;
 
 // The input state outlives no engine: the next one starts clean.
-InputService::~InputService() { Input::Reset(); }
+InputService::~InputService() {
+    Input::Reset();
+}
 
-void InputService::Tick() { eventSystem_.Process(Input::BeginFrame()); }
+void InputService::Tick() {
+    eventSystem_.Process(Input::BeginFrame());
+}
 
 }  // namespace engine

@@ -6,10 +6,9 @@
 // "input" (an input field's text), "interactable" (a selectable, canvas groups included), "isOn" (a toggle),
 // "value" (a slider).
 
+#include <nlohmann/json.hpp>
 #include <string>
 #include <typeinfo>
-
-#include <nlohmann/json.hpp>
 
 namespace engine {
 

@@ -5,7 +5,9 @@
 
 namespace engine {
 
-Canvas* Graphic::canvas() const { return GetComponentInParent<Canvas>(); }
+Canvas* Graphic::canvas() const {
+    return GetComponentInParent<Canvas>();
+}
 
 Color Graphic::DrawColor(float alpha) const {
     return {color_.r * tint_.r, color_.g * tint_.g, color_.b * tint_.b, color_.a * tint_.a * alpha};
@@ -26,6 +28,8 @@ void Graphic::Emit(render::DrawList& list, const Affine2D& toCanvas, float alpha
     list.Add(std::move(cmd));
 }
 
-bool Graphic::HitTest(Vector2 localPoint) const { return transform()->rect().Contains(localPoint); }
+bool Graphic::HitTest(Vector2 localPoint) const {
+    return transform()->rect().Contains(localPoint);
+}
 
 }  // namespace engine

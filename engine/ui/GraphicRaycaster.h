@@ -6,5 +6,6 @@
 namespace engine {
 
 class GraphicRaycaster final : public Behaviour {};
+using Raycaster = GraphicRaycaster;
 
 }  // namespace engine

@@ -8,7 +8,9 @@
 namespace engine {
 
 namespace {
-int ceilDiv(int a, int b) { return b <= 0 ? a : (a + b - 1) / b; }
+int ceilDiv(int a, int b) {
+    return b <= 0 ? a : (a + b - 1) / b;
+}
 }  // namespace
 
 int GridLayoutGroup::FittingCells(int axis) const {

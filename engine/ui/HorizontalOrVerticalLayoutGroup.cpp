@@ -89,7 +89,8 @@ void HorizontalOrVerticalLayoutGroup::SetAlongAxis(int axis) {
         }
     }
     float minMaxLerp = 0;
-    if (total.min != total.preferred) minMaxLerp = std::clamp((size - total.min) / (total.preferred - total.min), 0.0f, 1.0f);
+    if (total.min != total.preferred)
+        minMaxLerp = std::clamp((size - total.min) / (total.preferred - total.min), 0.0f, 1.0f);
 
     for (Transform* child : children) {
         const LayoutSizes s = ChildSizes(child, axis);

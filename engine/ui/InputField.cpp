@@ -9,7 +9,9 @@ namespace engine {
 
 namespace {
 
-bool isContinuation(char c) { return (static_cast<unsigned char>(c) & 0xC0) == 0x80; }
+bool isContinuation(char c) {
+    return (static_cast<unsigned char>(c) & 0xC0) == 0x80;
+}
 
 /// The first `limit` UTF-8 characters of `s` (all when limit <= 0).
 std::string limitChars(const std::string& s, int limit) {
@@ -33,8 +35,12 @@ std::string printable(const std::string& s) {
 
 }  // namespace
 
-void InputField::SetText(std::string value) { Set(std::move(value), true); }
-void InputField::SetTextWithoutNotify(std::string value) { Set(std::move(value), false); }
+void InputField::SetText(std::string value) {
+    Set(std::move(value), true);
+}
+void InputField::SetTextWithoutNotify(std::string value) {
+    Set(std::move(value), false);
+}
 
 void InputField::Set(std::string value, bool notify) {
     value = limitChars(value, characterLimit);
@@ -100,7 +106,10 @@ void InputField::LateUpdate() {
 }
 
 void InputField::UpdateLabel() {
-    if (textComponent && textComponent->text() != text_) textComponent->SetText(text_);
+    if (textComponent) {
+        textComponent->supportRichText = false;  // what was typed is shown as typed
+        if (textComponent->text() != text_) textComponent->SetText(text_);
+    }
     if (placeholder) placeholder->SetTint({1, 1, 1, text_.empty() ? 1.0f : 0.0f});
 }
 

@@ -20,7 +20,7 @@ public:
 
     /// Characters (not bytes) kept; 0 keeps all.
     int characterLimit = 0;
-    /// Shows the text.
+    /// Shows the text, tags and all (rich text is switched off on it).
     Handle<Text> textComponent;
     /// Shown while the text is empty.
     Handle<Graphic> placeholder;

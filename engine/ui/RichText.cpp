@@ -14,12 +14,12 @@ struct NamedColor {
     std::uint32_t rgba;
 };
 constexpr NamedColor kNamedColors[] = {
-    {"aqua", 0x00ffffff},      {"black", 0x000000ff},  {"blue", 0x0000ffff},      {"brown", 0xa52a2aff},
-    {"cyan", 0x00ffffff},      {"darkblue", 0x0000a0ff}, {"fuchsia", 0xff00ffff}, {"green", 0x008000ff},
-    {"grey", 0x808080ff},      {"gray", 0x808080ff},   {"lightblue", 0xadd8e6ff}, {"lime", 0x00ff00ff},
-    {"magenta", 0xff00ffff},   {"maroon", 0x800000ff}, {"navy", 0x000080ff},      {"olive", 0x808000ff},
-    {"orange", 0xffa500ff},    {"purple", 0x800080ff}, {"red", 0xff0000ff},       {"silver", 0xc0c0c0ff},
-    {"teal", 0x008080ff},      {"white", 0xffffffff},  {"yellow", 0xffff00ff},
+    {"aqua", 0x00ffffff},    {"black", 0x000000ff},    {"blue", 0x0000ffff},      {"brown", 0xa52a2aff},
+    {"cyan", 0x00ffffff},    {"darkblue", 0x0000a0ff}, {"fuchsia", 0xff00ffff},   {"green", 0x008000ff},
+    {"grey", 0x808080ff},    {"gray", 0x808080ff},     {"lightblue", 0xadd8e6ff}, {"lime", 0x00ff00ff},
+    {"magenta", 0xff00ffff}, {"maroon", 0x800000ff},   {"navy", 0x000080ff},      {"olive", 0x808000ff},
+    {"orange", 0xffa500ff},  {"purple", 0x800080ff},   {"red", 0xff0000ff},       {"silver", 0xc0c0c0ff},
+    {"teal", 0x008080ff},    {"white", 0xffffffff},    {"yellow", 0xffff00ff},
 };
 
 Color fromRgba(std::uint32_t v) {
@@ -35,11 +35,16 @@ struct Tag {
     float size = 0;
 };
 
-Tag open(TagKind kind) { return Tag{kind, false, std::nullopt, 0}; }
-Tag closing(TagKind kind) { return Tag{kind, true, std::nullopt, 0}; }
+Tag open(TagKind kind) {
+    return Tag{kind, false, std::nullopt, 0};
+}
+Tag closing(TagKind kind) {
+    return Tag{kind, true, std::nullopt, 0};
+}
 
 std::string unquote(std::string v) {
-    if (v.size() >= 2 && (v.front() == '"' || v.front() == '\'') && v.back() == v.front()) return v.substr(1, v.size() - 2);
+    if (v.size() >= 2 && (v.front() == '"' || v.front() == '\'') && v.back() == v.front())
+        return v.substr(1, v.size() - 2);
     return v;
 }
 
@@ -76,7 +81,8 @@ std::optional<Color> RichText::ParseColor(const std::string& value) {
     if (!value.empty() && value[0] == '#') {
         const std::string hex = value.substr(1);
         if (hex.size() != 6 && hex.size() != 8) return std::nullopt;
-        if (!std::all_of(hex.begin(), hex.end(), [](unsigned char ch) { return std::isxdigit(ch); })) return std::nullopt;
+        if (!std::all_of(hex.begin(), hex.end(), [](unsigned char ch) { return std::isxdigit(ch); }))
+            return std::nullopt;
         std::uint32_t v = 0;
         std::from_chars(hex.data(), hex.data() + hex.size(), v, 16);
         if (hex.size() == 6) v = (v << 8) | 0xff;
@@ -133,10 +139,14 @@ std::vector<RichSpan> RichText::Parse(const std::string& text) {
     };
     auto apply = [&](const Tag& tag) {
         switch (tag.kind) {
-            case TagKind::Bold: return nest(bold, tag.closing, true);
-            case TagKind::Italic: return nest(italic, tag.closing, true);
-            case TagKind::Color: return nest(colors, tag.closing, tag.color.value_or(Color::white()));
-            case TagKind::Size: return nest(sizes, tag.closing, tag.size);
+            case TagKind::Bold:
+                return nest(bold, tag.closing, true);
+            case TagKind::Italic:
+                return nest(italic, tag.closing, true);
+            case TagKind::Color:
+                return nest(colors, tag.closing, tag.color.value_or(Color::white()));
+            case TagKind::Size:
+                return nest(sizes, tag.closing, tag.size);
         }
         return false;
     };

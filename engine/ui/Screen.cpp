@@ -16,8 +16,12 @@ ScreenState& state() {
 }
 }  // namespace
 
-int Screen::width() { return state().width; }
-int Screen::height() { return state().height; }
+int Screen::width() {
+    return state().width;
+}
+int Screen::height() {
+    return state().height;
+}
 
 Rect Screen::safeArea() {
     const ScreenState& s = state();
@@ -25,10 +29,18 @@ Rect Screen::safeArea() {
     return {0, 0, static_cast<float>(s.width), static_cast<float>(s.height)};
 }
 
-int Screen::sleepTimeout() { return state().sleepTimeout; }
-void Screen::SetSleepTimeout(int value) { state().sleepTimeout = value; }
-ScreenOrientation Screen::orientation() { return state().orientation; }
-void Screen::SetOrientation(ScreenOrientation value) { state().orientation = value; }
+int Screen::sleepTimeout() {
+    return state().sleepTimeout;
+}
+void Screen::SetSleepTimeout(int value) {
+    state().sleepTimeout = value;
+}
+ScreenOrientation Screen::orientation() {
+    return state().orientation;
+}
+void Screen::SetOrientation(ScreenOrientation value) {
+    state().orientation = value;
+}
 
 void Screen::SetSize(int width, int height) {
     state().width = width > 0 ? width : 1;
@@ -47,6 +59,8 @@ render::Viewport Screen::viewport() {
     return v;
 }
 
-void Screen::Reset() { state() = ScreenState{}; }
+void Screen::Reset() {
+    state() = ScreenState{};
+}
 
 }  // namespace engine

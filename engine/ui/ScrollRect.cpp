@@ -12,7 +12,9 @@ void ScrollRect::Awake() {
     if (view && !view->gameObject()->GetComponent<RectMask2D>()) view->gameObject()->AddComponent<RectMask2D>();
 }
 
-Transform* ScrollRect::View() const { return viewport ? viewport.get() : transform(); }
+Transform* ScrollRect::View() const {
+    return viewport ? viewport.get() : transform();
+}
 
 bool ScrollRect::Bounds(Rect& view, Rect& contentBounds) const {
     Transform* v = View();
@@ -64,10 +66,18 @@ void ScrollRect::MoveContent(Vector2 delta) {
     onValueChanged.Invoke(normalizedPosition());
 }
 
-float ScrollRect::horizontalNormalizedPosition() const { return Normalized(0); }
-float ScrollRect::verticalNormalizedPosition() const { return Normalized(1); }
-void ScrollRect::SetHorizontalNormalizedPosition(float value) { SetNormalized(0, value); }
-void ScrollRect::SetVerticalNormalizedPosition(float value) { SetNormalized(1, value); }
+float ScrollRect::horizontalNormalizedPosition() const {
+    return Normalized(0);
+}
+float ScrollRect::verticalNormalizedPosition() const {
+    return Normalized(1);
+}
+void ScrollRect::SetHorizontalNormalizedPosition(float value) {
+    SetNormalized(0, value);
+}
+void ScrollRect::SetVerticalNormalizedPosition(float value) {
+    SetNormalized(1, value);
+}
 
 void ScrollRect::SetNormalizedPosition(Vector2 p) {
     SetNormalized(0, p.x);
@@ -99,6 +109,8 @@ void ScrollRect::OnDrag(PointerEventData& data) {
     MoveContent(offset);
 }
 
-void ScrollRect::OnEndDrag(PointerEventData&) { dragging_ = false; }
+void ScrollRect::OnEndDrag(PointerEventData&) {
+    dragging_ = false;
+}
 
 }  // namespace engine

@@ -11,7 +11,9 @@ void Selectable::SetInteractable(bool value) {
     UpdateTint();
 }
 
-bool Selectable::IsInteractable() const { return interactable_ && CanvasGroup::AllowsInteraction(gameObject()); }
+bool Selectable::IsInteractable() const {
+    return interactable_ && CanvasGroup::AllowsInteraction(gameObject());
+}
 
 SelectionState Selectable::currentSelectionState() const {
     if (!IsInteractable()) return SelectionState::Disabled;
@@ -50,17 +52,28 @@ void Selectable::OnDisable() {
     if (targetGraphic) targetGraphic->SetTint(Color::white());
 }
 
-void Selectable::LateUpdate() { UpdateTint(); }
+void Selectable::LateUpdate() {
+    UpdateTint();
+}
 
 void Selectable::UpdateTint() {
+    if (!targetGraphic) targetGraphic = GetComponent<Graphic>();  // the graphic may come after the widget
     Graphic* g = targetGraphic.get();
     if (!g || !isActiveAndEnabled()) return;
     Color c = colors.normalColor;
     switch (currentSelectionState()) {
-        case SelectionState::Normal: c = colors.normalColor; break;
-        case SelectionState::Highlighted: c = colors.highlightedColor; break;
-        case SelectionState::Pressed: c = colors.pressedColor; break;
-        case SelectionState::Disabled: c = colors.disabledColor; break;
+        case SelectionState::Normal:
+            c = colors.normalColor;
+            break;
+        case SelectionState::Highlighted:
+            c = colors.highlightedColor;
+            break;
+        case SelectionState::Pressed:
+            c = colors.pressedColor;
+            break;
+        case SelectionState::Disabled:
+            c = colors.disabledColor;
+            break;
     }
     const float m = colors.colorMultiplier;
     g->SetTint({c.r * m, c.g * m, c.b * m, c.a * m});

@@ -31,7 +31,7 @@ public:
     bool IsInteractable() const;
 
     ColorBlock colors;
-    /// The graphic tinted by state; defaults to the graphic on this object.
+    /// The graphic tinted by state; when unset, the graphic on this object.
     Handle<Graphic> targetGraphic;
 
     SelectionState currentSelectionState() const;
@@ -45,7 +45,9 @@ public:
 protected:
     Selectable() = default;
     Selectable(const Selectable& other)
-        : Behaviour(other), colors(other.colors), targetGraphic(other.targetGraphic),
+        : Behaviour(other),
+          colors(other.colors),
+          targetGraphic(other.targetGraphic),
           interactable_(other.interactable_) {}
 
     void Awake() override;

@@ -13,9 +13,15 @@ float Slider::Clamp(float v) const {
     return wholeNumbers ? std::round(v) : v;
 }
 
-float Slider::value() const { return Clamp(value_); }
-void Slider::SetValue(float v) { Set(v, true); }
-void Slider::SetValueWithoutNotify(float v) { Set(v, false); }
+float Slider::value() const {
+    return Clamp(value_);
+}
+void Slider::SetValue(float v) {
+    Set(v, true);
+}
+void Slider::SetValueWithoutNotify(float v) {
+    Set(v, false);
+}
 
 void Slider::Set(float v, bool notify) {
     const float old = value();
@@ -29,7 +35,9 @@ float Slider::normalizedValue() const {
     return std::clamp((value() - minValue) / (maxValue - minValue), 0.0f, 1.0f);
 }
 
-void Slider::SetNormalizedValue(float n) { SetValue(minValue + (maxValue - minValue) * std::clamp(n, 0.0f, 1.0f)); }
+void Slider::SetNormalizedValue(float n) {
+    SetValue(minValue + (maxValue - minValue) * std::clamp(n, 0.0f, 1.0f));
+}
 
 void Slider::OnPointerDown(PointerEventData& data) {
     Selectable::OnPointerDown(data);
@@ -48,8 +56,10 @@ void Slider::OnDrag(PointerEventData& data) {
 void Slider::UpdateDrag(const PointerEventData& data) {
     // The track is the parent of the fill (or of the handle), else the slider itself.
     Transform* track = transform();
-    if (fillRect && fillRect->parent()) track = fillRect->parent();
-    else if (handleRect && handleRect->parent()) track = handleRect->parent();
+    if (fillRect && fillRect->parent())
+        track = fillRect->parent();
+    else if (handleRect && handleRect->parent())
+        track = handleRect->parent();
     const Rect r = track->rect();
     const Vector2 local = track->worldToLocal().Apply(data.canvasPosition);
     const bool horizontal = direction == SliderDirection::LeftToRight || direction == SliderDirection::RightToLeft;
@@ -71,7 +81,10 @@ void Slider::UpdateVisuals() {
     const bool reversed = direction == SliderDirection::RightToLeft || direction == SliderDirection::TopToBottom;
     const int axis = horizontal ? 0 : 1;
     auto setAxis = [axis](Vector2 v, float value) {
-        if (axis == 0) v.x = value; else v.y = value;
+        if (axis == 0)
+            v.x = value;
+        else
+            v.y = value;
         return v;
     };
     if (Transform* fill = fillRect.get()) {

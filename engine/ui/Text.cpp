@@ -35,9 +35,13 @@ const std::vector<LaidOutLine>& Text::lines() const {
     return LayoutFor(laidOut_, horizontalOverflow == HorizontalWrapMode::Wrap, transform()->rect().width);
 }
 
-float Text::preferredWidth() const { return TextLayout::Width(LayoutFor(unwrapped_, false, 0)); }
+float Text::preferredWidth() const {
+    return TextLayout::Width(LayoutFor(unwrapped_, false, 0));
+}
 
-float Text::preferredHeight() const { return TextLayout::Height(lines()); }
+float Text::preferredHeight() const {
+    return TextLayout::Height(lines());
+}
 
 void Text::Emit(render::DrawList& list, const Affine2D& toCanvas, float alpha) const {
     if (text_.empty()) return;

@@ -47,7 +47,7 @@ private:
     const std::vector<LaidOutLine>& LayoutFor(Cache& cache, bool wrap, float width) const;
 
     std::string text_;
-    mutable Cache laidOut_;   // at the current width
+    mutable Cache laidOut_;    // at the current width
     mutable Cache unwrapped_;  // for the preferred width
 };
 

@@ -18,7 +18,9 @@ struct Token {
 std::vector<Token> tokenize(const std::string& text) {
     std::vector<Token> tokens;
     for (char ch : text) {
-        const TokenKind kind = ch == '\n' ? TokenKind::Newline : (ch == ' ' || ch == '\t') ? TokenKind::Space : TokenKind::Word;
+        const TokenKind kind = ch == '\n'                  ? TokenKind::Newline
+                               : (ch == ' ' || ch == '\t') ? TokenKind::Space
+                                                           : TokenKind::Word;
         if (kind != TokenKind::Newline && !tokens.empty() && tokens.back().kind == kind) {
             tokens.back().text += ch;
         } else {

@@ -29,7 +29,9 @@ Affine2D localMatrix(const Transform* t) {
     return {cs * s.x, sn * s.x, -sn * s.y, cs * s.y, p.x, p.y};
 }
 
-bool invertible(const Affine2D& m) { return std::fabs(m.a * m.d - m.b * m.c) > 1e-12f; }
+bool invertible(const Affine2D& m) {
+    return std::fabs(m.a * m.d - m.b * m.c) > 1e-12f;
+}
 
 /// What a component class is to the UI walks, found once per class with dynamic casts.
 struct Role {
@@ -189,7 +191,9 @@ void mixFloat(std::uint64_t& h, float f) {
     std::memcpy(&v, &f, sizeof v);
     mixWord(h, v);
 }
-void mixInt(std::uint64_t& h, int v) { mixWord(h, static_cast<std::uint32_t>(v)); }
+void mixInt(std::uint64_t& h, int v) {
+    mixWord(h, static_cast<std::uint32_t>(v));
+}
 void mixString(std::uint64_t& h, const std::string& s) {
     mixInt(h, static_cast<int>(s.size()));
     mix(h, s.data(), s.size());
@@ -272,7 +276,9 @@ std::vector<UIRaycastHit> UISystem::Raycast(Vector2 canvasPoint) const {
     return hits;
 }
 
-GameObject* UISystem::selected() const { return selected_.get(); }
+GameObject* UISystem::selected() const {
+    return selected_.get();
+}
 
 void UISystem::Select(GameObject* object) {
     GameObject* old = selected_.get();

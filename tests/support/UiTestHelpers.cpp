@@ -26,7 +26,9 @@ bool Click(TestEngine& harness, GameObject* object) {
     return true;
 }
 
-bool ClickPath(TestEngine& harness, const std::string& path) { return Click(harness, ObjectPath::FindActive(path)); }
+bool ClickPath(TestEngine& harness, const std::string& path) {
+    return Click(harness, ObjectPath::FindActive(path));
+}
 
 bool Drag(TestEngine& harness, GameObject* object, float dx, float dy, int steps) {
     if (!object || !object->activeInHierarchy() || steps < 1) return false;

@@ -265,3 +265,25 @@ TEST_F(EventSystemTest, WithMultiTouchOffASecondFingerCannotPressAnything) {
     Step();
     EXPECT_EQ(Presses(), (Log{"A:down", "A:up", "A:click"}));
 }
+
+TEST_F(EventSystemTest, ANestedCanvasTakesInputOnlyThroughItsOwnRaycaster) {
+    auto* root = MakeCanvas("Root");
+    auto* popupObj = MakeRect("Popup", root, {-200, -200, 400, 400});
+    auto* popup = popupObj->AddComponent<Canvas>();
+    auto* inPopup = Target(popupObj, "InPopup", {-100, -100, 200, 200});
+    Step();
+    Click(inPopup->gameObject());
+    EXPECT_TRUE(Presses().empty());  // the root's raycaster does not answer for the popup
+
+    auto* raycaster = popupObj->AddComponent<GraphicRaycaster>();
+    Click(inPopup->gameObject());
+    EXPECT_EQ(Presses().back(), "InPopup:click");
+
+    log.clear();
+    raycaster->SetEnabled(false);
+    Click(inPopup->gameObject());
+    EXPECT_TRUE(Presses().empty());
+    popup->SetEnabled(false);
+    Step();
+    EXPECT_TRUE(engine().Service<UISystem>().drawList().empty());
+}

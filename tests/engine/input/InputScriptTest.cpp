@@ -1,15 +1,14 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
-#include <sstream>
-
 #include <nlohmann/json.hpp>
+#include <sstream>
 
 #include "engine/input/InputScript.h"
 #include "engine/input/UiDump.h"
+#include "engine/time/Time.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
-#include "engine/time/Time.h"
 #include "engine/ui/Text.h"
 #include "tests/support/UiTestHelpers.h"
 
@@ -124,7 +123,8 @@ TEST_F(InputScriptRunTest, TapsThroughTheEventSystemAndWaitsForObjects) {
 }
 
 TEST_F(InputScriptRunTest, TapOnAMissingOrInactiveObjectFailsTheRun) {
-    EXPECT_EQ(Run("tap Root/Panel/Play\ntap Root/Panel/Missing\ntap Root/Panel/Play"), InputScriptRunner::State::Failed);
+    EXPECT_EQ(Run("tap Root/Panel/Play\ntap Root/Panel/Missing\ntap Root/Panel/Play"),
+              InputScriptRunner::State::Failed);
     EXPECT_EQ(runner.error(), "line 2: tap Root/Panel/Missing: no object at this path");
     EXPECT_EQ(clicks, 1);
     EXPECT_EQ(results, (std::vector<bool>{true, false}));

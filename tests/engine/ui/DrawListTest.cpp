@@ -19,7 +19,8 @@ protected:
     UISystem& ui() { return engine().Service<UISystem>(); }
     const std::vector<render::DrawCommand>& commands() { return ui().drawList().commands(); }
 
-    Image* AddImage(GameObject* parent, const std::string& name, const std::string& sprite, Color color = Color::white()) {
+    Image* AddImage(GameObject* parent, const std::string& name, const std::string& sprite,
+                    Color color = Color::white()) {
         auto* go = MakeRect(name, parent, {-50, -50, 100, 100});
         auto* image = go->AddComponent<Image>();
         image->sprite = sprite;
