@@ -14,6 +14,24 @@ bool ParseNumber(const std::string& text, T& out) {
     return ec == std::errc() && ptr == end;
 }
 
+struct TextField {
+    const char* name;
+    const char* what;
+    std::string Options::*member;
+};
+
+// Options that take one text value as they stand.
+const TextField* TextOption(const std::string& name) {
+    static const TextField fields[] = {{"--scene", "a scene name", &Options::scene},
+                                       {"--screenshot", "a file", &Options::screenshot},
+                                       {"--input-script", "a file", &Options::inputScript},
+                                       {"--dump-ui", "a file", &Options::dumpUi},
+                                       {"--deep-link", "a URL", &Options::deepLink}};
+    for (const auto& f : fields)
+        if (name == f.name) return &f;
+    return nullptr;
+}
+
 }  // namespace
 
 std::optional<Options> Options::Parse(const std::vector<std::string>& args, std::string& error) {
@@ -87,21 +105,9 @@ std::optional<Options> Options::Parse(const std::vector<std::string>& args, std:
                 return std::nullopt;
             }
             o.seed = s;
-        } else if (name == "--scene") {
-            if (!take("a scene name")) return std::nullopt;
-            o.scene = value;
-        } else if (name == "--screenshot") {
-            if (!take("a file")) return std::nullopt;
-            o.screenshot = value;
-        } else if (name == "--input-script") {
-            if (!take("a file")) return std::nullopt;
-            o.inputScript = value;
-        } else if (name == "--dump-ui") {
-            if (!take("a file")) return std::nullopt;
-            o.dumpUi = value;
-        } else if (name == "--deep-link") {
-            if (!take("a URL")) return std::nullopt;
-            o.deepLink = value;
+        } else if (auto text = TextOption(name)) {
+            if (!take(text->what)) return std::nullopt;
+            o.*(text->member) = value;
         } else if (name == "--intent-extra") {
             if (!take("KEY=VALUE")) return std::nullopt;
             const auto eq = value.find('=');
