@@ -9,6 +9,7 @@
 #include "engine/routine/MainThreadQueue.h"
 #include "engine/routine/RoutineScheduler.h"
 #include "engine/storage/Log.h"
+#include "engine/storage/PlayerPrefs.h"
 #include "engine/time/FramePacing.h"
 #include "engine/time/Time.h"
 
@@ -214,6 +215,7 @@ void Engine::SendApplicationFocus(bool focused) {
 
 void Engine::Quit() {
     ForEachBehaviour([](Behaviour& b) { guarded("OnApplicationQuit", [&] { b.OnApplicationQuit(); }); });
+    PlayerPrefs::Flush();
     quitRequested_ = true;
 }
 

@@ -68,7 +68,7 @@ public:
     // Application events, sent to every active behaviour.
     void SendApplicationPause(bool paused);
     void SendApplicationFocus(bool focused);
-    /// OnApplicationQuit to every behaviour, then the quit flag.
+    /// OnApplicationQuit to every behaviour, preferences written, then the quit flag.
     void Quit();
     bool quitRequested() const { return quitRequested_; }
     void RequestQuit() { quitRequested_ = true; }
