@@ -1,10 +1,10 @@
 #include "ads/features/CrossPromotionManager.h"
 
-#include "ads/features/DeviceLinks.h"
 #include "ads/features/SAFManager.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
 #include "engine/storage/Log.h"
+#include "platform/device/Device.h"
 
 namespace StandaloneFeatures {
 
@@ -56,7 +56,7 @@ void CrossPromotionManager::PromotionButtonPass() {
         popup->Show(mySprite, crossPromotionData.Title, crossPromotionData.Text, crossPromotionData.AppUrl, true,
                     nullptr, nullptr);
     } else {
-        DeviceLinks::OpenURL(crossPromotionData.AppUrl);
+        platform::Device::OpenUrl(crossPromotionData.AppUrl);
     }
 }
 

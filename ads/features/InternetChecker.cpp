@@ -1,6 +1,12 @@
 #include "ads/features/InternetChecker.h"
 
+#include "platform/device/Device.h"
+
 namespace StandaloneFeatures {
+
+bool InternetCheck::IsNetworkAvailable() {
+    return platform::Device::IsNetworkAvailable();
+}
 
 void InternetChecker::Update() {
     if (IsChecking) return;

@@ -1,11 +1,16 @@
 #include "ads/features/RateUs.h"
 
-#include "ads/features/DeviceLinks.h"
+#include "engine/storage/Log.h"
+#include "platform/device/Device.h"
 
 namespace StandaloneFeatures {
 
 void RateUs::OpenRateUSWindow() {
-    DeviceLinks::OpenURL(storeLink);
+    if (storeLink.empty()) {
+        engine::Debug::LogWarning("RateUs: no store page is set");
+        return;
+    }
+    platform::Device::OpenUrl(storeLink);
 }
 
 }  // namespace StandaloneFeatures

@@ -22,7 +22,8 @@ public:
     void OpenRateUSWindow();
     void TestRateUsPanel() {}
 
-    std::string storeLink = "market://details?id=com.korvel.cardgame";
+    /// The app's store page (a setting of the build).
+    std::string storeLink;
 
 private:
     void Awake() override { instance = this; }

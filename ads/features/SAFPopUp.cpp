@@ -1,9 +1,9 @@
 #include "ads/features/SAFPopUp.h"
 
 #include "ads/features/AnalyticsManager.h"
-#include "ads/features/DeviceLinks.h"
 #include "ads/features/SAFManager.h"
 #include "engine/core/GameObject.h"
+#include "platform/device/Device.h"
 
 namespace StandaloneFeatures {
 
@@ -35,7 +35,7 @@ void SAFPopUp::Hide(const std::function<void()>& _callBack) {
 void SAFPopUp::LinkButtonPress() {
     if (SAFManager* hub = SAFManager::instance.get(); hub && hub->AnalyticsManager)
         hub->AnalyticsManager->LogEvent("promo_btn_click");
-    DeviceLinks::OpenURL(appUrl);
+    platform::Device::OpenUrl(appUrl);
 }
 
 }  // namespace StandaloneFeatures

@@ -5,6 +5,7 @@
 #include <random>
 
 #include "engine/storage/PlayerPrefs.h"
+#include "platform/device/Device.h"
 #include "platform/vendors/AnalyticsStandIn.h"
 
 namespace {
@@ -16,9 +17,8 @@ bool Blank(const std::string& text) {
     return std::all_of(text.begin(), text.end(), [](unsigned char c) { return std::isspace(c); });
 }
 
-// The phone's own device id; the desktop build has none, so a random id stands in for it.
 std::string PlatformDeviceId() {
-    return {};
+    return platform::Device::DeviceUniqueId();
 }
 
 std::string NewGuid() {

@@ -8,7 +8,7 @@ class VerdoCache {
 public:
     /// Loads the identity once per process; later calls do nothing.
     static void Init();
-    /// A device id from the platform, or a new random one; not stored.
+    /// The device's own id, or a new random one when the device gives none; not stored.
     static std::string GenerateDuid();
 
     /// Read again from the preferences on every call; "" when none is stored.

@@ -8,8 +8,9 @@
 #include "engine/core/Component.h"
 #include "engine/core/GameObject.h"
 #include "engine/storage/Log.h"
+#include "platform/device/AndroidBackgroundThread.h"
 #include "platform/json/Record.h"
-#include "platform/vendors/NotificationHelperStandIn.h"
+#include "telemetry/notifications/QZLocalNotification.h"
 
 namespace QZ {
 
@@ -63,9 +64,8 @@ int LocalNotif::SendNotification(std::int64_t delayMs, const std::string& title,
         std::random_device device;
         id = std::uniform_int_distribution<int>(0, std::numeric_limits<int>::max())(device);
     }
-    platform::vendors::ScheduledNotification request;
+    platform::LocalNotification request;
     request.id = id;
-    request.delayMs = delayMs;
     request.title = title;
     request.message = message;
     request.handlerObject = gameObjectName_;
@@ -74,13 +74,13 @@ int LocalNotif::SendNotification(std::int64_t delayMs, const std::string& title,
     request.bigIconUrl = options.bigIconUrl;
     request.soundName = options.soundName;
     request.channel = options.channel;
-    request.color = ToInt(options.color);
+    request.colour = ToInt(options.color);
     request.sound = options.sound;
     request.vibrate = options.vibrate;
     request.lights = options.lights;
     request.notifMsg = notifMsg;
     request.statsData = options.statsData;
-    platform::vendors::NotificationHelperStandIn::Shared().SetNotification(std::move(request));
+    QZLocalNotification::Helper().SetNotification(std::move(request), delayMs);
 
     LNStatus entry;
     entry.id = id;
@@ -95,13 +95,16 @@ int LocalNotif::SendNotification(std::int64_t delayMs, const std::string& title,
 
 void LocalNotif::CancelNotification(int id) {
     Checked(this);
-    platform::vendors::NotificationHelperStandIn::Shared().CancelPendingNotification(id);
+    QZLocalNotification::Helper().CancelPendingNotification(id);
     UpdateAndGetCacheforLn(std::nullopt, id);
 }
 
 void LocalNotif::ClearNotifications() {
     Checked(this);
-    platform::vendors::NotificationHelperStandIn::Shared().ClearShowingNotifications();
+    // Notifications still waiting are taken back too, so that nothing scheduled before a clear shows up after it.
+    platform::AndroidBackgroundThread& helper = QZLocalNotification::Helper();
+    for (const auto& waiting : helper.Pending()) helper.CancelPendingNotification(waiting.id);
+    helper.ClearShowingNotifications();
     UpdateAndGetCacheforLn(std::nullopt, -2);
 }
 

@@ -75,7 +75,7 @@ public:
     int SendNotification(std::int64_t delayMs, const std::string& title, const std::string& message,
                          const std::string& notifMsg, const Options& options);
     void CancelNotification(int id);
-    /// Removes the app's shown and scheduled notifications and marks every cache entry gone.
+    /// Removes the app's shown notifications, takes back the scheduled ones and marks every cache entry gone.
     void ClearNotifications();
     /// The ids of the cache entries still pending.
     std::vector<int> GetScheduledLocalNotifID();

@@ -4,10 +4,11 @@
 #include "engine/storage/Log.h"
 #include "engine/storage/Resources.h"
 #include "engine/storage/Storage.h"
+#include "platform/device/AndroidBackgroundThread.h"
 #include "platform/vendors/AnalyticsStandIn.h"
-#include "platform/vendors/NotificationHelperStandIn.h"
 #include "sdk/session/VerdoCache.h"
 #include "telemetry/notifications/LocalNotif.h"
+#include "telemetry/notifications/QZLocalNotification.h"
 #include "telemetry/stats/StatsController.h"
 
 namespace QZ {
@@ -151,8 +152,12 @@ void LocalNotificationController::TriggerNotification() {
 
 void LocalNotificationController::updateJarVariablesWithContext(const std::string& pid) {
     engine::Debug::Log("UpdateJar Function");
-    platform::vendors::NotificationHelperStandIn::Shared().UpdatePid(pid);
-    updateJar = true;
+    try {
+        QZLocalNotification::Helper().UpdatePid(pid);
+        updateJar = true;
+    } catch (const std::exception& e) {
+        engine::Debug::LogError(std::string("[QZSDK/Stats]: Unable to update stats UpdatePid: ") + e.what());
+    }
 }
 
 void LocalNotificationController::SetID() {

@@ -12,6 +12,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/storage/PlayerPrefs.h"
 #include "engine/time/DateTime.h"
+#include "platform/device/Device.h"
 #include "platform/vendors/AnalyticsStandIn.h"
 #include "sdk/session/VerdoCache.h"
 #include "telemetry/stats/StatsController.h"
@@ -34,12 +35,13 @@ protected:
         AnalyticsManager::isFirebeseAnalyticsReady = false;
         VerdoCache::ResetForTests();
         stats = QZ::StatsController::GetSharedController("p", "d", "", 15, 60);
+        platform::Device::SetReachabilityForTests(platform::NetworkReachability::ReachableViaLocalAreaNetwork);
     }
     void TearDown() override {
         EngineFixture::TearDown();
         QZ::StatsController::clearInstance();
         AnalyticsManager::isFirebeseAnalyticsReady = false;
-        InternetCheck::networkAvailable = [] { return true; };
+        platform::Device::SetReachabilityForTests(std::nullopt);
         VerdoCache::ResetForTests();
     }
     SAFManager* StartHub() {
@@ -117,7 +119,7 @@ TEST_F(FeaturesTest, ConnectivityIsPolledEveryFiveSecondsAndItsReturnRequestsAdv
     RunFor(0.2);
     EXPECT_EQ(changes, std::vector<bool>{true});
     EXPECT_EQ(IronSourceAdManager::instance->interstitial.loadRequests(), 1);
-    InternetCheck::networkAvailable = [] { return false; };
+    platform::Device::SetReachabilityForTests(platform::NetworkReachability::NotReachable);
     RunFor(5.1);
     EXPECT_EQ(changes, (std::vector<bool>{true, false}));
     RunFor(10.2);

@@ -4,6 +4,7 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/storage/PlayerPrefs.h"
+#include "platform/device/Device.h"
 #include "platform/vendors/AnalyticsStandIn.h"
 #include "sdk/core/QZSDK.h"
 #include "sdk/game/QZSDKController.h"
@@ -95,7 +96,8 @@ TEST(VerdoCache, IdentityComesFromThePreferencesAndTheDeviceIdIsMadeOnce) {
     EXPECT_EQ(VerdoCache::Username(), "You");
     VerdoCache::Init();
     const std::string duid = VerdoCache::Duid();
-    EXPECT_EQ(duid.size(), 36u);
+    EXPECT_FALSE(duid.empty());
+    EXPECT_EQ(duid, platform::Device::DeviceUniqueId());
     engine::PlayerPrefs::SetString("qz:t:secure_unique_device_id", "stored");
     VerdoCache::Init();
     EXPECT_EQ(VerdoCache::Duid(), duid);

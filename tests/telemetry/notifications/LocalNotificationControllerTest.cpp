@@ -11,15 +11,16 @@
 #include "engine/storage/FileIO.h"
 #include "engine/storage/Resources.h"
 #include "engine/storage/Storage.h"
+#include "engine/time/DateTime.h"
+#include "platform/device/AndroidBackgroundThread.h"
 #include "platform/json/Record.h"
-#include "platform/vendors/NotificationHelperStandIn.h"
 #include "sdk/core/QZSDK.h"
 #include "telemetry/notifications/LocalNotif.h"
 #include "telemetry/notifications/LocalNotificationController.h"
+#include "telemetry/notifications/QZLocalNotification.h"
 #include "telemetry/stats/StatsController.h"
 #include "tests/support/EngineFixture.h"
 
-using platform::vendors::NotificationHelperStandIn;
 using QZ::LocalNotificationController;
 using QZ::LocalNotifType;
 
@@ -29,9 +30,12 @@ class LocalNotificationTest : public korvel::test::EngineFixture {
 protected:
     void SetUp() override {
         EngineFixture::SetUp();
+        engine::DateTime::SetFakeNow(1767225600000);
         if (const char* source = std::getenv("KORVEL_SOURCE_DIR"))
             engine::Resources::SetRoot(std::string(source) + "/resources");
-        NotificationHelperStandIn::Shared().Reset();
+        helper = std::make_unique<platform::AndroidBackgroundThread>(
+            dataDir() + "/notifications.json", [] { return engine::DateTime::UtcNow().ToUnixMilliseconds(); });
+        QZ::QZLocalNotification::SetHelper(helper.get());
         QZ::LocalNotif::ResetForTests();
         stats = QZ::StatsController::GetSharedController("p1", "d1", "", 15, 60);
     }
@@ -39,6 +43,8 @@ protected:
         EngineFixture::TearDown();
         QZ::StatsController::clearInstance();
         QZ::LocalNotif::ResetForTests();
+        QZ::QZLocalNotification::SetHelper(nullptr);
+        helper.reset();
         LocalNotificationController::classicGameDataFactory = nullptr;
         engine::Resources::SetRoot("");
     }
@@ -49,9 +55,9 @@ protected:
         Step();
         return scheduler;
     }
-    static std::vector<int> PendingIds() {
+    std::vector<int> PendingIds() const {
         std::vector<int> ids;
-        for (const auto& n : NotificationHelperStandIn::Shared().pending()) ids.push_back(n.id);
+        for (const auto& n : helper->Pending()) ids.push_back(n.id);
         return ids;
     }
     int CountedRows(const std::string& prefix) const {
@@ -61,10 +67,15 @@ protected:
     }
 
     QZ::StatsController* stats = nullptr;
+    std::unique_ptr<platform::AndroidBackgroundThread> helper;
 };
 
 TEST_F(LocalNotificationTest, TemplatesLoadInKindOrderAndScheduleWithTheirDelayAndCount) {
+    platform::LocalNotification earlier;
+    earlier.id = 42;
+    helper->SetNotification(earlier, 60000);
     auto* scheduler = StartScheduler();
+    EXPECT_TRUE(PendingIds().empty());  // the start takes back what an earlier run left scheduled
     ASSERT_EQ(LocalNotificationController::Instance(), scheduler);
     ASSERT_EQ(scheduler->localNotifications.size(), 7u);
     for (int kind = 0; kind < 7; ++kind) {
@@ -72,15 +83,14 @@ TEST_F(LocalNotificationTest, TemplatesLoadInKindOrderAndScheduleWithTheirDelayA
         ASSERT_NE(notification, nullptr);
         EXPECT_EQ(notification->GetId(), kind);
     }
-    EXPECT_EQ(NotificationHelperStandIn::Shared().clears(), 1);  // start clears what is shown
 
     scheduler->CreateLocalNotification(LocalNotifType::LapserDayOne);
     ASSERT_EQ(PendingIds(), std::vector<int>{3});
-    const auto& sent = NotificationHelperStandIn::Shared().pending().front();
+    const auto sent = helper->Pending().front();
     const auto lapser = scheduler->GetProperNotification(LocalNotifType::LapserDayOne);
     EXPECT_EQ(sent.title, lapser->title);
-    EXPECT_NEAR(static_cast<double>(sent.delayMs), lapser->time * 1000.0, 1000.0);
-    EXPECT_EQ(sent.color, 0xD4AF37);
+    EXPECT_EQ(sent.dueTimeMs - engine::DateTime::UtcNow().ToUnixMilliseconds(), lapser->time * 1000LL);
+    EXPECT_EQ(sent.colour, 0xD4AF37);
     EXPECT_EQ(sent.smallIcon, "notify_icon_small");
     auto payload = platform::json::Decode<QZ::NotificationData>(sent.notifMsg);
     ASSERT_TRUE(payload.Ok());
@@ -111,7 +121,7 @@ TEST_F(LocalNotificationTest, BackgroundSchedulesFiveRemindersOrSevenWithASavedM
     scheduler->CheckForNotificationTrigger(true);
     EXPECT_EQ(PendingIds(), (std::vector<int>{3, 4, 5, 1, 6}));
 
-    NotificationHelperStandIn::Shared().Reset();
+    scheduler->CheckForNotificationTrigger(false);
     scheduler->classicGameID = "KV2601010000";
     scheduler->achData[LOBBY::AllAchievementPropertyIDs::WIN_GAME] = {"Winner", LOBBY::BadgeProperty::Silver};
     scheduler->achData[LOBBY::AllAchievementPropertyIDs::PLAY_GAME] = {"Player", LOBBY::BadgeProperty::Silver};
@@ -119,9 +129,10 @@ TEST_F(LocalNotificationTest, BackgroundSchedulesFiveRemindersOrSevenWithASavedM
     scheduler->CheckForNotificationTrigger(true);
     EXPECT_EQ(PendingIds(), (std::vector<int>{0, 2, 3, 4, 5, 1, 6}));
     // Equal badges: the one later in the map is named.
-    EXPECT_EQ(NotificationHelperStandIn::Shared().pending()[1].message, "Player, Claim It Now!\xF0\x9F\x8F\x86");
+    EXPECT_EQ(helper->Pending()[1].message, "Player, Claim It Now!\xF0\x9F\x8F\x86");
     // Scheduling a kind again raises its trigger count.
     EXPECT_EQ(QZ::LocalNotif::GetInstance()->GetLNInfoById(3)->triggerCount, 2);
+    EXPECT_EQ(helper->Identity().at("pid"), "");  // the player id was handed to the helper
 }
 
 TEST_F(LocalNotificationTest, ReturningCancelsTheResumeReminderAndClearsEverything) {
@@ -130,7 +141,6 @@ TEST_F(LocalNotificationTest, ReturningCancelsTheResumeReminderAndClearsEverythi
     scheduler->CheckForNotificationTrigger(true);
     scheduler->CheckForNotificationTrigger(false);
     EXPECT_TRUE(PendingIds().empty());
-    EXPECT_EQ(NotificationHelperStandIn::Shared().cancelled(), std::vector<int>{0});
     EXPECT_TRUE(QZ::LocalNotif::GetInstance()->GetScheduledLocalNotifID().empty());
     EXPECT_EQ(QZ::LocalNotif::GetInstance()->GetLNInfoById(5)->delayTime, -1);
 }
@@ -153,9 +163,7 @@ TEST_F(LocalNotificationTest, WithoutTemplatesNothingIsScheduledOrCancelled) {
     scheduler->CreateLocalNotification(LocalNotifType::LapserDayOne);
     scheduler->CancelLocalNotification(LocalNotifType::LapserDayOne);
     scheduler->CheckForNotificationTrigger(false);
-    EXPECT_TRUE(NotificationHelperStandIn::Shared().history().empty());
-    EXPECT_TRUE(NotificationHelperStandIn::Shared().cancelled().empty());
-    EXPECT_EQ(NotificationHelperStandIn::Shared().clears(), 1);
+    EXPECT_TRUE(PendingIds().empty());
 }
 
 TEST_F(LocalNotificationTest, LoadGameDataTakesTheSavedClassicMatchId) {

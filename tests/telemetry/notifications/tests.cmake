@@ -1,1 +1,1 @@
-korvel_test(telemetry/notifications DEPS korvel_telemetry_notifications korvel_sdk_core korvel_cardgame_rules)
+korvel_test(telemetry/notifications DEPS korvel_telemetry_notifications korvel_sdk_core korvel_cardgame_rules korvel_platform_device)
