@@ -1,6 +1,6 @@
 #pragma once
 // A self-creating persistent controller: `Instance()` makes the object on first use; a duplicate that wakes
-// later destroys itself at once. The registration reads null once the instance is destroyed.
+// later destroys itself at the end of the frame. The registration reads null once the instance is destroyed.
 
 #include <cxxabi.h>
 
@@ -53,7 +53,8 @@ public:
 protected:
     virtual void OnAwake() {
         if (instance_ && instance_.get() != this) {
-            engine::Object::DestroyImmediate(gameObject());
+            // Gone at the end of this frame: it may be waking inside AddComponent, which must not see it freed.
+            engine::Object::Destroy(gameObject());
             return;
         }
         Register(static_cast<T*>(this));
