@@ -153,3 +153,19 @@ TEST_F(StatsControllerTest, FacadeHandsOutTheSameRecorderAndNeedsInit) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(StatsControllerTest, FacadeWritesBatchesOnItsDiskTickAndOpenRowsWhenTheAppPauses) {
+    QZ::QZSDK::Init();
+    stats->Count("a", 1, "", "", "", "", "", false);
+    RunFor(14.9);
+    EXPECT_TRUE(stats->GetBatchFile(0).empty());
+    RunFor(0.3);
+    EXPECT_TRUE(engine::FileIO::Exists(stats->GetBatchFile(0)));
+    stats->Open("open", 1, 0, false);
+    engine().SendApplicationPause(true);
+    EXPECT_TRUE(engine::FileIO::Exists(QZ::StatsFileHandler::fileDirPath() + "/open"));
+}
+
+}  // namespace

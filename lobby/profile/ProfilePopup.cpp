@@ -1,0 +1,124 @@
+#include "lobby/profile/ProfilePopup.h"
+
+#include <algorithm>
+
+#include "lobby/shop/AvaterOfflineData.h"
+#include "lobby/shop/PopupManager.h"
+#include "lobby/shop/ShopSpriteRef.h"
+#include "telemetry/stats/StatsController.h"
+
+namespace Profile {
+
+namespace {
+
+void Count(const std::string& counter, const std::string& kingdom, const std::string& phylum,
+           const std::string& classs) {
+    if (QZ::StatsController* stats = QZ::StatsController::GetInstance())
+        stats->Count(counter, 1, kingdom, phylum, classs, "", "", false);
+}
+
+std::string FramePicture(int frameId) {
+    const ShopItem::ShopSpriteRef* catalogue = ShopItem::ShopSpriteRef::Get();
+    const ShopItem::Picture* picture = catalogue ? catalogue->GetFrameByIndex(frameId) : nullptr;
+    return picture ? *picture : std::string();
+}
+
+}  // namespace
+
+void ProfilePopup::Awake() {
+    if (!Instance) Instance = this;
+}
+
+void ProfilePopup::OnDestroy() {
+    if (Instance.get() == this) Instance = nullptr;
+}
+
+void ProfilePopup::ShowPanel(bool isNewAvater, const std::string& playerName, const std::string& avatarImage,
+                             engine::Handle<engine::GameObject> animatedHolder, int character, int frameId,
+                             SetAvatar setAvater, SetFrame setFrame, std::function<void()> open,
+                             std::function<void()> close) {
+    shown_ = true;
+    playerNameText = playerName;
+    isNewAvaterSelected = isNewAvater;
+    selectedName = character;
+    previewFrame = FramePicture(frameId);
+    previewAvatar = isNewAvater ? std::string() : avatarImage;
+    if (animatedHolder) animatedHolder->SetActive(isNewAvater);
+    _setAvater = std::move(setAvater);
+    _setFrame = std::move(setFrame);
+    _close = std::move(close);
+    if (open) open();
+    okInteractable = false;
+    closeShown = true;
+    selectedFrameIndex = -1;
+    category.clear();
+    Count("popup", "update_profile", "show", "");
+}
+
+void ProfilePopup::Picked(ShopCategory kind) {
+    okInteractable = true;
+    closeShown = false;
+    if (std::find(category.begin(), category.end(), kind) == category.end()) category.push_back(kind);
+}
+
+void ProfilePopup::OnPopupSelect(const std::string& picture, int id) {
+    isNewAvaterSelected = false;
+    previewAvatar = picture;
+    newSprite = id;
+    Picked(ShopCategory::Avatar);
+}
+
+void ProfilePopup::OnAnimatorPopupSelected(int character) {
+    selectedName = character;
+    isNewAvaterSelected = true;
+    previewAvatar.clear();
+    Picked(ShopCategory::Avatar);
+}
+
+void ProfilePopup::ChnageFrame(int frameId) {
+    const std::string picture = FramePicture(frameId);
+    if (picture.empty()) {
+        selectedFrameIndex = -1;
+        return;
+    }
+    previewFrame = picture;
+    selectedFrameIndex = frameId;
+    Picked(ShopCategory::Frame);
+}
+
+void ProfilePopup::ChangeShopItem(int /*id*/) {
+    okInteractable = true;
+    closeShown = false;
+}
+
+void ProfilePopup::OnSelectBtn() {
+    isPart2Opened = true;
+    shown_ = false;
+    if (PopupSystem::PopupManager* popups = PopupSystem::PopupManager::Get())
+        if (engine::GameObject* store = popups->Popup(PopupSystem::Popup::Store)) store->SetActive(true);
+}
+
+void ProfilePopup::OnOkBtn() {
+    for (ShopCategory kind : category) {
+        if (kind == ShopCategory::Frame && _setFrame) _setFrame(selectedFrameIndex);
+        if (kind == ShopCategory::Avatar && _setAvater) _setAvater(isNewAvaterSelected ? -1 : newSprite, selectedName);
+    }
+    okInteractable = false;
+    closeShown = true;
+    OnCloseBtn();
+    Count("button", "update_profile_ok", "",
+          AnimAvater::AvaterOfflineData::Instance().somethingChangeInStore ? "True" : "False");
+}
+
+void ProfilePopup::OnCloseBtn() {
+    if (isPart2Opened) {
+        isPart2Opened = false;
+        shown_ = true;
+    } else {
+        shown_ = false;
+        if (_close) _close();
+    }
+    Count("popup", "update_profile", "hide", "");
+}
+
+}  // namespace Profile

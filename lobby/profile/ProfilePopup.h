@@ -1,0 +1,65 @@
+#pragma once
+// The profile-update popup a seat's avatar opens: previews the seat's avatar (a picture or an animated character)
+// and frame, takes the player's picks and on OK hands them back through the opener's callbacks.
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "engine/core/Behaviour.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Handle.h"
+
+namespace Profile {
+
+enum class ShopCategory { Avatar = 0, Frame = 1 };
+
+class ProfilePopup final : public engine::Behaviour {
+public:
+    /// (picture avatar id, animated character); the id is -1 for an animated choice.
+    using SetAvatar = std::function<void(int pictureId, int character)>;
+    using SetFrame = std::function<void(int frameId)>;
+
+    static inline engine::Handle<ProfilePopup> Instance;
+
+    /// Opens the editor with the seat's current look and frame and runs `open`.
+    void ShowPanel(bool isNewAvater, const std::string& playerName, const std::string& avatarImage,
+                   engine::Handle<engine::GameObject> animatedHolder, int character, int frameId, SetAvatar setAvater,
+                   SetFrame setFrame, std::function<void()> open, std::function<void()> close);
+
+    void OnPopupSelect(const std::string& picture, int id);
+    void OnAnimatorPopupSelected(int character);
+    void ChnageFrame(int frameId);
+    void ChangeShopItem(int id);
+    /// Opens the store on top of the chooser.
+    void OnSelectBtn();
+    /// Applies the picks in the order they were made, then closes.
+    void OnOkBtn();
+    /// Returns from the store, or closes the chooser and runs the opener's close action.
+    void OnCloseBtn();
+
+    bool IsShown() const { return shown_; }
+    bool okInteractable = false;
+    bool closeShown = true;
+    bool isNewAvaterSelected = false;
+    int selectedName = 0;
+    int newSprite = -1;
+    int selectedFrameIndex = -1;
+    std::vector<ShopCategory> category;
+    bool isPart2Opened = false;
+    std::string playerNameText;
+    /// The previewed picture avatar and frame pictures; empty when none.
+    std::string previewAvatar, previewFrame;
+
+private:
+    void Awake() override;
+    void OnDestroy() override;
+    void Picked(ShopCategory kind);
+
+    SetAvatar _setAvater;
+    SetFrame _setFrame;
+    std::function<void()> _close;
+    bool shown_ = false;
+};
+
+}  // namespace Profile
