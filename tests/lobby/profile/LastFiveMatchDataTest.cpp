@@ -3,8 +3,10 @@
 #include <string>
 #include <vector>
 
+#include "cardgame/kit/GameController.h"
 #include "engine/core/GameObject.h"
 #include "engine/storage/PlayerPrefs.h"
+#include "lobby/profile/GameTimeCounter.h"
 #include "lobby/profile/LastFiveMatchData.h"
 #include "sdk/game/QZSDKController.h"
 #include "telemetry/stats/StatsController.h"
@@ -74,6 +76,21 @@ TEST_F(LastFiveMatchDataTest, EachStartCountsAMatchStartForTheBackend) {
     ASSERT_EQ(sdk->PendingDataCounters().size(), 2u);
     EXPECT_EQ(sdk->PendingDataCounters()[1].key, "profile_data/total_match_start");
     EXPECT_EQ(Stored(), "..../..../..../Drop/Drop");
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(LastFiveMatchDataTest, PlayTimeCountsAtStartAndEachMinuteAndFreshMatchesAreRecorded) {
+    auto* counter = engine::GameObject::Create("GameTimeCounter")->AddComponent<Profile::GameTimeCounter>();
+    Step();
+    EXPECT_EQ(engine::PlayerPrefs::GetInt("_total_game_time"), 1);
+    RunFor(90);
+    EXPECT_EQ(engine::PlayerPrefs::GetInt("_total_game_time"), 2);
+    EXPECT_EQ(counter->MaxTime(), 2);
+    ZUNDRA_KIT::GameController::OnNewGameStart.Raise();
+    EXPECT_EQ(Stored(), "..../..../..../..../Drop");
 }
 
 }  // namespace

@@ -1,1 +1,1 @@
-korvel_test(lobby/profile DEPS korvel_lobby_profile korvel_lobby_shop korvel_sdk_game)
+korvel_test(lobby/profile DEPS korvel_lobby_profile korvel_lobby_shop korvel_sdk_game korvel_cardgame_kit)
