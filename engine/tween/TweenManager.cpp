@@ -36,6 +36,11 @@ void Run(const TweenCallback& fn) {
     }
 }
 
+void SetDuration(TweenNode& n, double duration) {
+    n.duration = duration > 0 ? static_cast<float>(duration) : 0;  // also turns NaN into 0
+    n.invDuration = n.duration > 0 ? 1 / n.duration : 0;
+}
+
 double Total(const TweenNode& n) {
     if (!(n.duration > 0)) return 0;
     if (n.loops < 0) return std::numeric_limits<double>::infinity();
@@ -62,24 +67,33 @@ void LoopState(const TweenNode& n, std::int64_t& loop, double& local) {
         local = n.duration;
         return;
     }
-    loop = static_cast<std::int64_t>(std::floor(n.pos / n.duration));
-    if (n.loops >= 0 && loop >= n.loops) {
-        loop = n.loops - 1;
-        local = n.duration;
+    if (n.loops == 1) {
+        loop = 0;
+        local = std::min<double>(n.pos, n.duration);
         return;
     }
-    loop = std::max<std::int64_t>(loop, 0);
-    local = n.pos - static_cast<double>(loop) * n.duration;
-    if (loop > 0 && local <= 0) {
+    // Most steps stay in the loop of the step before: no division then.
+    const double d = n.duration;
+    double begin = static_cast<double>(n.loopHint) * d;
+    if (!(n.pos >= begin && n.pos < begin + d)) {
+        n.loopHint = std::max<std::int64_t>(static_cast<std::int64_t>(std::floor(n.pos / d)), 0);
+        begin = static_cast<double>(n.loopHint) * d;
+    }
+    loop = n.loopHint;
+    local = n.pos - begin;
+    if (n.loops >= 0 && loop >= n.loops) {
+        loop = n.loops - 1;
+        local = d;
+    } else if (loop > 0 && local <= 0) {
         // On a loop boundary, show the end of the loop just finished.
         --loop;
-        local = n.duration;
+        local = d;
     }
 }
 
 float Fraction(const TweenNode& n, double local) {
     if (!(n.duration > 0)) return n.complete ? 1.0f : 0.0f;
-    return static_cast<float>(local / n.duration);
+    return local >= n.duration ? 1.0f : static_cast<float>(local) * n.invDuration;
 }
 
 std::uint64_t Mix(std::uint64_t x) {
@@ -104,6 +118,12 @@ TweenManager::~TweenManager() = default;
 
 TweenManager& TweenManager::Get() {
     return Engine::Current().Service<TweenManager>();
+}
+
+bool TweenManager::CanMake() {
+    if (Engine::Exists()) return true;
+    Debug::LogError("A tween was made without a running engine");
+    return false;
 }
 
 TweenManager* TweenManager::Active() {
@@ -132,7 +152,7 @@ TweenRef TweenManager::NewNode(NodeKind kind, float duration) {
     n = TweenNode{};
     n.gen = NewGen();
     n.kind = kind;
-    n.duration = duration > 0 ? duration : 0;  // also turns NaN into 0
+    SetDuration(n, duration);
     if (kind != NodeKind::Value) n.ease = Ease::Linear;
     roots_.push_back({index, n.gen});
     return {index, n.gen};
@@ -190,7 +210,17 @@ void TweenManager::TickRoot(std::uint32_t index, float unscaledDt, float scaledD
         step = n.delayElapsed - n.delay;
         n.delayElapsed = n.delay;
     }
-    Advance(index, n.pos + step, true, false);
+    const double to = n.pos + step;
+    if (n.kind == NodeKind::Value && n.started && !n.hasStep && !n.hasUpdate && to < Total(n)) {
+        // The common step: a running value tween moving on within its timeline, with nothing to call.
+        ++n.version;
+        n.pos = to;
+        std::int64_t loop;
+        const float eased = Eased(index, n, loop);
+        RenderValue(n, loop, eased);
+        return;
+    }
+    Advance(index, to, true, false);
 }
 
 void TweenManager::Advance(std::uint32_t index, double target, bool forward, bool nested) {
@@ -281,11 +311,7 @@ void TweenManager::Render(std::uint32_t index, bool forward) {
         case NodeKind::Shake: {
             if (!n.accessor || (n.life && !n.life->alive)) return;
             std::int64_t loop;
-            double local;
-            LoopState(n, loop, local);
-            float p = Fraction(n, local);
-            if (n.loopType == LoopType::Yoyo && (loop & 1)) p = 1 - p;
-            const float eased = n.customEase ? Extra(index).curve(p) : Evaluate(n.ease, p, n.overshoot);
+            const float eased = Eased(index, n, loop);
             if (n.kind == NodeKind::Shake) {
                 RenderShake(index, eased);
             } else {
@@ -299,6 +325,14 @@ void TweenManager::Render(std::uint32_t index, bool forward) {
             RenderSequence(index, forward);
             break;
     }
+}
+
+float TweenManager::Eased(std::uint32_t index, const TweenNode& n, std::int64_t& loop) {
+    double local;
+    LoopState(n, loop, local);
+    float p = Fraction(n, local);
+    if (n.loopType == LoopType::Yoyo && (loop & 1)) p = 1 - p;  // the way back retraces the way out
+    return n.customEase ? Extra(index).curve(p) : Evaluate(n.ease, p, n.overshoot);
 }
 
 void TweenManager::RenderValue(TweenNode& n, std::int64_t loop, float eased) {
@@ -409,6 +443,10 @@ void TweenManager::SeekChildren(std::uint32_t index, double local, bool forward)
             if (i >= x.items.size()) continue;
             if (x.items[i].child.gen != 0) SeekChild(x.items[i].child, local - x.items[i].start, false);
             if (!same()) return;
+        }
+        if (local <= 0) {
+            x.renderedLocal = -1;  // back at the start: played again, what sits at 0 runs again
+            return;
         }
     }
     x.renderedLocal = local;
@@ -603,7 +641,13 @@ void SetAutoKill(TweenRef r, bool autoKill) {
 }
 
 void SetTarget(TweenRef r, Object* target) {
-    if (auto f = Lookup(r)) f.manager->BindTarget(r.index, {target, target});
+    auto f = Lookup(r);
+    if (!f || !target) return;
+    if (f.node->drivesObject) {
+        f.node->key = static_cast<const void*>(target);  // it still lives and waits with the object it moves
+    } else {
+        f.manager->BindTarget(r.index, {target, target});
+    }
 }
 
 void SetTakeOver(TweenRef r, bool takeOver) {
@@ -740,7 +784,7 @@ Sequence Sequence::Create() {
 }
 
 TweenRef Sequence::Made() {
-    if (ref_.gen == 0) ref_ = TweenManager::Get().NewNode(NodeKind::Sequence, 0);
+    if (ref_.gen == 0 && TweenManager::CanMake()) ref_ = TweenManager::Get().NewNode(NodeKind::Sequence, 0);
     return ref_;
 }
 
@@ -748,10 +792,11 @@ namespace {
 
 /// Places `child` at `start` on the sequence `seq`; false when either is gone or the child cannot be taken.
 bool Place(TweenRef seq, TweenRef child, double start, bool fromLast) {
-    TweenManager& m = TweenManager::Get();
-    TweenNode* s = m.Find(seq);
-    TweenNode* c = m.Find(child);
+    TweenManager* manager = TweenManager::Active();
+    TweenNode* s = manager ? manager->Find(seq) : nullptr;
+    TweenNode* c = manager ? manager->Find(child) : nullptr;
     if (!s || !c) return false;
+    TweenManager& m = *manager;
     if (c->parent >= 0 || c->kind == NodeKind::Sequence) {
         // A sequence may hold another one, but never itself or one of its holders.
         for (std::int32_t p = static_cast<std::int32_t>(seq.index); p >= 0; p = m.Node(p).parent)
@@ -772,23 +817,29 @@ bool Place(TweenRef seq, TweenRef child, double start, bool fromLast) {
                                [](double t, const detail::SequenceItem& item) { return t < item.start; });
     x.items.insert(at, detail::SequenceItem{start, child, nullptr});
     x.lastStart = start;
-    s->duration = static_cast<float>(std::max<double>(s->duration, start + Total(*c)));
+    SetDuration(*s, std::max<double>(s->duration, start + Total(*c)));
     return true;
 }
 
 void PlaceCallback(TweenRef seq, double start, TweenCallback callback) {
-    TweenManager& m = TweenManager::Get();
-    TweenNode* s = m.Find(seq);
+    TweenManager* manager = TweenManager::Active();
+    TweenNode* s = manager ? manager->Find(seq) : nullptr;
     if (!s || !callback) return;
+    TweenManager& m = *manager;
     TweenExtra& x = m.Extra(seq.index);
     auto at = std::upper_bound(x.items.begin(), x.items.end(), start,
                                [](double t, const detail::SequenceItem& item) { return t < item.start; });
     x.items.insert(at, detail::SequenceItem{start, {}, std::make_shared<TweenCallback>(std::move(callback))});
-    s->duration = static_cast<float>(std::max<double>(s->duration, start));
+    SetDuration(*s, std::max<double>(s->duration, start));
+}
+
+TweenNode* SequenceNode(TweenRef seq) {
+    TweenManager* m = TweenManager::Active();
+    return m ? m->Find(seq) : nullptr;
 }
 
 float LengthOf(TweenRef seq) {
-    TweenNode* s = TweenManager::Get().Find(seq);
+    TweenNode* s = SequenceNode(seq);
     return s ? s->duration : 0;
 }
 
@@ -811,19 +862,18 @@ Sequence& Sequence::Insert(float atTime, Tween tween) {
 }
 
 Sequence& Sequence::AppendInterval(float seconds) {
-    if (TweenNode* s = TweenManager::Get().Find(Made()); s && seconds > 0) s->duration += seconds;
+    if (TweenNode* s = SequenceNode(Made()); s && seconds > 0) SetDuration(*s, s->duration + seconds);
     return *this;
 }
 
 Sequence& Sequence::PrependInterval(float seconds) {
     const TweenRef seq = Made();
-    TweenManager& m = TweenManager::Get();
-    TweenNode* s = m.Find(seq);
+    TweenNode* s = SequenceNode(seq);
     if (!s || !(seconds > 0)) return *this;
-    TweenExtra& x = m.Extra(seq.index);
+    TweenExtra& x = TweenManager::Active()->Extra(seq.index);
     for (auto& item : x.items) item.start += seconds;
     x.lastStart += seconds;
-    s->duration += seconds;
+    SetDuration(*s, s->duration + seconds);
     return *this;
 }
 

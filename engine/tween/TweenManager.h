@@ -73,11 +73,13 @@ struct TweenNode {
     bool playing = true, backwards = false, started = false, complete = false;
     bool autoKill = true, unscaled = false, relative = false, takeOver = false, shortestAngle = false;
     bool customEase = false;
+    bool drivesObject = false;  // the builder tied it to the object it writes to; SetTarget keeps that tie
     bool hasUpdate = false, hasStep = false, hasComplete = false, hasKill = false, hasRewind = false;
     std::uint32_t channels = kChannelNone;
     int loops = 1;  // -1: endless
-    float duration = 0, delay = 0, delayElapsed = 0, overshoot = kDefaultOvershoot;
-    double pos = 0;  // position on the looped timeline, delay excluded
+    float duration = 0, invDuration = 0, delay = 0, delayElapsed = 0, overshoot = kDefaultOvershoot;
+    double pos = 0;                     // position on the looped timeline, delay excluded
+    mutable std::int64_t loopHint = 0;  // the loop `pos` was last found in
     float start[4] = {}, end[4] = {};
     const TweenAccessor* accessor = nullptr;
     void* target = nullptr;
@@ -130,6 +132,8 @@ public:
     static TweenManager& Get();
     /// The running engine's manager if it has one.
     static TweenManager* Active();
+    /// Whether an engine runs to make tweens in (logs an error when not).
+    static bool CanMake();
 
     FrameStage stage() const override { return FrameStage::AfterUpdate; }
     void Tick() override;
@@ -167,6 +171,8 @@ private:
     /// Moves a motion to `target` seconds on its timeline (clamped), renders it and runs its callbacks.
     void Advance(std::uint32_t index, double target, bool forward, bool nested);
     void Render(std::uint32_t index, bool forward);
+    /// The eased progress of a value or shake at its position, and the loop it is in.
+    float Eased(std::uint32_t index, const detail::TweenNode& n, std::int64_t& loop);
     void RenderValue(detail::TweenNode& n, std::int64_t loop, float fraction);
     void RenderShake(std::uint32_t index, float fraction);
     void RenderSequence(std::uint32_t index, bool forward);

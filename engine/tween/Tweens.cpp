@@ -19,6 +19,7 @@ Tween MakeValueTween(const TweenAccessor* accessor, void* target, TweenTarget ow
         Debug::LogWarning("A tween was asked for on a null target");
         return {};
     }
+    if (!TweenManager::CanMake()) return {};
     TweenManager& m = TweenManager::Get();
     const TweenRef r = m.NewNode(NodeKind::Value, duration);
     TweenNode& n = m.Node(r.index);
@@ -29,6 +30,7 @@ Tween MakeValueTween(const TweenAccessor* accessor, void* target, TweenTarget ow
     n.shortestAngle = shortestAngle;
     std::copy(end, end + count, n.end);
     m.BindTarget(r.index, owner);
+    n.drivesObject = owner.object != nullptr;
     return Tween(r);
 }
 
@@ -68,13 +70,15 @@ struct Property {
     }
     static void Write(void* p, const float* in) {
         auto* t = static_cast<Transform*>(p);
-        V v = (t->*Get)();
         if constexpr (Axis < 0) {
+            V v{};
             std::copy(in, in + AxisCount(&v), Axes(v));
+            (t->*Set)(v);
         } else {
+            V v = (t->*Get)();
             Axes(v)[Axis] = in[0];
+            (t->*Set)(v);
         }
-        (t->*Set)(v);
     }
     static constexpr TweenAccessor kAccessor{&Read, &Write};
 };
@@ -265,6 +269,7 @@ Tween ShakeScale(Transform* t, float duration, Vector3 strength, int vibrato, fl
 }
 
 Tween DelayedCall(float seconds, TweenCallback action) {
+    if (!TweenManager::CanMake()) return {};
     TweenManager& m = TweenManager::Get();
     const detail::TweenRef r = m.NewNode(NodeKind::Call, seconds);
     m.Extra(r.index).action = std::move(action);

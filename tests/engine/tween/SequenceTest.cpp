@@ -142,6 +142,26 @@ TEST_F(SequenceTest, AKeptSequenceReplaysForwardAfterRewinding) {
     seq.Kill();
 }
 
+TEST_F(SequenceTest, RestartAndReplayRunTheCallbacksAtTheStartAgain) {
+    Transform* t = Make("Emote");
+    int shown = 0;
+    Sequence seq =
+        Sequence{}.AppendCallback([&] { ++shown; }).Append(Linear(tween::Scale(t, 2, 0.25f))).SetAutoKill(false);
+    Run(0.25);
+    EXPECT_EQ(shown, 1);
+    seq.Restart();
+    EXPECT_EQ(t->localScale().x, 1);
+    Run(0.25);
+    EXPECT_EQ(shown, 2);
+    seq.PlayBackwards();
+    Run(0.25);
+    seq.Play();
+    Run(0.25);
+    EXPECT_EQ(shown, 3);
+    EXPECT_EQ(t->localScale().x, 2);
+    seq.Kill();
+}
+
 TEST_F(SequenceTest, AnEmptySequenceCompletesOnTheNextUpdate) {
     int completes = 0;
     Sequence seq = Sequence::Create().OnComplete([&] { ++completes; });

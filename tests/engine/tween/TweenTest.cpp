@@ -371,6 +371,33 @@ TEST_F(TweenTest, ATweenDiesSilentlyWithItsTarget) {
     EXPECT_LT(value, 1);
 }
 
+TEST_F(TweenTest, SetTargetNamesTheOwnerOfAFreeValueButAMoveStaysWithWhatItMoves) {
+    auto* panel = GameObject::Create("Panel");
+    float value = 0;
+    tween::To([&] { return value; }, [&](float v) { value = v; }, 1.0f, 1).SetTarget(panel).SetEase(Ease::Linear);
+    panel->SetActive(false);
+    Run(0.5);
+    EXPECT_EQ(value, 0);  // waits with its owner
+    EXPECT_TRUE(tween::IsTweening(panel));
+
+    auto* mover = GameObject::Create("Mover");
+    tween::MoveAnchoredX(mover->transform(), 100, 1).SetTarget(panel);
+    EXPECT_FALSE(tween::IsTweening(mover->transform()));
+    Run(0.5);
+    EXPECT_GT(mover->transform()->anchoredPosition().x, 0);  // the inactive panel does not hold it
+    EXPECT_EQ(tween::KillTweensOf(panel), 2);
+}
+
+TEST(TweenWithoutEngine, BuildersMakeNothingAndHandlesStaySafe) {
+    Tween t = tween::DelayedCall(1, [] {});
+    Sequence s = Sequence{}.AppendInterval(1).Append(t);
+    EXPECT_FALSE(t.IsActive());
+    EXPECT_FALSE(s.IsActive());
+    t.Kill(true);
+    s.Complete();
+    EXPECT_EQ(tween::KillAll(), 0);
+}
+
 TEST_F(TweenTest, ATweenWaitsWhileItsObjectIsInactive) {
     auto* parent = GameObject::Create("Panel");
     auto* child = GameObject::Create("Child", parent);

@@ -1,0 +1,1 @@
+korvel_bench(bench_tweens SOURCES engine/bench_tweens.cpp DEPS korvel_engine_tween korvel_test_support)
