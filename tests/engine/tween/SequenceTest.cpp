@@ -5,20 +5,13 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/tween/Tweens.h"
+#include "tests/engine/tween/TweenTargets.h"
 #include "tests/support/EngineFixture.h"
 
 using namespace engine;
+using korvel::test::Swatch;
 
 namespace {
-
-class Label : public Component {
-public:
-    float alpha() const { return alpha_; }
-    void SetAlpha(float a) { alpha_ = a; }
-
-private:
-    float alpha_ = 0;
-};
 
 constexpr float kDt = 0.125f;
 
@@ -65,7 +58,7 @@ TEST_F(SequenceTest, IntervalsCallbacksAndDelaysRunInTimelineOrder) {
                        .AppendCallback([&] { log.push_back("shown"); })
                        .AppendInterval(1)
                        .InsertCallback(0.5f, [&] { log.push_back("half way"); })
-                       .Append(tween::Fade(toast->gameObject()->AddComponent<Label>(), 1, 0.25f).SetDelay(0.25f))
+                       .Append(tween::Fade(toast->gameObject()->AddComponent<Swatch>(), 1, 0.25f).SetDelay(0.25f))
                        .AppendCallback([&] { log.push_back("hide"); })
                        .PrependInterval(0.25f)
                        .OnComplete([&] { log.push_back("done"); });
@@ -85,7 +78,8 @@ TEST_F(SequenceTest, IntervalsCallbacksAndDelaysRunInTimelineOrder) {
 TEST_F(SequenceTest, PlayedBackwardsItReturnsEveryValueAndCallsOnRewind) {
     // A message box: x scale jumps to 0.2, y grows, x grows, then the text fades in; hidden by playing it back.
     auto* box = GameObject::Create("Box");
-    auto* label = box->AddComponent<Label>();
+    auto* label = box->AddComponent<Swatch>();
+    label->SetAlpha(0);
     Transform* t = box->transform();
     t->SetLocalScale({0, 0, 1});
     int rewinds = 0, completes = 0;

@@ -8,37 +8,14 @@
 #include "engine/core/GameObject.h"
 #include "engine/time/Time.h"
 #include "engine/tween/Tweens.h"
+#include "tests/engine/tween/TweenTargets.h"
 #include "tests/support/EngineFixture.h"
 
 using namespace engine;
+using korvel::test::Swatch;
+using korvel::test::Tint;
 
 namespace {
-
-/// Stands in for the UI widgets: an alpha (canvas group, text), a colour (image) and a fill amount.
-class Swatch : public Component {
-public:
-    float alpha() const { return alpha_; }
-    void SetAlpha(float a) { alpha_ = a; }
-    Color color() const { return color_; }
-    void SetColor(Color c) { color_ = c; }
-    float fillAmount() const { return fill_; }
-    void SetFillAmount(float f) { fill_ = f; }
-
-private:
-    float alpha_ = 1;
-    Color color_ = Color::white();
-    float fill_ = 1;
-};
-
-/// Only a colour: fading it fades the colour's alpha.
-class Tint : public Component {
-public:
-    Color color() const { return color_; }
-    void SetColor(Color c) { color_ = c; }
-
-private:
-    Color color_{1, 0, 0, 1};
-};
 
 constexpr float kDt = 0.125f;  // exact in binary, so timings add up without rounding
 
