@@ -1,5 +1,8 @@
 #include "telemetry/notifications/LocalNotificationController.h"
 
+#include <stdexcept>
+
+#include "engine/core/GameObject.h"
 #include "engine/storage/FileIO.h"
 #include "engine/storage/Log.h"
 #include "engine/storage/Resources.h"
@@ -15,7 +18,10 @@ namespace QZ {
 
 LocalNotif& LocalNotificationController::Facade() {
     if (LocalNotif* notifier = LocalNotif::GetInstance()) return *notifier;
-    LocalNotif::InitializeQZNotification(nullptr);
+    // The helper's messages go to the SDK's object when it exists, as when the SDK sets the facade up itself.
+    const engine::GameObject* sdk = engine::GameObject::Find("QZSDK");
+    if (!LocalNotif::InitializeQZNotification(sdk ? sdk->transform() : nullptr))
+        throw std::runtime_error("Unable to initialize Local Notification");
     return *LocalNotif::GetInstance();
 }
 
