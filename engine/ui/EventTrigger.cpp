@@ -1,5 +1,7 @@
 #include "engine/ui/EventTrigger.h"
 
+#include "engine/core/Handle.h"
+
 namespace engine {
 
 Subscription EventTrigger::AddListener(EventTriggerType type, std::function<void(PointerEventData&)> listener) {
@@ -19,12 +21,14 @@ void EventTrigger::Clear() {
 }
 
 void EventTrigger::Run(EventTriggerType type, PointerEventData& data) {
+    const Handle<EventTrigger> self(this);  // a listener may destroy this trigger
     ++running_;
     for (auto& e : triggers) {
         if (e.eventID != type) continue;
         e.callback.Invoke(data);
         break;
     }
+    if (!self) return;
     if (--running_ == 0 && clearPending_) {
         clearPending_ = false;
         triggers.clear();

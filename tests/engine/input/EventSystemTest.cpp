@@ -287,3 +287,21 @@ TEST_F(EventSystemTest, ANestedCanvasTakesInputOnlyThroughItsOwnRaycaster) {
     Step();
     EXPECT_TRUE(engine().Service<UISystem>().drawList().empty());
 }
+
+TEST_F(EventSystemTest, AHandlerMayDestroyWhatItWasCalledOn) {
+    auto* canvas = MakeCanvas("Canvas");
+    auto* closeObj = MakeRect("Close", canvas, {-50, -50, 100, 100});
+    closeObj->AddComponent<Image>();
+    auto* close = closeObj->AddComponent<Button>();
+    close->onClick.AddListener([closeObj] { Object::DestroyImmediate(closeObj); });
+    auto* dragged = Target(canvas, "Dragged", {200, -50, 100, 100});
+    auto* trigger = dragged->gameObject()->AddComponent<EventTrigger>();
+    trigger->AddListener(EventTriggerType::BeginDrag,
+                         [go = dragged->gameObject()](PointerEventData&) { Object::DestroyImmediate(go); });
+    Step();
+
+    ASSERT_TRUE(Click(closeObj));
+    EXPECT_EQ(canvas->transform()->Find("Close"), nullptr);
+    ASSERT_TRUE(Drag(dragged->gameObject(), 100, 0, 3));
+    EXPECT_EQ(canvas->transform()->childCount(), 0);
+}
