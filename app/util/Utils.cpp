@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "engine/storage/Log.h"
+#include "engine/ui/Screen.h"
 
 namespace Korvel {
 
@@ -31,12 +32,14 @@ bool Utils::HasTimeElasped(std::int64_t millis) { return millis < MillisecondsNo
 
 std::int64_t Utils::GetTime() { return GetEpochTime(engine::DateTime::Now().ToUniversalTime()); }
 
-bool Utils::IsIpad(float screenWidth, float screenHeight) {
-    return screenWidth > 0 && screenHeight / screenWidth < 1.5f;
+bool Utils::IsIpad() {
+    const float w = static_cast<float>(engine::Screen::width()), h = static_cast<float>(engine::Screen::height());
+    return w > 0 && h / w < 1.5f;
 }
 
-bool Utils::IsNarrowPhone(float screenWidth, float screenHeight) {
-    return screenWidth > 0 && screenHeight / screenWidth > 1.8f;
+bool Utils::IsNarrowPhone() {
+    const float w = static_cast<float>(engine::Screen::width()), h = static_cast<float>(engine::Screen::height());
+    return w > 0 && h / w > 1.8f;
 }
 
 std::string Utils::FormatTwoTime(std::int64_t seconds, bool forceSeconds) {

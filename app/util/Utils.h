@@ -23,9 +23,9 @@ public:
     /// Milliseconds from 1970 to the local time converted to UTC, rounded to the millisecond.
     static std::int64_t GetTime();
 
-    /// Tablet-shaped and tall narrow screens, by height over width.
-    static bool IsIpad(float screenWidth, float screenHeight);
-    static bool IsNarrowPhone(float screenWidth, float screenHeight);
+    /// Tablet-shaped (height over width below 1.5) and tall narrow (above 1.8) screens.
+    static bool IsIpad();
+    static bool IsNarrowPhone();
 
     /// "1d 2h ", "3h 0m ", "5m 7s", "0s": days and hours above a day, hours and minutes above an hour;
     /// seconds under an hour, or always when `forceSeconds`.

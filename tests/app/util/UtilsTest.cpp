@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdint>
 #include <numeric>
 #include <string>
@@ -12,7 +13,10 @@
 #include "app/util/Util.h"
 #include "app/util/Utils.h"
 #include "engine/core/GameObject.h"
+#include "engine/render/PostEffectState.h"
 #include "engine/time/DateTime.h"
+#include "engine/ui/Screen.h"
+#include "app/util/ShakeController.h"
 #include "tests/support/EngineFixture.h"
 
 using namespace Korvel;
@@ -86,10 +90,13 @@ TEST(Utils, NumberTextGroupsOrCompressesWithTheSuffixChosenAfterRounding) {
 }
 
 TEST(Utils, ScreenShapes) {
-    EXPECT_TRUE(Utils::IsIpad(1536, 2048));
-    EXPECT_FALSE(Utils::IsIpad(1080, 1920));
-    EXPECT_TRUE(Utils::IsNarrowPhone(1080, 2340));
-    EXPECT_FALSE(Utils::IsNarrowPhone(1080, 1920));
+    engine::Screen::SetSize(1536, 2048);
+    EXPECT_TRUE(Utils::IsIpad());
+    engine::Screen::SetSize(1080, 1920);
+    EXPECT_FALSE(Utils::IsIpad());
+    EXPECT_FALSE(Utils::IsNarrowPhone());
+    engine::Screen::SetSize(1080, 2340);
+    EXPECT_TRUE(Utils::IsNarrowPhone());
     EXPECT_NEAR(ExtensionMethods::Remap(5, 0, 10, 100, 200), 150, 1e-4);
 }
 
@@ -180,6 +187,25 @@ TEST_F(SingletonTest, AControllerIsMadeOnFirstUseOnceAndResetDropsIt) {
     ASSERT_NE(again, nullptr);
     EXPECT_EQ(again->initialized, 1);
     EXPECT_NE(engine::GameObject::Find("Controller"), nullptr);
+}
+
+TEST_F(SingletonTest, AShakeGivesTwentyRandomPushesAfterTheCallThenRests) {
+    auto* shake = engine::GameObject::Create("Shake")->AddComponent<ShakeController>();
+    EXPECT_EQ(ShakeController::instance.get(), shake);
+    shake->SetRippleEffect({0, 0, 0}, 1);
+    EXPECT_EQ(engine::render::PostEffectState::ripple.centre, (engine::Vector2{0.5f, 0.5f}));
+    int pushes = 0;
+    for (int frame = 0; frame < 40; ++frame) {
+        Step();
+        if (shake->Amount != 0) ++pushes;
+        EXPECT_LE(std::abs(engine::render::PostEffectState::ripple.amount), 30.0f);
+    }
+    EXPECT_NEAR(pushes, 20, 1);  // strength 1 lasts 20 frames at 0.05 a frame
+    EXPECT_EQ(shake->Amount, 0);
+    Step();
+    EXPECT_EQ(engine::render::PostEffectState::ripple.amount, 0);
+    engine::Object::DestroyImmediate(shake->gameObject());
+    EXPECT_EQ(ShakeController::instance.get(), nullptr);
 }
 
 }  // namespace

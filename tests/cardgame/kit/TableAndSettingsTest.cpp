@@ -2,7 +2,10 @@
 
 #include <algorithm>
 
+#include "cardgame/kit/CoinSystem.h"
 #include "cardgame/kit/GameManager.h"
+#include "engine/storage/PlayerPrefs.h"
+#include "engine/ui/Text.h"
 #include "cardgame/kit/PlayerPool.h"
 #include "cardgame/kit/PlayerSettings.h"
 #include "engine/core/Object.h"
@@ -119,6 +122,27 @@ TEST_F(MatchTest, AFailedSessionWriteIsLoggedAndTheMatchGoesOnWithTheOldFile) {
     EXPECT_EQ(engine::FileIO::ReadAllText(SessionPath()), before);  // every later write failed whole
     EXPECT_EQ(std::count(journal.begin(), journal.end(), "saved"), 0);
     EXPECT_NE(std::find(journal.begin(), journal.end(), "score"), journal.end());  // and the deal went on
+}
+
+using CoinSystemTest = korvel::test::EngineFixture;
+
+TEST_F(CoinSystemTest, CoinsAreStoredShownAndNeverSpentBelow500) {
+    engine::PlayerPrefs::SetInt("CoinData", 600);
+    auto* label = engine::GameObject::Create("Coins")->AddComponent<engine::Text>();
+    auto* coins = engine::GameObject::Create("CoinSystem")->AddComponent<ZUNDRA_KIT::CoinSystem>();
+    coins->m_CoinText = label;
+    EXPECT_EQ(ZUNDRA_KIT::CoinSystem::instance.get(), coins);
+    Step();
+    EXPECT_EQ(coins->TotalCoins, 600);
+    EXPECT_EQ(label->text(), "600");
+    coins->DeductCoins();
+    EXPECT_EQ(coins->TotalCoins, 500);  // not 400
+    coins->DeductCoins();
+    EXPECT_EQ(engine::PlayerPrefs::GetInt("CoinData"), 500);
+    coins->AddCoins();
+    EXPECT_EQ(label->text(), "900");
+    engine::Object::DestroyImmediate(coins->gameObject());
+    EXPECT_EQ(ZUNDRA_KIT::CoinSystem::instance.get(), nullptr);
 }
 
 }  // namespace
