@@ -242,8 +242,8 @@ void KorvelGame::ExchangeJackIfNeeded(std::vector<CardList>& groups) {
         auto& next = groups[(s + 1) % n];
         const CardRef jack = groups[s].front();
         groups[s].erase(groups[s].begin());
-        auto other = std::find_if(next.begin(), next.end(), [](const CardRef& c) { return c && c->GetValue() != 11; });
         next.push_back(jack);
+        auto other = std::find_if(next.begin(), next.end(), [](const CardRef& c) { return c && c->GetValue() != 11; });
         if (other == next.end()) continue;
         const CardRef card = *other;
         next.erase(other);

@@ -139,17 +139,22 @@ protected:
         EngineFixture::TearDown();
     }
 
+    /// The features hub with its analytics, passing events on to the vendor stand-in at once.
+    void InstallAnalytics() {
+        platform::vendors::AnalyticsStandIn::Shared().Reset();
+        StandaloneFeatures::AnalyticsManager::isFirebeseAnalyticsReady = true;
+        auto* features = engine::GameObject::Create("Features");
+        features->AddComponent<StandaloneFeatures::AnalyticsManager>();
+        features->AddComponent<StandaloneFeatures::SAFManager>();
+    }
+
     /// Builds the table; the match starts on the first frame.
     void Build(Korvel::GameMode mode, std::uint32_t seed, bool allBots = false) {
         Korvel::OfflineSession::CurrentGameMode = mode;
         Korvel::OfflineSession::CurrentGameID = "KV-test";
         Korvel::GameRandom::Seed(seed);
         Korvel::IOfflineServices::Install(&services);
-        platform::vendors::AnalyticsStandIn::Shared().Reset();
-        StandaloneFeatures::AnalyticsManager::isFirebeseAnalyticsReady = true;
-        auto* features = engine::GameObject::Create("Features");
-        features->AddComponent<StandaloneFeatures::AnalyticsManager>();
-        features->AddComponent<StandaloneFeatures::SAFManager>();
+        InstallAnalytics();
         auto* root = engine::GameObject::Create("Table");
         manager = root->AddComponent<ZUNDRA_KIT::GameManager>();
         auto* gameObject = engine::GameObject::Create("Game", root);
