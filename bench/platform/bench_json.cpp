@@ -17,6 +17,7 @@ struct Player {
     std::int64_t coins = 0;
     int avatar = 0;
     int frame = 0;
+    std::string avatarUrl;
     bool isBot = false;
     std::vector<int> cards;
     template <class V>
@@ -27,8 +28,23 @@ struct Player {
         v("coins", coins);
         v("avatar", avatar);
         v("frame", frame);
+        v("avatarUrl", avatarUrl);
         v("isBot", isBot);
         v("cards", cards);
+    }
+};
+
+struct Trick {
+    int leader = 0;
+    int winner = 0;
+    std::vector<int> cards;
+    int points = 0;
+    template <class V>
+    void Visit(V& v) {
+        v("leader", leader);
+        v("winner", winner, {.secondKey = "winnerPlayerPid"});
+        v("cards", cards);
+        v("points", points);
     }
 };
 
@@ -45,6 +61,8 @@ struct SRoundStart {
     int trumpCardType = 0;
     std::vector<Player> players;
     std::map<std::string, int> teamPoints;
+    std::vector<Trick> tricks;
+    std::string msg;
     platform::json::Tree gameData;
     template <class V>
     void Visit(V& v) {
@@ -53,6 +71,8 @@ struct SRoundStart {
         v("trumpCardType", trumpCardType);
         v("players", players);
         v("teamPoints", teamPoints);
+        v("tricks", tricks);
+        v("msg", msg);
         v("gameData", gameData);
         v("type", type);
         v("src", src);
@@ -84,11 +104,14 @@ std::string GameMessage() {
         p.coins = 1234567 + s;
         p.avatar = s + 3;
         p.frame = 11 - s;
+        p.avatarUrl = "https://cdn.example.org/avatars/" + std::to_string(4000 + s) + "/large.png?v=12";
         p.isBot = s == 3;
         p.cards = {1, 5, 9, 13, 17, 21, 25, 29};
         m.players.push_back(p);
     }
     m.teamPoints = {{"north", 82}, {"south", 70}};
+    for (int t = 0; t < 12; ++t) m.tricks.push_back({t % 4, (t + 1) % 4, {t, t + 8, t + 16, t + 24}, 10 + t});
+    m.msg = "Round three \"starts\" now: the dealer is seat 2 and the bid stands at 160 — good luck, everyone!";
     m.gameData = platform::json::Parse(
                      R"({"stake":500,"mode":"classic","rules":{"seventh":true,"double":true,"redouble":false},)"
                      R"("history":[[1,2,3,4],[5,6,7,8],[9,10,11,12]],"note":"a note of some length for padding"})")

@@ -21,6 +21,7 @@
 // Scalars are read leniently: a text member takes a number's text, a number member takes a numeric text.
 
 #include <charconv>
+#include <forward_list>
 #include <cmath>
 #include <cstdint>
 #include <limits>
@@ -33,7 +34,9 @@
 #include <utility>
 #include <vector>
 
+#include "platform/json/Input.h"
 #include "platform/json/Json.h"
+#include "platform/json/View.h"
 
 namespace platform::json {
 
@@ -91,7 +94,10 @@ inline std::string Nest(std::string_view step, const std::string& inner) {
     return out + inner;
 }
 inline Status Fail(std::string_view what) { return Error{": " + std::string(what)}; }
-inline std::string Describe(const Tree& v) { return v.type_name(); }
+template <class In>
+std::string Describe(const In& v) {
+    return v.TypeName();
+}
 
 class RecordWriter {
 public:
@@ -107,12 +113,24 @@ private:
     Tree& out_;
 };
 
+// Reads one object's members into a record in two passes: second keys first, then members' own names.
+template <class In>
 class RecordReader {
 public:
     enum class Pass { SecondKeys, Names };
 
-    RecordReader(const Tree::object_t& object, std::vector<char>& used, Pass pass)
-        : object_(object), used_(used), pass_(pass) {}
+    explicit RecordReader(const In& object) {
+        slots_.reserve(object.MemberCount());
+        object.ForEachMember([this](std::string_view key, const In& value, bool stable) {
+            if (!stable) key = ownedKeys_.emplace_front(key);
+            slots_.push_back({key, value, false});
+        });
+    }
+
+    void Start(Pass pass) {
+        pass_ = pass;
+        cursor_ = 0;
+    }
 
     template <class T>
     void operator()(const char* name, T& field, Member member = {}) {
@@ -124,8 +142,8 @@ public:
         }
         const std::size_t index = Find(key);
         if (index == npos) return;
-        used_[index] = 1;
-        Status s = Codec<T>::Read((object_.begin() + static_cast<std::ptrdiff_t>(index))->second, field);
+        slots_[index].used = true;
+        Status s = Codec<T>::Read(slots_[index].value, field);
         if (!s) status_ = Error{Nest(key, s.Message())};
     }
 
@@ -136,24 +154,29 @@ private:
 
     // Members usually arrive in the order they are declared, so the search starts after the last match.
     std::size_t Find(std::string_view key) {
-        const std::size_t n = object_.size();
+        const std::size_t n = slots_.size();
         for (std::size_t k = 0; k < n; ++k) {
-            const std::size_t i = (cursor_ + k) % n;
-            if (!used_[i] && (object_.begin() + static_cast<std::ptrdiff_t>(i))->first == key) {
+            std::size_t i = cursor_ + k;
+            if (i >= n) i -= n;
+            if (!slots_[i].used && slots_[i].key == key) {
                 cursor_ = i + 1;
                 return i;
             }
         }
         for (std::size_t i = 0; i < n; ++i) {
-            if (!used_[i] && EqualsIgnoreCase((object_.begin() + static_cast<std::ptrdiff_t>(i))->first, key))
-                return i;
+            if (!slots_[i].used && EqualsIgnoreCase(slots_[i].key, key)) return i;
         }
         return npos;
     }
 
-    const Tree::object_t& object_;
-    std::vector<char>& used_;
-    Pass pass_;
+    struct Slot {
+        std::string_view key;
+        In value;
+        bool used;
+    };
+    std::vector<Slot> slots_;
+    std::forward_list<std::string> ownedKeys_;  // unescaped names; allocates nothing when there are none
+    Pass pass_ = Pass::Names;
     std::size_t cursor_ = 0;
     Status status_;
 };
@@ -161,9 +184,12 @@ private:
 }  // namespace detail
 
 template <class T>
-concept Record = std::is_class_v<T> && requires(T& t, detail::RecordWriter& w, detail::RecordReader& r) {
+concept Record = std::is_class_v<T> && requires(T& t, detail::RecordWriter& w,
+                                               detail::RecordReader<detail::TreeIn>& r,
+                                               detail::RecordReader<detail::ViewIn>& vr) {
     t.Visit(w);
     t.Visit(r);
+    t.Visit(vr);
 };
 
 /// Writes a value (a record, scalar, container or tree) as a tree.
@@ -177,7 +203,15 @@ Tree ToTree(const T& value) {
 /// Reads a value from a tree; on error the value may be partly filled.
 template <class T>
 Status FromTree(const Tree& tree, T& value) {
-    Status s = Codec<T>::Read(tree, value);
+    Status s = Codec<T>::Read(detail::TreeIn(tree), value);
+    if (s.Ok() || s.Message().rfind(": ", 0) != 0) return s;
+    return Error{s.Message().substr(2)};
+}
+
+/// Reads a value from the node `index` of a view.
+template <class T>
+Status FromView(const View& view, std::uint32_t index, T& value) {
+    Status s = Codec<T>::Read(detail::ViewIn(view, index), value);
     if (s.Ok() || s.Message().rfind(": ", 0) != 0) return s;
     return Error{s.Message().substr(2)};
 }
@@ -191,10 +225,10 @@ std::string Encode(const T& value) {
 /// A value read from JSON text; a malformed or mistyped document is an error, never an exception.
 template <class T>
 Result<T> Decode(std::string_view text) {
-    auto tree = Parse(text);
-    if (!tree) return Error{tree.Message()};
+    auto view = View::Parse(text);
+    if (!view) return Error{view.Message()};
     T value{};
-    Status s = FromTree(tree.Value(), value);
+    Status s = FromView(view.Value(), 0, value);
     if (!s) return Error{s.Message()};
     return value;
 }
@@ -204,10 +238,11 @@ Result<T> Decode(std::string_view text) {
 template <>
 struct Codec<bool> {
     static void Write(Tree& out, bool v) { out = v; }
-    static Status Read(const Tree& in, bool& v) {
-        if (in.is_boolean()) {
-            v = in.get<bool>();
-        } else if (in.is_null()) {
+    template <class In>
+    static Status Read(const In& in, bool& v) {
+        if (in.IsBool()) {
+            v = in.GetBool();
+        } else if (in.IsNull()) {
             v = false;
         } else {
             return detail::Fail("expected a boolean, got " + detail::Describe(in));
@@ -219,20 +254,27 @@ struct Codec<bool> {
 template <class T>
 struct Codec<T, std::enable_if_t<std::is_integral_v<T> && !std::is_same_v<T, bool>>> {
     static void Write(Tree& out, T v) { out = v; }
-    static Status Read(const Tree& in, T& v) {
-        if (in.is_null()) {
+    template <class In>
+    static Status Read(const In& in, T& v) {
+        if (in.IsNull()) {
             v = 0;
             return {};
         }
-        if (in.is_number_unsigned()) return Store(in.get<std::uint64_t>(), v);
-        if (in.is_number_integer()) return Store(in.get<std::int64_t>(), v);
-        if (in.is_number_float()) {
-            const double d = in.get<double>();
-            if (std::trunc(d) != d || !(d >= -9.2e18 && d <= 9.2e18)) return detail::Fail("expected an integer");
-            return Store(static_cast<std::int64_t>(d), v);
+        if (in.IsNumber()) {
+            std::int64_t s = 0;
+            std::uint64_t u = 0;
+            double d = 0;
+            switch (in.Number(s, u, d)) {
+                case detail::NumberClass::Signed: return Store(s, v);
+                case detail::NumberClass::Unsigned: return Store(u, v);
+                case detail::NumberClass::Float:
+                    if (std::trunc(d) != d || !(d >= -9.2e18 && d <= 9.2e18)) return detail::Fail("expected an integer");
+                    return Store(static_cast<std::int64_t>(d), v);
+                case detail::NumberClass::OutOfRange: return detail::Fail("integer out of range");
+            }
         }
-        if (in.is_string()) {
-            const auto& s = in.get_ref<const std::string&>();
+        if (in.IsString()) {
+            const std::string s = in.String();
             T parsed{};
             auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), parsed);
             if (ec != std::errc{} || end != s.data() + s.size() || s.empty())
@@ -261,13 +303,22 @@ struct Codec<T, std::enable_if_t<std::is_floating_point_v<T>>> {
             out = nullptr;  // JSON has no NaN or infinity
         }
     }
-    static Status Read(const Tree& in, T& v) {
-        if (in.is_number()) {
-            v = in.get<T>();
-        } else if (in.is_null()) {
+    template <class In>
+    static Status Read(const In& in, T& v) {
+        if (in.IsNumber()) {
+            std::int64_t s = 0;
+            std::uint64_t u = 0;
+            double d = 0;
+            switch (in.Number(s, u, d)) {
+                case detail::NumberClass::Signed: v = static_cast<T>(s); break;
+                case detail::NumberClass::Unsigned: v = static_cast<T>(u); break;
+                case detail::NumberClass::Float: v = static_cast<T>(d); break;
+                case detail::NumberClass::OutOfRange: return detail::Fail("number out of range");
+            }
+        } else if (in.IsNull()) {
             v = 0;
-        } else if (in.is_string()) {
-            const auto& s = in.get_ref<const std::string&>();
+        } else if (in.IsString()) {
+            const std::string s = in.String();
             double parsed = 0;
             auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), parsed);
             if (ec != std::errc{} || end != s.data() + s.size() || s.empty())
@@ -283,13 +334,14 @@ struct Codec<T, std::enable_if_t<std::is_floating_point_v<T>>> {
 template <>
 struct Codec<std::string> {
     static void Write(Tree& out, const std::string& v) { out = v; }
-    static Status Read(const Tree& in, std::string& v) {
-        if (in.is_string()) {
-            v = in.get_ref<const std::string&>();
-        } else if (in.is_null()) {
+    template <class In>
+    static Status Read(const In& in, std::string& v) {
+        if (in.IsString()) {
+            v = in.String();
+        } else if (in.IsNull()) {
             v.clear();
-        } else if (in.is_number() || in.is_boolean()) {
-            v = ScalarText(in);
+        } else if (in.IsNumber() || in.IsBool()) {
+            v = in.ScalarText();
         } else {
             return detail::Fail("expected a string, got " + detail::Describe(in));
         }
@@ -301,7 +353,8 @@ template <class E>
 struct Codec<E, std::enable_if_t<std::is_enum_v<E>>> {
     using U = std::underlying_type_t<E>;
     static void Write(Tree& out, E v) { out = static_cast<U>(v); }
-    static Status Read(const Tree& in, E& v) {
+    template <class In>
+    static Status Read(const In& in, E& v) {
         U u{};
         Status s = Codec<U>::Read(in, u);
         if (s) v = static_cast<E>(u);
@@ -312,8 +365,9 @@ struct Codec<E, std::enable_if_t<std::is_enum_v<E>>> {
 template <>
 struct Codec<Tree> {
     static void Write(Tree& out, const Tree& v) { out = v; }
-    static Status Read(const Tree& in, Tree& v) {
-        v = in;
+    template <class In>
+    static Status Read(const In& in, Tree& v) {
+        v = in.ToTree();
         return {};
     }
 };
@@ -327,8 +381,9 @@ struct Codec<std::optional<T>> {
             out = nullptr;
         }
     }
-    static Status Read(const Tree& in, std::optional<T>& v) {
-        if (in.is_null()) {
+    template <class In>
+    static Status Read(const In& in, std::optional<T>& v) {
+        if (in.IsNull()) {
             v.reset();
             return {};
         }
@@ -348,8 +403,9 @@ struct Codec<std::shared_ptr<T>> {
             out = nullptr;
         }
     }
-    static Status Read(const Tree& in, std::shared_ptr<T>& v) {
-        if (in.is_null()) {
+    template <class In>
+    static Status Read(const In& in, std::shared_ptr<T>& v) {
+        if (in.IsNull()) {
             v.reset();
             return {};
         }
@@ -370,18 +426,23 @@ struct Codec<std::vector<T, A>> {
             out.push_back(std::move(slot));
         }
     }
-    static Status Read(const Tree& in, std::vector<T, A>& v) {
+    template <class In>
+    static Status Read(const In& in, std::vector<T, A>& v) {
         v.clear();
-        if (in.is_null()) return {};
-        if (!in.is_array()) return detail::Fail("expected an array, got " + detail::Describe(in));
-        v.reserve(in.size());
-        for (std::size_t i = 0; i < in.size(); ++i) {
+        if (in.IsNull()) return {};
+        if (!in.IsArray()) return detail::Fail("expected an array, got " + detail::Describe(in));
+        Status status;
+        in.ForEachElement([&](std::size_t i, const In& element) {
+            if (!status) return;
             T item{};
-            Status s = Codec<T>::Read(in[i], item);
-            if (!s) return Error{detail::Nest("[" + std::to_string(i) + "]", s.Message())};
+            Status s = Codec<T>::Read(element, item);
+            if (!s) {
+                status = Error{detail::Nest("[" + std::to_string(i) + "]", s.Message())};
+                return;
+            }
             v.push_back(std::move(item));
-        }
-        return {};
+        });
+        return status;
     }
 };
 
@@ -415,7 +476,7 @@ bool KeyFromText(const std::string& text, K& key) {
         return false;
     } else {
         Tree asText = text;
-        return Codec<K>::Read(asText, key).Ok();
+        return Codec<K>::Read(TreeIn(asText), key).Ok();
     }
 }
 
@@ -427,19 +488,29 @@ struct Codec<std::map<K, V, C, A>> {
         out = Tree::object();
         for (const auto& [key, value] : v) Codec<V>::Write(out[detail::KeyText(key)], value);
     }
-    static Status Read(const Tree& in, std::map<K, V, C, A>& v) {
+    template <class In>
+    static Status Read(const In& in, std::map<K, V, C, A>& v) {
         v.clear();
-        if (in.is_null()) return {};
-        if (!in.is_object()) return detail::Fail("expected an object, got " + detail::Describe(in));
-        for (const auto& [text, item] : in.items()) {
+        if (in.IsNull()) return {};
+        if (!in.IsObject()) return detail::Fail("expected an object, got " + detail::Describe(in));
+        Status status;
+        in.ForEachMember([&](std::string_view name, const In& item, bool) {
+            if (!status) return;
+            const std::string text(name);
             K key{};
-            if (!detail::KeyFromText(text, key)) return Error{detail::Nest(text, ": unknown key")};
+            if (!detail::KeyFromText(text, key)) {
+                status = Error{detail::Nest(text, ": unknown key")};
+                return;
+            }
             V value{};
             Status s = Codec<V>::Read(item, value);
-            if (!s) return Error{detail::Nest(text, s.Message())};
+            if (!s) {
+                status = Error{detail::Nest(text, s.Message())};
+                return;
+            }
             v.insert_or_assign(std::move(key), std::move(value));
-        }
-        return {};
+        });
+        return status;
     }
 };
 
@@ -450,17 +521,17 @@ struct Codec<T> {
         detail::RecordWriter writer(out);
         const_cast<T&>(v).Visit(writer);  // the writer only reads the members
     }
-    static Status Read(const Tree& in, T& v) {
-        if (in.is_null()) return {};
-        if (!in.is_object()) return detail::Fail("expected an object, got " + detail::Describe(in));
-        const auto& object = in.get_ref<const Tree::object_t&>();
-        std::vector<char> used(object.size(), 0);
-        detail::RecordReader second(object, used, detail::RecordReader::Pass::SecondKeys);
-        v.Visit(second);
-        if (!second.Result()) return second.Result();
-        detail::RecordReader names(object, used, detail::RecordReader::Pass::Names);
-        v.Visit(names);
-        return names.Result();
+    template <class In>
+    static Status Read(const In& in, T& v) {
+        if (in.IsNull()) return {};
+        if (!in.IsObject()) return detail::Fail("expected an object, got " + detail::Describe(in));
+        detail::RecordReader<In> reader(in);
+        reader.Start(detail::RecordReader<In>::Pass::SecondKeys);
+        v.Visit(reader);
+        if (!reader.Result()) return reader.Result();
+        reader.Start(detail::RecordReader<In>::Pass::Names);
+        v.Visit(reader);
+        return reader.Result();
     }
 };
 

@@ -29,6 +29,12 @@ public:
             if (!s) return Error{s.Message()};
             return std::shared_ptr<Base>(std::move(object));
         };
+        entry.decodeView = [](const View& view) -> Result<std::shared_ptr<Base>> {
+            auto object = std::make_shared<T>();
+            Status s = FromView(view, 0, *object);
+            if (!s) return Error{s.Message()};
+            return std::shared_ptr<Base>(std::move(object));
+        };
         entry.encode = [](const Base& object) { return ToTree(static_cast<const T&>(object)); };
         std::unique_lock lock(mutex_);
         byType_[std::type_index(typeid(T))] = name;
@@ -67,6 +73,31 @@ public:
         return Decode(it->template get_ref<const std::string&>(), tree);
     }
 
+    /// Builds the type named by the member `typeField` straight from JSON text (the fast path for messages).
+    Result<std::shared_ptr<Base>> DecodeText(std::string_view text, std::string_view typeField) const {
+        auto view = View::Parse(text);
+        if (!view) return Error{view.Message()};
+        const View& v = view.Value();
+        if (v.At(0).kind != View::Kind::Object) return Error{"expected an object"};
+        std::string name;
+        bool found = false;
+        for (std::uint32_t k = 1; k < v.At(0).end && !found; k = v.At(k + 1).end) {
+            if (v.String(k) == typeField && v.At(k + 1).kind == View::Kind::String) {
+                name = v.String(k + 1);
+                found = true;
+            }
+        }
+        if (!found) return Error{"missing type member " + std::string(typeField)};
+        std::function<Result<std::shared_ptr<Base>>(const View&)> decode;
+        {
+            std::shared_lock lock(mutex_);
+            auto it = byName_.find(name);
+            if (it == byName_.end()) return Error{"unknown type " + name};
+            decode = it->second.decodeView;
+        }
+        return decode(v);
+    }
+
     /// Writes an object as its registered dynamic type.
     Result<Tree> Encode(const Base& object) const {
         std::function<Tree(const Base&)> encode;
@@ -83,6 +114,7 @@ private:
     struct Entry {
         std::string name;
         std::function<Result<std::shared_ptr<Base>>(const Tree&)> decode;
+        std::function<Result<std::shared_ptr<Base>>(const View&)> decodeView;
         std::function<Tree(const Base&)> encode;
     };
 

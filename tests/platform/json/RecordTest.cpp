@@ -292,6 +292,14 @@ TEST(JsonTypeRegistry, DecodesByTypeNameAndWritesTheDynamicType) {
     ASSERT_TRUE(written);
     EXPECT_EQ(json::WriteCompact(written.Value()), R"({"type":"SBye","code":4})");
 
+    auto fromText = registry.DecodeText(R"({"who":"west","type":"SHello"})", "type");
+    ASSERT_TRUE(fromText) << fromText.Message();
+    EXPECT_EQ(dynamic_cast<SHello&>(*fromText.Value()).who, "west");
+    EXPECT_EQ(registry.DecodeText(R"({"type":"SNope"})", "type").Message(), "unknown type SNope");
+    EXPECT_FALSE(registry.DecodeText(R"({"type":"SBye","code":"x"})", "type"));
+    EXPECT_FALSE(registry.DecodeText(R"({"type":7})", "type"));
+    EXPECT_FALSE(registry.DecodeText(R"({"type":"SBye")", "type"));
+
     EXPECT_EQ(registry.Decode(json::Parse(R"({"type":"SNope"})").Value(), "type").Message(), "unknown type SNope");
     EXPECT_FALSE(registry.Decode(json::Parse(R"({"type":"SBye","code":"x"})").Value(), "type"));
     EXPECT_FALSE(registry.Decode(json::Parse("[]").Value(), "type"));
