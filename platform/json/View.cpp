@@ -216,44 +216,40 @@ private:
         return true;
     }
 
-    bool Array(int depth) {
+    // An array or an object; `item` reads one element, or one member's name and value.
+    template <class Item>
+    bool Container(int depth, View::Kind kind, char close, Item item) {
         if (depth > View::kMaxDepth) return Fail("nested too deeply");
-        const std::uint32_t self = Push(View::Kind::Array);
+        const std::uint32_t self = Push(kind);
         ++pos_;
         SkipSpace();
-        if (pos_ < text_.size() && text_[pos_] == ']') {
+        if (pos_ < text_.size() && text_[pos_] == close) {
             ++pos_;
             Close(self);
             return true;
         }
         for (;;) {
             SkipSpace();
-            if (!Value(depth)) return false;
+            if (!item()) return false;
             SkipSpace();
             if (pos_ >= text_.size()) return Fail("the text ends too early");
             if (text_[pos_] == ',') {
                 ++pos_;
                 continue;
             }
-            if (text_[pos_] != ']') return Fail("expected ',' or ']'");
+            if (text_[pos_] != close) return Fail(close == ']' ? "expected ',' or ']'" : "expected ',' or '}'");
             ++pos_;
             Close(self);
             return true;
         }
     }
 
+    bool Array(int depth) {
+        return Container(depth, View::Kind::Array, ']', [&] { return Value(depth); });
+    }
+
     bool Object(int depth) {
-        if (depth > View::kMaxDepth) return Fail("nested too deeply");
-        const std::uint32_t self = Push(View::Kind::Object);
-        ++pos_;
-        SkipSpace();
-        if (pos_ < text_.size() && text_[pos_] == '}') {
-            ++pos_;
-            Close(self);
-            return true;
-        }
-        for (;;) {
-            SkipSpace();
+        return Container(depth, View::Kind::Object, '}', [&] {
             if (pos_ >= text_.size()) return Fail("the text ends too early");
             if (text_[pos_] != '"') return Fail("expected a member name");
             if (!StringValue()) return false;
@@ -261,18 +257,8 @@ private:
             if (pos_ >= text_.size() || text_[pos_] != ':') return Fail("expected ':'");
             ++pos_;
             SkipSpace();
-            if (!Value(depth)) return false;
-            SkipSpace();
-            if (pos_ >= text_.size()) return Fail("the text ends too early");
-            if (text_[pos_] == ',') {
-                ++pos_;
-                continue;
-            }
-            if (text_[pos_] != '}') return Fail("expected ',' or '}'");
-            ++pos_;
-            Close(self);
-            return true;
-        }
+            return Value(depth);
+        });
     }
 
     std::string_view text_;
