@@ -185,7 +185,13 @@ void TweenManager::Tick() {
         const TweenRef r = roots_[i];
         const TweenNode& n = Node(r.index);
         if (n.gen != r.gen || n.parent >= 0 || !n.playing) continue;
-        TickRoot(r.index, unscaled, scaled);
+        try {
+            TickRoot(r.index, unscaled, scaled);
+        } catch (const std::exception& e) {
+            // A getter or setter that throws would throw every frame: the tween goes.
+            Debug::LogError(std::string("tween step failed: ") + e.what());
+            KillNode(r.index, false);
+        }
     }
     Recycle();
 }

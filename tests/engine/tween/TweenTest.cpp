@@ -542,8 +542,18 @@ TEST_F(TweenTest, ACallbackThatThrowsIsLoggedAndTheOthersGoOn) {
     int later = 0;
     tween::DelayedCall(0, [] { throw std::runtime_error("boom"); });
     tween::DelayedCall(0, [&] { ++later; });
+    int sets = 0;
+    Tween broken = tween::To([] { return 0.0f; },
+                             [&](float) {
+                                 ++sets;
+                                 throw std::runtime_error("bad setter");
+                             },
+                             1.0f, 1);
+    Step(kDt);
     Step(kDt);
     EXPECT_EQ(later, 1);
+    EXPECT_EQ(sets, 1);
+    EXPECT_FALSE(broken.IsActive());
 }
 
 }  // namespace
