@@ -4,7 +4,6 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/storage/PlayerPrefs.h"
-#include "platform/device/Device.h"
 #include "platform/vendors/AnalyticsStandIn.h"
 #include "sdk/core/QZSDK.h"
 #include "sdk/game/QZSDKController.h"
@@ -86,31 +85,6 @@ TEST_F(QZSDKControllerTest, ProfileCountersAndTextsWaitForTheLogin) {
     ASSERT_EQ(sdk->PendingDataCounters().size(), 2u);
     EXPECT_EQ(sdk->PendingDataCounters()[0], (QZSDKController::UpdateData{"profile_data/total_win", 1}));
     EXPECT_FALSE(sdk->GetProfileData().has_value());
-}
-
-TEST(VerdoCache, IdentityComesFromThePreferencesAndTheDeviceIdIsMadeOnce) {
-    korvel::test::TestEngine harness;
-    VerdoCache::ResetForTests();
-    EXPECT_EQ(VerdoCache::Pid(), "");
-    EXPECT_EQ(VerdoCache::Coins(), "0");
-    EXPECT_EQ(VerdoCache::Username(), "You");
-    VerdoCache::Init();
-    const std::string duid = VerdoCache::Duid();
-    EXPECT_FALSE(duid.empty());
-    EXPECT_EQ(duid, platform::Device::DeviceUniqueId());
-    engine::PlayerPrefs::SetString("qz:t:secure_unique_device_id", "stored");
-    VerdoCache::Init();
-    EXPECT_EQ(VerdoCache::Duid(), duid);
-
-    VerdoCache::SetPid("P1");
-    VerdoCache::SetUsername("Ann");
-    harness.RestartStorage();
-    VerdoCache::ResetForTests();
-    EXPECT_EQ(VerdoCache::Pid(), "P1");  // saved at once
-    EXPECT_EQ(VerdoCache::Username(), "You");
-    VerdoCache::Init();
-    EXPECT_EQ(VerdoCache::Duid(), "stored");
-    VerdoCache::ResetForTests();
 }
 
 }  // namespace

@@ -201,14 +201,11 @@ TEST_F(LocalNotificationTest, TapOnAReminderIsCountedOnceAndABadPayloadIsKept) {
     EXPECT_TRUE(QZ::LocalNotif::getLaunchData().has_value());
 }
 
-TEST_F(LocalNotificationTest, FacadeIsSetUpOnFirstUseWithTheSdkObjectAsHandler) {
+TEST_F(LocalNotificationTest, SchedulerSetsTheFacadeUpWithTheSdkObjectWhenThereIsOne) {
     QZ::QZSDK::Init();
-    QZ::LocalNotif& notifier = QZ::QZSDK::LNInstance();
-    EXPECT_EQ(&notifier, QZ::LocalNotif::GetInstance());
-    EXPECT_EQ(notifier.gameObjectName(), "QZSDK");
-    const int id = notifier.SendNotification(1000, "t", "m", "", {});
-    EXPECT_GE(id, 0);
-    EXPECT_EQ(notifier.GetScheduledLocalNotifID(), std::vector<int>{id});
+    StartScheduler();
+    ASSERT_NE(QZ::LocalNotif::GetInstance(), nullptr);
+    EXPECT_EQ(QZ::LocalNotif::GetInstance()->gameObjectName(), "QZSDK");
 }
 
 }  // namespace

@@ -5,8 +5,6 @@
 #include "engine/storage/FileIO.h"
 #include "engine/time/DateTime.h"
 #include "platform/vendors/AnalyticsStandIn.h"
-#include "sdk/core/QZException.h"
-#include "sdk/core/QZSDK.h"
 #include "telemetry/stats/StatsController.h"
 #include "telemetry/stats/StatsFileHandler.h"
 #include "tests/support/EngineFixture.h"
@@ -142,30 +140,6 @@ TEST_F(StatsControllerTest, SecondSharedControllerCallReturnsTheFirstAndPeriodsH
     const std::string session = first->GetSessoinId();
     ASSERT_EQ(session.size(), 14u);  // eight digits of the time, "_", five digits
     EXPECT_EQ(session.substr(0, 9), "67225600_");
-}
-
-TEST_F(StatsControllerTest, FacadeHandsOutTheSameRecorderAndNeedsInit) {
-    EXPECT_EQ(QZ::QZSDK::StatsInstance(), stats);
-    EXPECT_THROW(QZ::QZSDK::Instance(), QZ::QZException);
-    QZ::QZSDK::Init();
-    EXPECT_NO_THROW(QZ::QZSDK::Instance());
-    EXPECT_EQ(QZ::QZSDK::InitQZStat("other", "other"), stats);
-}
-
-}  // namespace
-
-namespace {
-
-TEST_F(StatsControllerTest, FacadeWritesBatchesOnItsDiskTickAndOpenRowsWhenTheAppPauses) {
-    QZ::QZSDK::Init();
-    stats->Count("a", 1, "", "", "", "", "", false);
-    RunFor(14.9);
-    EXPECT_TRUE(stats->GetBatchFile(0).empty());
-    RunFor(0.3);
-    EXPECT_TRUE(engine::FileIO::Exists(stats->GetBatchFile(0)));
-    stats->Open("open", 1, 0, false);
-    engine().SendApplicationPause(true);
-    EXPECT_TRUE(engine::FileIO::Exists(QZ::StatsFileHandler::fileDirPath() + "/open"));
 }
 
 }  // namespace

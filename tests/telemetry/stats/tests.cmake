@@ -1,1 +1,1 @@
-korvel_test(telemetry/stats DEPS korvel_telemetry_stats korvel_sdk_core)
+korvel_test(telemetry/stats DEPS korvel_telemetry_stats)

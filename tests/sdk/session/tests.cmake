@@ -1,0 +1,1 @@
+korvel_test(sdk/session DEPS korvel_sdk_session korvel_sdk_core korvel_platform_device)
