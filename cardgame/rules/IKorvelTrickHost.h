@@ -26,6 +26,8 @@ public:
     virtual bool IsLuckyRound() const = 0;
     /// The match's deal number for telemetry.
     virtual int LeadNo() const = 0;
+    /// The running mode's name ("CLASSIC", "MINI", ...) for crash reports.
+    virtual std::string GameModeName() const = 0;
 
     virtual void SetGameStarterIndex(int seat) = 0;
     virtual void SetLastHandData(const ZUNDRA_KIT::RoundRef& trick) = 0;

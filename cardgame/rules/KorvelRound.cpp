@@ -7,7 +7,11 @@
 #include "engine/core/GameObject.h"
 #include "engine/storage/Log.h"
 #include "engine/storage/PlayerPrefs.h"
+#include "engine/time/DateTime.h"
 #include "lobby/achievements/AchievementManager.h"
+#include "platform/vendors/AnalyticsStandIn.h"
+#include "sdk/game/QZSDKController.h"
+#include "sdk/session/VerdoCache.h"
 #include "telemetry/stats/StatsController.h"
 
 namespace Korvel {
@@ -37,6 +41,13 @@ void KorvelRound::StartRound() {
     IKorvelTrickHost* host = game();
     if (!host || host->RoundCount() != 0 || host->IsLuckyRound()) return;
     engine::PlayerPrefs::SetInt("lead_start", 1);
+    if (auto* sdk = QZSDK_::QZSDKController::instance.get(); sdk && sdk->GetStatsIssueExpVariant() > 1) {
+        auto* manager = ZUNDRA_KIT::GameManager::instance.get();
+        platform::vendors::CrashReporterStandIn::Shared().Log(
+            VerdoCache::Pid() + " - " + (manager ? manager->MATCHID : "") + " - " + host->GameModeName() +
+            " -match_start- " + engine::DateTime::Now().Format("dddd, dd MMMM yyyy HH:mm:ss") + " - " +
+            engine::Debug::StackTrace());
+    }
     if (auto* stats = QZ::StatsController::GetInstance()) {
         auto* manager = ZUNDRA_KIT::GameManager::instance.get();
         stats->Count("gameplay", host->LeadNo(), "match_start", manager ? manager->TrumpType : "",

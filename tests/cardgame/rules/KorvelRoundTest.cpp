@@ -5,6 +5,7 @@
 #include "cardgame/rules/KorvelRound.h"
 #include "engine/storage/PlayerPrefs.h"
 #include "tests/cardgame/kit/MatchHarness.h"
+#include "telemetry/stats/StatsController.h"
 #include "tests/cardgame/rules/CardCodes.h"
 
 using namespace Korvel;
@@ -22,6 +23,7 @@ public:
     bool IsTvMatch() const override { return tv; }
     bool IsLuckyRound() const override { return lucky; }
     int LeadNo() const override { return 3; }
+    std::string GameModeName() const override { return "CLASSIC"; }
     void SetGameStarterIndex(int seat) override { log.push_back("starter" + std::to_string(seat)); }
     void SetLastHandData(const ZUNDRA_KIT::RoundRef& trick) override { lastHand = trick; }
     void SetTeamScoresInUI(int winner) override { log.push_back("scores" + std::to_string(winner)); }
@@ -127,6 +129,20 @@ TEST_F(KorvelRoundTest, ASingleHandTrickWonByItsPlayerGoesOnAsUsual) {
     EXPECT_EQ(deal->log, (std::vector<std::string>{"scores0", "moods0"}));
     EXPECT_EQ(deal->teams.TopDownTeamData.score, 5);
     ASSERT_TRUE(RunUntil([&] { return reported != nullptr; }, 5));
+}
+
+TEST_F(KorvelRoundTest, TheFirstTrickCountsTheMatchStartWithTheDealsContext) {
+    auto* manager = engine::GameObject::Create("Root")->AddComponent<ZUNDRA_KIT::GameManager>();
+    manager->TrumpType = "SPADE";
+    manager->FullCardSet = "SjS9CaS10";
+    manager->HighestBid = 18;
+    manager->MATCHID = "devKBC0XYZ123";
+    auto* stats = QZ::StatsController::GetSharedController("pid", "duid", "korvel", 1000, 1000);
+    Play("H7 H8 H9 H10");
+    const auto rows = stats->GetRecordedRows();
+    QZ::StatsController::clearInstance();
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_EQ(rows[0].rfind("gameplay,3,match_start,SPADE,SjS9CaS10,18,devKBC0XYZ123,", 0), 0u) << rows[0];
 }
 
 TEST_F(KorvelRoundTest, TheLeadStartMarkIsWrittenAtADealsFirstTrickOutsideTheLuckyRound) {
