@@ -94,29 +94,11 @@ bool SameCommand(const DrawCommand& a, const DrawCommand& b) {
 
 const Image& TextCache::Get(const std::string& text, int pixelSize, bool bold, bool italic, std::string* key) {
     std::string k = std::to_string(pixelSize) + (bold ? "b" : "-") + (italic ? "i" : "-") + text;
-    if (auto it = index_.find(k); it != index_.end()) {
-        entries_.splice(entries_.begin(), entries_, it->second);
-        if (key) *key = std::move(k);
-        return entries_.front().image;
-    }
-    entries_.push_front({k, detail::RenderTextImage(text, pixelSize, bold, italic)});
-    index_[k] = entries_.begin();
-    while (entries_.size() > capacity_) {
-        evicted_.push_back(entries_.back().key);
-        index_.erase(entries_.back().key);
-        entries_.pop_back();
-    }
+    const Image* image = cache_.Find(k);
+    if (!image) image = &cache_.Insert(k, detail::RenderTextImage(text, pixelSize, bold, italic));
     if (key) *key = std::move(k);
-    return entries_.front().image;
+    return *image;
 }
-
-void TextCache::Clear() {
-    for (auto& e : entries_) evicted_.push_back(e.key);
-    entries_.clear();
-    index_.clear();
-}
-
-std::vector<std::string> TextCache::TakeEvicted() { return std::exchange(evicted_, {}); }
 
 void BuildMeshes(const DrawCommand& cmd, const Viewport& viewport, TextCache& texts, std::vector<Mesh>& out) {
     const Affine2D toPixel = viewport.CanvasToPixel() * cmd.transform;

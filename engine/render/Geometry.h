@@ -3,13 +3,12 @@
 // so fills, aspect, text placement and transforms look the same in both.
 
 #include <cstddef>
-#include <list>
 #include <string>
-#include <unordered_map>
 #include <vector>
 
 #include "engine/render/DrawList.h"
 #include "engine/render/Image.h"
+#include "engine/render/LruCache.h"
 #include "engine/render/Renderer.h"
 
 namespace engine::render {
@@ -32,23 +31,16 @@ struct Mesh {
 /// Text drawn to images, by text, pixel size and style; the least recently used go first.
 class TextCache {
 public:
-    explicit TextCache(std::size_t capacity = 512) : capacity_(capacity) {}
+    explicit TextCache(std::size_t capacity = 512) : cache_(capacity) {}
     /// The image and its key; the reference stays valid until `capacity` newer texts were asked for.
     const Image& Get(const std::string& text, int pixelSize, bool bold, bool italic, std::string* key = nullptr);
-    void Clear();
-    std::size_t size() const { return entries_.size(); }
+    void Clear() { cache_.Clear(); }
+    std::size_t size() const { return cache_.size(); }
     /// Keys dropped since the last call (the window renderer frees their textures).
-    std::vector<std::string> TakeEvicted();
+    std::vector<std::string> TakeEvicted() { return cache_.TakeEvicted(); }
 
 private:
-    struct Entry {
-        std::string key;
-        Image image;
-    };
-    std::size_t capacity_;
-    std::list<Entry> entries_;  // most recent first
-    std::unordered_map<std::string, std::list<Entry>::iterator> index_;
-    std::vector<std::string> evicted_;
+    LruCache<Image> cache_;
 };
 
 /// Appends the meshes of one Rect, Sprite or Text command.

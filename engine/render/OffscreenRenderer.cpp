@@ -19,10 +19,10 @@ void OffscreenRenderer::Resize(int width, int height) {
 }
 
 void OffscreenRenderer::Render(const DrawList& list, const Viewport& viewport, TextCache& texts, Image& target,
-                               Color clear) {
+                               Color clear, ScaledImages* scaled) {
     auto byte = [](float v) { return std::uint8_t(std::lround(std::clamp(v, 0.0f, 1.0f) * 255)); };
     std::fill(target.pixels.begin(), target.pixels.end(), PackRgba(byte(clear.r), byte(clear.g), byte(clear.b), 255));
-    SoftwareRaster raster(target);
+    SoftwareRaster raster(target, scaled);
     const Rect full{0, 0, float(target.width), float(target.height)};
     std::vector<Rect> clips{full};
     std::vector<Mesh> meshes;
@@ -46,7 +46,7 @@ void OffscreenRenderer::Render(const DrawList& list, const Viewport& viewport, T
 }
 
 void OffscreenRenderer::Draw(const DrawList& list) {
-    Render(list, viewport_, texts_, frame_, clearColor);
+    Render(list, viewport_, texts_, frame_, clearColor, &scaled_);
     ++frames_;
 }
 

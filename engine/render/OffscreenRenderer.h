@@ -4,6 +4,7 @@
 #include "engine/render/Geometry.h"
 #include "engine/render/Image.h"
 #include "engine/render/Renderer.h"
+#include "engine/render/SoftwareRaster.h"
 
 namespace engine::render {
 
@@ -29,12 +30,13 @@ public:
 
     /// Draws `list` into `target` as seen through `viewport` (the window renderer's snapshots use it too).
     static void Render(const DrawList& list, const Viewport& viewport, TextCache& texts, Image& target,
-                       Color clear = Color::black());
+                       Color clear = Color::black(), ScaledImages* scaled = nullptr);
 
 private:
     Viewport viewport_;
     Image frame_;
     TextCache texts_;
+    ScaledImages scaled_;
     std::int64_t frames_ = 0;
 };
 

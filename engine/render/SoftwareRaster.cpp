@@ -46,10 +46,121 @@ Color SampleBilinear(const Image& img, float u, float v) {
     return {r / a / 255.0f, g / a / 255.0f, b / a / 255.0f, a};
 }
 
-SoftwareRaster::SoftwareRaster(Image& target)
-    : target_(target), clip_{0, 0, float(target.width), float(target.height)} {}
+namespace {
+
+// x / 255 for x in 0..65025, rounded.
+inline std::uint32_t Div255(std::uint32_t x) { return (x + 128 + ((x + 128) >> 8)) >> 8; }
+
+// Source over an opaque frame pixel: red and blue in one multiply, green in another, alpha stays full.
+inline void BlendOpaque(std::uint32_t& dst, std::uint32_t rgb, std::uint32_t a) {
+    if (a == 0) return;
+    if (a >= 255) {
+        dst = rgb | 0xff000000u;
+        return;
+    }
+    const std::uint32_t w = a + (a >> 7), k = 256 - w;
+    const std::uint32_t rb = (((rgb & 0xff00ffu) * w + (dst & 0xff00ffu) * k) >> 8) & 0xff00ffu;
+    const std::uint32_t g = (((rgb & 0xff00u) * w + (dst & 0xff00u) * k) >> 8) & 0xff00u;
+    dst = rb | g | 0xff000000u;
+}
+
+Image Resample(const Image& src, int w, int h) {
+    Image out(w, h);
+    const float sx = float(src.width) / float(w), sy = float(src.height) / float(h);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            if (sx <= 1 && sy <= 1) {  // enlarging: bilinear
+                const Color c = SampleBilinear(src, (float(x) + 0.5f) / float(w), (float(y) + 0.5f) / float(h));
+                out.at(x, y) = PackRgba(ToByte(c.r), ToByte(c.g), ToByte(c.b), ToByte(c.a));
+                continue;
+            }
+            // Shrinking: the alpha-weighted mean of the texels under the pixel.
+            const int x0 = int(float(x) * sx), x1 = std::max(x0 + 1, std::min(src.width, int(float(x + 1) * sx)));
+            const int y0 = int(float(y) * sy), y1 = std::max(y0 + 1, std::min(src.height, int(float(y + 1) * sy)));
+            std::uint64_t r = 0, g = 0, b = 0, a = 0, n = 0;
+            for (int v = y0; v < y1; ++v)
+                for (int u = x0; u < x1; ++u) {
+                    const std::uint32_t p = src.at(u, v);
+                    const std::uint32_t pa = AlphaOf(p);
+                    r += RedOf(p) * pa, g += GreenOf(p) * pa, b += BlueOf(p) * pa, a += pa, ++n;
+                }
+            out.at(x, y) = a == 0 ? 0
+                                  : PackRgba(std::uint8_t(r / a), std::uint8_t(g / a), std::uint8_t(b / a),
+                                             std::uint8_t((a + n / 2) / n));
+        }
+    return out;
+}
+
+}  // namespace
+
+const Image& ScaledImages::Get(const std::string& key, const Image& source, int width, int height) {
+    const std::string k = std::to_string(width) + "x" + std::to_string(height) + ":" + key;
+    if (const Image* hit = cache_.Find(k)) return *hit;
+    return cache_.Insert(k, Resample(source, width, height));
+}
+
+SoftwareRaster::SoftwareRaster(Image& target, ScaledImages* scaled)
+    : target_(target), scaled_(scaled), clip_{0, 0, float(target.width), float(target.height)} {}
+
+bool SoftwareRaster::DrawUpright(const Mesh& mesh) {
+    if (mesh.vertices.size() != 4 || mesh.indices.size() != 6) return false;
+    const Vertex* v = mesh.vertices.data();  // top left, top right, bottom right, bottom left
+    constexpr float e = 1e-3f;
+    if (std::abs(v[0].position.y - v[1].position.y) > e || std::abs(v[1].position.x - v[2].position.x) > e ||
+        std::abs(v[0].position.x - v[3].position.x) > e || std::abs(v[2].position.y - v[3].position.y) > e)
+        return false;
+    if (v[1].position.x <= v[0].position.x || v[3].position.y <= v[0].position.y) return false;
+    const int qx0 = int(std::lround(v[0].position.x)), qx1 = int(std::lround(v[1].position.x));
+    const int qy0 = int(std::lround(v[0].position.y)), qy1 = int(std::lround(v[3].position.y));
+    const Rect box = Intersect(clip_, {0, 0, float(target_.width), float(target_.height)});
+    const int x0 = std::max(qx0, int(std::ceil(box.x - 0.5f))), x1 = std::min(qx1, int(std::ceil(box.x + box.width - 0.5f)));
+    const int y0 = std::max(qy0, int(std::ceil(box.y - 0.5f))), y1 = std::min(qy1, int(std::ceil(box.y + box.height - 0.5f)));
+    const std::uint32_t tr = ToByte(mesh.color.r), tg = ToByte(mesh.color.g), tb = ToByte(mesh.color.b),
+                        ta = ToByte(mesh.color.a);
+    const Image* tex = mesh.image && !mesh.image->empty() ? mesh.image : nullptr;
+    if (!tex) {
+        for (int y = y0; y < y1; ++y) {
+            std::uint32_t* row = &target_.pixels[std::size_t(y) * std::size_t(target_.width)];
+            for (int x = x0; x < x1; ++x) BlendOpaque(row[x], tr | tg << 8 | tb << 16, ta);
+        }
+        return true;
+    }
+    const float u0 = v[0].uv.x, u1 = v[1].uv.x, t0 = v[0].uv.y, t1 = v[3].uv.y;
+    if (u1 <= u0 || t1 <= t0 || qx1 <= qx0 || qy1 <= qy0) return false;
+    int w = int(std::lround(float(qx1 - qx0) / (u1 - u0))), h = int(std::lround(float(qy1 - qy0) / (t1 - t0)));
+    const Image* src = tex;
+    if (mesh.texture != Mesh::Texture::Text || std::abs(w - tex->width) > 1 || std::abs(h - tex->height) > 1) {
+        if (!scaled_ || w <= 0 || h <= 0 || w > 4096 || h > 4096) return false;
+        src = &scaled_->Get(mesh.key, *tex, w, h);
+    }
+    w = src->width, h = src->height;
+    const bool white = tr == 255 && tg == 255 && tb == 255;
+    const int ox = int(std::lround(u0 * float(w))) - qx0, oy = int(std::lround(t0 * float(h))) - qy0;
+    for (int y = y0; y < y1; ++y) {
+        const int sy = y + oy;
+        if (sy < 0 || sy >= h) continue;
+        std::uint32_t* row = &target_.pixels[std::size_t(y) * std::size_t(target_.width)];
+        const std::uint32_t* texels = &src->pixels[std::size_t(sy) * std::size_t(w)];
+        const int from = std::max(x0, -ox), to = std::min(x1, w - ox);
+        if (white) {
+            for (int x = from; x < to; ++x) {
+                const std::uint32_t p = texels[x + ox];
+                BlendOpaque(row[x], p & 0xffffffu, ta == 255 ? AlphaOf(p) : Div255(AlphaOf(p) * ta));
+            }
+            continue;
+        }
+        for (int x = from; x < to; ++x) {
+            const std::uint32_t p = texels[x + ox];
+            const std::uint32_t a = Div255(AlphaOf(p) * ta);
+            if (a == 0) continue;
+            BlendOpaque(row[x], Div255(RedOf(p) * tr) | Div255(GreenOf(p) * tg) << 8 | Div255(BlueOf(p) * tb) << 16, a);
+        }
+    }
+    return true;
+}
 
 void SoftwareRaster::Draw(const Mesh& mesh) {
+    if (DrawUpright(mesh)) return;
     for (std::size_t i = 0; i + 2 < mesh.indices.size(); i += 3)
         Triangle(mesh, mesh.vertices[mesh.indices[i]], mesh.vertices[mesh.indices[i + 1]],
                  mesh.vertices[mesh.indices[i + 2]]);

@@ -1,15 +1,28 @@
 #pragma once
-// Rasterises meshes into an RGBA image on the CPU: textured or plain triangles, a clip rectangle, src-over blending.
+// Rasterises meshes into an opaque RGBA frame on the CPU: textured or plain triangles, a clip rectangle,
+// src-over blending.
 
 #include "engine/render/Geometry.h"
 #include "engine/render/Image.h"
+#include "engine/render/LruCache.h"
 #include "engine/render/PostEffectState.h"
 
 namespace engine::render {
 
+/// Sprites resampled to the pixel size they are drawn at, so that upright quads are plain blends of texels.
+class ScaledImages {
+public:
+    explicit ScaledImages(std::size_t capacity = 512) : cache_(capacity) {}
+    const Image& Get(const std::string& key, const Image& source, int width, int height);
+
+private:
+    LruCache<Image> cache_;
+};
+
 class SoftwareRaster {
 public:
-    explicit SoftwareRaster(Image& target);
+    /// Without `scaled`, every quad takes the general (sampled) path.
+    explicit SoftwareRaster(Image& target, ScaledImages* scaled = nullptr);
     /// Pixels outside `clip` (window pixels) are left alone.
     void SetClip(const Rect& clip) { clip_ = clip; }
     void Draw(const Mesh& mesh);
@@ -17,8 +30,11 @@ public:
     static void ApplyRipple(Image& frame, const Viewport& viewport, const RippleEffect& ripple);
 
 private:
+    /// Upright, unflipped quads: whole pixels, texels 1:1 from a resampled image. False when it does not apply.
+    bool DrawUpright(const Mesh& mesh);
     void Triangle(const Mesh& mesh, const Vertex& a, const Vertex& b, const Vertex& c);
     Image& target_;
+    ScaledImages* scaled_;
     Rect clip_;
 };
 
