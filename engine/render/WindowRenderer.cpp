@@ -7,7 +7,6 @@
 #include <unordered_map>
 
 #include "engine/render/Geometry.h"
-#include "engine/render/OffscreenRenderer.h"
 #include "engine/render/Png.h"
 #include "engine/render/PostEffectState.h"
 #include "engine/render/SpriteBook.h"
@@ -215,12 +214,23 @@ void WindowRenderer::Draw(const DrawList& list) {
     ++m.frames;
 }
 
+bool WindowRenderer::ReadFrame(Image& out) {
+    Impl& m = *impl_;
+    if (!m.renderer) return false;
+    const int w = m.viewport.windowWidth, h = m.viewport.windowHeight;
+    m.DrawAll(m.last);
+    Image frame(w, h);
+    const bool read = SDL_RenderReadPixels(m.renderer, nullptr, SDL_PIXELFORMAT_RGBA32, frame.pixels.data(), w * 4) == 0;
+    m.dirty = true;  // the back buffer no longer matches the screen
+    if (!read) return false;
+    out = std::move(frame);
+    return true;
+}
+
 bool WindowRenderer::SavePng(const std::string& path) {
-    Image frame(impl_->viewport.windowWidth, impl_->viewport.windowHeight);
-    TextCache texts(64);
-    OffscreenRenderer::Render(impl_->last, impl_->viewport, texts, frame);
-    std::string error;
-    if (WritePng(path, frame, &error)) return true;
+    Image frame;
+    std::string error = "cannot read the window's pixels";
+    if (ReadFrame(frame) && WritePng(path, frame, &error)) return true;
     Debug::LogError("Screenshot failed: " + error);
     return false;
 }

@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 
+#include "engine/render/Image.h"
 #include "engine/render/Renderer.h"
 
 namespace engine::render {
@@ -26,8 +27,10 @@ public:
     void Draw(const DrawList& list) override;
     /// Forces the next Draw to redraw (window shown, resized or uncovered).
     void Invalidate();
-    /// A PNG of the last drawn list at the window's size.
+    /// A PNG of the window's pixels (the last drawn list, read back from the renderer).
     bool SavePng(const std::string& path) override;
+    /// Draws the last list again and reads its pixels back (window size, y down); false without a window.
+    bool ReadFrame(Image& out);
     std::int64_t framesDrawn() const override;
     /// The SDL window id, to match window events.
     std::uint32_t windowId() const;

@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 
+#include "engine/render/OffscreenRenderer.h"
 #include "engine/render/Png.h"
 #include "engine/render/PostEffectState.h"
 #include "engine/render/WindowRenderer.h"
@@ -52,6 +53,29 @@ TEST_F(Window, RedrawsOnlyWhenTheListChanges) {
     PostEffectState::ripple = {10, {0.5f, 0.5f}};
     window->Draw(Square({0, 0, 1, 1}));
     EXPECT_EQ(window->framesDrawn(), 4);
+}
+
+TEST_F(Window, WindowPixelsMatchTheOffscreenRenderer) {
+    DrawList list = Square(engine::Color::red());
+    DrawCommand half;
+    half.rect = {-300, 300, 200, 200};
+    half.color = {0, 1, 0, 1};
+    half.fill = FillMethod::Horizontal;
+    half.fillAmount = 0.5f;
+    list.Add(half);
+    window->Draw(list);
+    Image pixels;
+    ASSERT_TRUE(window->ReadFrame(pixels));
+    OffscreenRenderer offscreen(window->viewport().windowWidth, window->viewport().windowHeight);
+    offscreen.Draw(list);
+    for (const engine::Vector2 p : {engine::Vector2{0, 0}, {-95, 95}, {-250, 400}, {-150, 400}, {300, -300}, {0, 80}}) {
+        SCOPED_TRACE(testing::Message() << p.x << "," << p.y);
+        const engine::Vector2 at = window->viewport().CanvasToScreen(p);
+        const std::uint32_t a = pixels.at(int(at.x), int(at.y)), b = offscreen.frame().at(int(at.x), int(at.y));
+        EXPECT_NEAR(RedOf(a), RedOf(b), 12);
+        EXPECT_NEAR(GreenOf(a), GreenOf(b), 12);
+        EXPECT_NEAR(BlueOf(a), BlueOf(b), 12);
+    }
 }
 
 TEST_F(Window, SnapshotShowsTheLastList) {
