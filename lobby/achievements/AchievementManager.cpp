@@ -25,6 +25,16 @@ void CrashLog(const std::string& line) {
     platform::vendors::CrashReporterStandIn::Shared().Log(line);
 }
 
+// A JSON record of a save file; throws when the file cannot be read or parsed.
+template <class T>
+T ReadRecord(const std::string& path) {
+    const auto text = engine::FileIO::ReadAllText(path);
+    if (!text) throw std::runtime_error("unreadable file");
+    auto parsed = platform::json::Decode<T>(*text);
+    if (!parsed) throw std::runtime_error(parsed.Message());
+    return std::move(parsed.Value());
+}
+
 }  // namespace
 
 void AchievementManager::Awake() {
@@ -51,21 +61,14 @@ bool AchievementManager::LoadAchievementData() {
     try {
         if (engine::FileIO::Exists(newDataLocation)) {
             label = "newdatalocation";
-            const auto text = engine::FileIO::ReadAllText(newDataLocation);
-            if (!text) throw std::runtime_error("unreadable file");
-            auto parsed = platform::json::Decode<NewAchievementData>(*text);
-            if (!parsed) throw std::runtime_error(parsed.Message());
-            NewAchData = std::move(parsed.Value());
+            NewAchData = ReadRecord<NewAchievementData>(newDataLocation);
             PopulateProperties();
             return true;
         }
         if (engine::FileIO::Exists(PrimaryDataLocation)) {
             label = "primarydatalocation";
-            const auto text = engine::FileIO::ReadAllText(PrimaryDataLocation);
-            if (!text) throw std::runtime_error("unreadable file");
-            auto parsed = platform::json::Decode<AchievementData>(*text);
-            if (!parsed) throw std::runtime_error(parsed.Message());
-            if (!parsed->AllProperties.empty()) CopySaveData(parsed.Value());
+            const auto older = ReadRecord<AchievementData>(PrimaryDataLocation);
+            if (!older.AllProperties.empty()) CopySaveData(older);
             PopulateProperties();
             return true;
         }

@@ -1,6 +1,8 @@
 #pragma once
 // The kinds of the game's local reminders; a kind's number is also its notification id.
 
+#include <iterator>
+
 namespace QZ {
 
 enum class LocalNotifType {
@@ -14,23 +16,10 @@ enum class LocalNotifType {
 };
 
 inline const char* LocalNotifTypeName(LocalNotifType type) {
-    switch (type) {
-        case LocalNotifType::GameResumeNotif:
-            return "GameResumeNotif";
-        case LocalNotifType::PlayAgainNotif:
-            return "PlayAgainNotif";
-        case LocalNotifType::AchievementNotif:
-            return "AchievementNotif";
-        case LocalNotifType::LapserDayOne:
-            return "LapserDayOne";
-        case LocalNotifType::LapserDayThree:
-            return "LapserDayThree";
-        case LocalNotifType::LapserDaySeven:
-            return "LapserDaySeven";
-        case LocalNotifType::PlayAgainOneMore:
-            return "PlayAgainOneMore";
-    }
-    return "";
+    static constexpr const char* names[] = {"GameResumeNotif", "PlayAgainNotif", "AchievementNotif", "LapserDayOne",
+                                            "LapserDayThree",  "LapserDaySeven", "PlayAgainOneMore"};
+    const auto index = static_cast<unsigned>(type);
+    return index < std::size(names) ? names[index] : "";
 }
 
 }  // namespace QZ

@@ -139,8 +139,7 @@ void StatsController::setPid(const std::string& newPid) {
 }
 
 std::string StatsController::GetPid() const {
-    std::lock_guard lock(mutex_);
-    return pid;
+    return Read(pid);
 }
 
 void StatsController::SetSessoinId(const std::string& value) {
@@ -150,53 +149,51 @@ void StatsController::SetSessoinId(const std::string& value) {
 }
 
 std::string StatsController::GetSessoinId() const {
+    return Read(sessionId);
+}
+
+void StatsController::Store(std::string& field, const std::string& value, bool sanitize) {
     std::lock_guard lock(mutex_);
-    return sessionId;
+    field = sanitize ? SanitizeStatVal(value) : value;
+}
+
+std::string StatsController::Read(const std::string& field) const {
+    std::lock_guard lock(mutex_);
+    return field;
 }
 
 void StatsController::SetClientVersion(const std::string& value) {
-    std::lock_guard lock(mutex_);
-    clientVersion = value;
+    Store(clientVersion, value, false);
 }
 void StatsController::SetOs(const std::string& value) {
-    std::lock_guard lock(mutex_);
-    os = SanitizeStatVal(value);
+    Store(os, value, true);
 }
 void StatsController::SetOsVersion(const std::string& value) {
-    std::lock_guard lock(mutex_);
-    osVersion = SanitizeStatVal(value);
+    Store(osVersion, value, true);
 }
 void StatsController::SetModel(const std::string& value) {
-    std::lock_guard lock(mutex_);
-    model = SanitizeStatVal(value);
+    Store(model, value, true);
 }
 void StatsController::SetCountry(const std::string& value) {
-    std::lock_guard lock(mutex_);
-    country = value;
+    Store(country, value, false);
 }
 void StatsController::SetCity(const std::string& value) {
-    std::lock_guard lock(mutex_);
-    city = SanitizeStatVal(value);
+    Store(city, value, true);
 }
 void StatsController::SetIsp(const std::string& value) {
-    std::lock_guard lock(mutex_);
-    isp = SanitizeStatVal(value);
+    Store(isp, value, true);
 }
 std::string StatsController::GetClientVersion() const {
-    std::lock_guard lock(mutex_);
-    return clientVersion;
+    return Read(clientVersion);
 }
 std::string StatsController::GetOs() const {
-    std::lock_guard lock(mutex_);
-    return os;
+    return Read(os);
 }
 std::string StatsController::GetDuid() const {
-    std::lock_guard lock(mutex_);
-    return duid;
+    return Read(duid);
 }
 std::string StatsController::GetCountry() const {
-    std::lock_guard lock(mutex_);
-    return country;
+    return Read(country);
 }
 
 std::string StatsController::GetStaticStatsPrefix() const {

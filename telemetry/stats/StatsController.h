@@ -101,6 +101,8 @@ private:
     bool PostCounterStats(const std::string& text);
     bool PostOpenStats(const std::vector<std::string>& rows);
     bool PidGate() const;
+    void Store(std::string& field, const std::string& value, bool sanitize);
+    std::string Read(const std::string& field) const;
 
     static inline std::unique_ptr<StatsController> m_controller;
 
