@@ -5,7 +5,10 @@
 #include "engine/core/GameObject.h"
 #include "engine/render/PostEffectState.h"
 #include "engine/time/Time.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/UISystem.h"
 #include "tests/support/EngineFixture.h"
+#include "tests/support/UiTestHelpers.h"
 
 using namespace engine;
 
@@ -96,6 +99,30 @@ TEST_F(Particles, PostEffectPublishesTheRippleWhileEnabled) {
     EXPECT_EQ(effect->GetFloat("_Unknown"), 0);
     effect->SetEnabled(false);
     EXPECT_FALSE(render::PostEffectState::ripple.active());
+}
+
+}  // namespace
+
+namespace {
+
+class ParticlesOnCanvas : public korvel::test::UiFixture {};
+
+TEST_F(ParticlesOnCanvas, TheUiDrawsAnEmitterInItsPlaceInTheTree) {
+    auto& ui = engine().Service<UISystem>();
+    auto* canvas = korvel::test::MakeCanvas("Canvas");
+    korvel::test::MakeRect("Under", canvas, {-50, -50, 100, 100})->AddComponent<Image>();
+    auto* fx = korvel::test::MakeRect("Fx", canvas, {-50, -50, 100, 100})->AddComponent<ParticleEmitter>();
+    korvel::test::MakeRect("Over", canvas, {-50, -50, 100, 100})->AddComponent<Image>();
+    fx->UsePreset(ParticleEmitter::Preset::Burst);
+    fx->Play();
+    Step();
+    const auto& commands = ui.drawList().commands();
+    ASSERT_EQ(int(commands.size()), fx->particleCount() + 2);
+    EXPECT_EQ(commands[1].sprite, "fx/spark");
+    EXPECT_TRUE(commands.back().sprite.empty());
+    fx->Stop(true);
+    Step();
+    EXPECT_EQ(ui.drawList().commands().size(), 2u);
 }
 
 }  // namespace

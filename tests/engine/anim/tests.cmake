@@ -1,1 +1,1 @@
-korvel_test(engine/anim DEPS korvel_engine_anim)
+korvel_test(engine/anim DEPS korvel_engine_anim korvel_engine_input)
