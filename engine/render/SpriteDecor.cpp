@@ -46,7 +46,7 @@ Image Frame(int index) {
     Painter p(img);
     const Vector2 c{S / 2.0f, S / 2.0f};
     const int style = index % 6;
-    const Metal metal = MetalOf(index / 6 + index);
+    const Metal metal = MetalOf(index + index / 6 * 3);  // the n-th frame of each style has its own metal
     const float r = 112, t = 14 + float(style % 3) * 3;
     p.Shadow(Shape::Ring(c, r, t).Moved({0, 3}), 4, Rgb(0x000000, 0.35f));
     p.Fill(Shape::Ring(c, r, t), MetalPaint(metal, c, r + t));

@@ -56,7 +56,15 @@ TEST(SpriteBook, PicturesAreDrawnOnceAndStable) {
     bool known = false;
     EXPECT_EQ(SpriteBook::Draw("back/3", &known).pixels, a.pixels);
     EXPECT_TRUE(known);
-    EXPECT_NE(SpriteBook::Get("back/3").pixels, SpriteBook::Get("back/4").pixels);
+    // Indexed families stay distinct past the first cycle of their styles.
+    for (const char* family : {"back/", "frame/", "bg/"})
+        for (int i = 0; i < 8; ++i) {
+            SCOPED_TRACE(family + std::to_string(i));
+            EXPECT_NE(SpriteBook::Get(family + std::to_string(i)).pixels,
+                      SpriteBook::Get(family + std::to_string(i + 6)).pixels);
+            EXPECT_NE(SpriteBook::Get(family + std::to_string(i)).pixels,
+                      SpriteBook::Get(family + std::to_string(i + 8)).pixels);
+        }
     EXPECT_NE(SpriteBook::Get("char/2/smile").pixels, SpriteBook::Get("char/2/cry").pixels);
     EXPECT_NE(SpriteBook::Get("card/simple/S/9").pixels, SpriteBook::Get("card/detailed/S/9").pixels);
 }
