@@ -10,7 +10,9 @@ namespace {
 constexpr float kCanvasWidth = 1080, kCanvasHeight = 1920;
 }  // namespace
 
-void ShakeController::Awake() { instance = this; }
+void ShakeController::Awake() {
+    instance = this;
+}
 
 void ShakeController::OnDestroy() {
     if (instance.get() != this) return;

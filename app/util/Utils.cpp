@@ -6,6 +6,7 @@
 
 #include "engine/storage/Log.h"
 #include "engine/ui/Screen.h"
+#include "platform/device/Device.h"
 
 namespace Korvel {
 
@@ -18,19 +19,28 @@ std::string Utils::sbForTimer = [] {
 
 std::int64_t Utils::GetEpochTime(const engine::DateTime& d) {
     using namespace std::chrono;
-    const sys_days day = year{d.year} / month{static_cast<unsigned>(d.month)} / std::chrono::day{static_cast<unsigned>(d.day)};
+    const sys_days day =
+        year{d.year} / month{static_cast<unsigned>(d.month)} / std::chrono::day{static_cast<unsigned>(d.day)};
     const auto ms = milliseconds(day.time_since_epoch()) + hours(d.hour) + minutes(d.minute) + seconds(d.second) +
                     milliseconds(d.millisecond);
     return ms.count();
 }
 
-std::int64_t Utils::MillisecondsNow() { return GetEpochTime(engine::DateTime::UtcNow()); }
+std::int64_t Utils::MillisecondsNow() {
+    return GetEpochTime(engine::DateTime::UtcNow());
+}
 
-std::int64_t Utils::SecondsNow() { return MillisecondsNow() / 1000; }
+std::int64_t Utils::SecondsNow() {
+    return MillisecondsNow() / 1000;
+}
 
-bool Utils::HasTimeElasped(std::int64_t millis) { return millis < MillisecondsNow(); }
+bool Utils::HasTimeElasped(std::int64_t millis) {
+    return millis < MillisecondsNow();
+}
 
-std::int64_t Utils::GetTime() { return GetEpochTime(engine::DateTime::Now().ToUniversalTime()); }
+std::int64_t Utils::GetTime() {
+    return GetEpochTime(engine::DateTime::Now().ToUniversalTime());
+}
 
 bool Utils::IsIpad() {
     const float w = static_cast<float>(engine::Screen::width()), h = static_cast<float>(engine::Screen::height());
@@ -40,6 +50,10 @@ bool Utils::IsIpad() {
 bool Utils::IsNarrowPhone() {
     const float w = static_cast<float>(engine::Screen::width()), h = static_cast<float>(engine::Screen::height());
     return w > 0 && h / w > 1.8f;
+}
+
+bool Utils::HasInternetConnection() {
+    return platform::Device::IsNetworkAvailable();
 }
 
 std::string Utils::FormatTwoTime(std::int64_t seconds, bool forceSeconds) {
@@ -108,13 +122,15 @@ std::string Utils::GetLocale() {
     return region;
 }
 
-std::string Utils::GetLocaleNumber(std::int64_t num, bool compress) { return FormatNumberWithSuffix(num, "en-US", compress); }
+std::string Utils::GetLocaleNumber(std::int64_t num, bool compress) {
+    return FormatNumberWithSuffix(num, "en-US", compress);
+}
 
 std::string Utils::FormatNumberWithSuffix(std::int64_t number, const std::string& culture, bool compress) {
     const bool negative = number < 0;
     // Magnitude without overflow at the lowest 64-bit value.
-    const std::uint64_t magnitude = negative ? std::uint64_t(0) - static_cast<std::uint64_t>(number)
-                                             : static_cast<std::uint64_t>(number);
+    const std::uint64_t magnitude =
+        negative ? std::uint64_t(0) - static_cast<std::uint64_t>(number) : static_cast<std::uint64_t>(number);
     const std::string sign = negative ? "-" : "";
     if (!compress || magnitude < 1000) return sign + Grouped(magnitude);
 

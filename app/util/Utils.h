@@ -26,6 +26,8 @@ public:
     /// Tablet-shaped (height over width below 1.5) and tall narrow (above 1.8) screens.
     static bool IsIpad();
     static bool IsNarrowPhone();
+    /// Whether the platform reports the network as reachable.
+    static bool HasInternetConnection();
 
     /// "1d 2h ", "3h 0m ", "5m 7s", "0s": days and hours above a day, hours and minutes above an hour;
     /// seconds under an hour, or always when `forceSeconds`.

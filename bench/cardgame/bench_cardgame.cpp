@@ -18,7 +18,8 @@ ZUNDRA_KIT::RoundData TrumpedTrick() {
     const int values[] = {7, 9, 11, 14};
     const CardType suits[] = {CardType::HEART, CardType::SPADE, CardType::HEART, CardType::SPADE};
     for (int seat = 0; seat < 4; ++seat) {
-        auto card = std::make_shared<KorvelCard>(suits[seat], values[seat], Korvel::KorvelDeck::PointsOfValue(values[seat]));
+        auto card =
+            std::make_shared<KorvelCard>(suits[seat], values[seat], Korvel::KorvelDeck::PointsOfValue(values[seat]));
         card->playedAsTrump = suits[seat] == CardType::SPADE;
         trick.playedCards.Set(seat, {card});
     }
@@ -28,7 +29,8 @@ ZUNDRA_KIT::RoundData TrumpedTrick() {
 void BM_TrickWinner(benchmark::State& state) {
     ZUNDRA_KIT::RoundData trick = TrumpedTrick();
     for (auto _ : state) {
-        benchmark::DoNotOptimize(Korvel::KorvelUtility::GetMaxCardHolderIndexWRtoTrump(trick, Korvel::KVCardType::SPADE));
+        benchmark::DoNotOptimize(
+            Korvel::KorvelUtility::GetMaxCardHolderIndexWRtoTrump(trick, Korvel::KVCardType::SPADE));
     }
 }
 BENCHMARK(BM_TrickWinner);

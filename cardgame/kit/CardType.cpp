@@ -4,11 +4,16 @@ namespace ZUNDRA_KIT {
 
 const char* CardTypeName(CardType type) {
     switch (type) {
-        case CardType::CLUB: return "CLUB";
-        case CardType::DIAMOND: return "DIAMOND";
-        case CardType::HEART: return "HEART";
-        case CardType::SPADE: return "SPADE";
-        case CardType::NONE: break;
+        case CardType::CLUB:
+            return "CLUB";
+        case CardType::DIAMOND:
+            return "DIAMOND";
+        case CardType::HEART:
+            return "HEART";
+        case CardType::SPADE:
+            return "SPADE";
+        case CardType::NONE:
+            break;
     }
     return "NONE";
 }

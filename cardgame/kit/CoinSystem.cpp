@@ -8,7 +8,9 @@
 
 namespace ZUNDRA_KIT {
 
-void CoinSystem::Awake() { instance = this; }
+void CoinSystem::Awake() {
+    instance = this;
+}
 
 void CoinSystem::OnDestroy() {
     if (instance.get() == this) instance.Reset();

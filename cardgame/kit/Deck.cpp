@@ -21,6 +21,8 @@ void Deck::Swap(int i1, int i2) {
     std::swap((*cards)[i1], (*cards)[i2]);
 }
 
-void Deck::ShuffleCards() { Korvel::Util::Shuffle(*cards); }
+void Deck::ShuffleCards() {
+    Korvel::Util::Shuffle(*cards);
+}
 
 }  // namespace ZUNDRA_KIT

@@ -18,11 +18,11 @@ namespace ZUNDRA_KIT {
 
 /// The match controller's side of a deal.
 struct GameCallbacks {
-    Round::HandCallback dataSaveCallback;                        ///< save after a card or a trick
-    std::function<void(const GameDataRef&)> saveGameCallback;    ///< deal set up or result recorded
-    std::function<void()> gameFinishedCallback;                  ///< deal over, score board closed
-    std::function<void()> gameDismissCallback;                   ///< deal dismissed
-    std::function<void(int nextStarter)> forceSetGameStarter;    ///< starter forced after a cut-short deal
+    Round::HandCallback dataSaveCallback;                      ///< save after a card or a trick
+    std::function<void(const GameDataRef&)> saveGameCallback;  ///< deal set up or result recorded
+    std::function<void()> gameFinishedCallback;                ///< deal over, score board closed
+    std::function<void()> gameDismissCallback;                 ///< deal dismissed
+    std::function<void(int nextStarter)> forceSetGameStarter;  ///< starter forced after a cut-short deal
 };
 
 class Game : public engine::Behaviour {
@@ -45,9 +45,7 @@ public:
     virtual void DistributeExistingCards();
     virtual bool ProceedToNextRound() = 0;
     virtual bool CheckGameValidity() { return true; }
-    virtual GameDataRef CalculateScoreData(const GameDataRef& previousGame, const RoundList& rounds) {
-        return nullptr;
-    }
+    virtual GameDataRef CalculateScoreData(const GameDataRef& previousGame, const RoundList& rounds) { return nullptr; }
     virtual OrderedMap<int, int> CalculateScore(const RoundList& rounds) = 0;
     virtual std::optional<OrderedMap<int, float>> GetExtraScore() { return std::nullopt; }
     virtual void ShowScoreboard(std::function<void()> callback) = 0;

@@ -4,7 +4,9 @@
 
 namespace ZUNDRA_KIT {
 
-void GameManager::Awake() { instance = this; }
+void GameManager::Awake() {
+    instance = this;
+}
 
 void GameManager::OnDestroy() {
     if (instance.get() == this) instance.Reset();

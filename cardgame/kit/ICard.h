@@ -23,6 +23,8 @@ using CardList = std::vector<CardRef>;
 /// A list object several holders keep (the deck's list, a seat's hand), changed in place.
 using SharedCardList = std::shared_ptr<CardList>;
 
-inline SharedCardList NewCardList(CardList cards = {}) { return std::make_shared<CardList>(std::move(cards)); }
+inline SharedCardList NewCardList(CardList cards = {}) {
+    return std::make_shared<CardList>(std::move(cards));
+}
 
 }  // namespace ZUNDRA_KIT

@@ -21,8 +21,8 @@ public:
     Player* AddPlayer(const SeatFactory& make, PlayerType type, engine::Handle<CardPoolBase> pool);
     template <class T>
     T* AddPlayer(PlayerType type, engine::Handle<CardPoolBase> pool) {
-        return static_cast<T*>(AddPlayer([](engine::GameObject& o) -> Player* { return o.AddComponent<T>(); },
-                                         type, std::move(pool)));
+        return static_cast<T*>(
+            AddPlayer([](engine::GameObject& o) -> Player* { return o.AddComponent<T>(); }, type, std::move(pool)));
     }
     const PlayerList& GetPlayers() const { return players; }
 

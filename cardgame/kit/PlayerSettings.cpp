@@ -10,7 +10,9 @@ std::string PlayerSettings::PathOf(const std::string& key) {
     return engine::Storage::persistentDataPath() + "/" + key + ".settings";
 }
 
-bool PlayerSettings::HasKey(const std::string& key) { return engine::FileIO::Exists(PathOf(key)); }
+bool PlayerSettings::HasKey(const std::string& key) {
+    return engine::FileIO::Exists(PathOf(key));
+}
 
 std::optional<std::string> PlayerSettings::ReadText(const std::string& key) {
     const std::string path = PathOf(key);

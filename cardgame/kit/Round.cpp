@@ -107,7 +107,8 @@ void Round::MoveCards() {
         for (int seat = 0; seat < count; ++seat)
             if (self->PoolOf(seat)) last = seat;
         for (int seat = 0; seat < count; ++seat)
-            if (auto* seatPool = self->PoolOf(seat)) seatPool->TakeAwayPlayedCards(target, seat == last ? report : std::function<void()>{});
+            if (auto* seatPool = self->PoolOf(seat))
+                seatPool->TakeAwayPlayedCards(target, seat == last ? report : std::function<void()>{});
         if (last < 0) report();
         if (self && pool && !PlayCardTailParticle.Empty()) {
             const auto tail = pool->GetTargetTailPosition();

@@ -16,6 +16,8 @@ struct RoundData {
 using RoundRef = std::shared_ptr<RoundData>;
 using RoundList = std::vector<RoundRef>;
 
-inline RoundRef NewRoundData() { return std::make_shared<RoundData>(); }
+inline RoundRef NewRoundData() {
+    return std::make_shared<RoundData>();
+}
 
 }  // namespace ZUNDRA_KIT

@@ -1,17 +1,12 @@
 #include "cardgame/rules/KVCardType.h"
 
+#include "cardgame/kit/CardType.h"
+
 namespace Korvel {
 
 const char* KVCardTypeName(KVCardType type) {
-    switch (type) {
-        case KVCardType::CLUB: return "CLUB";
-        case KVCardType::DIAMOND: return "DIAMOND";
-        case KVCardType::HEART: return "HEART";
-        case KVCardType::SPADE: return "SPADE";
-        case KVCardType::SEVENTH: return "SEVENTH";
-        case KVCardType::NONE: break;
-    }
-    return "NONE";
+    if (type == KVCardType::SEVENTH) return "SEVENTH";
+    return ZUNDRA_KIT::CardTypeName(static_cast<ZUNDRA_KIT::CardType>(type));
 }
 
 }  // namespace Korvel

@@ -24,19 +24,33 @@ constexpr const char* kFixedOrders[3] = {
 ZUNDRA_KIT::CardRef MakeCard(const std::string& code) {
     CardType suit = CardType::NONE;
     switch (code.front()) {
-        case 'C': suit = CardType::CLUB; break;
-        case 'D': suit = CardType::DIAMOND; break;
-        case 'H': suit = CardType::HEART; break;
-        case 'S': suit = CardType::SPADE; break;
-        default: break;
+        case 'C':
+            suit = CardType::CLUB;
+            break;
+        case 'D':
+            suit = CardType::DIAMOND;
+            break;
+        case 'H':
+            suit = CardType::HEART;
+            break;
+        case 'S':
+            suit = CardType::SPADE;
+            break;
+        default:
+            break;
     }
     const std::string rank = code.substr(1);
     int value = 0;
-    if (rank == "J") value = 11;
-    else if (rank == "Q") value = 12;
-    else if (rank == "K") value = 13;
-    else if (rank == "A") value = 14;
-    else value = std::stoi(rank);
+    if (rank == "J")
+        value = 11;
+    else if (rank == "Q")
+        value = 12;
+    else if (rank == "K")
+        value = 13;
+    else if (rank == "A")
+        value = 14;
+    else
+        value = std::stoi(rank);
     return std::make_shared<KorvelCard>(suit, value, KorvelDeck::PointsOfValue(value));
 }
 

@@ -79,7 +79,8 @@ void KorvelRound::onAllHandCompleted() {
     currentRoundData->winnerPlayerIndex = winner;
     for (const auto& [seat, cards] : currentRoundData->playedCards)
         if (seat != winner)
-            engine::Debug::Log("Seat " + std::to_string(seat) + " lost with " + KorvelUtility::GenerateCardString(cards));
+            engine::Debug::Log("Seat " + std::to_string(seat) + " lost with " +
+                               KorvelUtility::GenerateCardString(cards));
     if (auto* manager = ZUNDRA_KIT::GameManager::instance.get(); manager && !manager->allHandCompleteCallback.Empty())
         manager->allHandCompleteCallback.Raise(winner);
 

@@ -132,11 +132,20 @@ CardList KorvelUtility::ArrangeCards(const CardList& hand, CardList& clubs, Card
     for (const auto& card : hand) {
         if (!card) continue;
         switch (card->GetCardType()) {
-            case CardType::CLUB: clubs.push_back(card); break;
-            case CardType::DIAMOND: diamonds.push_back(card); break;
-            case CardType::HEART: hearts.push_back(card); break;
-            case CardType::SPADE: spades.push_back(card); break;
-            case CardType::NONE: break;
+            case CardType::CLUB:
+                clubs.push_back(card);
+                break;
+            case CardType::DIAMOND:
+                diamonds.push_back(card);
+                break;
+            case CardType::HEART:
+                hearts.push_back(card);
+                break;
+            case CardType::SPADE:
+                spades.push_back(card);
+                break;
+            case CardType::NONE:
+                break;
         }
     }
     return AddCardList(clubs, diamonds, hearts, spades);
@@ -146,7 +155,8 @@ CardList KorvelUtility::AddCardList(const CardList& clubs, const CardList& diamo
                                     const CardList& spades) {
     CardList all;
     all.reserve(clubs.size() + diamonds.size() + hearts.size() + spades.size());
-    for (const CardList* part : {&spades, &diamonds, &clubs, &hearts}) all.insert(all.end(), part->begin(), part->end());
+    for (const CardList* part : {&spades, &diamonds, &clubs, &hearts})
+        all.insert(all.end(), part->begin(), part->end());
     return all;
 }
 
@@ -155,22 +165,48 @@ std::string KorvelUtility::GenerateCardString(const CardList& cards) {
     for (const auto& card : cards) {
         if (!card) continue;
         switch (card->GetCardType()) {
-            case CardType::CLUB: text += 'C'; break;
-            case CardType::DIAMOND: text += 'D'; break;
-            case CardType::HEART: text += 'H'; break;
-            case CardType::SPADE: text += 'S'; break;
-            case CardType::NONE: break;
+            case CardType::CLUB:
+                text += 'C';
+                break;
+            case CardType::DIAMOND:
+                text += 'D';
+                break;
+            case CardType::HEART:
+                text += 'H';
+                break;
+            case CardType::SPADE:
+                text += 'S';
+                break;
+            case CardType::NONE:
+                break;
         }
         switch (card->GetValue()) {
-            case 14: text += 'a'; break;
-            case 13: text += 'k'; break;
-            case 12: text += 'q'; break;
-            case 11: text += 'j'; break;
-            case 10: text += "10"; break;
-            case 9: text += '9'; break;
-            case 8: text += '8'; break;
-            case 7: text += '7'; break;
-            default: break;
+            case 14:
+                text += 'a';
+                break;
+            case 13:
+                text += 'k';
+                break;
+            case 12:
+                text += 'q';
+                break;
+            case 11:
+                text += 'j';
+                break;
+            case 10:
+                text += "10";
+                break;
+            case 9:
+                text += '9';
+                break;
+            case 8:
+                text += '8';
+                break;
+            case 7:
+                text += '7';
+                break;
+            default:
+                break;
         }
     }
     return text;

@@ -27,7 +27,9 @@ struct Invalid {
     std::string what;
 };
 
-[[noreturn]] void Fail(std::string what) { throw Invalid{std::move(what)}; }
+[[noreturn]] void Fail(std::string what) {
+    throw Invalid{std::move(what)};
+}
 
 const Json& Member(const Json& object, const char* name) {
     if (!object.is_object()) Fail("expected an object holding \"" + std::string(name) + "\"");
@@ -37,7 +39,7 @@ const Json& Member(const Json& object, const char* name) {
 }
 
 int IntValue(const Json& value, const std::string& what, std::int64_t min = std::numeric_limits<int>::min(),
-        std::int64_t max = std::numeric_limits<int>::max()) {
+             std::int64_t max = std::numeric_limits<int>::max()) {
     if (!value.is_number_integer()) Fail(what + " is not a whole number");
     std::int64_t v = 0;
     if (value.is_number_unsigned()) {
@@ -51,7 +53,7 @@ int IntValue(const Json& value, const std::string& what, std::int64_t min = std:
     return static_cast<int>(v);
 }
 int IntMember(const Json& object, const char* name, std::int64_t min = std::numeric_limits<int>::min(),
-        std::int64_t max = std::numeric_limits<int>::max()) {
+              std::int64_t max = std::numeric_limits<int>::max()) {
     return IntValue(Member(object, name), std::string("\"") + name + "\"", min, max);
 }
 

@@ -9,6 +9,7 @@
 #include "app/util/AbstractController.h"
 #include "app/util/GameRandom.h"
 #include "app/util/JsonHelper.h"
+#include "app/util/ShakeController.h"
 #include "app/util/Singleton.h"
 #include "app/util/Util.h"
 #include "app/util/Utils.h"
@@ -16,7 +17,7 @@
 #include "engine/render/PostEffectState.h"
 #include "engine/time/DateTime.h"
 #include "engine/ui/Screen.h"
-#include "app/util/ShakeController.h"
+#include "platform/device/Device.h"
 #include "tests/support/EngineFixture.h"
 
 using namespace Korvel;
@@ -51,9 +52,9 @@ TEST(Utils, CountdownTextShowsTheTwoLargestUnits) {
         const char* text;
     };
     const Case cases[] = {
-        {86400, false, "1d 0h "}, {86400, true, "1d 0h 0s"}, {86399, false, "23h 59m "}, {3600, false, "1h 0m "},
-        {3661, true, "1h 1m 1s"}, {61, false, "1m 1s"},       {59, false, "59s"},         {0, false, "0s"},
-        {200000, false, "2d 7h "},
+        {86400, false, "1d 0h "}, {86400, true, "1d 0h 0s"}, {86399, false, "23h 59m "},
+        {3600, false, "1h 0m "},  {3661, true, "1h 1m 1s"},  {61, false, "1m 1s"},
+        {59, false, "59s"},       {0, false, "0s"},          {200000, false, "2d 7h "},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.seconds);
@@ -68,20 +69,13 @@ TEST(Utils, NumberTextGroupsOrCompressesWithTheSuffixChosenAfterRounding) {
         const char* text;
     };
     const Case cases[] = {
-        {999999, false, "999,999"},
-        {1234567, false, "1,234,567"},
-        {-1234, false, "-1,234"},
-        {0, false, "0"},
-        {1000000, true, "1M"},
-        {1234567, true, "1.2M"},
-        {2500000000, true, "2.5B"},
-        {999999999, true, "1B"},  // not "1000M"
-        {999950, true, "1M"},
-        {999949, true, "999.9K"},
-        {1050, true, "1.1K"},
-        {10000000000000, true, "10000B"},
-        {-1500000, true, "-1.5M"},
-        {INT64_MIN, true, "-9223372036.9B"},
+        {999999, false, "999,999"}, {1234567, false, "1,234,567"},
+        {-1234, false, "-1,234"},   {0, false, "0"},
+        {1000000, true, "1M"},      {1234567, true, "1.2M"},
+        {2500000000, true, "2.5B"}, {999999999, true, "1B"},  // not "1000M"
+        {999950, true, "1M"},       {999949, true, "999.9K"},
+        {1050, true, "1.1K"},       {10000000000000, true, "10000B"},
+        {-1500000, true, "-1.5M"},  {INT64_MIN, true, "-9223372036.9B"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.number);
@@ -97,6 +91,11 @@ TEST(Utils, ScreenShapes) {
     EXPECT_FALSE(Utils::IsNarrowPhone());
     engine::Screen::SetSize(1080, 2340);
     EXPECT_TRUE(Utils::IsNarrowPhone());
+    platform::Device::SetReachabilityForTests(platform::NetworkReachability::NotReachable);
+    EXPECT_FALSE(Utils::HasInternetConnection());
+    platform::Device::SetReachabilityForTests(platform::NetworkReachability::ReachableViaLocalAreaNetwork);
+    EXPECT_TRUE(Utils::HasInternetConnection());
+    platform::Device::SetReachabilityForTests(std::nullopt);
     EXPECT_NEAR(ExtensionMethods::Remap(5, 0, 10, 100, 200), 150, 1e-4);
 }
 

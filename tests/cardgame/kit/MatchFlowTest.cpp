@@ -32,8 +32,10 @@ std::vector<int> Seats(const ZUNDRA_KIT::RoundRef& round) {
     return out;
 }
 
-const char* kDealFromSeat0 = "saved bid0 p0 saved p1 saved p2 saved p3 saved p1 saved p2 saved p3 saved p0 saved saved score";
-const char* kDealFromSeat1 = "saved bid1 p1 saved p2 saved p3 saved p0 saved p2 saved p3 saved p0 saved p1 saved saved score";
+const char* kDealFromSeat0 =
+    "saved bid0 p0 saved p1 saved p2 saved p3 saved p1 saved p2 saved p3 saved p0 saved saved score";
+const char* kDealFromSeat1 =
+    "saved bid1 p1 saved p2 saved p3 saved p0 saved p2 saved p3 saved p0 saved p1 saved saved score";
 
 TEST_F(MatchTest, AMatchRunsItsDealsSeatBySeatWithASaveAfterEveryCardButATricksLast) {
     int fresh = 0;
@@ -45,7 +47,8 @@ TEST_F(MatchTest, AMatchRunsItsDealsSeatBySeatWithASaveAfterEveryCardButATricksL
     EXPECT_EQ(fresh, 1);
     EXPECT_FALSE(engine::FileIO::Exists(SessionPath()));
     ASSERT_EQ(controller->mGameData->AllGameData().size(), 2u);
-    EXPECT_EQ(controller->mGameData->AllGameData()[1]->scoreOfAllPlayers, (ZUNDRA_KIT::OrderedMap<int, int>{{0, 2}, {1, 0}}));
+    EXPECT_EQ(controller->mGameData->AllGameData()[1]->scoreOfAllPlayers,
+              (ZUNDRA_KIT::OrderedMap<int, int>{{0, 2}, {1, 0}}));
 }
 
 TEST_F(MatchTest, ATricksCardsAreDimmedGatheredAndTakenToTheWinnerWithTheTrumpEffects) {
@@ -53,7 +56,9 @@ TEST_F(MatchTest, ATricksCardsAreDimmedGatheredAndTakenToTheWinnerWithTheTrumpEf
     ZUNDRA_KIT::Round::trumpCardType = CardType::HEART;
     pools[1]->cardType = CardType::HEART;  // seat 1 wins the first trick
     std::vector<std::pair<float, float>> trumpAt, tailAt;
-    auto trump = ZUNDRA_KIT::Round::PlayTrampCardParticle.Add([&](engine::Vector2 p) { trumpAt.push_back({p.x, p.y}); });
+    auto trump = ZUNDRA_KIT::Round::PlayTrampCardParticle.Add([&](engine::Vector2 p) {
+        trumpAt.push_back({p.x, p.y});
+    });
     auto tail = ZUNDRA_KIT::Round::PlayCardTailParticle.Add([&](engine::Vector2 p) { tailAt.push_back({p.x, p.y}); });
     Start();
     EXPECT_EQ(trumpAt.size(), 1u);
@@ -61,7 +66,7 @@ TEST_F(MatchTest, ATricksCardsAreDimmedGatheredAndTakenToTheWinnerWithTheTrumpEf
     EXPECT_EQ(pools[0]->dimmed + pools[2]->dimmed + pools[3]->dimmed, 3);
     RunFor(0.9);
     EXPECT_TRUE(tailAt.empty());  // the cards move 1 s after the winner is known
-    RunFor(0.7);                   // then the 0.4 s pulse after 0.1 s
+    RunFor(0.7);                  // then the 0.4 s pulse after 0.1 s
     ASSERT_EQ(tailAt.size(), 1u);
     EXPECT_EQ(tailAt[0], (std::pair<float, float>{1, 2}));
     EXPECT_EQ(trumpAt[0], (std::pair<float, float>{3, 4}));
@@ -72,8 +77,10 @@ TEST_F(MatchTest, ATricksCardsAreDimmedGatheredAndTakenToTheWinnerWithTheTrumpEf
 TEST_F(MatchTest, AResumedTrickLaysBackItsCardsAndGoesOnTwoSeatsAfterItsLeader) {
     KorvelGameData saved = BetweenDeals(0);
     auto first = ZUNDRA_KIT::NewRoundData();
-    first->playedCards = {{0, {Card(CardType::CLUB, 7)}}, {1, {Card(CardType::CLUB, 8)}},
-                          {2, {Card(CardType::CLUB, 9)}}, {3, {Card(CardType::CLUB, 10)}}};
+    first->playedCards = {{0, {Card(CardType::CLUB, 7)}},
+                          {1, {Card(CardType::CLUB, 8)}},
+                          {2, {Card(CardType::CLUB, 9)}},
+                          {3, {Card(CardType::CLUB, 10)}}};
     first->winnerPlayerIndex = 3;
     saved.PreviousRoundData().push_back(first);
     saved.CurrentRoundData()->playedCards = {{3, {Card(CardType::HEART, 7)}}, {0, {Card(CardType::HEART, 8)}}};
@@ -97,7 +104,8 @@ TEST_F(MatchTest, ADealResumedAfterThreeTricksLeadsTheFourthFromTheThirdsWinner)
     for (int winner : {0, 2, 1}) {
         auto trick = ZUNDRA_KIT::NewRoundData();
         for (int seat = 0; seat < 4; ++seat)
-            trick->playedCards.Set(seat, {Card(static_cast<CardType>(seat), 7 + static_cast<int>(saved.PreviousRoundData().size()))});
+            trick->playedCards.Set(
+                seat, {Card(static_cast<CardType>(seat), 7 + static_cast<int>(saved.PreviousRoundData().size()))});
         trick->winnerPlayerIndex = winner;
         saved.PreviousRoundData().push_back(trick);
     }

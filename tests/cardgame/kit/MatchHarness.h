@@ -40,7 +40,9 @@ public:
     int seat = 0;
     void ResetPool(std::function<void()> done) override {
         journal.push_back("reset" + std::to_string(seat));
-        Invoke("reset", 0.25f, [done] { if (done) done(); });
+        Invoke("reset", 0.25f, [done] {
+            if (done) done();
+        });
     }
     void SimulatePlayedCards(const ZUNDRA_KIT::CardList& cards) override {
         journal.push_back("table" + std::to_string(seat));
@@ -51,7 +53,9 @@ public:
     }
     void MovePlayedCards(engine::Vector3, float) override {}
     void TakeAwayPlayedCards(engine::Vector3, std::function<void()> done) override {
-        Invoke("take", 0.2f, [done] { if (done) done(); });
+        Invoke("take", 0.2f, [done] {
+            if (done) done();
+        });
     }
     engine::Vector3 getTargetPosition() const override { return {0, -200, 0}; }
     engine::Vector3 GetTargetTailPosition() const override { return {1, 2, 0}; }

@@ -4,11 +4,11 @@
 
 #include "cardgame/kit/CoinSystem.h"
 #include "cardgame/kit/GameManager.h"
-#include "engine/storage/PlayerPrefs.h"
-#include "engine/ui/Text.h"
 #include "cardgame/kit/PlayerPool.h"
 #include "cardgame/kit/PlayerSettings.h"
 #include "engine/core/Object.h"
+#include "engine/storage/PlayerPrefs.h"
+#include "engine/ui/Text.h"
 #include "tests/cardgame/kit/MatchHarness.h"
 
 using namespace harness;

@@ -17,8 +17,10 @@ inline std::shared_ptr<Korvel::KorvelCard> Card(std::string code) {
     if (code == "X") return std::make_shared<Korvel::KorvelCard>(CardType::NONE, 0, 0);
     const bool trump = code.back() == '*';
     if (trump) code.pop_back();
-    CardType suit = code[0] == 'C' ? CardType::CLUB : code[0] == 'D' ? CardType::DIAMOND
-                    : code[0] == 'H' ? CardType::HEART : CardType::SPADE;
+    CardType suit = code[0] == 'C'   ? CardType::CLUB
+                    : code[0] == 'D' ? CardType::DIAMOND
+                    : code[0] == 'H' ? CardType::HEART
+                                     : CardType::SPADE;
     const std::string rank = code.substr(1);
     const int value = rank == "J" ? 11 : rank == "Q" ? 12 : rank == "K" ? 13 : rank == "A" ? 14 : std::stoi(rank);
     auto card = std::make_shared<Korvel::KorvelCard>(suit, value, Korvel::KorvelDeck::PointsOfValue(value));

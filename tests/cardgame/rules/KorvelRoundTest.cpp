@@ -4,8 +4,8 @@
 #include "cardgame/rules/KorvelPlayerPool.h"
 #include "cardgame/rules/KorvelRound.h"
 #include "engine/storage/PlayerPrefs.h"
-#include "tests/cardgame/kit/MatchHarness.h"
 #include "telemetry/stats/StatsController.h"
+#include "tests/cardgame/kit/MatchHarness.h"
 #include "tests/cardgame/rules/CardCodes.h"
 
 using namespace Korvel;
@@ -162,7 +162,9 @@ TEST_F(KorvelRoundTest, TheLeadStartMarkIsWrittenAtADealsFirstTrickOutsideTheLuc
 }
 
 TEST_F(KorvelRoundTest, TheSeatPoolMakesFourSeatsAndSeat0IsABotWhileALiveMatchIsWatched) {
-    KorvelPlayerPool::makeSeat = [](engine::GameObject& o) -> ZUNDRA_KIT::Player* { return o.AddComponent<FakeSeat>(); };
+    KorvelPlayerPool::makeSeat = [](engine::GameObject& o) -> ZUNDRA_KIT::Player* {
+        return o.AddComponent<FakeSeat>();
+    };
     for (bool live : {false, true}) {
         KorvelPlayerPool::isShowingLiveMatch = [live] { return live; };
         auto* pool = engine::GameObject::Create("Pool")->AddComponent<KorvelPlayerPool>();

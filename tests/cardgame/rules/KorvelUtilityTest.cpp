@@ -23,17 +23,17 @@ TEST(TrickWinner, StrengthByPointsThenValueAndFlaggedTrumpTakesTheLedSuit) {
         int winner;
     };
     const Case cases[] = {
-        {"H9 H10 HJ H7", KVCardType::NONE, 2},     // 3 points beat 2
-        {"HA HK", KVCardType::NONE, 0},            // 1 point beats 0
-        {"H10 HA", KVCardType::NONE, 1},           // equal points, higher value
-        {"H7 S7 SQ* HJ", KVCardType::SPADE, 2},    // the unflagged S7 is a discard
-        {"H7 S7* SJ*", KVCardType::SPADE, 2},      // a stronger trump beats the first trump
-        {"SQ S9* HJ S7*", KVCardType::SPADE, 1},   // a trump lead is followed like any suit
-        {"H7 SJ HK D9", KVCardType::SPADE, 2},     // no flag: spades never win a heart trick
-        {"H7 SJ* SA HK", KVCardType::SPADE, 1},    // an unflagged trump after a trump is compared by strength
-        {"H7 S7* SJ HK", KVCardType::SPADE, 2},    // ...and may then beat it
-        {"H7 S9* HJ", KVCardType::NONE, 2},        // no trump in force: the flag means nothing
-        {"D8 C9 HJ SA", KVCardType::NONE, 0},      // discards of other suits never win
+        {"H9 H10 HJ H7", KVCardType::NONE, 2},    // 3 points beat 2
+        {"HA HK", KVCardType::NONE, 0},           // 1 point beats 0
+        {"H10 HA", KVCardType::NONE, 1},          // equal points, higher value
+        {"H7 S7 SQ* HJ", KVCardType::SPADE, 2},   // the unflagged S7 is a discard
+        {"H7 S7* SJ*", KVCardType::SPADE, 2},     // a stronger trump beats the first trump
+        {"SQ S9* HJ S7*", KVCardType::SPADE, 1},  // a trump lead is followed like any suit
+        {"H7 SJ HK D9", KVCardType::SPADE, 2},    // no flag: spades never win a heart trick
+        {"H7 SJ* SA HK", KVCardType::SPADE, 1},   // an unflagged trump after a trump is compared by strength
+        {"H7 S7* SJ HK", KVCardType::SPADE, 2},   // ...and may then beat it
+        {"H7 S9* HJ", KVCardType::NONE, 2},       // no trump in force: the flag means nothing
+        {"D8 C9 HJ SA", KVCardType::NONE, 0},     // discards of other suits never win
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.trick);
@@ -71,8 +71,8 @@ TEST(MaxCardIndex, StrongestOutsideTheLeftOutSuitEarlierWinsTies) {
         int index;
     };
     const Case cases[] = {
-        {"H7 HJ H9", CardType::NONE, 1},  {"HA DA", CardType::NONE, 0},     {"H7 SJ D9", CardType::SPADE, 2},
-        {"SJ S9", CardType::SPADE, 0},    {"", CardType::NONE, 0},          {"SJ H7 DK", CardType::SPADE, 2},
+        {"H7 HJ H9", CardType::NONE, 1}, {"HA DA", CardType::NONE, 0}, {"H7 SJ D9", CardType::SPADE, 2},
+        {"SJ S9", CardType::SPADE, 0},   {"", CardType::NONE, 0},      {"SJ H7 DK", CardType::SPADE, 2},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.hand);
@@ -110,8 +110,9 @@ std::multiset<std::string> CodeSet(const ZUNDRA_KIT::CardList& cards) {
 }
 
 TEST(StripCut, KeepsEveryCardAndMovesOneContiguousStripToTheTop) {
-    const auto deck = Cards("C7 C8 C9 C10 CJ CQ CK CA D7 D8 D9 D10 DJ DQ DK DA H7 H8 H9 H10 HJ HQ HK HA "
-                            "S7 S8 S9 S10 SJ SQ SK SA");
+    const auto deck = Cards(
+        "C7 C8 C9 C10 CJ CQ CK CA D7 D8 D9 D10 DJ DQ DK DA H7 H8 H9 H10 HJ HQ HK HA "
+        "S7 S8 S9 S10 SJ SQ SK SA");
     auto many = deck;
     KorvelUtility::ShuffleCards(many, 15, 9);
     EXPECT_EQ(CodeSet(many), CodeSet(deck));
@@ -135,8 +136,9 @@ TEST(CutInHalf, BottomHalfMovesToTheTopInOrder) {
     auto five = Cards("C7 C8 C9 C10 CJ");
     KorvelUtility::CutDeckInHalf(five);
     EXPECT_EQ(Codes(five), "C10 CJ C7 C8 C9");
-    auto deck = Cards("C7 C8 C9 C10 CJ CQ CK CA D7 D8 D9 D10 DJ DQ DK DA H7 H8 H9 H10 HJ HQ HK HA "
-                      "S7 S8 S9 S10 SJ SQ SK SA");
+    auto deck = Cards(
+        "C7 C8 C9 C10 CJ CQ CK CA D7 D8 D9 D10 DJ DQ DK DA H7 H8 H9 H10 HJ HQ HK HA "
+        "S7 S8 S9 S10 SJ SQ SK SA");
     const auto before = deck;
     KorvelUtility::CutDeckInHalf(deck);
     EXPECT_EQ(deck.front(), before[16]);

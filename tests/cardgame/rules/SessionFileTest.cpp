@@ -95,7 +95,10 @@ TEST(SessionFile, RoundTripKeepsEveryFieldSharedCardsAndMapOrder) {
 
     EXPECT_EQ(loaded.AllGameData().size(), 2u);
     EXPECT_FALSE(loaded.AllGameData()[0]->extraDataOfAllPlayers.has_value());
-    EXPECT_EQ(loaded.AllGameData()[1]->extraDataOfAllPlayers->Get(1) ? *loaded.AllGameData()[1]->extraDataOfAllPlayers->Get(1) : 0.f, 2.5f);
+    EXPECT_EQ(loaded.AllGameData()[1]->extraDataOfAllPlayers->Get(1)
+                  ? *loaded.AllGameData()[1]->extraDataOfAllPlayers->Get(1)
+                  : 0.f,
+              2.5f);
     EXPECT_EQ(loaded.AllPlayerAvatarNames()[1], "Rana \"R\"");
     EXPECT_EQ(loaded.trumpCardType, KVCardType::SEVENTH);
     EXPECT_EQ(loaded.teamData, saved.teamData);
@@ -137,16 +140,21 @@ TEST(SessionFile, InconsistentFilesAreRefusedAndChangeNothing) {
         {"points not the value's", [](Json& j) { j["cards"][0]["CardPoint"] = 3; }},
         {"the same card twice", [](Json& j) { j["cards"][1] = j["cards"][0]; }},
         {"placeholder in a hand",
-         [](Json& j) { j["cards"][9] = Json{{"CardType", -1}, {"Value", 0}, {"CardPoint", 0}, {"playedAsTrump", false}}; }},
+         [](Json& j) {
+             j["cards"][9] = Json{{"CardType", -1}, {"Value", 0}, {"CardPoint", 0}, {"playedAsTrump", false}};
+         }},
         {"one card in two hands", [](Json& j) { j["NonPlayedCards"][1][1][0] = j["NonPlayedCards"][0][1][0]; }},
-        {"a hand card also in a trick", [](Json& j) { j["NonPlayedCards"][0][1][0] = j["CurrentRoundData"]["playedCards"][0][1][0]; }},
+        {"a hand card also in a trick",
+         [](Json& j) { j["NonPlayedCards"][0][1][0] = j["CurrentRoundData"]["playedCards"][0][1][0]; }},
         {"card reference past the table", [](Json& j) { j["NonPlayedCards"][0][1][0] = 32; }},
         {"negative card reference", [](Json& j) { j["LastBuiltDeck"][0] = -1; }},
         {"seat 4", [](Json& j) { j["NonPlayedCards"][0][0] = 4; }},
         {"seat repeated", [](Json& j) { j["AllPlayerCallsInLastGame"][1][0] = j["AllPlayerCallsInLastGame"][0][0]; }},
         {"trick winner 4", [](Json& j) { j["PreviousRoundData"][0]["winnerPlayerIndex"] = 4; }},
         {"two cards from one seat in a trick",
-         [](Json& j) { j["CurrentRoundData"]["playedCards"][0][1].push_back(j["CurrentRoundData"]["playedCards"][1][1][0]); }},
+         [](Json& j) {
+             j["CurrentRoundData"]["playedCards"][0][1].push_back(j["CurrentRoundData"]["playedCards"][1][1][0]);
+         }},
         {"a deal's result without team 1", [](Json& j) { j["AllGameData"][0]["scoreOfAllPlayers"].erase(0); }},
         {"a team missing", [](Json& j) { j["teamData"].erase("LeftRightTeamData"); }},
         {"field missing", [](Json& j) { j.erase("heighestBid"); }},
@@ -154,7 +162,10 @@ TEST(SessionFile, InconsistentFilesAreRefusedAndChangeNothing) {
         {"deck not whole", [](Json& j) { j["LastBuiltDeck"].erase(31); }},
         {"deck holds a card twice", [](Json& j) { j["LastBuiltDeck"][1] = j["LastBuiltDeck"][0]; }},
         {"huge number", [](Json& j) { j["heighestBid"] = 1e30; }},
-        {"not an object", [](Json& j) { j = Json::array({1, 2}); }},
+        {"not an object",
+         [](Json& j) {
+             j = Json::array({1, 2});
+         }},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
