@@ -153,7 +153,8 @@ public:
     }
 
     bool IsActive() const { return detail::IsActive(ref_); }
-    /// Active, not paused and not complete (waiting out its delay counts as playing).
+    /// Active, not paused and not complete (waiting out its delay, or for its object to be active again,
+    /// counts as playing).
     bool IsPlaying() const { return detail::IsPlaying(ref_); }
     bool IsComplete() const { return detail::IsComplete(ref_); }
     bool IsBackwards() const { return detail::IsBackwards(ref_); }
@@ -193,7 +194,9 @@ private:
 
 /// Tweens and callbacks laid out on one timeline. The sequence is made in the manager on its first
 /// setter or builder call and plays from the next frame; the tweens added to it are owned and stepped
-/// by it. Configure a tween (delay, loops) before adding it: its delay moves its place on the timeline.
+/// by it, on its clock (their own pause, play, time mode and kill-by-target do not apply inside).
+/// Configure a tween (delay, loops) before adding it: its delay moves its place on the timeline.
+/// Callbacks on the timeline run when it passes them playing forward.
 class Sequence : public TweenOps<Sequence> {
 public:
     Sequence() = default;
