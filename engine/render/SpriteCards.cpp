@@ -150,7 +150,7 @@ Image Card(bool detailed, char suit, int value) {
     } else if (detailed) {
         for (int cell : SpriteBook::PipPattern(value)) {
             const Vector2 at = SpriteBook::PipCell(cell);
-            const Vector2 c{kW / 2.0f + (at.x - 0.5f) / 0.2f * 37, kH / 2.0f + (at.y - 0.5f) / 0.3f * 86};
+            const Vector2 c{kW / 2.0f + (at.x - 0.5f) / 0.2f * 34, kH / 2.0f + (at.y - 0.5f) / 0.3f * 86};
             Image pip(44, 44);
             Painter pp(pip);
             DrawSuit(pp, suit, {22, 22}, 36);

@@ -56,7 +56,7 @@ std::optional<Shape> Glyph(const std::string& name) {
     if (name == "chat") return Bubble();
     if (name == "emoji") return Disc(M, M, 50) - Disc(46, 50, 7) - Disc(82, 50, 7) - Shape::Arc({M, 66}, 24, 9, 20, 160);
     if (name == "info") return Disc(M, M, 50) - Disc(M, 36, 8) - Box(M, 76, 7, 24, 3);
-    if (name == "help") return Disc(M, M, 50) - Shape::Arc({M, 52}, 16, 10, 180, 400) - Seg(M, 66, M, 74, 10) - Disc(M, 92, 6);
+    if (name == "help") return Disc(M, M, 50) - Shape::Arc({M, 50}, 17, 10, 180, 430) - Seg(M + 4, 68, M, 76, 10) - Disc(M, 94, 6);
     if (name == "share") return Disc(92, 30, 15) | Disc(36, M, 15) | Disc(92, 98, 15) | Seg(36, M, 92, 30, 8) | Seg(36, M, 92, 98, 8);
     if (name == "leaderboard") return Box(M, 74, 18, 38, 3) | Box(26, 88, 16, 24, 3) | Box(102, 94, 16, 18, 3);
     if (name == "achievements" || name == "trophy")
