@@ -5,6 +5,7 @@
 #include <sstream>
 
 #include "engine/input/InputScript.h"
+#include "engine/input/ObjectPath.h"
 #include "engine/input/UiDump.h"
 #include "engine/time/Time.h"
 #include "engine/ui/Button.h"
@@ -157,4 +158,18 @@ TEST_F(InputScriptRunTest, DumpWritesTheActiveTreeWithTextsAndRectangles) {
 
     EXPECT_EQ(Run("screenshot shot.png"), InputScriptRunner::State::Failed);
     EXPECT_EQ(runner.error(), "line 1: screenshot shot.png: screenshots are not available in this run");
+}
+
+TEST_F(InputScriptRunTest, PathsPreferTheActiveOneOfObjectsSharingAName) {
+    auto* panel = ObjectPath::Find("Root/Panel");
+    ASSERT_NE(panel, nullptr);
+    auto* hiddenTwin = MakeRect("Twin", panel, {0, 0, 10, 10});
+    hiddenTwin->SetActive(false);
+    auto* shownTwin = MakeRect("Twin", panel, {0, 0, 10, 10});
+    EXPECT_EQ(ObjectPath::Find("Root/Panel/Twin"), shownTwin);
+    EXPECT_EQ(ObjectPath::Of(shownTwin), "Root/Panel/Twin");
+    shownTwin->SetActive(false);
+    EXPECT_EQ(ObjectPath::Find("Root/Panel/Twin"), hiddenTwin);
+    EXPECT_EQ(ObjectPath::FindActive("Root/Panel/Twin"), nullptr);
+    EXPECT_EQ(ObjectPath::Find("Root/Nowhere"), nullptr);
 }
