@@ -18,12 +18,16 @@ struct FileCloser {
 };
 using File = std::unique_ptr<std::FILE, FileCloser>;
 
+// libpng's own messages would go to standard error; failures are reported through the result instead.
+void Quiet(png_structp, png_const_charp) {}
+[[noreturn]] void Abort(png_structp png, png_const_charp) { png_longjmp(png, 1); }
+
 void SetError(std::string* error, std::string text) {
     if (error) *error = std::move(text);
 }
 
 bool WriteRows(std::FILE* file, const Image& image) {
-    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, Abort, Quiet);
     if (!png) return false;
     png_infop info = png_create_info_struct(png);
     if (!info) {
@@ -81,31 +85,12 @@ bool WritePng(const std::string& path, const Image& image, std::string* error) {
     return true;
 }
 
-bool ReadPng(const std::string& path, Image& out, std::string* error) {
-    File file(std::fopen(path.c_str(), "rb"));
-    if (!file) {
-        SetError(error, "cannot open " + path);
-        return false;
-    }
-    png_byte header[8] = {};
-    if (std::fread(header, 1, 8, file.get()) != 8 || png_sig_cmp(header, 0, 8) != 0) {
-        SetError(error, path + " is not a PNG");
-        return false;
-    }
-    png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-    png_infop info = png ? png_create_info_struct(png) : nullptr;
-    if (!info) {
-        png_destroy_read_struct(&png, nullptr, nullptr);
-        return false;
-    }
-    Image image;
-    std::vector<png_bytep> rows;
-    if (setjmp(png_jmpbuf(png))) {
-        png_destroy_read_struct(&png, &info, nullptr);
-        SetError(error, path + " is damaged");
-        return false;
-    }
-    png_init_io(png, file.get());
+namespace {
+
+// The decoding steps that libpng may leave by longjmp: everything they change lives in the caller.
+bool Decode(png_structp png, png_infop info, std::FILE* file, Image& image, std::vector<png_bytep>& rows) {
+    if (setjmp(png_jmpbuf(png))) return false;
+    png_init_io(png, file);
     png_set_sig_bytes(png, 8);
     png_read_info(png, info);
     png_set_expand(png);
@@ -119,7 +104,36 @@ bool ReadPng(const std::string& path, Image& out, std::string* error) {
         rows[std::size_t(y)] = reinterpret_cast<png_bytep>(&image.pixels[std::size_t(y) * std::size_t(image.width)]);
     png_read_image(png, rows.data());
     png_read_end(png, nullptr);
+    return true;
+}
+
+}  // namespace
+
+bool ReadPng(const std::string& path, Image& out, std::string* error) {
+    File file(std::fopen(path.c_str(), "rb"));
+    if (!file) {
+        SetError(error, "cannot open " + path);
+        return false;
+    }
+    png_byte header[8] = {};
+    if (std::fread(header, 1, 8, file.get()) != 8 || png_sig_cmp(header, 0, 8) != 0) {
+        SetError(error, path + " is not a PNG");
+        return false;
+    }
+    png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, Abort, Quiet);
+    png_infop info = png ? png_create_info_struct(png) : nullptr;
+    if (!info) {
+        png_destroy_read_struct(&png, nullptr, nullptr);
+        return false;
+    }
+    Image image;
+    std::vector<png_bytep> rows;
+    const bool ok = Decode(png, info, file.get(), image, rows);
     png_destroy_read_struct(&png, &info, nullptr);
+    if (!ok) {
+        SetError(error, path + " is damaged");
+        return false;
+    }
     out = std::move(image);
     return true;
 }

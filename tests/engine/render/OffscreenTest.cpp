@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <filesystem>
 
 #include "engine/render/OffscreenRenderer.h"
@@ -188,6 +189,14 @@ TEST_F(Offscreen, SavingIntoAMissingFolderFailsCleanly) {
     EXPECT_FALSE(renderer.SavePng("/nonexistent-folder/x/frame.png"));
     Image none;
     EXPECT_FALSE(ReadPng("/nonexistent-folder/x/frame.png", none));
+    korvel::test::TempDir dir;
+    const std::string damaged = (dir.path() / "damaged.png").string();
+    std::FILE* f = std::fopen(damaged.c_str(), "wb");
+    std::fwrite("\x89PNG\r\n\x1a\n garbage after the signature", 1, 40, f);
+    std::fclose(f);
+    std::string error;
+    EXPECT_FALSE(ReadPng(damaged, none, &error));
+    EXPECT_NE(error.find("damaged"), std::string::npos);
 }
 
 }  // namespace
