@@ -1,6 +1,7 @@
 #pragma once
-// The input state of the current frame. The platform layer injects raw events at any time; the input service
-// applies them at the start of the next frame, in order, and hands them to the event system.
+// The input state of the current frame. The platform layer injects raw events (on the main thread) between
+// frames; the input service applies them at the start of the next frame, in order, and hands them to the event
+// system.
 //
 // Injected positions are window pixels as the platform reports them (origin at the top left, y down);
 // queries answer in screen pixels with the origin at the bottom left, y up.

@@ -60,12 +60,9 @@ void InputField::DeactivateInputField() {
     if (!focused_) return;
     if (Engine::Exists()) {
         UISystem& ui = Engine::Current().Service<UISystem>();
-        if (ui.selected() == gameObject()) {
-            ui.Select(nullptr);  // deselect ends the edit
-            return;
-        }
+        if (ui.selected() == gameObject()) ui.Select(nullptr);
     }
-    OnDeselect();
+    OnDeselect();  // ends the edit unless the deselect above already did (a disabled field gets no deselect)
 }
 
 void InputField::OnSelect() {

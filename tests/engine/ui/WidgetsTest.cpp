@@ -143,6 +143,13 @@ TEST_F(WidgetsTest, InputFieldTakesTypedTextUpToItsLimitAndEndsEditOnReturn) {
     Step();
     EXPECT_EQ(ends, (std::vector<std::string>{"AB", "AB"}));
 
+    // Hiding a field being edited ends the edit too.
+    Click(fieldObj);
+    EXPECT_TRUE(field->isFocused());
+    fieldObj->SetActive(false);
+    EXPECT_FALSE(field->isFocused());
+    EXPECT_EQ(ends.size(), 3u);
+
     field->SetText("toolongtext");
     EXPECT_EQ(field->text(), "toolon");
 }
