@@ -12,10 +12,9 @@
 #include "engine/core/Behaviour.h"
 #include "engine/core/Event.h"
 #include "engine/core/Handle.h"
+#include "engine/ui/Screen.h"
 
 namespace ZUNDRA_KIT {
-
-enum class ScreenOrientation { Portrait = 1, PortraitUpsideDown = 2, LandscapeLeft = 3, LandscapeRight = 4 };
 
 class GameManager final : public engine::Behaviour {
 public:
@@ -34,7 +33,7 @@ public:
     engine::Handle<PlayerPool> m_PlayerPool;
     engine::Handle<GameController> m_GameController;
     std::string AnalyticsPrefix;
-    ScreenOrientation m_GameOrientation = ScreenOrientation::Portrait;
+    engine::ScreenOrientation m_GameOrientation = engine::ScreenOrientation::Portrait;
     int CallIgnoreValue = -1000;
     std::string CurrentlyPlaying, GameType, GameMode, RuleType, BetAmount;
     std::string TrumpType, Challenge, IsClientHighestBidder;

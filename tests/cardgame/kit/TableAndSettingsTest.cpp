@@ -9,6 +9,7 @@
 #include "engine/core/Object.h"
 #include "engine/storage/PlayerPrefs.h"
 #include "engine/ui/Text.h"
+#include "telemetry/notifications/LocalNotificationController.h"
 #include "tests/cardgame/kit/MatchHarness.h"
 
 using namespace harness;
@@ -122,6 +123,19 @@ TEST_F(MatchTest, AFailedSessionWriteIsLoggedAndTheMatchGoesOnWithTheOldFile) {
     EXPECT_EQ(engine::FileIO::ReadAllText(SessionPath()), before);  // every later write failed whole
     EXPECT_EQ(std::count(journal.begin(), journal.end(), "saved"), 0);
     EXPECT_NE(std::find(journal.begin(), journal.end(), "score"), journal.end());  // and the deal went on
+}
+
+TEST_F(MatchTest, EverySaveGivesASchedulerWithoutAClassicGameIdTheMatchsId) {
+    auto* scheduler = engine::GameObject::Create("Notifications")->AddComponent<QZ::LocalNotificationController>();
+    Start();
+    auto* state = static_cast<Korvel::KorvelGameData*>(controller->mGameData.get());
+    EXPECT_EQ(scheduler->classicGameID, "");  // no id before the match's first card
+    state->gameID = "KV2612271630";
+    controller->SaveGamedatas();
+    EXPECT_EQ(scheduler->classicGameID, "KV2612271630");
+    state->gameID = "KV-other";
+    controller->SaveGamedatas();
+    EXPECT_EQ(scheduler->classicGameID, "KV2612271630");
 }
 
 using CoinSystemTest = korvel::test::EngineFixture;
