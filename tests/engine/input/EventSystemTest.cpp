@@ -3,6 +3,7 @@
 #include "engine/input/EventSystem.h"
 #include "engine/input/Input.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/Camera.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/EventTrigger.h"
@@ -304,4 +305,24 @@ TEST_F(EventSystemTest, AHandlerMayDestroyWhatItWasCalledOn) {
     EXPECT_EQ(canvas->transform()->Find("Close"), nullptr);
     ASSERT_TRUE(Drag(dragged->gameObject(), 100, 0, 3));
     EXPECT_EQ(canvas->transform()->childCount(), 0);
+}
+
+TEST_F(EventSystemTest, ALetterboxedWindowMapsPointersOntoTheCanvas) {
+    Screen::SetSize(1200, 960);  // wider than portrait: bars left and right
+    auto* canvas = MakeCanvas("Canvas");
+    auto* corner = Target(canvas, "Corner", {440, 860, 100, 100});  // the canvas's top-right corner
+    Step();
+    const Vector2 at = WindowCentre(corner->gameObject());
+    EXPECT_NEAR(at.x, 600 + 245, 0.5f);  // 0.5 pixels a unit, centred
+    EXPECT_NEAR(at.y, 480 - 455, 0.5f);
+    Click(corner->gameObject());
+    EXPECT_EQ(Presses().back(), "Corner:click");
+    EXPECT_NEAR(corner->lastClick.canvasPosition.x, 490, 0.5f);
+
+    const Camera* camera = GameObject::Create("Camera")->AddComponent<Camera>();
+    EXPECT_EQ(Camera::main(), camera);
+    const Vector3 world = camera->ScreenToWorldPoint({corner->lastClick.position.x, corner->lastClick.position.y, 0});
+    EXPECT_NEAR(world.x, 490, 0.5f);
+    EXPECT_NEAR(world.y, 910, 0.5f);
+    EXPECT_NEAR(camera->WorldToScreenPoint(world).y, corner->lastClick.position.y, 0.01f);
 }

@@ -9,6 +9,7 @@
 #include "engine/input/UiDump.h"
 #include "engine/time/Time.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/EventTrigger.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
 #include "tests/support/UiTestHelpers.h"
@@ -172,4 +173,17 @@ TEST_F(InputScriptRunTest, PathsPreferTheActiveOneOfObjectsSharingAName) {
     EXPECT_EQ(ObjectPath::Find("Root/Panel/Twin"), hiddenTwin);
     EXPECT_EQ(ObjectPath::FindActive("Root/Panel/Twin"), nullptr);
     EXPECT_EQ(ObjectPath::Find("Root/Nowhere"), nullptr);
+}
+
+TEST_F(InputScriptRunTest, DragMovesThePointerByCanvasUnitsWithoutClicking) {
+    auto* trigger = ObjectPath::Find("Root/Panel")->AddComponent<EventTrigger>();
+    Vector2 moved;
+    int ends = 0;
+    trigger->AddListener(EventTriggerType::Drag, [&](PointerEventData& d) { moved = d.canvasPosition; });
+    trigger->AddListener(EventTriggerType::EndDrag, [&](PointerEventData&) { ++ends; });
+    EXPECT_EQ(Run("drag Root/Panel/Play -150 80"), InputScriptRunner::State::Finished);
+    EXPECT_NEAR(moved.x, -150, 0.5f);
+    EXPECT_NEAR(moved.y, 80, 0.5f);
+    EXPECT_EQ(ends, 1);
+    EXPECT_EQ(clicks, 0);
 }
