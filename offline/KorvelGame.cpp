@@ -190,7 +190,8 @@ void KorvelGame::ResetDealState() {
 
 void KorvelGame::SetUpGameAndStart() {
     KorvelGameData* saved = SavedState();
-    if (saved && saved->seventhCardOfPlayers.empty()) resumeGameState = false;
+    // The per-seat entries are written with every save of a deal in progress; without them there is none.
+    if (saved && saved->seventhCardOfPlayers.empty() && saved->notSafeCardType.empty()) resumeGameState = false;
     if (resumeGameState) {
         SetUpResumedGame();
         return;
@@ -370,7 +371,7 @@ void KorvelGame::SetUpResumedGame() {
         GetUIManager().SetEmojiButton(true);
     });
     LogEvent("lead_resume", {{"id", saved && saved->gameID ? *saved->gameID : ""},
-                             {"mode", GameModeName(Mode())},
+                             {"mode", Korvel::GameModeName(Mode())},
                              {"count", std::to_string(previousGameData().size())}});
     if (Mode() == GameMode::CLASSIC) Count("gameplay", "match_resume", "");
     for (int s = 0; s < 4; ++s) GetUIManager().SetDealerIndicator(s, false);
@@ -492,7 +493,7 @@ void KorvelGame::PreGameCallBack() {
         });
     KorvelGameData* saved = SavedState();
     LogEvent("lead_start", {{"id", OfflineSession::CurrentGameID},
-                            {"mode", GameModeName(Mode())},
+                            {"mode", Korvel::GameModeName(Mode())},
                             {"count", std::to_string(saved ? saved->AllGameData().size() : 0)},
                             {"playersfirstcardset", first},
                             {"playerssecondcardset", second},
@@ -998,7 +999,7 @@ ZUNDRA_KIT::OrderedMap<int, int> KorvelGame::CalculateScore(const ZUNDRA_KIT::Ro
         manager->OpponentTotalPoints = result[1];
     }
     LogEvent("lead_complete", {{"id", OfflineSession::CurrentGameID},
-                               {"mode", GameModeName(Mode())},
+                               {"mode", Korvel::GameModeName(Mode())},
                                {"count", std::to_string(previousGameData().size())},
                                {"status", HasClientTeamGained ? "win" : "lose"},
                                {"clientteampoint", std::to_string(result[0])},

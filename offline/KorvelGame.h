@@ -48,6 +48,7 @@ public:
     const Challenges& GameChallenges() const override { return gameChallenges; }
     bool IsTvMatch() const override { return isTvMatch; }
     bool IsLuckyRound() const override { return Mode() == GameMode::LUCKY_ROUND; }
+    std::string GameModeName() const override { return Korvel::GameModeName(Mode()); }
     int LeadNo() const override;
     void SetGameStarterIndex(int seat) override { gameStarterIndex = seat; }
     void SetLastHandData(const ZUNDRA_KIT::RoundRef& trick) override {

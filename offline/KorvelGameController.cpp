@@ -216,7 +216,8 @@ void KorvelGameController::SetExtraData() {
     state->LastBuiltDeck = ZUNDRA_KIT::NewCardList();
     for (int seat = 0; seat < static_cast<int>(players.size()); ++seat) {
         auto* player = dynamic_cast<KorvelPlayer*>(players[seat].get());
-        state->seventhCardOfPlayers.Set(seat, player ? player->GetSeventhCard() : nullptr);
+        // Only held seventh cards are written: the session file keeps no empty card entries.
+        if (player && player->GetSeventhCard()) state->seventhCardOfPlayers.Set(seat, player->GetSeventhCard());
         state->notSafeCardType.Set(seat, player ? player->GetNotSafeCardType() : CardType::NONE);
     }
     // The saved match is resumable from now on: the reminder to resume carries its game id.

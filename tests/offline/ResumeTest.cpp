@@ -1,0 +1,103 @@
+// A classic match saved at any save point of a deal comes back with the same deal, and plays on.
+
+#include <set>
+
+#include "engine/storage/Log.h"
+#include "tests/cardgame/rules/CardCodes.h"
+#include "tests/offline/OfflineTable.h"
+
+using namespace offline_test;
+using Korvel::GameMode;
+using Korvel::KorvelGameData;
+
+namespace {
+
+class ResumeTest : public OfflineTable {
+protected:
+    void TearDown() override {
+        engine::Debug::SetSink(nullptr);
+        OfflineTable::TearDown();
+    }
+    /// Keeps the session file's text after every save while `keep` holds.
+    void RecordSaves() {
+        engine::Debug::SetSink([this](engine::Debug::Level, const std::string& line) {
+            if (line.find("Gamedata Saved") == std::string::npos || !recording) return;
+            if (auto text = engine::FileIO::ReadAllText(SessionPath())) snapshots.push_back(*text);
+        });
+    }
+    /// A fresh engine and table with `text` as the session file; the player answers Resume.
+    void Reopen(const std::string& text) {
+        engine::Debug::SetSink(nullptr);
+        OfflineTable::TearDown();
+        view = RecordingView{};
+        OfflineTable::SetUp();
+        ASSERT_TRUE(engine::FileIO::WriteAllText(SessionPath(), text).ok());
+        view.resumeAnswer = true;
+        Build(GameMode::CLASSIC, 99);
+    }
+    static std::multiset<std::string> CodesOf(const ZUNDRA_KIT::CardList& cards) {
+        std::multiset<std::string> out;
+        for (const auto& c : cards) out.insert(cardcodes::Codes({c}));
+        return out;
+    }
+    std::vector<std::string> snapshots;
+    bool recording = true;
+};
+
+TEST_F(ResumeTest, EverySavePointOfADealResumesWithTheSameDealAndPlaysOn) {
+    Build(GameMode::CLASSIC, 21);
+    RecordSaves();
+    // The second deal: the match has a finished deal and a game id, so its saves are offered for resuming.
+    ASSERT_TRUE(Play([&] { return controller->mGameData && controller->mGameData->AllGameData().size() >= 1; }));
+    snapshots.clear();
+    ASSERT_TRUE(Play([&] { return controller->mGameData->AllGameData().size() >= 2 || MatchOver(); }));
+    recording = false;
+    const std::vector<std::string> saves = snapshots;
+
+    int resumed = 0;
+    for (std::size_t i = 0; i < saves.size(); ++i) {
+        KorvelGameData saved;
+        std::string error;
+        ASSERT_TRUE(saved.Deserialize(saves[i], error)) << error;
+        const bool inProgress = !saved.NonPlayedCards().empty() && !saved.notSafeCardType.empty();
+        const std::size_t finished = saved.AllGameData().size();
+        Reopen(saves[i]);
+        ASSERT_TRUE(Play([&] { return view.Has("resume window"); }, 10)) << "save " << i;
+        if (!inProgress) {
+            // Between deals or at a deal's set-up: a new deal is dealt.
+            ASSERT_TRUE(Play([&] { return controller->mGameData->AllGameData().size() > finished || MatchOver(); }));
+            continue;
+        }
+        ++resumed;
+        SCOPED_TRACE("save " + std::to_string(i));
+        EXPECT_TRUE(game->resumeGameState);
+        for (const auto& [seat, hand] : saved.NonPlayedCards())
+            EXPECT_EQ(CodesOf(Seat(seat)->Hand()), CodesOf(*hand)) << "seat " << seat;
+        EXPECT_EQ(game->trumpCardType, saved.trumpCardType);
+        EXPECT_EQ(game->hasTrumpShown, saved.hasTrumpRevealed);
+        EXPECT_EQ(ZUNDRA_KIT::Round::isRevealTrump, saved.hasTrumpRevealed);
+        EXPECT_EQ(game->highestBidder, saved.topBidderIndex);
+        EXPECT_EQ(game->highestBid, saved.heighestBid);
+        EXPECT_EQ(game->marriageHolderIndex, saved.MarriageHolderIndex);
+        EXPECT_EQ(game->allTeamData, saved.teamData);
+        EXPECT_EQ(game->dealerIndex, saved.lastDealerIndex);
+        EXPECT_EQ(game->gameChallenges, saved.gameChallanges);
+        EXPECT_EQ(game->GetRoundCount(), static_cast<int>(saved.PreviousRoundData().size()));
+        const auto& trick = saved.CurrentRoundData();
+        if (trick && !trick->playedCards.empty()) {
+            const int next = (trick->playedCards.front().first + static_cast<int>(trick->playedCards.size())) % 4;
+            EXPECT_EQ(round->currentPlayerIndex, next);
+            EXPECT_FALSE(trick->playedCards.contains(round->currentPlayerIndex));
+        }
+        // The resumed deal plays on: past its current trick, and from every fifth save to its end.
+        const int tricks = game->GetRoundCount();
+        auto dealOver = [&] { return controller->mGameData->AllGameData().size() > finished || MatchOver(); };
+        if (i % 5 == 0)
+            ASSERT_TRUE(Play(dealOver)) << "save " << i;
+        else
+            ASSERT_TRUE(Play([&] { return dealOver() || game->GetRoundCount() > tricks; })) << "save " << i;
+    }
+    EXPECT_GT(resumed, 10);
+}
+
+}  // namespace
