@@ -41,9 +41,13 @@ Rect Transform::ParentRect() const {
 }
 
 Rect Transform::rect() const {
-    const Rect pr = ParentRect();
-    const Vector2 size{pr.width * (anchorMax_.x - anchorMin_.x) + sizeDelta_.x,
-                       pr.height * (anchorMax_.y - anchorMin_.y) + sizeDelta_.y};
+    // With the anchors together (the common case) the size is sizeDelta and the parent need not be asked.
+    Vector2 size = sizeDelta_;
+    if (anchorMin_ != anchorMax_) {
+        const Rect pr = ParentRect();
+        size = {pr.width * (anchorMax_.x - anchorMin_.x) + sizeDelta_.x,
+                pr.height * (anchorMax_.y - anchorMin_.y) + sizeDelta_.y};
+    }
     return {-pivot_.x * size.x, -pivot_.y * size.y, size.x, size.y};
 }
 
