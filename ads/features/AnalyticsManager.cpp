@@ -6,8 +6,8 @@
 #include "engine/storage/Log.h"
 #include "engine/storage/PlayerPrefs.h"
 #include "engine/time/DateTime.h"
+#include "platform/device/Device.h"
 #include "platform/vendors/AnalyticsStandIn.h"
-#include "sdk/session/VerdoCache.h"
 
 namespace StandaloneFeatures {
 
@@ -86,8 +86,7 @@ int AnalyticsManager::GetEventMargin(long long hours) {
 }
 
 void AnalyticsManager::SendStartEvents() {
-    VerdoCache::Init();
-    LogEvent("open_app", {ParamPair<>("duid", VerdoCache::Duid())});
+    LogEvent("open_app", {ParamPair<>("duid", platform::Device::DeviceUniqueId())});
     const auto installed = ParseUtc(engine::PlayerPrefs::GetString(INSTALL_TIME_KEY, ""));
     if (!installed) return;
     const long long hours = engine::MillisecondsBetween(*installed, engine::DateTime::UtcNow()) / (1000LL * 60 * 60);

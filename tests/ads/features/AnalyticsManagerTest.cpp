@@ -14,7 +14,6 @@
 #include "engine/time/DateTime.h"
 #include "platform/device/Device.h"
 #include "platform/vendors/AnalyticsStandIn.h"
-#include "sdk/session/VerdoCache.h"
 #include "telemetry/stats/StatsController.h"
 #include "tests/support/EngineFixture.h"
 
@@ -33,7 +32,6 @@ protected:
         AnalyticsStandIn::Shared().Reset();
         platform::vendors::CrashReporterStandIn::Shared().Reset();
         AnalyticsManager::isFirebeseAnalyticsReady = false;
-        VerdoCache::ResetForTests();
         stats = QZ::StatsController::GetSharedController("p", "d", "", 15, 60);
         platform::Device::SetReachabilityForTests(platform::NetworkReachability::ReachableViaLocalAreaNetwork);
     }
@@ -42,7 +40,6 @@ protected:
         QZ::StatsController::clearInstance();
         AnalyticsManager::isFirebeseAnalyticsReady = false;
         platform::Device::SetReachabilityForTests(std::nullopt);
-        VerdoCache::ResetForTests();
     }
     SAFManager* StartHub() {
         auto* object = engine::GameObject::Create("SAFManager");
@@ -76,6 +73,9 @@ TEST_F(FeaturesTest, EventsBeforeTheServiceIsReadyAreSentAfterTheStartEventsInOr
     RunFor(2.1);
     EXPECT_TRUE(AnalyticsManager::isFirebeseAnalyticsReady);
     EXPECT_EQ(EventNames(), (std::vector<std::string>{"open_app", "match_start", "lead_complete"}));
+    const auto& open = AnalyticsStandIn::Shared().events().front().parameters;
+    ASSERT_EQ(open.size(), 1u);
+    EXPECT_EQ(std::get<std::string>(open[0].value), platform::Device::DeviceUniqueId());
     EXPECT_EQ(hub->AnalyticsManager->PendingCount(), 0u);
     EXPECT_EQ(platform::vendors::CrashReporterStandIn::Shared().keys().at("ad"), "failedtoshow");
     EXPECT_EQ(engine::PlayerPrefs::GetString("app_install_time"), "2026-01-01 00:00:00");
