@@ -1,0 +1,118 @@
+#include "app/shell/BackButtonPressHandler.h"
+
+#include "ads/features/SAFManager.h"
+#include "ads/networks/AdManager.h"
+#include "app/shell/AppQuit.h"
+#include "app/shell/ConfirmationPanel.h"
+#include "app/shell/SceneLoader.h"
+#include "engine/core/Scene.h"
+#include "engine/core/SceneManager.h"
+#include "engine/input/Input.h"
+#include "engine/storage/Log.h"
+#include "offline/KorvelGameController.h"
+#include "sdk/game/QZSDKController.h"
+#include "telemetry/notifications/LocalNotificationController.h"
+#include "telemetry/stats/StatsController.h"
+
+namespace Korvel {
+
+namespace {
+
+void Count(const std::string& counter, const std::string& kingdom, const std::string& phylum,
+           const std::string& classs, const std::string& family, const std::string& genus) {
+    if (auto* stats = QZ::StatsController::GetInstance()) stats->Count(counter, 1, kingdom, phylum, classs, family, genus, false);
+}
+
+const char* ModeName() { return GameModeName(SceneLoader::CurrentGameMode); }
+
+}  // namespace
+
+void BackButtonPressHandler::Update() {
+    if (disableBack || !engine::Input::GetKeyDown(engine::KeyCode::Back)) return;
+    // Whether this press opens or closes a question follows the window itself, so answers and custom actions
+    // cannot put the key out of step.
+    ConfirmationPanel* panel = ConfirmationPanel::instance.get();
+    backButtonToggle = !(panel && panel->IsActive());
+    if (!backButtonToggle) {
+        panel->HideConfirmationPanel();
+        return;
+    }
+    for (int i = 0; i < engine::SceneManager::sceneCount(); ++i) {
+        const std::string& name = engine::SceneManager::GetSceneAt(i)->name();
+        if (name.find("lobby") != std::string::npos) {
+            ShowExitAd();
+            ShowExitPrompt();
+            return;
+        }
+        if (name.find(SceneLoader::kTableMark) != std::string::npos) {
+            ShowLobbyPrompt();
+            return;
+        }
+    }
+}
+
+void BackButtonPressHandler::ShowExitAd() {
+    ++buttonClick;
+    if (!QZSDK_::QZSDKController::instance) return;
+    StandaloneFeatures::AdManager* ads =
+        StandaloneFeatures::SAFManager::instance ? StandaloneFeatures::SAFManager::instance->AdManager.get() : nullptr;
+    if (!ads) return;
+    if (ads->IsInterstitialReady()) {
+        SceneLoader::ToggleInput(false);
+        Count("ads", "complete", "", "", "interstitial", kExitPlacement);
+        ads->ShowInterstitialAdForced(kExitPlacement, [] { SceneLoader::ToggleInput(true); });
+    } else {
+        SceneLoader::ToggleInput(true);
+        Count("ads", "failed", "", "", "interstitial", kExitPlacement);
+        ads->LoadInterstitialAd();
+    }
+}
+
+void BackButtonPressHandler::ShowExitPrompt() {
+    ConfirmationPanel* panel = ConfirmationPanel::instance.get();
+    if (!panel) return;
+    panel->ShowConfirmationPanel(
+        "Exit game?",
+        [] {
+            if (auto* notifications = QZ::LocalNotificationController::Instance())
+                notifications->CheckForNotificationTrigger(false);
+            Count("button", "exit_btn", "", "yes", "LOBBY", "");
+            QuitApp();
+        },
+        [this] {
+            Count("button", "exit_btn", "", "no", "LOBBY", "");
+            backButtonToggle = !backButtonToggle;
+        },
+        "Yes", "No", "CONFIRM", true);
+}
+
+void BackButtonPressHandler::ShowLobbyPrompt() {
+    engine::Debug::Log("Back Pressed");
+    ConfirmationPanel* panel = ConfirmationPanel::instance.get();
+    if (CustomAction || !panel) {
+        if (auto action = std::move(CustomAction)) {
+            CustomAction = nullptr;
+            action();
+        }
+        return;
+    }
+    panel->ShowConfirmationPanel(
+        "Go to Main Menu?",
+        [] {
+            auto* notifications = QZ::LocalNotificationController::Instance();
+            const auto* controller = KorvelGameController::intance.get();
+            if (notifications && SceneLoader::CurrentGameMode == GameMode::CLASSIC && controller &&
+                !controller->GetGameID().empty())
+                notifications->CreateLocalNotification(QZ::LocalNotifType::GameResumeNotif);
+            if (notifications) notifications->CancelLocalNotification(QZ::LocalNotifType::AchievementNotif);
+            Count("button", "exit_btn", "", "yes", ModeName(), "");
+            if (SceneLoader::instance) SceneLoader::instance->LoadMainMenu(false);
+        },
+        [this] {
+            backButtonToggle = !backButtonToggle;
+            Count("button", "exit_btn", "", "no", ModeName(), "");
+        },
+        "Yes", "No", "CONFIRM", true);
+}
+
+}  // namespace Korvel

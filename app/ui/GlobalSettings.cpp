@@ -1,0 +1,62 @@
+#include "app/ui/GlobalSettings.h"
+
+#include "cardgame/kit/PlayerSettings.h"
+#include "telemetry/stats/StatsController.h"
+
+namespace Korvel {
+
+namespace {
+
+// The stored form: a member missing from the file reads as off.
+struct StoredSwitches : GlobalSettingsData {
+    StoredSwitches() : GlobalSettingsData{false, false, false} {}
+};
+
+void CountSwitch(const char* kingdom, bool on) {
+    if (auto* stats = QZ::StatsController::GetInstance())
+        stats->Count("button", 1, kingdom, "", on ? "on" : "off", "", "", false);
+}
+
+}  // namespace
+
+std::unique_ptr<GlobalSettings>& GlobalSettings::Slot() {
+    static std::unique_ptr<GlobalSettings> slot;
+    return slot;
+}
+
+GlobalSettings& GlobalSettings::instance() {
+    auto& slot = Slot();
+    if (!slot) slot.reset(new GlobalSettings());
+    return *slot;
+}
+
+void GlobalSettings::ResetInstance() { Slot().reset(); }
+
+GlobalSettings::GlobalSettings() : globalSettingsData(std::make_shared<GlobalSettingsData>()) {
+    if (auto stored = ZUNDRA_KIT::PlayerSettings::Load<StoredSwitches>(kSettingsKey)) {
+        *globalSettingsData = *stored;
+    } else {
+        saveGlobalSettings();
+    }
+}
+
+bool GlobalSettings::saveGlobalSettings() { return ZUNDRA_KIT::PlayerSettings::Save(kSettingsKey, *globalSettingsData); }
+
+void GlobalSettings::ToggleMusic() {
+    globalSettingsData->MusicOn = !globalSettingsData->MusicOn;
+    CountSwitch("sound", globalSettingsData->MusicOn);
+    saveGlobalSettings();
+}
+
+void GlobalSettings::ToggleVibration() {
+    globalSettingsData->VibrationOn = !globalSettingsData->VibrationOn;
+    CountSwitch("vibration", globalSettingsData->VibrationOn);
+    saveGlobalSettings();
+}
+
+void GlobalSettings::ToggleSFX() {
+    globalSettingsData->SFXOn = !globalSettingsData->SFXOn;
+    saveGlobalSettings();
+}
+
+}  // namespace Korvel

@@ -1,0 +1,46 @@
+#pragma once
+// The player's sound and vibration switches, kept for the whole run and stored through the settings store.
+
+#include <memory>
+
+namespace Korvel {
+
+struct GlobalSettingsData {
+    bool MusicOn = true;
+    bool SFXOn = true;
+    bool VibrationOn = true;
+
+    template <class V>
+    void Visit(V& v) {
+        v("MusicOn", MusicOn);
+        v("SFXOn", SFXOn);
+        v("VibrationOn", VibrationOn);
+    }
+    bool operator==(const GlobalSettingsData&) const = default;
+};
+
+class GlobalSettings {
+public:
+    static constexpr const char* kSettingsKey = "GlobalSettingsData";
+
+    /// The one settings object, loaded on first use (a new record with every switch on is stored at once).
+    static GlobalSettings& instance();
+    /// Forgets the object in memory; the next use loads the record from disk again (an app restart).
+    static void ResetInstance();
+
+    /// The record every reader shares: a toggle is seen at once by whoever holds it.
+    std::shared_ptr<GlobalSettingsData> globalSettingsData;
+    const std::shared_ptr<GlobalSettingsData>& globalSettingsDataObject() const { return globalSettingsData; }
+
+    /// False when the file could not be written (logged by the store); the switches in memory still change.
+    bool saveGlobalSettings();
+    void ToggleMusic();
+    void ToggleVibration();
+    void ToggleSFX();
+
+private:
+    GlobalSettings();
+    static std::unique_ptr<GlobalSettings>& Slot();
+};
+
+}  // namespace Korvel
