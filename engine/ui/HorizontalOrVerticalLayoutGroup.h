@@ -29,14 +29,4 @@ private:
     bool vertical_;
 };
 
-class VerticalLayoutGroup final : public HorizontalOrVerticalLayoutGroup {
-public:
-    VerticalLayoutGroup() : HorizontalOrVerticalLayoutGroup(true) {}
-};
-
-class HorizontalLayoutGroup final : public HorizontalOrVerticalLayoutGroup {
-public:
-    HorizontalLayoutGroup() : HorizontalOrVerticalLayoutGroup(false) {}
-};
-
 }  // namespace engine
