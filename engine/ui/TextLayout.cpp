@@ -18,6 +18,7 @@ struct Token {
 std::vector<Token> tokenize(const std::string& text) {
     std::vector<Token> tokens;
     for (char ch : text) {
+        if (ch == '\r') continue;  // "\r\n" from text files breaks once
         const TokenKind kind = ch == '\n'                  ? TokenKind::Newline
                                : (ch == ' ' || ch == '\t') ? TokenKind::Space
                                                            : TokenKind::Word;
