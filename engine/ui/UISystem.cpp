@@ -16,6 +16,7 @@
 #include "engine/ui/GraphicRaycaster.h"
 #include "engine/ui/LayoutGroup.h"
 #include "engine/ui/RectMask2D.h"
+#include "engine/ui/Screen.h"
 
 namespace engine {
 
@@ -227,6 +228,10 @@ std::uint64_t UISystem::HashOf(const render::DrawList& list) {
         }
     }
     return h;
+}
+
+UISystem::~UISystem() {
+    Screen::Reset();
 }
 
 void UISystem::Register(Canvas* canvas) {

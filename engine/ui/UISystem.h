@@ -29,6 +29,8 @@ struct UIRaycastHit {
 
 class UISystem final : public EngineService {
 public:
+    /// The screen settings outlive no engine: the next one starts at the defaults.
+    ~UISystem() override;
     FrameStage stage() const override { return FrameStage::Render; }
     /// Layout, then the draw list.
     void Tick() override;
