@@ -36,6 +36,7 @@ public:
     std::vector<std::string> log;
     std::optional<bool> resumeAnswer;
     std::function<void(bool)> pendingResume;
+    std::function<void()> onShuffle;
 
     bool Has(const std::string& entry) const { return std::find(log.begin(), log.end(), entry) != log.end(); }
     int CountOf(const std::string& prefix) const {
@@ -44,6 +45,11 @@ public:
 
     void HandleBidSequence(int seat, int minCall, Action done) override {
         log.push_back("bid " + std::to_string(seat) + " " + std::to_string(minCall));
+        Run(done);
+    }
+    void StartShuffle(int dealer, Action done) override {
+        log.push_back("shuffle " + std::to_string(dealer));
+        if (onShuffle) onShuffle();
         Run(done);
     }
     void ShowTrumpPanel() override { log.push_back("trump panel"); }
