@@ -1,7 +1,7 @@
 #pragma once
 // The card table's scene root: on start it builds the deck and the seats and starts the match, and it holds the
-// running match's analytics context. The scene flow lives above the kit, so it reaches the root through
-// `sceneFlow`, which it fills in when it wakes; an empty hook is skipped.
+// running match's analytics context. The scene flow lives above the kit, so the root reaches it through
+// `sceneFlow`, which the scene flow fills in when it wakes and empties when it is destroyed; an empty hook is skipped.
 
 #include <functional>
 #include <string>

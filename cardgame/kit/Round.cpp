@@ -1,6 +1,9 @@
 #include "cardgame/kit/Round.h"
 
+#include <string>
 #include <utility>
+
+#include "engine/storage/Log.h"
 
 namespace ZUNDRA_KIT {
 
@@ -31,7 +34,10 @@ void Round::StartRound() {
 }
 
 void Round::NextHand(int seat, std::function<void()> continuation) {
-    if (seat < 0 || seat >= static_cast<int>(players.size()) || !players[seat]) return;
+    if (seat < 0 || seat >= static_cast<int>(players.size()) || !players[seat]) {
+        engine::Debug::LogError("Trick asks seat " + std::to_string(seat) + ", which is not at the table");
+        return;
+    }
     engine::Handle<Round> self(this);
     players[seat]->PlayCards(previousRoundsData, currentRoundData,
                              [self, continuation = std::move(continuation)](const CardList& cards) {

@@ -3,7 +3,8 @@
 // once "isPlayedSpecialMatch" exists the deck is built sorted and shuffled by strip cuts before each deal.
 //
 // The card views are made by the card builder, which lives with the table's presentation: it installs
-// `buildCardViews` (the builder's BuildAllCards) when it wakes. Without it the deck is built as data only.
+// `buildCardViews` (the builder's BuildAllCards, holding the builder by handle) when it wakes and clears it when
+// it is destroyed. Without it the deck is built as data only.
 
 #include <array>
 #include <functional>

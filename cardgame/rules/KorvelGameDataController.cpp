@@ -5,7 +5,9 @@
 
 namespace Korvel {
 
-void KorvelGameDataController::Awake() { ZUNDRA_KIT::GameController::beforeSessionSave = HandGameIdToScheduler; }
+void KorvelGameDataController::Awake() {
+    ZUNDRA_KIT::GameController::beforeSessionSave = HandGameIdToScheduler;
+}
 
 void KorvelGameDataController::HandGameIdToScheduler(const ZUNDRA_KIT::IGameData& state) {
     auto* scheduler = QZ::LocalNotificationController::Instance();

@@ -1,7 +1,7 @@
 #pragma once
 // Makes the four offline seats on their hand layouts: seat 0 is the device's player (an AI seat while a live
 // match is being watched), seats 1 to 3 are bots. The offline seat class lives above the rules: it installs
-// `makeSeat`, and the live-match viewer installs `isShowingLiveMatch`.
+// `makeSeat`, and the live-match viewer installs `isShowingLiveMatch` (neither may capture a scene object).
 
 #include <functional>
 
