@@ -1,13 +1,10 @@
 #include "scenes/Scenes.h"
 
-#include "engine/core/GameObject.h"
-#include "engine/core/Scene.h"
 #include "engine/core/SceneManager.h"
+#include "scenes/BootScene.h"
 
 namespace scenes {
 
-void RegisterAllScenes() {
-    engine::SceneManager::RegisterScene(kBootScene, [](engine::Scene&) { engine::GameObject::Create("Boot"); });
-}
+void RegisterAllScenes() { engine::SceneManager::RegisterScene(kBootScene, BuildBootScene); }
 
 }  // namespace scenes
