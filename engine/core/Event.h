@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <vector>
 
 namespace engine {
@@ -21,11 +22,18 @@ public:
     using Handler = std::function<void(Args...)>;
 
     Event() = default;
+    ~Event() {
+        if (alive_) *alive_ = false;
+    }
     // A copied object starts with no listeners: subscriptions belong to the original.
     Event(const Event&) {}
     Event& operator=(const Event&) { return *this; }
-    Event(Event&&) noexcept = default;
-    Event& operator=(Event&&) noexcept = default;
+    Event(Event&& other) noexcept : handlers_(std::move(other.handlers_)), nextId_(other.nextId_) {}
+    Event& operator=(Event&& other) noexcept {
+        handlers_ = std::move(other.handlers_);
+        nextId_ = other.nextId_;
+        return *this;
+    }
 
     Subscription Add(Handler handler) {
         if (!handler) return {};
@@ -46,13 +54,17 @@ public:
         if (raising_ == 0) handlers_.clear();
     }
 
+    /// A handler may destroy the event's owner (and so the event): raising then stops at once.
     void Raise(Args... args) {
+        if (!alive_) alive_ = std::make_shared<bool>(true);
+        const auto alive = alive_;
         const std::size_t count = handlers_.size();
         ++raising_;
         for (std::size_t i = 0; i < count && i < handlers_.size(); ++i) {
             if (handlers_[i].id == 0) continue;
             auto fn = handlers_[i].fn;  // the handler may remove itself while it runs
             fn(args...);
+            if (!*alive) return;
         }
         if (--raising_ == 0) Compact();
     }
@@ -77,6 +89,7 @@ private:
     std::vector<Entry> handlers_;
     std::uint64_t nextId_ = 1;
     int raising_ = 0;
+    std::shared_ptr<bool> alive_;
 };
 
 }  // namespace engine

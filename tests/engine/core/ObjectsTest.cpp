@@ -224,3 +224,23 @@ TEST_F(ObjectsTest, NativeMessagesFromAnotherThreadArriveOnTheMainThreadNextFram
 }
 
 }  // namespace
+
+namespace {
+
+class Owner : public Behaviour {
+public:
+    Event<> fired;
+};
+
+TEST_F(ObjectsTest, AHandlerMayDestroyTheObjectThatOwnsTheEvent) {
+    auto* go = GameObject::Create("Owner");
+    auto* owner = go->AddComponent<Owner>();
+    int after = 0;
+    owner->fired.Add([go] { Object::DestroyImmediate(go); });
+    owner->fired.Add([&after] { ++after; });
+    owner->fired.Raise();  // ASan reports any read of the dead event here
+    EXPECT_EQ(after, 0);
+    EXPECT_EQ(GameObject::Find("Owner"), nullptr);
+}
+
+}  // namespace
