@@ -7,6 +7,7 @@
 #include "app/util/GameRandom.h"
 #include "offline/bots/KorvelSeatHand.h"
 #include "tests/cardgame/rules/CardCodes.h"
+#include "tests/offline/bots/ListSeat.h"
 
 using namespace cardcodes;
 using Korvel::BotTable;
@@ -16,23 +17,7 @@ using ZUNDRA_KIT::CardType;
 
 namespace {
 
-class Seat final : public Korvel::KorvelSeatHand {
-public:
-    Seat(int seat, const std::string& codes, int call = -1) : seat_(seat), call_(call) {
-        hand_ = Cards(codes);
-        SortAndPopulateIndividualCardsLists();
-    }
-    CardList& Hand() override { return hand_; }
-    const CardList& Hand() const override { return hand_; }
-    void ReplaceHand(CardList cards) override { hand_ = std::move(cards); }
-    int SeatIndex() const override { return seat_; }
-    int CurrentCall() const override { return call_; }
-
-private:
-    int seat_;
-    int call_;
-    CardList hand_;
-};
+using Seat = offline_test::ListSeat;
 
 /// Every value the estimate returns for the hand over many draws, and the trump it prefers.
 std::set<int> Estimates(const std::string& hand, BotTable table = {}, int minCall = 16, KVCardType* prefers = nullptr) {

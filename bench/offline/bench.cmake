@@ -1,0 +1,1 @@
+korvel_bench(bench_offline SOURCES offline/bench_offline.cpp DEPS korvel_offline korvel_cardgame_rules korvel_test_support)
