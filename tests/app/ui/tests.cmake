@@ -1,0 +1,1 @@
+korvel_test(app/ui DEPS korvel_app_ui)
