@@ -1,5 +1,7 @@
 #include "cardgame/kit/GameController.h"
 
+#include <filesystem>
+#include <system_error>
 #include <utility>
 
 #include "cardgame/kit/IPlayerCall.h"
@@ -55,6 +57,13 @@ bool GameController::LoadGameData() {
     engine::Debug::Log("Trying to read previously saved game data");
     if (!engine::FileIO::Exists(SessionDataLocation)) {
         engine::Debug::Log("No previously saved game data found. It will be a fresh start");
+        return false;
+    }
+    std::error_code sizeError;
+    const auto size = std::filesystem::file_size(SessionDataLocation, sizeError);
+    if (!sizeError && size > kMaxSessionFileBytes) {
+        engine::Debug::LogWarning("Saved game data is too large (" + std::to_string(size) +
+                                  " bytes); it will be a fresh start");
         return false;
     }
     auto text = engine::FileIO::ReadAllText(SessionDataLocation);

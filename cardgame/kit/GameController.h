@@ -3,6 +3,7 @@
 // writes it to the session file after every card, trick and deal, and ends the match. A game's controller
 // derives from it and fills in the match-end test, the final score and its own extra state.
 
+#include <cstdint>
 #include <functional>
 #include <string>
 
@@ -19,6 +20,9 @@ namespace ZUNDRA_KIT {
 
 class GameController : public engine::Behaviour {
 public:
+    /// A session file above this size is not read: a match state is a few kilobytes.
+    static constexpr std::uintmax_t kMaxSessionFileBytes = 1 << 20;
+
     void Init(const PlayerList& seats, engine::Handle<Deck> tableDeck);
     /// Reads the session file into the match state; false (state unchanged) when off, absent or invalid.
     bool LoadGameData();

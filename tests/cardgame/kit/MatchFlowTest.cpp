@@ -143,8 +143,10 @@ TEST_F(MatchTest, ADeclinedResumeDeletesTheFileAndStartsFreshAtSeat0) {
 }
 
 TEST_F(MatchTest, AnInvalidSessionFileIsTreatedAsAbsentAndNeverOffered) {
-    for (const char* content : {"", "{\"version\":1", "\x01\x02garbage", "{\"version\":9}"}) {
-        SCOPED_TRACE(content);
+    const std::string huge = "{\"version\":1,\"pad\":\"" + std::string(2 << 20, 'x') + "\"}";
+    for (const std::string& content : {std::string(), std::string("{\"version\":1"), std::string("\x01\x02garbage"),
+                                       std::string("{\"version\":9}"), huge}) {
+        SCOPED_TRACE(content.substr(0, 20));
         journal.clear();
         ASSERT_TRUE(engine::FileIO::WriteAllText(SessionPath(), content).ok());
         controller->resumeGame = true;
