@@ -633,6 +633,15 @@ Stake StakeOf(const Challenges& c) {
 }
 }  // namespace
 
+void KorvelGame::AnnounceStake(const std::string& title, const std::string& points, const std::string& word) {
+    engine::Handle<KorvelGame> self(this);
+    GetUIManager().ShowDRSS_panel(title, "Round is worth " + points, word,
+                                  [self] {
+                                      if (self) self->OnAllFinished();
+                                  },
+                                  false);
+}
+
 void KorvelGame::ShowBidResult() {
     const Stake stake = StakeOf(gameChallenges);
     if (gameChallenges.callredouble)
@@ -649,12 +658,7 @@ void KorvelGame::ShowBidResult() {
         return;
     }
     Sound(stake.sound);
-    engine::Handle<KorvelGame> self(this);
-    GetUIManager().ShowDRSS_panel(stake.title, "Round is worth " + stake.points, stake.word,
-                                  [self] {
-                                      if (self) self->OnAllFinished();
-                                  },
-                                  false);
+    AnnounceStake(stake.title, stake.points, stake.word);
 }
 
 void KorvelGame::ShowBidResult(bool isHideDouble) {
@@ -669,12 +673,7 @@ void KorvelGame::ShowBidResult(bool isHideDouble) {
         OnAllFinished();
         return;
     }
-    engine::Handle<KorvelGame> self(this);
-    GetUIManager().ShowDRSS_panel(stake.title, "Round is worth " + stake.points, stake.word,
-                                  [self] {
-                                      if (self) self->OnAllFinished();
-                                  },
-                                  false);
+    AnnounceStake(stake.title, stake.points, stake.word);
 }
 
 void KorvelGame::SingleHandOffer(Action passAction) {

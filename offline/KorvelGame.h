@@ -172,6 +172,8 @@ private:
     void OnBiddingDone();
     void SetUpResumedGame();
     void SingleHandOffer(Action passAction);
+    /// The stake banner; its close ends the challenges.
+    void AnnounceStake(const std::string& title, const std::string& points, const std::string& word);
     void ResetDealState();
     void Count(const std::string& counter, const std::string& kingdom, const std::string& statsClass);
     KorvelCallSystem* CallSystem() const;

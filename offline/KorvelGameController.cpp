@@ -230,6 +230,29 @@ std::string KorvelGameController::GetGameID() const { return State() ? State()->
 
 // ---- after a deal ----
 
+void KorvelGameController::ShowAdNow(const std::string& placement, std::function<void()> shown,
+                                     std::function<void()> failed) {
+    // The facade runs its callback whether or not a network took the advert: readiness is asked just before.
+    StandaloneFeatures::AdManager* facade = AdFacade();
+    if (!facade || !facade->IsInterstitialReady()) {
+        failed();
+        return;
+    }
+    Input(false);
+    engine::Handle<KorvelGameController> self(this);
+    try {
+        facade->ShowInterstitialAdForced(placement, [self, shown] {
+            if (!self) return;
+            self->Input(true);
+            if (shown) shown();
+            LoadAd();
+        });
+    } catch (const std::exception& e) {
+        engine::Debug::LogException(e);
+        failed();
+    }
+}
+
 void KorvelGameController::AdBetweenDeals() {
     if (!Sdk()) return;
     const int g = Sdk()->GetGameStart();
@@ -254,24 +277,14 @@ void KorvelGameController::AdBetweenDeals() {
     }
     auto show = [self, placement, games, lead, failed] {
         if (!self) return;
-        StandaloneFeatures::AdManager* facade = AdFacade();
-        if (!facade || !facade->IsInterstitialReady()) {
-            failed();
-            return;
-        }
-        self->Input(false);
-        try {
-            facade->ShowInterstitialAdForced(placement, [self, placement, games, lead] {
+        self->ShowAdNow(
+            placement,
+            [self, placement, games, lead] {
                 if (!self) return;
                 self->showInterAd = false;
-                self->Input(true);
                 self->Count("ads", 1, "complete", games, std::to_string(lead), "interstitial", placement, false);
-                LoadAd();
-            });
-        } catch (const std::exception& e) {
-            engine::Debug::LogException(e);
-            failed();
-        }
+            },
+            failed);
     };
     if (auto* services = Services())
         services->ShowToast("AD Break. Please Wait.", true, 1.0f, show);
@@ -342,23 +355,12 @@ void KorvelGameController::FinalAd() {
     }
     StartRoutine(AfterDelay(4.0f, [self, placement, failed] {
         if (!self) return;
-        StandaloneFeatures::AdManager* facade = AdFacade();
-        if (!facade || !facade->IsInterstitialReady()) {
-            failed();
-            return;
-        }
-        self->Input(false);
-        try {
-            facade->ShowInterstitialAdForced(placement, [self, placement] {
-                if (!self) return;
-                self->Input(true);
-                self->Count("ads", 1, "complete", "", "", "interstitial", placement, true);
-                LoadAd();
-            });
-        } catch (const std::exception& e) {
-            engine::Debug::LogException(e);
-            failed();
-        }
+        self->ShowAdNow(
+            placement,
+            [self, placement] {
+                if (self) self->Count("ads", 1, "complete", "", "", "interstitial", placement, true);
+            },
+            failed);
     }));
 }
 

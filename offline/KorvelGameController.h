@@ -55,6 +55,8 @@ private:
                const std::string& classs, const std::string& family, const std::string& genus, bool immediate);
     void Counter(const std::string& key, int increment);
     void AdBetweenDeals();
+    /// Freezes input and hands the advert to the facade when one is ready; `failed` otherwise.
+    void ShowAdNow(const std::string& placement, std::function<void()> shown, std::function<void()> failed);
     void FinalAd();
     void ClearResumeReminder();
     void StartFreshFirstDeal();

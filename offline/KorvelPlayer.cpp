@@ -305,13 +305,17 @@ bool KorvelPlayer::AnswerPrompt(bool yes) {
     return true;
 }
 
+void KorvelPlayer::BotAnnounce(const std::string& word) {
+    view().SetGlowInAvatar(indexInPlayerPool, true);
+    view().ShowDRSS_panel("", "", word, [] {}, false);
+    PlayClip(word);
+}
+
 void KorvelPlayer::ChallengeDouble(Action yes, Action no) {
     KorvelGame::OnNegetiveBtnClick = false;
     view().SetChallengerNameOffline(ShownName());
     if (playerType != PlayerType::CLIENT) {
-        view().SetGlowInAvatar(indexInPlayerPool, true);
-        view().ShowDRSS_panel("", "", "DOUBLE", [] {}, false);
-        PlayClip("DOUBLE");
+        BotAnnounce("DOUBLE");
         if (yes) yes();
         return;
     }
@@ -331,9 +335,7 @@ void KorvelPlayer::ChallengeReDouble(Action yes, Action no) {
     KorvelGame::OnNegetiveBtnClick = false;
     view().SetChallengerNameOffline(ShownName());
     if (playerType != PlayerType::CLIENT) {
-        view().SetGlowInAvatar(indexInPlayerPool, true);
-        view().ShowDRSS_panel("", "", "REDOUBLE", [] {}, false);
-        PlayClip("REDOUBLE");
+        BotAnnounce("REDOUBLE");
         if (game() && game()->highestBidder == 2) {
             if (no) no();
         } else if (yes) {

@@ -109,6 +109,8 @@ private:
     void DismissForHiddenSeventh();
     void StopTurnTimer();
     void OpenPrompt(const std::string& offer, Action yes, Action no);
+    /// A bot's challenge: its avatar glows, the banner shows the word and its clip plays.
+    void BotAnnounce(const std::string& word);
     void EnableAll();
     engine::Routine TurnTimer();
     engine::Routine AfterDelay(float seconds, std::function<void()> action);
