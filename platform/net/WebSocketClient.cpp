@@ -171,6 +171,12 @@ public:
                 return;
             }
             conn_->closing = true;
+            const bool sendable = (code >= 1000 && code <= 1003) || (code >= 1007 && code <= 1014) ||
+                                  (code >= 3000 && code <= 4999);
+            if (!sendable) {
+                engine::Debug::LogWarning("WebSocket: close code " + std::to_string(code) + " cannot be sent; 1000 used");
+                code = 1000;
+            }
             if (reason.size() > 123) reason.resize(123);  // the most a close frame carries
             websocket::close_reason why(static_cast<websocket::close_code>(code), reason);
             Enqueue(conn_, Outgoing{Outgoing::Kind::Close, {}, {}, why});

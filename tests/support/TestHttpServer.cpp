@@ -55,7 +55,7 @@ std::string RecordedRequest::Header(const std::string& name) const {
     return {};
 }
 
-TestCertificate::TestCertificate() {
+TestCertificate::TestCertificate(const std::string& altName) {
     std::random_device rd;
     folder_ = (std::filesystem::temp_directory_path() / ("korvel-cert-" + std::to_string(rd()))).string();
     std::filesystem::create_directories(folder_);
@@ -74,7 +74,7 @@ TestCertificate::TestCertificate() {
                                0);
     X509_set_issuer_name(cert, name);
     AddExtension(cert, NID_basic_constraints, "critical,CA:TRUE");
-    AddExtension(cert, NID_subject_alt_name, "IP:127.0.0.1");
+    AddExtension(cert, NID_subject_alt_name, altName.c_str());
     X509_sign(cert, key, EVP_sha256());
 
     FILE* f = std::fopen(certFile_.c_str(), "w");

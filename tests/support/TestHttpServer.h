@@ -38,10 +38,11 @@ struct RecordedRequest {
     std::string Header(const std::string& name) const;
 };
 
-/// A key and a self-signed certificate for 127.0.0.1, written to a temporary folder.
+/// A key and a self-signed certificate, written to a temporary folder. The certificate names 127.0.0.1 unless
+/// another subject alternative name is given ("DNS:example.org" makes one that fails host verification here).
 class TestCertificate {
 public:
-    TestCertificate();
+    explicit TestCertificate(const std::string& altName = "IP:127.0.0.1");
     ~TestCertificate();
     TestCertificate(const TestCertificate&) = delete;
     TestCertificate& operator=(const TestCertificate&) = delete;

@@ -131,6 +131,12 @@ TEST(HttpClient, TlsVerifiesThePeer) {
 
     auto untrusted = HttpClient::Get(server.url("/ok"), Quick());  // self-signed: not in the system's store
     EXPECT_EQ(untrusted.failure, HttpFailure::Tls);
+
+    TestCertificate otherHost("DNS:example.org");  // trusted, but made out to another host
+    TestHttpServer impostor(&otherHost);
+    auto wrongHost = Quick();
+    wrongHost.caFile = otherHost.certFile();
+    EXPECT_EQ(HttpClient::Get(impostor.url("/ok"), wrongHost).failure, HttpFailure::Tls);
 }
 
 TEST(HttpClient, FailureLogLinesCarryNoSecrets) {

@@ -184,7 +184,7 @@ TEST(WebSocketClient, NormalClosesFromEitherSideAreClean) {
     WebSocketClient client(server.url(), Quick());
     auto events = Events::Watch(client);
     ASSERT_TRUE(client.Connect());
-    client.Close(1000, "done");
+    client.Close(1005, "done");  // a code no close frame may carry goes out as 1000
     ASSERT_TRUE(events->WaitClosed());
     EXPECT_EQ(events->closes[0].code, 1000);
     EXPECT_TRUE(events->closes[0].wasClean);
@@ -299,6 +299,13 @@ TEST(WebSocketClient, WssVerifiesTheServerCertificate) {
     auto refused = untrusted.Connect();
     ASSERT_FALSE(refused);
     EXPECT_NE(refused.Message().find("TLS"), std::string::npos) << refused.Message();
+
+    TestCertificate otherHost("DNS:example.org");  // trusted, but made out to another host
+    TestWebSocketServer impostor(&otherHost);
+    auto wrongHost = Quick();
+    wrongHost.caFile = otherHost.certFile();
+    WebSocketClient misdirected(impostor.url(), wrongHost);
+    EXPECT_FALSE(misdirected.Connect());
 
     auto options = Quick();
     options.caFile = cert.certFile();
