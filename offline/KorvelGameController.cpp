@@ -19,6 +19,7 @@
 #include "offline/KorvelPlayer.h"
 #include "offline/SilentTableView.h"
 #include "sdk/game/QZSDKController.h"
+#include "sdk/session/VerdoCache.h"
 #include "telemetry/notifications/LocalNotificationController.h"
 #include "telemetry/stats/StatsController.h"
 
@@ -58,11 +59,22 @@ void KorvelGameController::Awake() {
 }
 
 void KorvelGameController::OnDestroy() {
+    if (auto* ads = AdFacade()) ads->OnInterstitialAdClosed.Remove(adClosed_);
     if (intance.get() == this) intance.Reset();
 }
 
 void KorvelGameController::Start() {
     if (!uiManager) engine::Debug::LogError("ui Manager is Null");
+    if (auto* ads = AdFacade()) {
+        engine::Handle<KorvelGameController> self(this);
+        adClosed_ = ads->OnInterstitialAdClosed.Add([self](engine::Object*, const StandaloneFeatures::EventArgs&) {
+            if (self) self->OnAdClosed();
+        });
+    }
+    if (auto* manager = Manager()) {
+        manager->PID = VerdoCache::Pid();
+        manager->DuID = VerdoCache::Duid();
+    }
     if (Mode() == GameMode::MINI) GAME_END_SCORE = 3;
     if (Mode() == GameMode::CLASSIC) OnNewGameStart();
 }

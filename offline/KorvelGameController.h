@@ -7,6 +7,7 @@
 #include <string>
 
 #include "cardgame/kit/GameController.h"
+#include "engine/core/Event.h"
 #include "engine/core/Handle.h"
 #include "offline/IKorvelTableView.h"
 #include "offline/OfflineSession.h"
@@ -61,6 +62,8 @@ private:
     void ClearResumeReminder();
     void StartFreshFirstDeal();
     engine::Routine AfterDelay(float seconds, std::function<void()> action);
+
+    engine::Subscription adClosed_;
 };
 
 }  // namespace Korvel

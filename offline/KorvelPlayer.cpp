@@ -445,7 +445,7 @@ void KorvelPlayer::ClientTurn(const ZUNDRA_KIT::RoundRef& current) {
             if (leadCard_ && card->GetCardType() == leadCard_->GetCardType()) enabledCards_.insert(card.get());
         if (enabledCards_.empty()) {
             EnableAll();
-            if (g && !g->hasTrumpShown) {
+            if (g && !g->hasTrumpShown && !g->gameChallenges.playSingleHand) {
                 pendingPlayAction = nullptr;
                 HaltPlaying = true;
                 engine::Handle<KorvelPlayer> self(this);
