@@ -1,6 +1,7 @@
 #include "platform/net/PeriodicTimer.h"
 
 #include <condition_variable>
+#include <cstdlib>
 #include <map>
 #include <mutex>
 #include <thread>
@@ -28,27 +29,25 @@ namespace {
 // One thread that waits for the next due timer and hands its call to the pool.
 class TimerThread {
 public:
+    // Never destroyed: timers owned by other statics may still be disposed, or finish a call, during exit.
+    // The thread itself stops at exit, before the worker pool it feeds is torn down.
     static TimerThread& Instance() {
-        engine::WorkerPool::Shared();  // made first so that it outlives this thread
-        static TimerThread instance;
-        return instance;
+        static TimerThread* instance = [] {
+            engine::WorkerPool::Shared();  // made first, so this stops before the pool goes
+            auto* made = new TimerThread();
+            std::atexit([] { Instance().Stop(); });
+            return made;
+        }();
+        return *instance;
     }
 
     void Schedule(std::shared_ptr<PeriodicTimer::State> state, Clock::time_point at, std::uint64_t generation) {
         {
             std::lock_guard lock(mutex_);
+            if (stopping_) return;
             due_.emplace(at, Entry{std::move(state), generation});
         }
         wake_.notify_one();
-    }
-
-    ~TimerThread() {
-        {
-            std::lock_guard lock(mutex_);
-            stopping_ = true;
-        }
-        wake_.notify_one();
-        thread_.join();
     }
 
 private:
@@ -59,6 +58,17 @@ private:
 
     TimerThread() : thread_([this] { Run(); }) {}
 
+    void Stop() {
+        {
+            std::lock_guard lock(mutex_);
+            if (stopping_) return;
+            stopping_ = true;
+            due_.clear();
+        }
+        wake_.notify_one();
+        thread_.join();
+    }
+
     void Run() {
         std::unique_lock lock(mutex_);
         while (!stopping_) {
@@ -68,7 +78,8 @@ private:
             }
             auto first = due_.begin();
             if (first->first > Clock::now()) {
-                wake_.wait_until(lock, first->first);
+                const Clock::time_point next = first->first;  // the entry may be gone when the wait ends
+                wake_.wait_until(lock, next);
                 continue;
             }
             const Clock::time_point at = first->first;
