@@ -1,0 +1,1 @@
+korvel_test(app/shell DEPS korvel_app_shell)

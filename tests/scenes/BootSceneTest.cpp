@@ -1,0 +1,202 @@
+#include <gtest/gtest.h>
+
+#include "app/shell/BackButtonPressHandler.h"
+#include "app/shell/ConfirmationPanel.h"
+#include "app/shell/LoadingScreen.h"
+#include "app/shell/OfflineServicesBridge.h"
+#include "app/shell/SceneLoader.h"
+#include "app/ui/AudioClipHolders.h"
+#include "app/ui/AudioManager.h"
+#include "app/ui/CommonPopup.h"
+#include "app/ui/GlobalSettings.h"
+#include "app/ui/ToastNotification.h"
+#include "app/ui/VibrationSystem.h"
+#include "engine/core/Scene.h"
+#include "engine/core/SceneManager.h"
+#include "engine/core/Transform.h"
+#include "engine/input/Input.h"
+#include "scenes/Scenes.h"
+#include "telemetry/notifications/LocalNotif.h"
+#include "tests/support/TestHttpServer.h"
+#include "tests/support/UiTestHelpers.h"
+
+using namespace Korvel;
+using engine::SceneManager;
+
+namespace {
+
+constexpr const char* kYes = "ConfirmationCanvas/ContentHolder/Window/Yes";
+constexpr const char* kNo = "ConfirmationCanvas/ContentHolder/Window/No";
+
+// The real boot scene, started as the executable starts it.
+class Boot : public korvel::test::UiFixture {
+protected:
+    void SetUp() override {
+        UiFixture::SetUp();
+        GlobalSettings::ResetInstance();
+        QZ::LocalNotif::onAppLaunchData.reset();
+        BackButtonPressHandler::disableBack = false;
+        BackButtonPressHandler::CustomAction = nullptr;
+        scenes::RegisterAllScenes();
+        SceneManager::UnregisterScene("lobby_scene");
+        SceneManager::UnregisterScene("korvel_game_scene");
+    }
+    void TearDown() override {
+        GlobalSettings::ResetInstance();
+        SceneManager::UnregisterScene("lobby_scene");
+        SceneManager::UnregisterScene("korvel_game_scene");
+        UiFixture::TearDown();
+    }
+    // The lobby and a table of the test's own: a canvas each.
+    void RegisterLobbyAndTable() {
+        for (const char* name : {"lobby_scene", "korvel_game_scene"})
+            SceneManager::RegisterScene(name, [name = std::string(name)](engine::Scene&) {
+                korvel::test::MakeCanvas(name + "_root");
+            });
+    }
+    void Start() {
+        ASSERT_NE(SceneManager::LoadScene(scenes::kBootScene), nullptr);
+        Step();
+    }
+    bool Idle() {
+        return RunUntil([] { return !SceneLoader::instance->IsReplacing(); }, 10);
+    }
+    void Back() {
+        engine::Input::InjectKey(engine::KeyCode::Back);
+        Step();
+    }
+    static bool Asking(const std::string& question) {
+        auto* panel = ConfirmationPanel::instance.get();
+        return panel && panel->IsActive() && panel->MessageText->text() == question;
+    }
+    static bool Prompting() { return ConfirmationPanel::instance->IsActive(); }
+    static std::vector<std::string> Loaded() {
+        std::vector<std::string> names;
+        for (int i = 0; i < SceneManager::sceneCount(); ++i) names.push_back(SceneManager::GetSceneAt(i)->name());
+        return names;
+    }
+};
+
+TEST_F(Boot, HoldsTheAppFrameAndStaysUpWhenTheLobbyIsMissing) {
+    korvel::test::LogCapture log;
+    Start();
+    for (bool present : {bool(SceneLoader::instance), bool(LoadingScreen::instance), bool(ConfirmationPanel::instance),
+                         bool(CommonPopup::instance), bool(ToastNotification::instance), bool(AudioManager::instance),
+                         bool(VibrationSystem::instance), bool(KorvelSounds::instance), bool(CommonUIAudioClips::instance),
+                         bool(CommonCardGameAudioClipDB::instance)})
+        EXPECT_TRUE(present);
+    EXPECT_TRUE(LoadingScreen::instance->m_Background->gameObject()->activeSelf());  // the app opens behind it
+    ASSERT_TRUE(Idle());
+    RunFor(1);
+    EXPECT_NE(log.Text().find("scene \"lobby_scene\" is not registered"), std::string::npos);
+    EXPECT_EQ(Loaded(), std::vector<std::string>{scenes::kBootScene});
+    EXPECT_FALSE(LoadingScreen::instance->m_Background->gameObject()->activeSelf());
+
+    Back();  // neither lobby nor table: no question
+    EXPECT_FALSE(Prompting());
+}
+
+TEST_F(Boot, SpokenBidsAndNamedClipsReachThePoolThroughTheTableBridge) {
+    Start();
+    const KorvelSounds& sounds = *KorvelSounds::instance;
+    ASSERT_EQ(sounds.Calls.size(), 13u);
+    EXPECT_EQ(OfflineServicesBridge::ClipByName("CALL_16").Clip, sounds.Calls[0]);
+    EXPECT_EQ(OfflineServicesBridge::ClipByName("CALL_28").Clip, sounds.Calls[12]);
+    EXPECT_EQ(OfflineServicesBridge::ClipByName("CALL_29").Clip, nullptr);
+    EXPECT_EQ(OfflineServicesBridge::ClipByName("PASS").Clip, sounds.PASS.Clip);
+    EXPECT_EQ(OfflineServicesBridge::ClipByName("CARD_DEAL").Volume, CommonCardGameAudioClipDB::instance->CARD_DEAL.Volume);
+    ASSERT_NE(IOfflineServices::Get(), nullptr);
+    IOfflineServices::Get()->PlayAudioClip("CALL_20");
+    EXPECT_TRUE(AudioManager::instance->audioSources[0]->isPlaying());
+    bool toasted = false;
+    IOfflineServices::Get()->ShowToast("AD Break. Please Wait.", true, 1, [&] { toasted = true; });
+    RunFor(0.4);
+    EXPECT_TRUE(toasted);
+    EXPECT_EQ(ToastNotification::instance->m_Text->text(), "AD Break. Please Wait.");
+}
+
+TEST_F(Boot, InTheLobbyTheBackKeyAsksToExitAndYesQuits) {
+    RegisterLobbyAndTable();
+    Start();
+    ASSERT_TRUE(Idle());
+    ASSERT_EQ(Loaded(), (std::vector<std::string>{scenes::kBootScene, "lobby_scene"}));
+    Back();
+    EXPECT_TRUE(Asking("Exit game?"));
+    EXPECT_EQ(ConfirmationPanel::instance->HeadingText->text(), "CONFIRM");
+    RunFor(0.4);
+    ASSERT_TRUE(ClickPath(kNo));
+    EXPECT_FALSE(Prompting());
+    RunFor(0.4);
+    Back();
+    EXPECT_TRUE(Asking("Exit game?"));  // after "No" the next press asks again
+    Back();
+    EXPECT_FALSE(Prompting());  // a second press closes the question
+    Back();
+    RunFor(0.4);
+    EXPECT_FALSE(engine().quitRequested());
+    ASSERT_TRUE(ClickPath(kYes));
+    EXPECT_TRUE(engine().quitRequested());
+}
+
+TEST_F(Boot, AtATableTheBackKeyOffersTheLobbyAndAfterYesTheLobbyAsksAtOnce) {
+    RegisterLobbyAndTable();
+    Start();
+    ASSERT_TRUE(Idle());
+    SceneLoader::instance->LoadGameScene("korvel_game_scene");
+    ASSERT_TRUE(Idle());
+    Back();
+    EXPECT_TRUE(Asking("Go to Main Menu?"));
+    Back();
+    EXPECT_FALSE(Prompting());
+    Back();
+    RunFor(0.4);
+    ASSERT_TRUE(ClickPath(kYes));
+    ASSERT_TRUE(Idle());
+    EXPECT_EQ(Loaded(), (std::vector<std::string>{scenes::kBootScene, "lobby_scene"}));
+    Back();
+    EXPECT_TRUE(Asking("Exit game?"));
+}
+
+TEST_F(Boot, ScreensCanSwitchTheKeyOffOrTakeOverOnePress) {
+    RegisterLobbyAndTable();
+    Start();
+    ASSERT_TRUE(Idle());
+    SceneLoader::instance->LoadGameScene("korvel_game_scene");
+    ASSERT_TRUE(Idle());
+    BackButtonPressHandler::disableBack = true;
+    Back();
+    EXPECT_FALSE(Prompting());
+    BackButtonPressHandler::disableBack = false;
+
+    int custom = 0;
+    BackButtonPressHandler::CustomAction = [&] { ++custom; };
+    Back();
+    EXPECT_EQ(custom, 1);
+    EXPECT_FALSE(Prompting());
+    EXPECT_FALSE(BackButtonPressHandler::CustomAction);
+    Back();
+    EXPECT_TRUE(Asking("Go to Main Menu?"));  // the key is still in step with the window
+    EXPECT_EQ(custom, 1);
+}
+
+TEST_F(Boot, TheConfirmationWindowHidesBeforeItsAnswerAndANewShowingTakesOverTheButtons) {
+    Start();
+    ConfirmationPanel& panel = *ConfirmationPanel::instance;
+    int first = 0, yes = 0, no = 0;
+    bool hiddenWhenAnswered = false;
+    panel.ShowConfirmationPanel("First?", [&] { ++first; }, [&] { ++first; }, "A", "B", "ONE", true);
+    panel.ShowConfirmationPanel(
+        "Second?", [&] { hiddenWhenAnswered = !panel.IsActive(); ++yes; }, [&] { ++no; }, "Yes", "No", "TWO", true);
+    EXPECT_EQ(panel.positiveBtn->label()->text(), "Yes");
+    EXPECT_FLOAT_EQ(panel.window->localPosition().y, -100);  // no advert variant
+    EXPECT_FLOAT_EQ(panel.window->rect().height, 400);
+    RunFor(0.4);
+    ASSERT_TRUE(ClickPath(kYes));
+    EXPECT_EQ(yes, 1);
+    EXPECT_TRUE(hiddenWhenAnswered);
+    panel.negativeBtn->onClick.Invoke();  // the other answer of that showing is gone
+    EXPECT_EQ(no, 0);
+    EXPECT_EQ(first, 0);
+}
+
+}  // namespace

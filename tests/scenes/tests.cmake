@@ -1,0 +1,1 @@
+korvel_test(scenes DEPS korvel_scenes)
