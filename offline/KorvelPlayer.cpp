@@ -11,6 +11,7 @@
 #include "offline/IOfflineServices.h"
 #include "offline/KorvelGame.h"
 #include "offline/OfflineReports.h"
+#include "offline/SilentTableView.h"
 
 namespace Korvel {
 
@@ -25,7 +26,10 @@ constexpr const char* kShownNames[] = {"You", "Opponent (Right)", "Your TeamMate
 
 KorvelGame* KorvelPlayer::game() const { return KorvelGame::instance.get(); }
 
-IKorvelTableView& KorvelPlayer::view() const { return KorvelGame::instance->GetUIManager(); }
+IKorvelTableView& KorvelPlayer::view() const {
+    static SilentTableView silent;
+    return KorvelGame::instance ? KorvelGame::instance->GetUIManager() : silent;
+}
 
 std::string KorvelPlayer::ShownName() const {
     return indexInPlayerPool >= 0 && indexInPlayerPool < 4 ? kShownNames[indexInPlayerPool] : "";

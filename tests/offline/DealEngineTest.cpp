@@ -295,6 +295,23 @@ TEST_F(DealEngine, ATableWithoutTheDevicePlayerSkipsTheSingleHandOfferAndReports
     EXPECT_EQ(Param(start[0], "highestbidderindex"), "1");
 }
 
+TEST_F(DealEngine, ASeventhCardBidderWithoutAPointOfItsSuitIsDismissedUnlessTheSingleHandIsTaken) {
+    Hands({"C7 C8 D7 D8 S7 S8 CA DA", "H7 H8 HQ HJ C9 D9 S9 SA", "CJ C10 DJ D10 SJ S10 H9 HA", "CK CQ DK DQ SK SQ HK H10"});
+    Bid(1, 18, KVCardType::HEART);
+    game->gameChallenges.seventhCardPlayerIndex = 1;
+    for (const auto& card : Seat(1)->Hand())
+        if (Codes({card}) == "HJ") Seat(1)->seventhCard = std::static_pointer_cast<Korvel::KorvelCard>(card);
+    ASSERT_TRUE(Seat(1)->seventhCard);
+    Seat(1)->hasSeventhCard = true;
+    game->OnAllFinished();
+    RunFor(3);
+    ASSERT_TRUE(view.Has("prompt SINGLE"));
+    Seat(0)->AnswerPrompt(false);
+    EXPECT_TRUE(view.Has("banner GAME DISMISSED !|Highest Bidder has no Point of HEART|GDISMISS"));
+    EXPECT_EQ(dismissals, 1);
+    EXPECT_EQ(Seat(1)->Hand().size(), 7u);  // the seventh card stays hidden out of the hand
+}
+
 TEST_F(DealEngine, TheSkipButtonShowsOnceTheDealIsSettled) {
     struct Case {
         int bid, bidders, defenders, rounds;

@@ -64,6 +64,14 @@ TEST_F(ResumeTest, EverySavePointOfADealResumesWithTheSameDealAndPlaysOn) {
         Reopen(saves[i]);
         ASSERT_TRUE(Play([&] { return view.Has("resume window"); }, 10)) << "save " << i;
         if (!inProgress) {
+            // Saved at a deal's set-up: the same order is dealt again (the first wave is the order's bottom half).
+            if (saved.LastBuiltDeck && saved.LastBuiltDeck->size() == 32) {
+                std::multiset<std::string> wave, dealt;
+                for (std::size_t k = 16; k < 32; ++k) wave.insert(cardcodes::Codes({(*saved.LastBuiltDeck)[k]}));
+                for (int s = 0; s < 4; ++s)
+                    for (const auto& code : CodesOf(Seat(s)->Hand())) dealt.insert(code);
+                EXPECT_EQ(dealt, wave) << "save " << i;
+            }
             // Between deals or at a deal's set-up: a new deal is dealt.
             ASSERT_TRUE(Play([&] { return controller->mGameData->AllGameData().size() > finished || MatchOver(); }));
             continue;
