@@ -645,7 +645,7 @@ void KorvelGame::AnnounceStake(const std::string& title, const std::string& poin
 void KorvelGame::ShowBidResult() {
     const Stake stake = StakeOf(gameChallenges);
     if (gameChallenges.callredouble)
-        GetUIManager().SetChallengerNameOffline(Seat(highestBidder) ? Seat(highestBidder)->ShownName() : "");
+        GetUIManager().SetChallengerNameOffline(Seat(highestBidder) ? Seat(highestBidder)->PlayerName() : "");
     SetGamePlayState();
     if (!stake.raised) {
         engine::Debug::Log("__offline ShowBidResult if ");

@@ -7,6 +7,7 @@
 #include "cardgame/kit/GameManager.h"
 #include "cardgame/rules/KorvelUtility.h"
 #include "engine/storage/Log.h"
+#include "lobby/shop/AvaterOfflineData.h"
 #include "offline/IKorvelTableView.h"
 #include "offline/IOfflineServices.h"
 #include "offline/KorvelGame.h"
@@ -29,6 +30,11 @@ KorvelGame* KorvelPlayer::game() const { return KorvelGame::instance.get(); }
 IKorvelTableView& KorvelPlayer::view() const {
     static SilentTableView silent;
     return KorvelGame::instance ? KorvelGame::instance->GetUIManager() : silent;
+}
+
+std::string KorvelPlayer::PlayerName() const {
+    const auto& names = AnimAvater::AvaterOfflineData::Instance().playerNames;
+    return indexInPlayerPool >= 0 && indexInPlayerPool < static_cast<int>(names.size()) ? names[indexInPlayerPool] : "";
 }
 
 std::string KorvelPlayer::ShownName() const {
@@ -317,7 +323,7 @@ void KorvelPlayer::BotAnnounce(const std::string& word) {
 
 void KorvelPlayer::ChallengeDouble(Action yes, Action no) {
     KorvelGame::OnNegetiveBtnClick = false;
-    view().SetChallengerNameOffline(ShownName());
+    view().SetChallengerNameOffline(PlayerName());
     if (playerType != PlayerType::CLIENT) {
         BotAnnounce("DOUBLE");
         if (yes) yes();
@@ -337,7 +343,7 @@ void KorvelPlayer::ChallengeDouble(Action yes, Action no) {
 
 void KorvelPlayer::ChallengeReDouble(Action yes, Action no) {
     KorvelGame::OnNegetiveBtnClick = false;
-    view().SetChallengerNameOffline(ShownName());
+    view().SetChallengerNameOffline(PlayerName());
     if (playerType != PlayerType::CLIENT) {
         BotAnnounce("REDOUBLE");
         if (game() && game()->highestBidder == 2) {
@@ -363,7 +369,7 @@ void KorvelPlayer::ChallengeSet(Action yes, Action no) {
 
 void KorvelPlayer::PlaySingleHand(std::function<void(int)> yes, Action no) {
     KorvelGame::OnNegetiveBtnClick = false;
-    view().SetChallengerNameOffline(ShownName());
+    view().SetChallengerNameOffline(PlayerName());
     const int seat = indexInPlayerPool;
     if (playerType != PlayerType::CLIENT) {
         if (yes) yes(seat);

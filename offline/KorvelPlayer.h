@@ -85,8 +85,10 @@ public:
     int GetMyTeamGamePoints() const;
     int GetClientGamePoints() const;
     BotTable TableState() const;
-    /// The seat's shown name.
+    /// The seat's name in the dismissal texts: "You", "Opponent (Right)", "Your TeamMate", "Opponent (Left)".
     std::string ShownName() const;
+    /// The seat's shown name on the table (the seats' looks record).
+    std::string PlayerName() const;
 
     ZUNDRA_KIT::CardList& Hand() override { return *distributedCards; }
     const ZUNDRA_KIT::CardList& Hand() const override { return *distributedCards; }
