@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "app/ui/AdditionalButtonManager.h"
 #include "app/ui/AudioClipHolders.h"
 #include "app/ui/AudioManager.h"
 #include "app/ui/BasicAudioManager.h"
@@ -8,7 +9,9 @@
 #include "app/ui/GlobalSettings.h"
 #include "app/ui/LocationFinder.h"
 #include "app/ui/SafeAreaPanel.h"
+#include "app/ui/ScreenSleepControl.h"
 #include "engine/audio/ClipBook.h"
+#include "lobby/achievements/AchievementManager.h"
 #include "engine/core/SceneManager.h"
 #include "engine/core/Transform.h"
 #include "engine/input/Input.h"
@@ -164,6 +167,23 @@ TEST_F(ScreenHelpers, TheLogoSkipsEmptyLinesSizesTheOthersAndTrimsExtraSizes) {
     EXPECT_EQ(logo->ActualTextShadow->text(), "");
     EXPECT_EQ(LocationFinder::getLatitude(), "");
     EXPECT_EQ(LocationFinder::getLongitude(), "");
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(ScreenHelpers, TheScreenStaysAwakeAndALobbyReachedFromANotificationSkipsTheToastsOnce) {
+    GameObject* go = GameObject::Create("Lobby");
+    go->AddComponent<ScreenSleepControl>();
+    auto* achievements = GameObject::Create("Achievements")->AddComponent<LOBBY::AchievementManager>();
+    achievements->isDirectlyLoadedfromNotification = true;
+    go->AddComponent<AdditionalButtonManager>();
+    Step();
+    EXPECT_EQ(engine::Screen::sleepTimeout(), engine::Screen::NeverSleep);
+    EXPECT_TRUE(achievements->isDirectlyLoadedfromNotification);
+    RunFor(0.3);
+    EXPECT_FALSE(achievements->isDirectlyLoadedfromNotification);
 }
 
 }  // namespace
