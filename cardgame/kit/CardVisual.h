@@ -84,6 +84,8 @@ private:
     void OnDestroy() override;
     /// Puts both sides at rest: the face for a card face up, the back for one face down.
     void ShowSide(bool backShowing);
+    /// Kills the view's tweens; with `finishFlip` a flip under way first jumps to its end (callback included).
+    void StopMotion(bool finishFlip);
 
     bool flipped = false;
     bool disabled = false;
