@@ -17,6 +17,7 @@
 #include "engine/input/Input.h"
 #include "scenes/Scenes.h"
 #include "telemetry/notifications/LocalNotif.h"
+#include "telemetry/stats/StatsController.h"
 #include "tests/support/TestHttpServer.h"
 #include "tests/support/UiTestHelpers.h"
 
@@ -42,6 +43,7 @@ protected:
         SceneManager::UnregisterScene("korvel_game_scene");
     }
     void TearDown() override {
+        QZ::StatsController::clearInstance();
         GlobalSettings::ResetInstance();
         SceneManager::UnregisterScene("lobby_scene");
         SceneManager::UnregisterScene("korvel_game_scene");
@@ -197,6 +199,29 @@ TEST_F(Boot, TheConfirmationWindowHidesBeforeItsAnswerAndANewShowingTakesOverThe
     panel.negativeBtn->onClick.Invoke();  // the other answer of that showing is gone
     EXPECT_EQ(no, 0);
     EXPECT_EQ(first, 0);
+}
+
+TEST_F(Boot, TheFrameCountsSwapsQuestionsAnswersAndSwitches) {
+    auto* stats = QZ::StatsController::GetSharedController("p1", "d1", "", 15, 60);
+    auto has = [stats](const std::string& head) {
+        std::string all = stats->GetPendingImmediateRows();
+        for (const auto& row : stats->GetRecordedRows()) all += "|" + row;
+        return all.find(head) != std::string::npos;
+    };
+    RegisterLobbyAndTable();
+    Start();
+    ASSERT_TRUE(Idle());
+    EXPECT_TRUE(has("visit,1,loading_scene,,,,"));
+    Back();
+    RunFor(0.4);
+    EXPECT_TRUE(has("popup,1,exit,show,"));
+    ASSERT_TRUE(ClickPath(kNo));
+    EXPECT_TRUE(has("button,1,exit_btn,,no,LOBBY,"));
+    EXPECT_TRUE(has("popup,1,exit,hide,,,"));
+    GlobalSettings::instance().ToggleMusic();
+    GlobalSettings::instance().ToggleVibration();
+    EXPECT_TRUE(has("button,1,sound,,off,,"));
+    EXPECT_TRUE(has("button,1,vibration,,off,,"));
 }
 
 }  // namespace
