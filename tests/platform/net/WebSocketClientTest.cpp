@@ -326,5 +326,5 @@ TEST(WebSocketClient, ServerWaitsForAClientMessageByTypeAndMember) {
     auto ack = server.WaitForMessage("CGameAck", "seq", 5);
     ASSERT_TRUE(ack);
     EXPECT_EQ((*ack)["ok"], true);
-    EXPECT_FALSE(server.WaitForMessage("CGameAck", "seq", 6, std::chrono::milliseconds(50)));
+    EXPECT_FALSE(server.WaitForMessage("CGameAck", "seq", 6, std::chrono::milliseconds(0)));  // both frames are in
 }
