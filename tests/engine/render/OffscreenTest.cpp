@@ -192,7 +192,8 @@ TEST_F(Offscreen, SavingIntoAMissingFolderFailsCleanly) {
     korvel::test::TempDir dir;
     const std::string damaged = (dir.path() / "damaged.png").string();
     std::FILE* f = std::fopen(damaged.c_str(), "wb");
-    std::fwrite("\x89PNG\r\n\x1a\n garbage after the signature", 1, 40, f);
+    static const char bytes[] = "\x89PNG\r\n\x1a\n garbage after the signature";
+    std::fwrite(bytes, 1, sizeof bytes - 1, f);
     std::fclose(f);
     std::string error;
     EXPECT_FALSE(ReadPng(damaged, none, &error));
