@@ -21,9 +21,9 @@
 // Scalars are read leniently: a text member takes a number's text, a number member takes a numeric text.
 
 #include <charconv>
-#include <forward_list>
 #include <cmath>
 #include <cstdint>
+#include <forward_list>
 #include <limits>
 #include <map>
 #include <memory>
@@ -81,7 +81,9 @@ std::optional<E> EnumFromName(std::string_view name) {
     return std::nullopt;
 }
 
-/// How one C++ type is written and read. Specialise for types of your own that are not records.
+/// How one C++ type is written and read. Specialise for types of your own that are not records, with
+/// `static void Write(Tree&, const T&)` and `template <class In> static Status Read(const In&, T&)`, where In is
+/// detail::TreeIn or detail::ViewIn.
 template <class T, class Enable = void>
 struct Codec;
 
