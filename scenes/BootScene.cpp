@@ -99,7 +99,9 @@ engine::Button* MakeButton(const std::string& name, GameObject* parent, Vector2 
     return button;
 }
 
-Korvel::CustomAudioClip Clip(const std::string& name, float volume = 1) { return {engine::ClipBook::Get(name), volume}; }
+Korvel::CustomAudioClip Clip(const std::string& name, float volume = 1) {
+    return {engine::ClipBook::Get(name), volume};
+}
 
 Korvel::SceneLoader* BuildManagers() {
     GameObject* managers = GameObject::Create("AppManagers");
@@ -144,8 +146,12 @@ Korvel::SceneLoader* BuildManagers() {
         {"deal", engine::ClipBook::Get("CARD_DEAL"), 0.7f, false, Korvel::AudioType::GAMEPLAY, {}},
         {"shuffle", engine::ClipBook::Get("SHUFFLE"), 0.7f, false, Korvel::AudioType::GAMEPLAY, {}},
         {"win", engine::ClipBook::Get("MATCH_WIN"), 1, false, Korvel::AudioType::MUSIC, {}},
-        {"laugh", engine::ClipBook::Get(engine::ClipBook::ReactionClip(false, "laughing")), 1, false,
-         Korvel::AudioType::EMOJI, {}},
+        {"laugh",
+         engine::ClipBook::Get(engine::ClipBook::ReactionClip(false, "laughing")),
+         1,
+         false,
+         Korvel::AudioType::EMOJI,
+         {}},
     };
     return loader;
 }

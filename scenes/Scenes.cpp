@@ -5,6 +5,8 @@
 
 namespace scenes {
 
-void RegisterAllScenes() { engine::SceneManager::RegisterScene(kBootScene, BuildBootScene); }
+void RegisterAllScenes() {
+    engine::SceneManager::RegisterScene(kBootScene, BuildBootScene);
+}
 
 }  // namespace scenes

@@ -23,8 +23,12 @@ void ApplicationController::Awake() {
     }
 }
 
-std::int64_t ApplicationController::TimeSinceAppLoad() const { return Utils::SecondsNow() - appStartTime_; }
+std::int64_t ApplicationController::TimeSinceAppLoad() const {
+    return Utils::SecondsNow() - appStartTime_;
+}
 
-std::int64_t ApplicationController::TimeSinceResume() const { return (Utils::MillisecondsNow() - forgroundTime_) / 1000; }
+std::int64_t ApplicationController::TimeSinceResume() const {
+    return (Utils::MillisecondsNow() - forgroundTime_) / 1000;
+}
 
 }  // namespace Korvel

@@ -18,12 +18,15 @@ namespace Korvel {
 
 namespace {
 
-void Count(const std::string& counter, const std::string& kingdom, const std::string& phylum,
-           const std::string& classs, const std::string& family, const std::string& genus) {
-    if (auto* stats = QZ::StatsController::GetInstance()) stats->Count(counter, 1, kingdom, phylum, classs, family, genus, false);
+void Count(const std::string& counter, const std::string& kingdom, const std::string& phylum, const std::string& classs,
+           const std::string& family, const std::string& genus) {
+    if (auto* stats = QZ::StatsController::GetInstance())
+        stats->Count(counter, 1, kingdom, phylum, classs, family, genus, false);
 }
 
-const char* ModeName() { return GameModeName(SceneLoader::CurrentGameMode); }
+const char* ModeName() {
+    return GameModeName(SceneLoader::CurrentGameMode);
+}
 
 }  // namespace
 

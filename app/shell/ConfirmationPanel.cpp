@@ -98,7 +98,8 @@ void ConfirmationPanel::ShowConfirmationPanel(const std::string& msg, std::funct
     char seconds[32];
     std::snprintf(seconds, sizeof seconds, "%.3f", static_cast<double>(elapsedMs) / 1000.0);
     engine::Debug::Log("ConfirmationPanel: shown " + std::to_string(elapsedMs) + " ms after start");
-    if (auto* stats = QZ::StatsController::GetInstance()) stats->Count("popup", 1, "exit", "show", seconds, "", "", false);
+    if (auto* stats = QZ::StatsController::GetInstance())
+        stats->Count("popup", 1, "exit", "show", seconds, "", "", false);
 }
 
 void ConfirmationPanel::HideConfirmationPanel() {
@@ -113,7 +114,9 @@ void ConfirmationPanel::HideConfirmationPanel() {
     if (auto* stats = QZ::StatsController::GetInstance()) stats->Count("popup", 1, "exit", "hide", "", "", "", false);
 }
 
-bool ConfirmationPanel::IsActive() const { return shown_ && ContentHolder && ContentHolder->activeInHierarchy(); }
+bool ConfirmationPanel::IsActive() const {
+    return shown_ && ContentHolder && ContentHolder->activeInHierarchy();
+}
 
 void ConfirmationPanel::HandleEvent() {
     if (ContentHolder) ContentHolder->SetActive(false);

@@ -73,10 +73,11 @@ void LoadingScreen::SetProgress(float progress) {
     progressTarget_ = std::clamp(progress, m_MinProgress, 1.0f);
     if (!m_Slider) return;
     engine::Slider* slider = m_Slider.get();
-    SetProgressTween = engine::tween::To([slider] { return slider->value(); }, [slider](float v) { slider->SetValue(v); },
-                                         progressTarget_, m_ProgressFillSpeed)
-                           .SetEase(engine::Ease::OutExpo)
-                           .SetTarget(slider);
+    SetProgressTween =
+        engine::tween::To([slider] { return slider->value(); }, [slider](float v) { slider->SetValue(v); },
+                          progressTarget_, m_ProgressFillSpeed)
+            .SetEase(engine::Ease::OutExpo)
+            .SetTarget(slider);
 }
 
 void LoadingScreen::SetLoadingText(const std::string& text) {

@@ -27,15 +27,20 @@ const CustomAudioClip* Find(const std::map<std::string, ClipField<Holder>>& fiel
 
 }  // namespace
 
-void OfflineServicesBridge::Awake() { IOfflineServices::Install(this); }
+void OfflineServicesBridge::Awake() {
+    IOfflineServices::Install(this);
+}
 
 void OfflineServicesBridge::OnDestroy() {
     if (IOfflineServices::Get() == this) IOfflineServices::Install(nullptr);
 }
 
-void OfflineServicesBridge::ToggleInput(bool on) { SceneLoader::ToggleInput(on); }
+void OfflineServicesBridge::ToggleInput(bool on) {
+    SceneLoader::ToggleInput(on);
+}
 
-void OfflineServicesBridge::ShowToast(const std::string& text, bool autoHide, float duration, std::function<void()> done) {
+void OfflineServicesBridge::ShowToast(const std::string& text, bool autoHide, float duration,
+                                      std::function<void()> done) {
     if (ToastNotification::instance)
         ToastNotification::instance->Show(text, autoHide, duration, std::move(done));
     else if (done)
@@ -51,15 +56,18 @@ CustomAudioClip OfflineServicesBridge::ClipByName(const std::string& name) {
         return {};
     }
     static const std::map<std::string, ClipField<KorvelSounds>> spoken = {
-        {"DOUBLE", &KorvelSounds::DOUBLE}, {"REDOUBLE", &KorvelSounds::REDOUBLE},
-        {"SET", &KorvelSounds::SET},       {"SINGLE", &KorvelSounds::SINGLE},
-        {"TRUMP_REVEAL", &KorvelSounds::TRUMP_REVEAL}, {"OHNO", &KorvelSounds::OHNO},
+        {"DOUBLE", &KorvelSounds::DOUBLE}, {"REDOUBLE", &KorvelSounds::REDOUBLE},         {"SET", &KorvelSounds::SET},
+        {"SINGLE", &KorvelSounds::SINGLE}, {"TRUMP_REVEAL", &KorvelSounds::TRUMP_REVEAL}, {"OHNO", &KorvelSounds::OHNO},
         {"PASS", &KorvelSounds::PASS}};
     static const std::map<std::string, ClipField<CommonCardGameAudioClipDB>> table = {
-        {"TRUMP_BREAK", &CommonCardGameAudioClipDB::TRUMP_BREAK}, {"LOSE_MATCH", &CommonCardGameAudioClipDB::LOSE_MATCH},
-        {"MATCH_WIN", &CommonCardGameAudioClipDB::MATCH_WIN},     {"CLIENT_TURN", &CommonCardGameAudioClipDB::CLIENT_TURN},
-        {"CARD_DEAL", &CommonCardGameAudioClipDB::CARD_DEAL},     {"CARD_SORT", &CommonCardGameAudioClipDB::CARD_SORT},
-        {"GAME_WIN", &CommonCardGameAudioClipDB::GAME_WIN},       {"NEHIII", &CommonCardGameAudioClipDB::NEHIII}};
+        {"TRUMP_BREAK", &CommonCardGameAudioClipDB::TRUMP_BREAK},
+        {"LOSE_MATCH", &CommonCardGameAudioClipDB::LOSE_MATCH},
+        {"MATCH_WIN", &CommonCardGameAudioClipDB::MATCH_WIN},
+        {"CLIENT_TURN", &CommonCardGameAudioClipDB::CLIENT_TURN},
+        {"CARD_DEAL", &CommonCardGameAudioClipDB::CARD_DEAL},
+        {"CARD_SORT", &CommonCardGameAudioClipDB::CARD_SORT},
+        {"GAME_WIN", &CommonCardGameAudioClipDB::GAME_WIN},
+        {"NEHIII", &CommonCardGameAudioClipDB::NEHIII}};
     static const std::map<std::string, ClipField<CommonUIAudioClips>> ui = {
         {"BUTTON_CLICK", &CommonUIAudioClips::BUTTON_CLICK},
         {"CONFETTI_CONE", &CommonUIAudioClips::CONFETTI_CONE},

@@ -29,14 +29,21 @@ bool Blank(const std::string& s) {
     return std::all_of(s.begin(), s.end(), [](unsigned char c) { return std::isspace(c) != 0; });
 }
 
-bool Contains(const std::string& s, const char* mark) { return s.find(mark) != std::string::npos; }
-
-void CountVisit() {
-    if (auto* stats = QZ::StatsController::GetInstance()) stats->Count("visit", 1, "loading_scene", "", "", "", "", true);
+bool Contains(const std::string& s, const char* mark) {
+    return s.find(mark) != std::string::npos;
 }
 
-float TransitIn() { return LoadingScreen::instance ? LoadingScreen::instance->TransitIn(-1) : 0.0f; }
-float TransitOut() { return LoadingScreen::instance ? LoadingScreen::instance->TransitOut(-1) : 0.0f; }
+void CountVisit() {
+    if (auto* stats = QZ::StatsController::GetInstance())
+        stats->Count("visit", 1, "loading_scene", "", "", "", "", true);
+}
+
+float TransitIn() {
+    return LoadingScreen::instance ? LoadingScreen::instance->TransitIn(-1) : 0.0f;
+}
+float TransitOut() {
+    return LoadingScreen::instance ? LoadingScreen::instance->TransitOut(-1) : 0.0f;
+}
 void SetProgress(float p) {
     if (LoadingScreen::instance) LoadingScreen::instance->SetProgress(p);
 }
@@ -72,7 +79,9 @@ void SceneLoader::Update() {
     }
 }
 
-bool SceneLoader::IsReplacing() const { return swap_ && IsRoutineRunning(swap_); }
+bool SceneLoader::IsReplacing() const {
+    return swap_ && IsRoutineRunning(swap_);
+}
 
 bool SceneLoader::Busy(const std::string& what, std::function<void()> request) {
     if (!IsReplacing()) return false;
@@ -230,9 +239,13 @@ void SceneLoader::ToggleInput(bool state) {
     engine::Time::SetTimeScale(state ? 1.0f : 0.0f);
 }
 
-std::string SceneLoader::MakeMatchId(const engine::DateTime& localTime) { return "KV" + localTime.Format("yyMMddHHmmssff"); }
+std::string SceneLoader::MakeMatchId(const engine::DateTime& localTime) {
+    return "KV" + localTime.Format("yyMMddHHmmssff");
+}
 
-void SceneLoader::GenerateUniqueID() { CurrentGameID = MakeMatchId(engine::DateTime::Now()); }
+void SceneLoader::GenerateUniqueID() {
+    CurrentGameID = MakeMatchId(engine::DateTime::Now());
+}
 
 int SceneLoader::GetLoadCountByScene(const std::string& sceneName) const {
     const auto it = sceneLoadCounter.find(sceneName);
@@ -243,6 +256,8 @@ bool SceneLoader::IsOnlinePlay() {
     return CurrentGameMode == GameMode::MULTIPLAYER || CurrentGameMode == GameMode::MULTIPLAYERPRIVATETABLE;
 }
 
-bool SceneLoader::IsOfflinePlay() { return !IsOnlinePlay(); }
+bool SceneLoader::IsOfflinePlay() {
+    return !IsOnlinePlay();
+}
 
 }  // namespace Korvel

@@ -12,9 +12,11 @@ void AdditionalButtonManager::Start() {
 }
 
 void AdditionalButtonManager::OnAchievementButton() {
-    if (auto* stats = QZ::StatsController::GetInstance()) stats->Count("button", 1, "achievement", "", "", "", "", false);
+    if (auto* stats = QZ::StatsController::GetInstance())
+        stats->Count("button", 1, "achievement", "", "", "", "", false);
     LOBBY::AchievementPanel::ShowPanel({});
-    if (auto* stats = QZ::StatsController::GetInstance()) stats->Count("popup", 1, "achievement", "Lobby", "", "", "", false);
+    if (auto* stats = QZ::StatsController::GetInstance())
+        stats->Count("popup", 1, "achievement", "Lobby", "", "", "", false);
 }
 
 void AdditionalButtonManager::ShowPendingToasts() {

@@ -7,7 +7,9 @@
 
 namespace Korvel {
 
-void AudioManager::Awake() { instance = this; }
+void AudioManager::Awake() {
+    instance = this;
+}
 
 void AudioManager::Start() {
     if (audioSources.empty()) audioSources.emplace_back(gameObject()->AddComponent<engine::AudioSource>());
@@ -24,7 +26,9 @@ engine::AudioSource* AudioManager::AddSource() {
     return source;
 }
 
-engine::AudioSource* AudioManager::PlayAudioClip(const CustomAudioClip& clip) { return PlayAudioClip(clip.Clip, clip.Volume); }
+engine::AudioSource* AudioManager::PlayAudioClip(const CustomAudioClip& clip) {
+    return PlayAudioClip(clip.Clip, clip.Volume);
+}
 
 engine::AudioSource* AudioManager::PlayAudioClip(const engine::ClipPtr& clip, float volume) {
     if (!GlobalSettings::instance().globalSettingsData->MusicOn || !clip) return nullptr;

@@ -24,7 +24,9 @@ void BasicAudioManager::Awake() {
     }
 }
 
-void BasicAudioManager::Start() { gSettingData = GlobalSettings::instance().globalSettingsData; }
+void BasicAudioManager::Start() {
+    gSettingData = GlobalSettings::instance().globalSettingsData;
+}
 
 void BasicAudioManager::OnDestroy() {
     if (instance.get() == this) instance.Reset();

@@ -5,7 +5,9 @@
 
 namespace Korvel {
 
-void CommonPanel::OnEnable() { canvasGroup = GetComponent<engine::CanvasGroup>(); }
+void CommonPanel::OnEnable() {
+    canvasGroup = GetComponent<engine::CanvasGroup>();
+}
 
 void CommonPanel::Show(std::function<void()> endCallBack) {
     if (!canvasGroup) canvasGroup = GetComponent<engine::CanvasGroup>();
@@ -27,7 +29,8 @@ void CommonPanel::Show(std::function<void()> endCallBack) {
         return;
     }
     if (!Scale) window->SetLocalScale(ScaleTo);
-    auto scaleIn = engine::tween::Scale(window.get(), ScaleTo, Scale ? ScaleInDuration : 0.0f).SetEase(engine::Ease::OutBack);
+    auto scaleIn =
+        engine::tween::Scale(window.get(), ScaleTo, Scale ? ScaleInDuration : 0.0f).SetEase(engine::Ease::OutBack);
     if (endCallBack) scaleIn.OnComplete(std::move(endCallBack));
 }
 

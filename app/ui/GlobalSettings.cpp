@@ -30,7 +30,9 @@ GlobalSettings& GlobalSettings::instance() {
     return *slot;
 }
 
-void GlobalSettings::ResetInstance() { Slot().reset(); }
+void GlobalSettings::ResetInstance() {
+    Slot().reset();
+}
 
 GlobalSettings::GlobalSettings() : globalSettingsData(std::make_shared<GlobalSettingsData>()) {
     if (auto stored = ZUNDRA_KIT::PlayerSettings::Load<StoredSwitches>(kSettingsKey)) {
@@ -40,7 +42,9 @@ GlobalSettings::GlobalSettings() : globalSettingsData(std::make_shared<GlobalSet
     }
 }
 
-bool GlobalSettings::saveGlobalSettings() { return ZUNDRA_KIT::PlayerSettings::Save(kSettingsKey, *globalSettingsData); }
+bool GlobalSettings::saveGlobalSettings() {
+    return ZUNDRA_KIT::PlayerSettings::Save(kSettingsKey, *globalSettingsData);
+}
 
 void GlobalSettings::ToggleMusic() {
     globalSettingsData->MusicOn = !globalSettingsData->MusicOn;

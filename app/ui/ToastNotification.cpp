@@ -28,7 +28,8 @@ void ToastNotification::Show(const std::string& text, bool autoHide, float durat
     const float rest = duration < 0 ? m_ShowDuration : duration;
     showSeq = engine::Sequence::Create();
     showSeq.SetTarget(this);
-    showSeq.Append(engine::tween::MoveLocal(thisRect.get(), target, m_AnimationDuration).SetEase(engine::Ease::OutBack));
+    showSeq.Append(
+        engine::tween::MoveLocal(thisRect.get(), target, m_AnimationDuration).SetEase(engine::Ease::OutBack));
     if (callback) showSeq.AppendCallback(std::move(callback));
     if (autoHide) showSeq.AppendInterval(rest).AppendCallback([this] { Hide(); });
 }
@@ -38,7 +39,8 @@ void ToastNotification::Hide() {
     hideSeq.Kill();
     hideSeq = engine::Sequence::Create();
     hideSeq.SetTarget(this);
-    hideSeq.Append(engine::tween::MoveLocal(thisRect.get(), initialPos, m_AnimationDuration).SetEase(engine::Ease::InBack));
+    hideSeq.Append(
+        engine::tween::MoveLocal(thisRect.get(), initialPos, m_AnimationDuration).SetEase(engine::Ease::InBack));
 }
 
 }  // namespace Korvel

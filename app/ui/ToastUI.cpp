@@ -26,7 +26,9 @@ void ToastItem::Fade(bool isFadeIn) {
     tween = engine::tween::Fade(canvasGroup.get(), isFadeIn ? 1.0f : 0.0f, kFadeSeconds);
 }
 
-void ToastItem::OnDestroy() { tween.Kill(); }
+void ToastItem::OnDestroy() {
+    tween.Kill();
+}
 
 void Toast::Awake() {
     if (!instance) instance = this;

@@ -17,7 +17,9 @@ void VibrationSystem::Awake() {
     DontDestroyOnLoad(gameObject());
 }
 
-void VibrationSystem::Start() { globalSettings = GlobalSettings::instance().globalSettingsData; }
+void VibrationSystem::Start() {
+    globalSettings = GlobalSettings::instance().globalSettingsData;
+}
 
 void VibrationSystem::OnDestroy() {
     if (instance.get() == this) instance.Reset();
@@ -27,7 +29,9 @@ const GlobalSettingsData& VibrationSystem::Settings() const {
     return globalSettings ? *globalSettings : *GlobalSettings::instance().globalSettingsData;
 }
 
-bool VibrationSystem::IsOn() const { return Settings().VibrationOn; }
+bool VibrationSystem::IsOn() const {
+    return Settings().VibrationOn;
+}
 
 void VibrationSystem::Vibrate(DurationType durationType) {
     if (IsOn()) Vibrate(static_cast<int>(durationType));

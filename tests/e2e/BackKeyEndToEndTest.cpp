@@ -34,8 +34,8 @@ Outcome Korvel(const korvel::test::TempDir& dir, const std::string& script) {
     std::ofstream(scriptPath) << script;
     const pid_t pid = fork();
     if (pid == 0) {
-        std::vector<std::string> args = {KORVEL_BINARY, "--headless", "--fixed-step", "--data-dir", dir.str(),
-                                         "--input-script", scriptPath};
+        std::vector<std::string> args = {KORVEL_BINARY, "--headless",     "--fixed-step", "--data-dir",
+                                         dir.str(),     "--input-script", scriptPath};
         std::vector<char*> argv;
         for (auto& a : args) argv.push_back(a.data());
         argv.push_back(nullptr);
@@ -71,8 +71,8 @@ TEST(BackKeyEndToEnd, InTheLobbyTheKeyAsksToExitAndYesEndsTheRun) {
     korvel::test::TempDir dir;
     // When "Yes" does not quit, the last line fails the run.
     const Outcome run = Korvel(dir,
-                           "wait 3\nkey back\nwait 0.5\ndump ui.json\n"
-                           "tap ConfirmationCanvas/ContentHolder/Window/Yes\nwaitfor NoSuchObjectEver 20\n");
+                               "wait 3\nkey back\nwait 0.5\ndump ui.json\n"
+                               "tap ConfirmationCanvas/ContentHolder/Window/Yes\nwaitfor NoSuchObjectEver 20\n");
     if (run.log.find(kLobbyMissing) != std::string::npos) GTEST_SKIP() << "no lobby scene is registered yet";
     EXPECT_EQ(run.status, 0) << run.log;
     EXPECT_NE(run.dump.find("Exit game?"), std::string::npos);

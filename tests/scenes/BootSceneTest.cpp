@@ -52,9 +52,8 @@ protected:
     // The lobby and a table of the test's own: a canvas each.
     void RegisterLobbyAndTable() {
         for (const char* name : {"lobby_scene", "korvel_game_scene"})
-            SceneManager::RegisterScene(name, [name = std::string(name)](engine::Scene&) {
-                korvel::test::MakeCanvas(name + "_root");
-            });
+            SceneManager::RegisterScene(
+                name, [name = std::string(name)](engine::Scene&) { korvel::test::MakeCanvas(name + "_root"); });
     }
     void Start() {
         ASSERT_NE(SceneManager::LoadScene(scenes::kBootScene), nullptr);
@@ -84,8 +83,8 @@ TEST_F(Boot, HoldsTheAppFrameAndStaysUpWhenTheLobbyIsMissing) {
     Start();
     for (bool present : {bool(SceneLoader::instance), bool(LoadingScreen::instance), bool(ConfirmationPanel::instance),
                          bool(CommonPopup::instance), bool(ToastNotification::instance), bool(AudioManager::instance),
-                         bool(VibrationSystem::instance), bool(KorvelSounds::instance), bool(CommonUIAudioClips::instance),
-                         bool(CommonCardGameAudioClipDB::instance)})
+                         bool(VibrationSystem::instance), bool(KorvelSounds::instance),
+                         bool(CommonUIAudioClips::instance), bool(CommonCardGameAudioClipDB::instance)})
         EXPECT_TRUE(present);
     EXPECT_TRUE(LoadingScreen::instance->m_Background->gameObject()->activeSelf());  // the app opens behind it
     ASSERT_TRUE(Idle());
@@ -106,7 +105,8 @@ TEST_F(Boot, SpokenBidsAndNamedClipsReachThePoolThroughTheTableBridge) {
     EXPECT_EQ(OfflineServicesBridge::ClipByName("CALL_28").Clip, sounds.Calls[12]);
     EXPECT_EQ(OfflineServicesBridge::ClipByName("CALL_29").Clip, nullptr);
     EXPECT_EQ(OfflineServicesBridge::ClipByName("PASS").Clip, sounds.PASS.Clip);
-    EXPECT_EQ(OfflineServicesBridge::ClipByName("CARD_DEAL").Volume, CommonCardGameAudioClipDB::instance->CARD_DEAL.Volume);
+    EXPECT_EQ(OfflineServicesBridge::ClipByName("CARD_DEAL").Volume,
+              CommonCardGameAudioClipDB::instance->CARD_DEAL.Volume);
     ASSERT_NE(IOfflineServices::Get(), nullptr);
     IOfflineServices::Get()->PlayAudioClip("CALL_20");
     EXPECT_TRUE(AudioManager::instance->audioSources[0]->isPlaying());
@@ -186,9 +186,15 @@ TEST_F(Boot, TheConfirmationWindowHidesBeforeItsAnswerAndANewShowingTakesOverThe
     ConfirmationPanel& panel = *ConfirmationPanel::instance;
     int first = 0, yes = 0, no = 0;
     bool hiddenWhenAnswered = false;
-    panel.ShowConfirmationPanel("First?", [&] { ++first; }, [&] { ++first; }, "A", "B", "ONE", true);
     panel.ShowConfirmationPanel(
-        "Second?", [&] { hiddenWhenAnswered = !panel.IsActive(); ++yes; }, [&] { ++no; }, "Yes", "No", "TWO", true);
+        "First?", [&] { ++first; }, [&] { ++first; }, "A", "B", "ONE", true);
+    panel.ShowConfirmationPanel(
+        "Second?",
+        [&] {
+            hiddenWhenAnswered = !panel.IsActive();
+            ++yes;
+        },
+        [&] { ++no; }, "Yes", "No", "TWO", true);
     EXPECT_EQ(panel.positiveBtn->label()->text(), "Yes");
     EXPECT_FLOAT_EQ(panel.window->localPosition().y, -100);  // no advert variant
     EXPECT_FLOAT_EQ(panel.window->rect().height, 400);

@@ -31,9 +31,8 @@ protected:
         EngineFixture::SetUp();
         QZ::LocalNotif::onAppLaunchData.reset();
         for (const char* name : {"lobby_scene", "korvel_game_scene", "rizuvo_game_scene"})
-            SceneManager::RegisterScene(name, [name = std::string(name)](engine::Scene&) {
-                korvel::test::MakeCanvas(name + "_root");
-            });
+            SceneManager::RegisterScene(
+                name, [name = std::string(name)](engine::Scene&) { korvel::test::MakeCanvas(name + "_root"); });
         SceneManager::RegisterScene("frame", [this](engine::Scene&) {
             GameObject* managers = GameObject::Create("Managers");
             loader = managers->AddComponent<SceneLoader>();
@@ -69,10 +68,13 @@ protected:
     bool OverlayShown() const { return screen->m_Background->gameObject()->activeSelf(); }
     // Steps until `count` replacements have finished, noting the bar's targets as they change.
     bool RunSwaps(std::size_t count = 1) {
-        return RunUntil([&] {
-            if (targets.empty() || targets.back() != screen->progressTarget()) targets.push_back(screen->progressTarget());
-            return replaced.size() >= count && !loader->IsReplacing();
-        }, 20);
+        return RunUntil(
+            [&] {
+                if (targets.empty() || targets.back() != screen->progressTarget())
+                    targets.push_back(screen->progressTarget());
+                return replaced.size() >= count && !loader->IsReplacing();
+            },
+            20);
     }
 
     SceneLoader* loader = nullptr;
@@ -122,8 +124,8 @@ TEST_F(Swaps, AGameSceneReplacesTheLastLoadedAndTheLobbyTheFirst) {
     EXPECT_EQ(Loaded(), (std::vector<std::string>{"frame", "lobby_scene", "rizuvo_game_scene"}));
     loader->LoadMainMenu(false);
     ASSERT_TRUE(RunSwaps(2));
-    EXPECT_EQ(replaced, (std::vector<Replacement>{{"korvel_game_scene", "rizuvo_game_scene"},
-                                                  {"lobby_scene", "lobby_scene"}}));
+    EXPECT_EQ(replaced,
+              (std::vector<Replacement>{{"korvel_game_scene", "rizuvo_game_scene"}, {"lobby_scene", "lobby_scene"}}));
     loader->ReloadCurrentGameScene();  // the live-match lobby counts as a table
     ASSERT_TRUE(RunSwaps(3));
     EXPECT_EQ(replaced.back(), (Replacement{"rizuvo_game_scene", "rizuvo_game_scene"}));

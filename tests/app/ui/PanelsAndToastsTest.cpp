@@ -115,7 +115,8 @@ protected:
 TEST_F(Popup, TheButtonRunsItsCallbackAndATapOutsideClosesWithoutIt) {
     EXPECT_EQ(CommonPopup::Instance(), popup);
     EXPECT_FALSE(popup->gameObject()->activeSelf());  // it hides itself when it wakes
-    popup->Show("Title", "Message", "OK", [this] { ++pressed; }, true);
+    popup->Show(
+        "Title", "Message", "OK", [this] { ++pressed; }, true);
     RunFor(0.4);
     ASSERT_TRUE(ClickPath("Popup/Window/Button"));
     EXPECT_EQ(pressed, 1);
@@ -124,7 +125,8 @@ TEST_F(Popup, TheButtonRunsItsCallbackAndATapOutsideClosesWithoutIt) {
     EXPECT_FALSE(popup->gameObject()->activeSelf());
     EXPECT_EQ(pressed, 1);
 
-    popup->Show("Title", "Message", "OK", [this] { ++pressed; }, false);  // listeners of the last showing are gone
+    popup->Show(
+        "Title", "Message", "OK", [this] { ++pressed; }, false);  // listeners of the last showing are gone
     RunFor(0.4);
     ASSERT_TRUE(ClickPath("Popup/Window/Button"));
     EXPECT_EQ(pressed, 2);
@@ -215,7 +217,7 @@ TEST_F(Toast, BubbleWidthIsTheTextsPreferredWidthCappedByTheGivenMaximum) {
     EXPECT_FLOAT_EQ(wide->canvasGroup->alpha(), 1);
     RunFor(2.2);
     EXPECT_LT(wide->canvasGroup->alpha(), 0.5f);  // fading out from 2.8 s
-    RunFor(0.7);  // gone at 3.8 s
+    RunFor(0.7);                                  // gone at 3.8 s
     EXPECT_EQ(bubbles->transform()->childCount(), 1);
 }
 

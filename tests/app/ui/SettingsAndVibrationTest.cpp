@@ -24,7 +24,9 @@ protected:
         GlobalSettings::ResetInstance();
         EngineFixture::TearDown();
     }
-    static std::string Stored() { return engine::FileIO::ReadAllText(PlayerSettings::PathOf("GlobalSettingsData")).value_or(""); }
+    static std::string Stored() {
+        return engine::FileIO::ReadAllText(PlayerSettings::PathOf("GlobalSettingsData")).value_or("");
+    }
 };
 
 TEST_F(Settings, FirstUseStoresEverySwitchOnBeforeAnyToggle) {
