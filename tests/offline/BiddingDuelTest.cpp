@@ -2,6 +2,7 @@
 
 #include <deque>
 
+#include "telemetry/stats/StatsController.h"
 #include "tests/offline/OfflineTable.h"
 
 using namespace offline_test;
@@ -48,6 +49,7 @@ TEST_P(BiddingDuel, AsksInOrderAndEndsWithTheHolderOrADismissal) {
     deal->uiManager = &view;
     bool dismissed = false, completed = false;
     deal->gameDismissCallback = [&] { dismissed = true; };
+    auto* stats = QZ::StatsController::GetSharedController("p1", "d1", "g1", 1e6f, 1e6f);
     std::vector<std::string> asked;
     ZUNDRA_KIT::PlayerList seats;
     for (int s = 0; s < 4; ++s) {
@@ -65,12 +67,16 @@ TEST_P(BiddingDuel, AsksInOrderAndEndsWithTheHolderOrADismissal) {
     EXPECT_EQ(order, c.asked) << c.name;
     if (c.holder < 0) {
         EXPECT_TRUE(dismissed && !completed) << c.name;
+        ASSERT_EQ(stats->GetRecordedRows().size(), 1u);
+        EXPECT_EQ(stats->GetRecordedRows()[0].rfind("match_dismiss,0,,,GAME DISMISSED :: 0 < 16,,", 0), 0u);
     } else {
         EXPECT_TRUE(completed && !dismissed) << c.name;
         EXPECT_EQ(system->largestCallData.playerIndex, c.holder) << c.name;
         EXPECT_EQ(system->largestCallData.call, c.bid) << c.name;
         EXPECT_EQ(dynamic_cast<ZUNDRA_KIT::IPlayerCall*>(seats[c.holder].get())->Call(), c.bid) << c.name;
+        EXPECT_TRUE(stats->GetRecordedRows().empty());
     }
+    QZ::StatsController::clearInstance();
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -1,6 +1,8 @@
 // The deal engine's rules on a table set up by hand: the first wave's rules, the start-of-play checks, the
 // trump reveal with the pair, the challenge order, scoring by mode and the dismissal causes.
 
+#include "telemetry/stats/GlobalVariables.h"
+#include "telemetry/stats/StatsController.h"
 #include "tests/cardgame/rules/CardCodes.h"
 #include "tests/offline/OfflineTable.h"
 
@@ -29,12 +31,28 @@ protected:
         game->gameDismissCallback = [this] { ++dismissals; };
         game->saveGameCallback = [this](const ZUNDRA_KIT::GameDataRef& result) { saved.push_back(result); };
         Korvel::IOfflineServices::Install(&services);
+        stats = QZ::StatsController::GetSharedController("p1", "d1", "g1", 1e6f, 1e6f);
         for (int s = 0; s < 4; ++s) {
             auto* seat = engine::GameObject::Create("Seat" + std::to_string(s))->AddComponent<Korvel::KorvelPlayer>();
             seat->indexInPlayerPool = s;
             seat->playerType = s == 0 ? PlayerType::CLIENT : PlayerType::AI;
             game->players.emplace_back(seat);
         }
+    }
+    void TearDown() override {
+        QZ::StatsController::clearInstance();
+        OfflineTable::TearDown();
+    }
+    /// A recorded telemetry row of the dismissal: counter, the deal number 0, kingdom, empty phylum, the class.
+    bool Counted(const std::string& counter, const std::string& kingdom, const std::string& statsClass) const {
+        auto column = [](const std::string& text) {
+            return QZ::StatsController::SanitizeStatVal(
+                QZ::StatsController::CheckAndResizeStatVal(text, QZ::GlobalVariables::STATS_COUNTER_COLUMN_LENGTH));
+        };
+        const std::string head = counter + ",0," + column(kingdom) + ",," + column(statsClass) + ",";
+        for (const auto& row : stats->GetRecordedRows())
+            if (row.rfind(head, 0) == 0) return true;
+        return false;
     }
     void Hands(const std::array<const char*, 4>& hands) {
         for (int s = 0; s < 4; ++s) {
@@ -51,6 +69,7 @@ protected:
     std::shared_ptr<Korvel::KorvelGameData> state = std::make_shared<Korvel::KorvelGameData>();
     int dismissals = 0;
     std::vector<ZUNDRA_KIT::GameDataRef> saved;
+    QZ::StatsController* stats = nullptr;
 };
 
 TEST_F(DealEngine, TheFirstWaveGivesSeatZeroPointsAndBreaksUpFourJacks) {
@@ -98,6 +117,8 @@ TEST_F(DealEngine, StartOfPlayChecksDismissWithTheSeatsTextOrStartTheTrick) {
         game->AllPlayerCard_OK_Check([&] { started = true; });
         if (c.banner) {
             EXPECT_TRUE(view.Has(c.banner)) << c.banner;
+            const std::string text = std::string(c.banner).substr(std::string("banner GAME DISMISSED !|").size());
+            EXPECT_TRUE(Counted("gameplay", "match_dismiss", "GAME DISMISSED :: " + text.substr(0, text.find('|'))));
             EXPECT_EQ(dismissals, 1);
             EXPECT_FALSE(started);
         } else {
@@ -113,6 +134,7 @@ TEST_F(DealEngine, FourJacksAtTheStartOfPlayDismissTheDealBeforeAnyCard) {
     game->StartGame();
     RunFor(0.5);
     EXPECT_TRUE(view.Has("banner GAME DISMISSED !|You got 4 Jacks. Not allowed.|GDISMISS"));
+    EXPECT_TRUE(Counted("match_dismiss", "", "GAME DISMISSED :: You got 4 Jacks. Not allowed."));
     EXPECT_EQ(dismissals, 1);
 }
 
@@ -160,6 +182,7 @@ TEST_F(DealEngine, ARevealWithoutTrumpAmongTheOpponentsDismissesTheDeal) {
     RunFor(3);
     EXPECT_FALSE(resumed);
     EXPECT_TRUE(view.Has("banner GAME DISMISSED !|Opponents do not have any Trump card|GDISMISS"));
+    EXPECT_TRUE(Counted("gameplay", "match_dismiss", "GAME DISMISSED ::  Opponents do not have any Trump card"));
     EXPECT_EQ(dismissals, 1);
 
     dismissals = 0;
@@ -175,6 +198,7 @@ TEST_F(DealEngine, ADealWhoseTrumpWasNeverShownIsNotScored) {
     Bid(1, 16, KVCardType::CLUB);
     EXPECT_FALSE(game->CheckGameValidity());
     EXPECT_TRUE(view.Has("banner GAME DISMISSED !|Trump wasn't shown !|GDISMISS"));
+    EXPECT_TRUE(Counted("gameplay", "match_dismiss", "GAME DISMISSED ::  Trump wasn't shown"));
     EXPECT_EQ(dismissals, 1);
     game->gameChallenges.playSingleHand = true;
     EXPECT_TRUE(game->CheckGameValidity());
@@ -308,6 +332,7 @@ TEST_F(DealEngine, ASeventhCardBidderWithoutAPointOfItsSuitIsDismissedUnlessTheS
     ASSERT_TRUE(view.Has("prompt SINGLE"));
     Seat(0)->AnswerPrompt(false);
     EXPECT_TRUE(view.Has("banner GAME DISMISSED !|Highest Bidder has no Point of HEART|GDISMISS"));
+    EXPECT_TRUE(Counted("match_dismiss", "", "GAME DISMISSED :: Highest Bidder has no Point of HEART"));
     EXPECT_EQ(dismissals, 1);
     EXPECT_EQ(Seat(1)->Hand().size(), 7u);  // the seventh card stays hidden out of the hand
 }
