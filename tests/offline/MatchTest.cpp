@@ -37,6 +37,25 @@ TEST_P(MatchTest, AMatchRunsToTheModesLimitAndShowsTheClampedResult) {
     EXPECT_EQ(Events("lead_complete").size(), controller->mGameData->AllGameData().size());
 }
 
+TEST_F(OfflineTable, ALostSingleHandEndsAtOnceAndTheNextDealIsDealtByTheTricksWinner) {
+    policy.acceptPrompts = true;  // the device player takes every single hand it is offered
+    Build(GameMode::CLASSIC, 41);
+    std::vector<std::string> events;
+    view.onShuffle = [&] { events.push_back("dealer " + std::to_string(game->dealerIndex)); };
+    view.onBanner = [&](const std::string& title) {
+        if (title == "Single Hand Lost !") events.push_back("lost " + std::to_string(round->currentRoundData->winnerPlayerIndex));
+    };
+    ASSERT_TRUE(Play([&] { return MatchOver(); }));
+    int checked = 0;
+    for (std::size_t i = 0; i + 1 < events.size(); ++i)
+        if (events[i].rfind("lost ", 0) == 0) {
+            // The next deal starts at the seat after the winner, so the winner deals it.
+            EXPECT_EQ(events[i + 1], "dealer " + events[i].substr(5));
+            ++checked;
+        }
+    EXPECT_GT(checked, 0);
+}
+
 INSTANTIATE_TEST_SUITE_P(Modes, MatchTest,
                          ::testing::Values(std::make_tuple(GameMode::CLASSIC, 1), std::make_tuple(GameMode::CLASSIC, 2),
                                            std::make_tuple(GameMode::MINI, 3), std::make_tuple(GameMode::PLUS, 4),

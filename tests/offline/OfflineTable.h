@@ -37,6 +37,7 @@ public:
     std::optional<bool> resumeAnswer;
     std::function<void(bool)> pendingResume;
     std::function<void()> onShuffle;
+    std::function<void(const std::string& title)> onBanner;
 
     bool Has(const std::string& entry) const { return std::find(log.begin(), log.end(), entry) != log.end(); }
     int CountOf(const std::string& prefix) const {
@@ -64,6 +65,7 @@ public:
     void ShowDRSS_panel(const std::string& title, const std::string& text, const std::string& word, Action closed,
                         bool hasInput) override {
         log.push_back("banner " + title + "|" + text + "|" + word);
+        if (onBanner) onBanner(title);
         Run(closed);
     }
     void SetSkipButton(bool on) override {
