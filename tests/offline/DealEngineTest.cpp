@@ -337,6 +337,37 @@ TEST_F(DealEngine, ASeventhCardBidderWithoutAPointOfItsSuitIsDismissedUnlessTheS
     EXPECT_EQ(Seat(1)->Hand().size(), 7u);  // the seventh card stays hidden out of the hand
 }
 
+TEST_F(DealEngine, TheDevicePlayerFollowsSuitOrAsksForTheTrumpAndMustThenTrump) {
+    Hands({"D9 C7 H7 H10", "C8 D8 HJ S7", "C9 DJ H9 S8", "CA DA HA S9"});
+    Bid(1, 18, KVCardType::HEART);
+    auto card = [&](const char* code) {
+        for (const auto& c : Seat(0)->Hand())
+            if (Codes({c}) == code) return c;
+        return ZUNDRA_KIT::CardRef{};
+    };
+    ZUNDRA_KIT::CardList played;
+    auto led = std::make_shared<ZUNDRA_KIT::RoundData>(Trick("DA", 3));
+    Seat(0)->GetPlayingCards({}, led, [&](const ZUNDRA_KIT::CardList& cards) { played = cards; });
+    EXPECT_FALSE(Seat(0)->ChooseCard(card("C7")));  // holds the led suit
+    EXPECT_TRUE(Seat(0)->ChooseCard(card("D9")));
+    EXPECT_EQ(Codes(played), "D9");
+
+    // Void in clubs with the trump hidden: any card may go, or the trump is asked for first.
+    auto clubs = std::make_shared<ZUNDRA_KIT::RoundData>(Trick("CA", 3));
+    Hands({"D9 H7 H10 S10", "C8 D8 HJ S7", "C9 DJ H9 S8", "CA DA HA S9"});
+    played.clear();
+    Seat(0)->GetPlayingCards({}, clubs, [&](const ZUNDRA_KIT::CardList& cards) { played = cards; });
+    EXPECT_TRUE(Seat(0)->IsCardEnabled(card("S10")) && Seat(0)->IsCardEnabled(card("H7")));
+    ASSERT_TRUE(Seat(0)->AskForTrump());
+    EXPECT_TRUE(game->hasTrumpShown);
+    RunFor(2.5);
+    EXPECT_FALSE(Seat(0)->ChooseCard(card("S10")));
+    const auto trump = card("H7");
+    EXPECT_TRUE(Seat(0)->ChooseCard(trump));
+    EXPECT_EQ(Codes(played), "H7");
+    EXPECT_TRUE(std::static_pointer_cast<Korvel::KorvelCard>(trump)->playedAsTrump);
+}
+
 TEST_F(DealEngine, TheSkipButtonShowsOnceTheDealIsSettled) {
     struct Case {
         int bid, bidders, defenders, rounds;
