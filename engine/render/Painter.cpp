@@ -240,11 +240,22 @@ void Painter::Fill(const Shape& shape, const Paint& paint) {
     const int y0 = std::max(0, int(std::floor(shape.bounds.y)));
     const int x1 = std::min(image_.width, int(std::ceil(shape.bounds.x + shape.bounds.width)) + 1);
     const int y1 = std::min(image_.height, int(std::ceil(shape.bounds.y + shape.bounds.height)) + 1);
-    for (int y = y0; y < y1; ++y)
-        for (int x = x0; x < x1; ++x) {
-            const Vector2 p{float(x) + 0.5f, float(y) + 0.5f};
-            const float coverage = Clamp01(0.5f - shape.distance(p));
-            if (coverage > 0) BlendPixel(x, y, paint.colour(p), coverage);
+    // Blocks of 4 x 4 pixels whose centre lies well inside or outside the shape are filled or skipped whole:
+    // a distance field never overstates how far the outline is.
+    constexpr int kBlock = 4;
+    constexpr float kReach = 2.83f + 1.5f;  // half the block's diagonal, and a margin for approximate fields
+    for (int by = y0; by < y1; by += kBlock)
+        for (int bx = x0; bx < x1; bx += kBlock) {
+            const int ex = std::min(bx + kBlock, x1), ey = std::min(by + kBlock, y1);
+            const float centre = shape.distance({float(bx + ex) / 2, float(by + ey) / 2});
+            if (centre > kReach) continue;
+            const bool inside = centre < -kReach;
+            for (int y = by; y < ey; ++y)
+                for (int x = bx; x < ex; ++x) {
+                    const Vector2 p{float(x) + 0.5f, float(y) + 0.5f};
+                    const float coverage = inside ? 1 : Clamp01(0.5f - shape.distance(p));
+                    if (coverage > 0) BlendPixel(x, y, paint.colour(p), coverage);
+                }
         }
 }
 
