@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <mutex>
+#include <thread>
 
 #include "engine/storage/Log.h"
 #include "platform/net/HttpClient.h"
@@ -177,4 +179,25 @@ TEST(HttpClient, GetPictureDecodesPngAndReportsOtherFailuresApart) {
 
     std::vector<std::uint8_t> truncated(png->begin(), png->begin() + static_cast<long>(png->size() / 2));
     EXPECT_FALSE(platform::DecodePicture(truncated));
+}
+
+TEST(HttpClient, CallsFromSeveralThreadsAtOnceEachGetTheirOwnAnswer) {
+    TestHttpServer server;
+    server.On("POST", "/echo", [](const httplib::Request& req, httplib::Response& res) {
+        res.set_content(req.body, "application/json");
+    });
+    std::vector<std::thread> threads;
+    std::atomic<int> mismatches{0};
+    for (int t = 0; t < 3; ++t) {
+        threads.emplace_back([&, t] {
+            for (int i = 0; i < 20; ++i) {
+                const std::string body = "{\"t\":" + std::to_string(t) + ",\"i\":" + std::to_string(i) + "}";
+                auto response = HttpClient::PostJson(server.url("/echo"), body, Quick());
+                if (!response.Success() || response.body != body) ++mismatches;
+            }
+        });
+    }
+    for (auto& th : threads) th.join();
+    EXPECT_EQ(mismatches, 0);
+    EXPECT_EQ(server.Requests().size(), 60u);
 }
