@@ -208,7 +208,7 @@ int App::Run() {
     long long frames = 0;
     double gameSeconds = 0;
     auto last = Clock::now();
-    while (true) {
+    while (!(o.frames && *o.frames == 0) && !(o.seconds && *o.seconds <= 0)) {
         const auto frameStart = Clock::now();
         if (window && !PumpEvents(*window, *engine)) break;
         // Commands are taken one at a time, so that answers come in the order of the commands.
