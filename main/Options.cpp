@@ -144,7 +144,7 @@ std::string Options::Usage() {
            "  --scene NAME           open the scene NAME after the boot scene\n"
            "  --screenshot FILE      write a PNG of the last frame to FILE\n"
            "  --input-script FILE    play the commands of FILE (wait, waitfor, tap, drag, key, type,\n"
-           "                         screenshot, dump, quit), then stop\n"
+           "                         screenshot, dump, quit); a headless run stops at its end\n"
            "  --dump-ui FILE         write the active object tree as JSON to FILE at the end\n"
            "  --deep-link URL        start as if opened from the link URL\n"
            "  --intent-extra K=V     add an extra to the launch intent (repeatable)\n"
