@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "ads/features/SAFManager.h"
+#include "ads/networks/AdManager.h"
 #include "app/shell/BackButtonPressHandler.h"
 #include "app/shell/ConfirmationPanel.h"
 #include "app/shell/LoadingScreen.h"
@@ -15,13 +17,16 @@
 #include "engine/core/SceneManager.h"
 #include "engine/core/Transform.h"
 #include "engine/input/Input.h"
+#include "engine/time/Time.h"
 #include "scenes/Scenes.h"
+#include "sdk/game/QZSDKController.h"
 #include "telemetry/notifications/LocalNotif.h"
 #include "telemetry/stats/StatsController.h"
 #include "tests/support/TestHttpServer.h"
 #include "tests/support/UiTestHelpers.h"
 
 using namespace Korvel;
+using engine::GameObject;
 using engine::SceneManager;
 
 namespace {
@@ -228,6 +233,26 @@ TEST_F(Boot, TheFrameCountsSwapsQuestionsAnswersAndSwitches) {
     GlobalSettings::instance().ToggleVibration();
     EXPECT_TRUE(has("button,1,sound,,off,,"));
     EXPECT_TRUE(has("button,1,vibration,,off,,"));
+}
+
+TEST_F(Boot, WithNoExitAdvertReadyTheLobbyCountsTheMissAsksForOneAndStillAsks) {
+    auto* stats = QZ::StatsController::GetSharedController("p1", "d1", "", 15, 60);
+    GameObject* services = GameObject::Create("Services");
+    services->AddComponent<QZSDK_::QZSDKController>();
+    services->AddComponent<StandaloneFeatures::AdManager>();
+    services->AddComponent<StandaloneFeatures::SAFManager>();
+    RegisterLobbyAndTable();
+    Start();
+    ASSERT_TRUE(Idle());
+    korvel::test::LogCapture log;
+    Back();
+    EXPECT_TRUE(Asking("Exit game?"));
+    EXPECT_EQ(engine::Time::timeScale(), 1);
+    EXPECT_NE(log.Text().find("AdManager: loading interstitials"), std::string::npos);
+    bool counted = false;
+    for (const auto& row : stats->GetRecordedRows())
+        counted = counted || row.rfind("ads,1,failed,,,interstitial,Exit_Interstitial,", 0) == 0;
+    EXPECT_TRUE(counted);
 }
 
 }  // namespace
