@@ -14,6 +14,16 @@ bool ParseNumber(const std::string& text, T& out) {
     return ec == std::errc() && ptr == end;
 }
 
+// Options without a value that switch something on.
+bool* FlagOption(Options& o, const std::string& name) {
+    if (name == "--help" || name == "-h") return &o.help;
+    if (name == "--version") return &o.version;
+    if (name == "--headless") return &o.headless;
+    if (name == "--fixed-step") return &o.fixedStep;
+    if (name == "--automation") return &o.automation;
+    return nullptr;
+}
+
 struct TextField {
     const char* name;
     const char* what;
@@ -55,25 +65,12 @@ std::optional<Options> Options::Parse(const std::vector<std::string>& args, std:
             value = args[++i];
             return true;
         };
-        auto flag = [&]() {
-            if (inlineValue) error = name + " takes no value";
-            return !inlineValue;
-        };
-        if (name == "--help" || name == "-h") {
-            if (!flag()) return std::nullopt;
-            o.help = true;
-        } else if (name == "--version") {
-            if (!flag()) return std::nullopt;
-            o.version = true;
-        } else if (name == "--headless") {
-            if (!flag()) return std::nullopt;
-            o.headless = true;
-        } else if (name == "--fixed-step") {
-            if (!flag()) return std::nullopt;
-            o.fixedStep = true;
-        } else if (name == "--automation") {
-            if (!flag()) return std::nullopt;
-            o.automation = true;
+        if (bool* on = FlagOption(o, name)) {
+            if (inlineValue) {
+                error = name + " takes no value";
+                return std::nullopt;
+            }
+            *on = true;
         } else if (name == "--data-dir") {
             if (!take("a folder")) return std::nullopt;
             if (value.empty()) {
@@ -81,30 +78,23 @@ std::optional<Options> Options::Parse(const std::vector<std::string>& args, std:
                 return std::nullopt;
             }
             o.dataDir = value;
-        } else if (name == "--frames") {
-            long long n = 0;
-            if (!take("a number of frames")) return std::nullopt;
-            if (!ParseNumber(value, n) || n < 0) {
-                error = "--frames needs a whole number of frames, not \"" + value + "\"";
+        } else if (name == "--frames" || name == "--seconds" || name == "--seed") {
+            const char* what = name == "--frames"    ? "a whole number of frames"
+                               : name == "--seconds" ? "a number of seconds"
+                                                     : "a whole number from 0 to 4294967295";
+            if (!take(what)) return std::nullopt;
+            long long frames = 0;
+            double seconds = 0;
+            std::uint32_t seed = 0;
+            bool ok = false;
+            if (name == "--frames" && (ok = ParseNumber(value, frames) && frames >= 0)) o.frames = frames;
+            if (name == "--seconds" && (ok = ParseNumber(value, seconds) && std::isfinite(seconds) && seconds >= 0))
+                o.seconds = seconds;
+            if (name == "--seed" && (ok = ParseNumber(value, seed))) o.seed = seed;
+            if (!ok) {
+                error = name + " needs " + what + ", not \"" + value + "\"";
                 return std::nullopt;
             }
-            o.frames = n;
-        } else if (name == "--seconds") {
-            double s = 0;
-            if (!take("a number of seconds")) return std::nullopt;
-            if (!ParseNumber(value, s) || !std::isfinite(s) || s < 0) {
-                error = "--seconds needs a number of seconds, not \"" + value + "\"";
-                return std::nullopt;
-            }
-            o.seconds = s;
-        } else if (name == "--seed") {
-            std::uint32_t s = 0;
-            if (!take("a number")) return std::nullopt;
-            if (!ParseNumber(value, s)) {
-                error = "--seed needs a whole number from 0 to 4294967295, not \"" + value + "\"";
-                return std::nullopt;
-            }
-            o.seed = s;
         } else if (auto text = TextOption(name)) {
             if (!take(text->what)) return std::nullopt;
             o.*(text->member) = value;
