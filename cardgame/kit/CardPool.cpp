@@ -13,7 +13,6 @@
 #include "engine/input/Input.h"
 #include "engine/storage/Log.h"
 #include "engine/tween/Tweens.h"
-#include "engine/ui/Camera.h"
 
 namespace ZUNDRA_KIT {
 
@@ -253,9 +252,10 @@ void CardPool::RemoveListenersFromCards() {
 void CardPool::OnCardDrag(CardVisual& view) {
     const engine::Vector2 screen =
         engine::Input::touchCount() > 0 ? engine::Input::GetTouch(0).position : engine::Input::mousePosition().xy();
+    if (!mainCamera) mainCamera = engine::Camera::main();
     engine::Vector3 world;
-    if (engine::Camera* camera = engine::Camera::main())
-        world = camera->ScreenToWorldPoint({screen.x, screen.y, 0});
+    if (mainCamera)
+        world = mainCamera->ScreenToWorldPoint({screen.x, screen.y, 0});
     else
         world = engine::Vector3(engine::Camera::ScreenToCanvas(screen));
     world.z = 0;

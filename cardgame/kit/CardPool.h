@@ -17,6 +17,7 @@
 #include "engine/core/Math.h"
 #include "engine/core/Transform.h"
 #include "engine/routine/Routine.h"
+#include "engine/ui/Camera.h"
 
 namespace ZUNDRA_KIT {
 
@@ -119,6 +120,9 @@ private:
     std::vector<CardVisual*> HeldViews() const;
     /// Gives every held view back to the builder and empties the lists.
     void ReturnAllViews();
+
+    /// Looked up on the first drag and kept.
+    engine::Handle<engine::Camera> mainCamera;
 };
 
 }  // namespace ZUNDRA_KIT

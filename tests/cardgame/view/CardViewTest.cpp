@@ -217,6 +217,7 @@ TEST_F(CardView, FaceTemplateComesFromThePreferenceAndBackFromTheShop) {
         auto* other = GameObject::Create("Builder2", canvas)->AddComponent<CardBuilder>();
         ASSERT_TRUE(other->cardPrefab);
         EXPECT_EQ(other->cardPrefab->name(), c.expected);
+        Step();
         engine::Object::DestroyImmediate(other->gameObject());
     }
 
@@ -230,6 +231,7 @@ TEST_F(CardView, FaceTemplateComesFromThePreferenceAndBackFromTheShop) {
     CardBuilder::cardBackImage.clear();
     auto* later = GameObject::Create("Builder3", canvas)->AddComponent<CardBuilder>();
     EXPECT_EQ(CardBuilder::cardBackImage, "back/4");
+    Step();
     engine::Object::DestroyImmediate(later->gameObject());
 }
 
@@ -244,6 +246,7 @@ TEST_F(CardView, TheDeckBuildsItsViewsThroughTheBuilderWhileItLives) {
     deckObject->Init();
     EXPECT_EQ(fresh->AllCards.size(), 32u);
     EXPECT_EQ(engine::FramePacing::renderFrameInterval, 1);
+    Step();
 
     engine::Object::DestroyImmediate(fresh->gameObject());
     EXPECT_FALSE(Korvel::KorvelDeck::buildCardViews);

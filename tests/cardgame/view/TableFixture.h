@@ -29,6 +29,7 @@ protected:
         builder = engine::GameObject::Create("Builder", canvas)->AddComponent<ZUNDRA_KIT::CardBuilder>();
         deck = Korvel::KorvelDeck::MakeSortedDeck();
         builder->BuildAllCards(*deck);
+        Step();
     }
     void TearDown() override {
         Korvel::GlobalSettings::ResetInstance();
