@@ -55,6 +55,15 @@ void Animator::AddExitTransition(const std::string& from, const std::string& to)
 void Animator::SetDefaultState(const std::string& name) { defaultState_ = name; }
 bool Animator::HasState(const std::string& name) const { return states_.count(name) != 0; }
 
+void Animator::ClearStates() {
+    states_.clear();
+    transitions_.clear();
+    defaultState_.clear();
+    state_.clear();
+    time_ = 0;
+    ended_ = false;
+}
+
 void Animator::SetTrigger(const std::string& name) { SetTrigger(StringToHash(name)); }
 void Animator::SetTrigger(int id) {
     auto& p = parameters_[id];

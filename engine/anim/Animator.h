@@ -47,6 +47,8 @@ public:
     /// The state entered when the animator is enabled with no state (the first state added unless set).
     void SetDefaultState(const std::string& name);
     bool HasState(const std::string& name) const;
+    /// Drops every state and transition (parameters stay), to build another set (a swapped character).
+    void ClearStates();
 
     // Parameters. Names are hashed with StringToHash; both forms are accepted.
     static int StringToHash(const std::string& name);

@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
 #include "engine/anim/Animator.h"
+#include "engine/anim/CharacterClips.h"
 #include "engine/core/GameObject.h"
 #include "engine/time/Time.h"
 #include "engine/ui/CanvasGroup.h"
+#include "engine/ui/Image.h"
 #include "tests/support/EngineFixture.h"
 
 using namespace engine;
@@ -135,6 +137,33 @@ TEST_F(AnimatorFixture, PerFrameCallbackSeesNormalizedTime) {
     EXPECT_FLOAT_EQ(last, 0);
     animator->Advance(0.5f);
     EXPECT_FLOAT_EQ(last, 0.5f);
+}
+
+}  // namespace
+
+namespace {
+
+class Characters : public korvel::test::EngineFixture {};
+
+TEST_F(Characters, ReactionTriggersShowTheirPictureThenIdleAgain) {
+    auto* avatar = GameObject::Create("Avatar");
+    auto* image = avatar->AddComponent<Image>();
+    auto* animator = avatar->AddComponent<Animator>();
+    CharacterClips::Build(*animator, 3);
+    EXPECT_EQ(image->sprite, "char/3/idle");
+    animator->SetTrigger("laughing");
+    Step();
+    EXPECT_EQ(animator->currentState(), "laughing");
+    EXPECT_EQ(image->sprite, "char/3/laughing");
+    RunFor(CharacterClips::kReactionSeconds + 0.1);
+    EXPECT_EQ(animator->currentState(), "idle");
+    EXPECT_EQ(image->sprite, "char/3/idle");
+    EXPECT_FLOAT_EQ(avatar->transform()->localRotation(), 0);
+
+    CharacterClips::Build(*animator, 5);  // another character on the same animator
+    animator->SetTrigger("surprise");
+    Step();
+    EXPECT_EQ(image->sprite, "char/5/surprise");
 }
 
 }  // namespace
