@@ -1,10 +1,6 @@
 #pragma once
-// The app frame's services the offline table waits on or asks for: input freezing (the scene switcher), toasts,
-// sound effects and vibration. The app frame installs the implementation that forwards to them; while none is
-// installed the table freezes nothing, plays nothing and goes on at once where it would wait for a toast.
-
-#include <functional>
-#include <string>
+// Input freezing of the scene switcher, which sits above the offline table: the app frame installs the
+// implementation (SceneLoader.ToggleInput); while none is installed nothing is frozen.
 
 namespace Korvel {
 
@@ -12,11 +8,8 @@ class IOfflineServices {
 public:
     virtual ~IOfflineServices() = default;
 
+    /// false freezes every input and the time scale; true thaws them.
     virtual void ToggleInput(bool on) = 0;
-    /// `done` runs once the toast is in.
-    virtual void ShowToast(const std::string& text, bool autoHide, float duration, std::function<void()> done) = 0;
-    virtual void PlayAudioClip(const std::string& clip) = 0;
-    virtual void Vibrate(int milliseconds) = 0;
 
     /// The installed services, or null.
     static IOfflineServices* Get() { return installed_; }

@@ -449,7 +449,7 @@ void KorvelGame::SetTrumpAndStopBidding(int cardtypeNum) {
         return;
     }
     gameChallenges.seventhCardPlayerIndex = highestBidder;
-    if (auto* services = IOfflineServices::Get()) services->Vibrate(200);
+    VibrateMedium();
     GetUIManager().AnnounceSeventhCard([self] {
         if (!self) return;
         self->GetUIManager().HandleBidSequence(-1, 16, [self] {

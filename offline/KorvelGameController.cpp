@@ -298,10 +298,7 @@ void KorvelGameController::AdBetweenDeals() {
             },
             failed);
     };
-    if (auto* services = Services())
-        services->ShowToast("AD Break. Please Wait.", true, 1.0f, show);
-    else
-        show();
+    ShowToast("AD Break. Please Wait.", true, 1.0f, show);
 }
 
 bool KorvelGameController::ProceedToNextGame() {

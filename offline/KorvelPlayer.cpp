@@ -435,7 +435,7 @@ void KorvelPlayer::DismissForHiddenSeventh() {
 
 void KorvelPlayer::ClientTurn(const ZUNDRA_KIT::RoundRef& current) {
     KorvelGame* g = game();
-    if (auto* services = IOfflineServices::Get()) services->Vibrate(200);
+    VibrateMedium();
     PlayClip("CLIENT_TURN");
     view().SetTurnIndicator(true);
     view().SeeTrump();

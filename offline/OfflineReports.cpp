@@ -1,13 +1,18 @@
 #include "offline/OfflineReports.h"
 
 #include <any>
+#include <cstdlib>
+#include <utility>
 
 #include "ads/features/AnalyticsManager.h"
 #include "ads/features/SAFManager.h"
 #include "ads/networks/AdManager.h"
 #include "lobby/achievements/AchievementManager.h"
 #include "lobby/profile/LastFiveMatchData.h"
-#include "offline/IOfflineServices.h"
+#include "app/ui/AudioClipHolders.h"
+#include "app/ui/AudioManager.h"
+#include "app/ui/ToastNotification.h"
+#include "app/ui/VibrationSystem.h"
 
 namespace Korvel {
 
@@ -49,8 +54,52 @@ StandaloneFeatures::AdManager* AdFacade() {
     return hub ? hub->AdManager.get() : nullptr;
 }
 
+namespace {
+const CustomAudioClip* TableClip(const std::string& name) {
+    if (auto* korvel = KorvelSounds::instance.get()) {
+        const std::pair<const char*, const CustomAudioClip*> clips[] = {
+            {"DOUBLE", &korvel->DOUBLE}, {"REDOUBLE", &korvel->REDOUBLE},         {"SET", &korvel->SET},
+            {"SINGLE", &korvel->SINGLE}, {"TRUMP_REVEAL", &korvel->TRUMP_REVEAL}, {"OHNO", &korvel->OHNO},
+            {"PASS", &korvel->PASS}};
+        for (const auto& [key, clip] : clips)
+            if (name == key) return clip;
+    }
+    if (auto* common = CommonCardGameAudioClipDB::instance.get()) {
+        const std::pair<const char*, const CustomAudioClip*> clips[] = {{"TRUMP_BREAK", &common->TRUMP_BREAK},
+                                                                        {"LOSE_MATCH", &common->LOSE_MATCH},
+                                                                        {"MATCH_WIN", &common->MATCH_WIN},
+                                                                        {"CLIENT_TURN", &common->CLIENT_TURN}};
+        for (const auto& [key, clip] : clips)
+            if (name == key) return clip;
+    }
+    return nullptr;
+}
+}  // namespace
+
 void PlayClip(const std::string& clip) {
-    if (auto* services = IOfflineServices::Get()) services->PlayAudioClip(clip);
+    auto* audio = AudioManager::instance.get();
+    if (!audio) return;
+    if (const CustomAudioClip* table = TableClip(clip)) {
+        audio->PlayAudioClip(*table);
+        return;
+    }
+    // "CALL_<bid>": the spoken bid, one clip per bid from 16 on.
+    auto* korvel = KorvelSounds::instance.get();
+    if (!korvel || clip.rfind("CALL_", 0) != 0) return;
+    const int index = std::atoi(clip.c_str() + 5) - KorvelSounds::kLowestBid;
+    if (index >= 0 && index < static_cast<int>(korvel->Calls.size())) audio->PlayAudioClip(korvel->Calls[index], 1.0f);
+}
+
+void VibrateMedium() {
+    if (auto* vibration = VibrationSystem::instance.get()) vibration->Vibrate(VibrationSystem::DurationType::MEDIUM);
+}
+
+void ShowToast(const std::string& text, bool autoHide, float duration, std::function<void()> done) {
+    if (auto* toast = ToastNotification::instance.get()) {
+        toast->Show(text, autoHide, duration, std::move(done));
+        return;
+    }
+    if (done) done();
 }
 
 }  // namespace Korvel

@@ -1,7 +1,9 @@
 #pragma once
-// The offline table's reports: analytics events and crash keys through the features hub, achievement events,
-// the last-five match record, and the ad facade. Each is skipped while its service is absent.
+// The offline table's reports and app services: analytics events and crash keys through the features hub,
+// achievement events, the last-five match record, the ad facade, sounds, vibration and toasts. Each is skipped
+// while its service is absent.
 
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -25,6 +27,11 @@ void LastFiveGameStarted();
 void LastFiveGameEnd(bool win);
 /// The ad facade of the features hub, or null.
 StandaloneFeatures::AdManager* AdFacade();
+/// A table sound by its clip name ("DOUBLE", "TRUMP_BREAK", ...; "CALL_<bid>" for a spoken bid); nothing without sound.
 void PlayClip(const std::string& clip);
+/// The 200 ms vibration, when the vibration service exists.
+void VibrateMedium();
+/// The toast, then `done` once it is in; `done` at once without a toast view.
+void ShowToast(const std::string& text, bool autoHide, float duration, std::function<void()> done);
 
 }  // namespace Korvel

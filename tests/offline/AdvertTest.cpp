@@ -54,6 +54,7 @@ TEST_F(AdvertTest, EveryThirdDealShowsAnAdvertAndADueOneWaitsForTheNextReadyOne)
     if (deals >= 4) expected.push_back("Final_Screen_Offline_PLUS@" + std::to_string(deals + 1));
     EXPECT_EQ(shows, expected);
     EXPECT_TRUE(services.inputOn);
+    EXPECT_EQ(services.freezes, static_cast<int>(expected.size()));
 }
 
 }  // namespace

@@ -151,7 +151,6 @@ TEST_F(DealEngine, ThePairAtTheRevealMovesTheBidByFour) {
                           {20, 1, "Bid Increased to 24", 24}};
     for (const auto& c : cases) {
         view.log.clear();
-        services.clips.clear();
         std::array<const char*, 4> hands{"C7 D7", "C8 D8", "C9 D9", "CA DA"};
         const char* pair = "HK HQ C10";
         hands[c.holder] = pair;
@@ -168,7 +167,6 @@ TEST_F(DealEngine, ThePairAtTheRevealMovesTheBidByFour) {
         EXPECT_EQ(game->marriageHolderIndex, c.holder);
         EXPECT_EQ(view.CountOf("pair "), 1);
         EXPECT_EQ(view.log.back().substr(view.log.back().find('|') + 1), c.text);
-        EXPECT_TRUE(services.Played(c.holder % 2 ? "LOSE_MATCH" : "MATCH_WIN"));
         EXPECT_TRUE(game->hasTrumpShown);
     }
 }

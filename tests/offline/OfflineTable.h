@@ -102,12 +102,11 @@ public:
 class RecordingServices final : public Korvel::IOfflineServices {
 public:
     bool inputOn = true;
-    std::vector<std::string> clips;
-    void ToggleInput(bool on) override { inputOn = on; }
-    void ShowToast(const std::string&, bool, float, std::function<void()> done) override { done(); }
-    void PlayAudioClip(const std::string& clip) override { clips.push_back(clip); }
-    void Vibrate(int) override {}
-    bool Played(const std::string& clip) const { return std::find(clips.begin(), clips.end(), clip) != clips.end(); }
+    int freezes = 0;
+    void ToggleInput(bool on) override {
+        inputOn = on;
+        if (!on) ++freezes;
+    }
 };
 
 /// The analytics events the features hub passed on.
