@@ -46,15 +46,16 @@ protected:
         return cards;
     }
 
-    /// The seat's hand at canvas (0, -600) with its pivot 50 below; played cards rest at canvas (0, -250).
-    ZUNDRA_KIT::CardPool* MakePool() {
-        engine::GameObject* seat = MakeRect("Seat0", canvas, {-540, -800, 1080, 400});
+    /// A seat's hand centred at `centre` (canvas (0, -600) by default) with its pivot 50 below; its played cards
+    /// rest 250 below the canvas centre.
+    ZUNDRA_KIT::CardPool* MakePool(const std::string& name = "Seat0", engine::Vector2 centre = {0, -600}) {
+        engine::GameObject* seat = MakeRect(name, canvas, {centre.x - 540, centre.y - 200, 1080, 400});
         auto* pool = seat->AddComponent<ZUNDRA_KIT::CardPool>();
         pool->pivot = MakeRect("Pivot", seat, {-10, -60, 20, 20})->transform();
         pool->dealingPivot = MakeRect("DealPoint", seat, {-10, 90, 20, 20})->transform();
         pool->tailPosition = MakeRect("Tail", seat, {90, -10, 20, 20})->transform();
         pool->pRect = seat->transform();
-        engine::GameObject* played = MakeRect("Played", canvas, {-50, -50, 100, 100});
+        engine::GameObject* played = MakeRect(name + "Played", canvas, {-50, -50, 100, 100});
         pool->afterPlayParent = played->transform();
         pool->target = MakeRect("Target", played, {-10, -260, 20, 20})->transform();
         return pool;
