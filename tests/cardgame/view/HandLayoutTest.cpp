@@ -358,12 +358,25 @@ TEST_F(HandLayout, ResetReturnsEveryViewAfterTheExitMotion) {
     EXPECT_TRUE(pool->CardsInQueue.empty());
     EXPECT_TRUE(pool->InstantiatedCards().empty());
     EXPECT_TRUE(pool->playedCardVisual.empty());
+    for (const auto& view : builder->AllCards) {
+        EXPECT_EQ(view->transform()->parent(), builder->transform());
+        EXPECT_FALSE(view->Flipped());
+    }
 
+    // The next deal takes the very same views again.
+    const Handle<CardVisual> before = builder->AllCards.back();
+    pool->AddCardInPool(Card(before->cardType, before->cardValue), dealerParent, dealerPivot, true);
+    EXPECT_EQ(pool->CardsInQueue.at(0), before);
+    EXPECT_EQ(builder->AllCards.size(), 31u);
+
+    pool->ResetPool([&] { ++done; });
+    RunFor(0.3);
+    ASSERT_EQ(done, 2);
     pool->ResetPool([&] { ++done; });  // an empty pool still waits its quarter second
     RunFor(0.2);
-    EXPECT_EQ(done, 1);
-    RunFor(0.1);
     EXPECT_EQ(done, 2);
+    RunFor(0.1);
+    EXPECT_EQ(done, 3);
 }
 
 TEST_F(HandLayout, LayoutAndPlaySoundsPlayOnlyWithPlayerClipsAndTheSwitchOn) {
