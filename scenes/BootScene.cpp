@@ -1,4 +1,5 @@
 #include "scenes/BootScene.h"
+#include "scenes/BootServices.h"
 
 #include <string>
 
@@ -328,6 +329,7 @@ class BootStarter final : public engine::Behaviour {
 }  // namespace
 
 void BuildBootScene(engine::Scene&) {
+    BuildBootServices();
     Korvel::SceneLoader* loader = BuildManagers();
     BuildBackdrop();
     loader->m_LoadingSlider = BuildLoadingScreen()->m_Slider;  // one bar serves both

@@ -1,0 +1,42 @@
+#include "scenes/BootServices.h"
+
+#include <memory>
+
+#include "ads/features/AnalyticsManager.h"
+#include "ads/features/CrossPromotionManager.h"
+#include "ads/features/InternetChecker.h"
+#include "ads/features/RateUs.h"
+#include "ads/features/SAFManager.h"
+#include "ads/networks/AdManager.h"
+#include "ads/networks/AdmobAdManager.h"
+#include "ads/networks/IronSourceAdManager.h"
+#include "cardgame/rules/KorvelGameData.h"
+#include "engine/core/GameObject.h"
+#include "sdk/game/QZSDKController.h"
+#include "telemetry/notifications/LocalNotificationController.h"
+
+namespace scenes {
+
+using engine::GameObject;
+
+void BuildBootServices() {
+    // The SDK controller starts the SDK facade (its object "QZSDK" takes the native messages) and telemetry.
+    GameObject::Create("QZSDKController")->AddComponent<QZSDK_::QZSDKController>();
+
+    GameObject* hub = GameObject::Create("SAFManager");
+    hub->AddComponent<StandaloneFeatures::AdManager>();
+    hub->AddComponent<StandaloneFeatures::AnalyticsManager>();
+    hub->AddComponent<StandaloneFeatures::CrossPromotionManager>();
+    hub->AddComponent<StandaloneFeatures::InternetChecker>();
+    hub->AddComponent<StandaloneFeatures::RateUs>();
+    hub->AddComponent<StandaloneFeatures::SAFManager>();
+    GameObject* networks = GameObject::Create("AdNetworks");
+    networks->AddComponent<StandaloneFeatures::AdmobAdManager>();
+    networks->AddComponent<StandaloneFeatures::IronSourceAdManager>();
+
+    // The reminder scheduler reads the saved classic match into the game's own record.
+    QZ::LocalNotificationController::classicGameDataFactory = [] { return std::make_shared<Korvel::KorvelGameData>(); };
+    GameObject::Create("LocalNotificationController")->AddComponent<QZ::LocalNotificationController>();
+}
+
+}  // namespace scenes
