@@ -1,5 +1,6 @@
 // Whole offline matches with three bots and the device player answered through its seat.
 
+#include "telemetry/stats/StatsController.h"
 #include "tests/offline/OfflineTable.h"
 
 using namespace offline_test;
@@ -7,7 +8,18 @@ using Korvel::GameMode;
 
 namespace {
 
-class MatchTest : public OfflineTable, public ::testing::WithParamInterface<std::tuple<GameMode, int>> {};
+class MatchTest : public OfflineTable, public ::testing::WithParamInterface<std::tuple<GameMode, int>> {
+protected:
+    void TearDown() override {
+        QZ::StatsController::clearInstance();
+        OfflineTable::TearDown();
+    }
+    int Rows(const std::string& prefix) const {
+        int n = 0;
+        for (const auto& row : QZ::StatsController::GetInstance()->GetRecordedRows()) n += row.rfind(prefix, 0) == 0;
+        return n;
+    }
+};
 
 int LastPoints(const Korvel::KorvelGameController* controller, int team) {
     const auto& deals = controller->mGameData->AllGameData();
@@ -16,6 +28,7 @@ int LastPoints(const Korvel::KorvelGameController* controller, int team) {
 
 TEST_P(MatchTest, AMatchRunsToTheModesLimitAndShowsTheClampedResult) {
     const auto [mode, seed] = GetParam();
+    QZ::StatsController::GetSharedController("p1", "d1", "g1", 1e6f, 1e6f);
     Build(mode, static_cast<std::uint32_t>(seed));
     ASSERT_TRUE(Play([&] { return MatchOver(); }));
     const int limit = mode == GameMode::MINI ? 3 : 6;
@@ -35,6 +48,14 @@ TEST_P(MatchTest, AMatchRunsToTheModesLimitAndShowsTheClampedResult) {
     ASSERT_EQ(Events("match_complete").size(), 1u);
     EXPECT_EQ(Param(Events("match_complete")[0], "status"), win ? "win" : "lose");
     EXPECT_EQ(Events("lead_complete").size(), controller->mGameData->AllGameData().size());
+    // One start report, and after every deal its result and its stake, numbered by the deal.
+    EXPECT_EQ(Rows(std::string("game_start,1,BOT,new_game,") + Korvel::GameModeName(mode) + ","), 1);
+    const int deals = static_cast<int>(controller->mGameData->AllGameData().size());
+    for (int lead = 1; lead <= deals; ++lead) {
+        EXPECT_EQ(Rows("gameplay," + std::to_string(lead) + ",match_end,"), 1) << lead;
+        EXPECT_EQ(Rows("gameplay," + std::to_string(lead) + ",challenge,,"), 1) << lead;
+    }
+    EXPECT_EQ(Rows("game_end,"), 1);
 }
 
 TEST_F(OfflineTable, ALostSingleHandEndsAtOnceAndTheNextDealIsDealtByTheTricksWinner) {
