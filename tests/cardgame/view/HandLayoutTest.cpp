@@ -8,6 +8,8 @@
 #include "app/ui/AudioManager.h"
 #include "engine/audio/ClipBook.h"
 #include "engine/core/Object.h"
+#include "engine/input/Input.h"
+#include "engine/ui/Screen.h"
 #include "tests/cardgame/view/TableFixture.h"
 
 using namespace ZUNDRA_KIT;
@@ -106,7 +108,7 @@ TEST_F(HandLayout, DealtCardsComeFromTheDealingPointSmallFaceDownAndTurnedLikeTh
         EXPECT_NEAR(view->transform()->localRotation(), 90, 1e-3);
         EXPECT_FLOAT_EQ(view->transform()->localScale().x, 0.2f);
         EXPECT_TRUE(view->Flipped());
-        EXPECT_EQ(view->transform()->parent(), pool->transform());
+        EXPECT_EQ(view->transform()->parent(), pool->beforePlayParent.get());
         EXPECT_TRUE(view->m_MiddleImage->gameObject()->activeSelf());  // simple face
     }
     RunFor(0.4);
@@ -241,6 +243,25 @@ TEST_F(HandLayout, ADragAboveTheLinePlaysAndAShortOneReturnsTheCardToItsPlaceAnd
     ASSERT_TRUE(Drag(view->gameObject(), 10, 150));
     ASSERT_EQ(chosen.size(), 1u);
     EXPECT_EQ(chosen[0], dealt[1]);
+}
+
+TEST_F(HandLayout, ADraggedCardFollowsThePointerAboveTheOthers) {
+    DealAndLayOut(pool, Spades(3));
+    pool->GetPlayedCardsFromPlayerInput([](const CardList&) {}, true);
+    const Handle<CardVisual> view = pool->RevealedCards[0];
+    const auto viewport = engine::Screen::viewport();
+    const engine::Vector2 start = korvel::test::WindowCentre(view->gameObject());
+    const engine::Vector2 canvasStart = viewport.ScreenToCanvas(start);
+    engine::Input::InjectPointer(engine::PointerAction::Down, start);
+    Step();
+    const engine::Vector2 to = canvasStart + engine::Vector2{60, 25};
+    engine::Input::InjectPointer(engine::PointerAction::Move, viewport.CanvasToScreen(to));
+    Step();
+    EXPECT_NEAR(view->transform()->position().x, to.x, 1);
+    EXPECT_NEAR(view->transform()->position().y, to.y, 1);
+    EXPECT_EQ(Order(view), 2);  // drawn above the other two
+    engine::Input::InjectPointer(engine::PointerAction::Up, viewport.CanvasToScreen(to));
+    Step();
 }
 
 TEST_F(HandLayout, TheDragLineIsStrictlyFortyAboveThePivotAndADisabledCardNeverPlays) {
@@ -421,6 +442,16 @@ TEST_F(HandLayout, DestroyedViewsAndPoolsLeaveNullHandlesAndNoMotion) {
     RunFor(1.5);
     EXPECT_FALSE(taken);
     EXPECT_TRUE(CardBuilder::instance);
+}
+
+TEST_F(HandLayout, AnInactivePoolResetsAtOnce) {
+    DealAndLayOut(pool, Spades(3));
+    pool->gameObject()->SetActive(false);
+    bool done = false;
+    pool->ResetPool([&] { done = true; });
+    EXPECT_TRUE(done);
+    EXPECT_TRUE(pool->InstantiatedCards().empty());
+    EXPECT_EQ(builder->AllCards.size(), 32u);
 }
 
 }  // namespace

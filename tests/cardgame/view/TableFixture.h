@@ -55,6 +55,8 @@ protected:
         pool->dealingPivot = MakeRect("DealPoint", seat, {-10, 90, 20, 20})->transform();
         pool->tailPosition = MakeRect("Tail", seat, {90, -10, 20, 20})->transform();
         pool->pRect = seat->transform();
+        // The hand's cards sit in a container of their own that shares the seat's centre.
+        pool->beforePlayParent = MakeRect(name + "Hand", seat, {-540, -200, 1080, 400})->transform();
         engine::GameObject* played = MakeRect(name + "Played", canvas, {-50, -50, 100, 100});
         pool->afterPlayParent = played->transform();
         pool->target = MakeRect("Target", played, {-10, -260, 20, 20})->transform();
