@@ -93,8 +93,7 @@ void Engine::RunStarts() {
     // Starts may enable more behaviours; those start in the same pass.
     while (!pendingStarts_.empty()) {
         std::vector<Handle<Behaviour>> batch;
-        for (Behaviour* b : pendingStarts_) batch.emplace_back(b);
-        pendingStarts_.clear();
+        batch.swap(pendingStarts_);
         for (auto& h : batch) {
             Behaviour* b = h.get();
             if (!b || b->started_ || !b->live_) continue;

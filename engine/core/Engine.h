@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "engine/core/Event.h"
+#include "engine/core/Handle.h"
 
 namespace engine {
 
@@ -111,7 +112,7 @@ private:
         double due;
     };
 
-    std::vector<Behaviour*> pendingStarts_;
+    std::vector<Handle<Behaviour>> pendingStarts_;  // handles: a behaviour may die before its start
     std::vector<Behaviour*> updatables_;
     std::vector<Invocation> invokes_;
     std::vector<PendingDestroy> destroys_;

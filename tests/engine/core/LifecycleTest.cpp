@@ -175,3 +175,16 @@ TEST_F(LifecycleTest, DelayedDestroyWaitsForScaledTime) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(LifecycleTest, ABehaviourDestroyedBeforeItsStartIsNeverStarted) {
+    auto* go = GameObject::Create("Short");
+    go->AddComponent<Recorder>("s");
+    Object::DestroyImmediate(go);  // ASan reports any use of the dead behaviour at the next frame's starts
+    Step();
+    const std::vector<std::string> expected = {"s.Awake", "s.OnEnable", "s.OnDisable", "s.OnDestroy"};
+    EXPECT_EQ(journal, expected);
+}
+
+}  // namespace
