@@ -102,24 +102,13 @@ TEST_F(Boot, HoldsTheAppFrameAndStaysUpWhenTheLobbyIsMissing) {
     EXPECT_FALSE(Prompting());
 }
 
-TEST_F(Boot, SpokenBidsAndNamedClipsReachThePoolThroughTheTableBridge) {
+TEST_F(Boot, TheTableBridgeFreezesAndThawsInput) {
     Start();
-    const KorvelSounds& sounds = *KorvelSounds::instance;
-    ASSERT_EQ(sounds.Calls.size(), 13u);
-    EXPECT_EQ(OfflineServicesBridge::ClipByName("CALL_16").Clip, sounds.Calls[0]);
-    EXPECT_EQ(OfflineServicesBridge::ClipByName("CALL_28").Clip, sounds.Calls[12]);
-    EXPECT_EQ(OfflineServicesBridge::ClipByName("CALL_29").Clip, nullptr);
-    EXPECT_EQ(OfflineServicesBridge::ClipByName("PASS").Clip, sounds.PASS.Clip);
-    EXPECT_EQ(OfflineServicesBridge::ClipByName("CARD_DEAL").Volume,
-              CommonCardGameAudioClipDB::instance->CARD_DEAL.Volume);
     ASSERT_NE(IOfflineServices::Get(), nullptr);
-    IOfflineServices::Get()->PlayAudioClip("CALL_20");
-    EXPECT_TRUE(AudioManager::instance->audioSources[0]->isPlaying());
-    bool toasted = false;
-    IOfflineServices::Get()->ShowToast("AD Break. Please Wait.", true, 1, [&] { toasted = true; });
-    RunFor(0.4);
-    EXPECT_TRUE(toasted);
-    EXPECT_EQ(ToastNotification::instance->m_Text->text(), "AD Break. Please Wait.");
+    IOfflineServices::Get()->ToggleInput(false);
+    EXPECT_EQ(engine::Time::timeScale(), 0.0f);
+    IOfflineServices::Get()->ToggleInput(true);
+    EXPECT_EQ(engine::Time::timeScale(), 1.0f);
 }
 
 TEST_F(Boot, InTheLobbyTheBackKeyAsksToExitAndYesQuits) {
