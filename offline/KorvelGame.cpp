@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "app/util/GameRandom.h"
+#include "cardgame/kit/CardPool.h"
 #include "cardgame/kit/GameManager.h"
 #include "cardgame/rules/KorvelUtility.h"
 #include "engine/storage/Log.h"
@@ -68,6 +69,21 @@ KorvelCallSystem* KorvelGame::CallSystem() const { return dynamic_cast<KorvelCal
 int KorvelGame::LeadNo() const {
     const auto* controller = KorvelGameController::intance.get();
     return controller ? controller->leadNo : 1;
+}
+
+ZUNDRA_KIT::CardPool* KorvelGame::PoolOf(int seat) const {
+    const ZUNDRA_KIT::Player* p = GetPlayer(seat);
+    return p ? dynamic_cast<ZUNDRA_KIT::CardPool*>(p->cardPool.get()) : nullptr;
+}
+
+engine::Handle<engine::Transform> KorvelGame::GetDealerCardParent() const {
+    const auto* pool = PoolOf(dealerIndex);
+    return pool ? pool->pRect : engine::Handle<engine::Transform>{};
+}
+
+engine::Handle<engine::Transform> KorvelGame::GetDealerCardPivot() const {
+    const auto* pool = PoolOf(dealerIndex);
+    return pool ? pool->dealingPivot : engine::Handle<engine::Transform>{};
 }
 
 ZUNDRA_KIT::Player* KorvelGame::GetPlayer(int seat) const {
@@ -287,8 +303,21 @@ void KorvelGame::DistributeMoreCards() {
 engine::Routine KorvelGame::DistributeRoutine(Action callback, bool shouldFlip) {
     co_await engine::WaitForSeconds(0.5);
     GetUIManager().SetDealerIndicator(dealerIndex, true);
-    for (int step = 0; step < 4; ++step) co_await engine::WaitForSeconds(revealDuration);
-    co_await engine::WaitForSeconds(updatePosMoveDuration);
+    for (int step = 0; step < 4; ++step) {
+        const int seat = (gameStarterIndex + step) % 4;
+        ZUNDRA_KIT::CardPool* pool = PoolOf(seat);
+        if (pool) pool->RevealAllCardsFromQueue();
+        co_await engine::WaitForSeconds(pool ? pool->RevealDuration() : revealDuration);
+        pool = PoolOf(seat);
+        if (!pool) continue;
+        // The device player's hand, or in a watched match the hand at the bottom, sorts with a sound.
+        const ZUNDRA_KIT::Player* p = GetPlayer(seat);
+        const bool own = p && (isTvMatch ? p->indexInPlayerPool == 0 : p->playerType == PlayerType::CLIENT);
+        pool->UpdateRevealedCardPosition(own);
+        if ((own && shouldFlip) || isTvMatch) pool->FlipAllCards();
+    }
+    const ZUNDRA_KIT::CardPool* starter = PoolOf(gameStarterIndex);
+    co_await engine::WaitForSeconds(starter ? starter->UpdatePosMoveDuration() : updatePosMoveDuration);
     engine::Debug::Log("__Offline DistributeCardInUI ");
     if (callback) callback();
 }
@@ -397,7 +426,7 @@ void KorvelGame::SimulatePlayedCards() {
     if (!current) return;
     for (const auto& [seat, played] : current->playedCards) {
         if (played.empty() || !played.front() || played.front()->GetCardType() == CardType::NONE) continue;
-        if (auto* p = GetPlayer(seat); p && p->cardPool) p->cardPool->SimulatePlayedCards(played);
+        if (auto* pool = PoolOf(seat)) pool->SimulatePlayedCards(played, GetDealerCardParent(), GetDealerCardPivot());
     }
 }
 

@@ -14,8 +14,13 @@
 #include "cardgame/rules/KorvelGameData.h"
 #include "cardgame/rules/TeamData.h"
 #include "engine/core/Handle.h"
+#include "engine/core/Transform.h"
 #include "offline/IKorvelTableView.h"
 #include "offline/OfflineSession.h"
+
+namespace ZUNDRA_KIT {
+class CardPool;
+}  // namespace ZUNDRA_KIT
 
 namespace Korvel {
 
@@ -127,6 +132,9 @@ public:
     void SetGamePlayState();
 
     // Queries.
+    /// The dealer seat's hand rectangle and dealing point, where dealt cards come from.
+    engine::Handle<engine::Transform> GetDealerCardParent() const;
+    engine::Handle<engine::Transform> GetDealerCardPivot() const;
     ZUNDRA_KIT::Player* GetPlayer(int seat) const;
     KorvelPlayer* Seat(int seat) const;
     KorvelPlayer* ClientSeat() const;
@@ -179,6 +187,7 @@ private:
     KorvelCallSystem* CallSystem() const;
     engine::Routine DistributeRoutine(Action callback, bool shouldFlip);
     void After(const std::string& name, float seconds, Action action);
+    ZUNDRA_KIT::CardPool* PoolOf(int seat) const;
     void Achievement(int id);
     void LogEvent(const std::string& name, const std::vector<std::pair<std::string, std::string>>& params);
     void Sound(const std::string& clip);

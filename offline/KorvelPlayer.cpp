@@ -41,6 +41,19 @@ std::string KorvelPlayer::ShownName() const {
     return indexInPlayerPool >= 0 && indexInPlayerPool < 4 ? kShownNames[indexInPlayerPool] : "";
 }
 
+void KorvelPlayer::Start() {
+    if (auto* pool = Pool()) {
+        engine::Handle<KorvelPlayer> self(this);
+        matchNotFound_ = pool->OnMatchNotFound.Add([self] {
+            if (self) self->OnMatchNotFound();
+        });
+    }
+}
+
+void KorvelPlayer::OnDestroy() {
+    if (auto* pool = Pool()) pool->OnMatchNotFound.Remove(matchNotFound_);
+}
+
 engine::Routine KorvelPlayer::AfterDelay(float seconds, std::function<void()> action) {
     co_await engine::WaitForSeconds(seconds);
     if (action) action();
@@ -51,7 +64,17 @@ engine::Routine KorvelPlayer::AfterDelay(float seconds, std::function<void()> ac
 void KorvelPlayer::SortCards(bool sync) {
     MinCallToGive = 16;
     SortAndPopulateIndividualCardsLists();
-    if (!sync) {
+    if (sync) {
+        KorvelGame* g = game();
+        if (Hand().size() == 4) {
+            if (auto* pool = Pool(); pool && g) pool->AddCardsInPool(Hand(), g->GetDealerCardParent(), g->GetDealerCardPivot());
+        } else {
+            engine::Handle<KorvelPlayer> self(this);
+            Invoke("SyncCardsWithUI", 1.5f, [self] {
+                if (self) self->SyncCardsWithUI();
+            });
+        }
+    } else {
         seventhCard.reset();
         hasSeventhCard = false;
     }
@@ -101,6 +124,7 @@ void KorvelPlayer::AddCards(const CardList& cards) {
         hand.insert(hand.end(), cards.begin(), cards.end());
         ReplaceHand(std::move(hand));
     }
+    if (auto* pool = Pool(); pool && game()) pool->AddCardsInPool(cards, game()->GetDealerCardParent(), game()->GetDealerCardPivot());
     StopTurnTimer();
     OnCardsSet();
     if (playerType == PlayerType::CLIENT) secondCardSet = KorvelUtility::GenerateCardString(cards);
@@ -111,11 +135,36 @@ void KorvelPlayer::AddResumedCards(const CardList& cards, KorvelCardRef seventh,
     hand.insert(hand.end(), cards.begin(), cards.end());
     ReplaceHand(std::move(hand));
     SortAndPopulateIndividualCardsLists();
+    KorvelGame* g = game();
+    if (auto* pool = Pool(); pool && g) pool->AddCardsInPool(cards, g->GetDealerCardParent(), g->GetDealerCardPivot());
     if (seventh) {
         hasSeventhCard = true;
         seventhCard = std::move(seventh);
+        if (auto* pool = Pool(); pool && g)
+            pool->AddCardInPool(seventhCard, g->GetDealerCardParent(), g->GetDealerCardPivot(), true);
     }
     notSafeCardType = notSafe;
+    if (playerType == PlayerType::CLIENT) {
+        engine::Handle<KorvelPlayer> self(this);
+        Invoke("SyncCardsWithUI", 1.25f, [self] {
+            if (self) self->SyncCardsWithUI();
+        });
+    }
+}
+
+void KorvelPlayer::SyncCardsWithUI() {
+    auto* pool = Pool();
+    if (!pool) return;
+    if (!pool->CardsInQueue.empty()) {
+        // Dealt cards still wait at the dealing point: they are laid out with their wave first.
+        engine::Handle<KorvelPlayer> self(this);
+        Invoke("SyncCardsWithUI", 0.25f, [self] {
+            if (self) self->SyncCardsWithUI();
+        });
+        return;
+    }
+    const CardList hand = Hand();  // the pool may call back into the seat while it reads the list
+    pool->SyncRevealedCards(hand);
 }
 
 void KorvelPlayer::InvokeSeventhCardRemoval() {
@@ -136,6 +185,7 @@ void KorvelPlayer::RemoveSeventhCard() {
 
 void KorvelPlayer::AddSeventhCardBackAgain() {
     if (!TakeSeventhCardBack()) return;
+    if (auto* pool = Pool(); pool && playerType == PlayerType::CLIENT) pool->FlipAllCards();
     if (playerType == PlayerType::CLIENT && chosen_) {
         // Back in the hand during a turn: it is playable where its suit is.
         if (!leadCard_ || (!Hand().empty() && leadCard_->GetCardType() == Hand().front()->GetCardType())) EnableAll();
@@ -199,8 +249,36 @@ void KorvelPlayer::SendLeadEventWithPlayerData(
 }
 
 void KorvelPlayer::OnMatchNotFound() {
+    // The views are rebuilt from the hand; restarting the table would delete a valid saved match.
     engine::Debug::LogWarning("Hand of seat " + std::to_string(indexInPlayerPool) + " out of step with its views");
-    SortAndPopulateIndividualCardsLists();
+    if (!Pool() || !game() || rebuildingViews_) return;
+    rebuildingViews_ = true;
+    // The pool reports from inside its own sync: the views are rebuilt once that has returned.
+    engine::Handle<KorvelPlayer> self(this);
+    Invoke("RebuildCardViews", 0.0f, [self] {
+        if (self) self->RebuildCardViews();
+    });
+}
+
+void KorvelPlayer::RebuildCardViews() {
+    auto* pool = Pool();
+    if (!pool) {
+        rebuildingViews_ = false;
+        return;
+    }
+    engine::Handle<KorvelPlayer> self(this);
+    pool->ResetPool([self] {
+        if (!self) return;
+        self->rebuildingViews_ = false;
+        auto* again = self->Pool();
+        KorvelGame* deal = self->game();
+        if (!again || !deal) return;
+        const CardList hand = self->Hand();
+        again->AddCardsInPool(hand, deal->GetDealerCardParent(), deal->GetDealerCardPivot());
+        again->RevealAllCardsFromQueue();
+        again->UpdateRevealedCardPosition(false);
+        if (self->playerType == PlayerType::CLIENT || deal->isTvMatch) again->FlipAllCards();
+    });
 }
 
 // ---- queries ----
@@ -477,6 +555,7 @@ void KorvelPlayer::ClientTurn(const ZUNDRA_KIT::RoundRef& current) {
                 view().SetTrumpGlow(true);
             }
         }
+        AskPoolForCard();
         return;
     }
     if (Hand().empty() && hasSeventhCard) {
@@ -486,6 +565,20 @@ void KorvelPlayer::ClientTurn(const ZUNDRA_KIT::RoundRef& current) {
         return;
     }
     EnableAll();
+    AskPoolForCard();
+}
+
+void KorvelPlayer::AskPoolForCard() {
+    auto* pool = Pool();
+    if (!pool || !chosen_) return;
+    engine::Handle<KorvelPlayer> self(this);
+    pool->GetPlayedCardsFromPlayerInput(
+        [self](const CardList& cards) {
+            if (!self || cards.empty()) return;
+            // A card that may not be played now leaves the turn open.
+            if (!self->ChooseCard(cards.front())) self->AskPoolForCard();
+        },
+        true);
 }
 
 bool KorvelPlayer::AskForTrump() {
@@ -581,6 +674,10 @@ void KorvelPlayer::OnCardsPlayed(const CardList& cards, std::function<void()> fi
         ReplaceHand(std::move(hand));
     } else {
         ReplaceHand(KorvelUtility::AddCardList(clubList, diamondList, heartList, spadeList));
+    }
+    if (auto* pool = Pool()) {
+        pool->PlayCards(cards, std::move(finish), false);
+        return;
     }
     if (finish) finish();
 }

@@ -9,6 +9,7 @@
 #include <set>
 #include <string>
 
+#include "cardgame/kit/CardPool.h"
 #include "cardgame/kit/IPlayerCall.h"
 #include "cardgame/kit/Player.h"
 #include "engine/routine/Routine.h"
@@ -49,6 +50,8 @@ public:
     void SendLeadEventWithPlayerData(const std::function<void(const std::string&, const std::string&)>& report);
     /// A card of the hand has no view: the hand's views are laid out again from the hand; the match goes on.
     void OnMatchNotFound();
+    /// Reorders the hand's views to the hand.
+    void SyncCardsWithUI();
 
     // Questions of the deal engine.
     void SetTrumpCard(std::function<void(int)> onTrump);
@@ -103,6 +106,11 @@ public:
     bool isResuming = false;
 
 private:
+    void Start() override;
+    void OnDestroy() override;
+    ZUNDRA_KIT::CardPool* Pool() const { return dynamic_cast<ZUNDRA_KIT::CardPool*>(cardPool.get()); }
+    void AskPoolForCard();
+    void RebuildCardViews();
     KorvelGame* game() const;
     IKorvelTableView& view() const;
     void CommonTurnStart();
@@ -127,6 +135,8 @@ private:
     std::set<const ZUNDRA_KIT::ICard*> enabledCards_;
     Action askForTrump_;
     engine::RoutineId turnTimer_{};
+    engine::Subscription matchNotFound_;
+    bool rebuildingViews_ = false;
     bool turnTimerRunning_ = false;
 };
 

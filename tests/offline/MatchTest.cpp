@@ -1,5 +1,6 @@
 // Whole offline matches with three bots and the device player answered through its seat.
 
+#include "engine/storage/Log.h"
 #include "telemetry/stats/StatsController.h"
 #include "tests/offline/OfflineTable.h"
 
@@ -75,6 +76,20 @@ TEST_F(OfflineTable, ALostSingleHandEndsAtOnceAndTheNextDealIsDealtByTheTricksWi
             ++checked;
         }
     EXPECT_GT(checked, 0);
+}
+
+TEST_F(OfflineTable, AMatchPlaysWithTheHandsOnScreenAndTheirViewsKeepInStep) {
+    int mismatches = 0;
+    engine::Debug::SetSink([&](engine::Debug::Level, const std::string& line) {
+        if (line.find("Could not find proper CardVisual") != std::string::npos) ++mismatches;
+    });
+    Build(GameMode::CLASSIC, 51, false, true);
+    const bool over = Play([&] { return MatchOver(); });
+    engine::Debug::SetSink(nullptr);
+    ASSERT_TRUE(over);
+    EXPECT_EQ(mismatches, 0);
+    for (int s = 0; s < 4; ++s)
+        EXPECT_TRUE(static_cast<ZUNDRA_KIT::CardPool*>(Seat(s)->cardPool.get())->CardsInQueue.empty());
 }
 
 INSTANTIATE_TEST_SUITE_P(Modes, MatchTest,

@@ -10,6 +10,8 @@
 #include <vector>
 
 #include "app/util/GameRandom.h"
+#include "cardgame/kit/CardBuilder.h"
+#include "cardgame/kit/CardPool.h"
 #include "cardgame/kit/GameManager.h"
 #include "cardgame/rules/KorvelDeck.h"
 #include "cardgame/rules/KorvelGameDataController.h"
@@ -156,7 +158,7 @@ protected:
     }
 
     /// Builds the table; the match starts on the first frame.
-    void Build(Korvel::GameMode mode, std::uint32_t seed, bool allBots = false) {
+    void Build(Korvel::GameMode mode, std::uint32_t seed, bool allBots = false, bool handsOnScreen = false) {
         Korvel::OfflineSession::CurrentGameMode = mode;
         Korvel::OfflineSession::CurrentGameID = "KV-test";
         Korvel::GameRandom::Seed(seed);
@@ -180,6 +182,13 @@ protected:
         controller->uiManager = &view;
         controller->gameDataController = root->AddComponent<Korvel::KorvelGameDataController>();
         pool = engine::GameObject::Create("Seats", root)->AddComponent<Korvel::KorvelPlayerPool>();
+        if (handsOnScreen) {
+            engine::GameObject::Create("Cards", root)->AddComponent<ZUNDRA_KIT::CardBuilder>();
+            engine::Handle<ZUNDRA_KIT::CardPoolBase>* hands[] = {&pool->KVcardPool_0, &pool->KVcardPool_1,
+                                                                  &pool->KVcardPool_2, &pool->KVcardPool_3};
+            for (int s = 0; s < 4; ++s)
+                *hands[s] = engine::GameObject::Create("Hand" + std::to_string(s), root)->AddComponent<ZUNDRA_KIT::CardPool>();
+        }
         if (allBots) Korvel::KorvelPlayerPool::isShowingLiveMatch = [] { return true; };
         game->isTvMatch = allBots;
         deck = root->AddComponent<Korvel::KorvelDeck>();
