@@ -9,7 +9,7 @@
 #include <thread>
 
 #include "engine/anim/PostEffect.h"
-#include "engine/audio/AudioBackend.h"
+#include "engine/audio/Audio.h"
 #include "engine/core/Engine.h"
 #include "engine/core/SceneManager.h"
 #include "engine/input/Input.h"

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "engine/audio/Audio.h"
+
 namespace engine {
 
 AudioSource::AudioSource(const AudioSource& other)

@@ -8,7 +8,7 @@
 #include <cmath>
 #include <unordered_map>
 
-#include "engine/audio/AudioBackend.h"
+#include "engine/audio/Audio.h"
 #include "engine/storage/Log.h"
 
 namespace engine {

@@ -1,17 +1,10 @@
 #include <algorithm>
 #include <limits>
 
-#include "engine/audio/AudioBackend.h"
+#include "engine/audio/SilentBackend.h"
 #include "engine/time/Time.h"
 
 namespace engine {
-
-namespace {
-std::unique_ptr<AudioBackend>& Current() {
-    static std::unique_ptr<AudioBackend> backend = std::make_unique<SilentBackend>();
-    return backend;
-}
-}  // namespace
 
 VoiceId SilentBackend::Play(const ClipPtr& clip, float volume, bool loop) {
     if (!clip || clip->frames() == 0) return 0;
@@ -51,14 +44,5 @@ float SilentBackend::VolumeOf(VoiceId voice) const {
         if (v.id == voice) return v.volume;
     return -1;
 }
-
-AudioBackend& Audio::backend() { return *Current(); }
-
-void Audio::SetBackend(std::unique_ptr<AudioBackend> backend) {
-    if (Current()) Current()->StopAll();
-    Current() = backend ? std::move(backend) : std::make_unique<SilentBackend>();
-}
-
-void Audio::UseSilent() { SetBackend(nullptr); }
 
 }  // namespace engine

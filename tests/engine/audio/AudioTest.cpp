@@ -2,7 +2,9 @@
 
 #include <cmath>
 
+#include "engine/audio/Audio.h"
 #include "engine/audio/AudioSource.h"
+#include "engine/audio/SilentBackend.h"
 #include "engine/audio/ClipBook.h"
 #include "engine/time/Time.h"
 #include "tests/support/EngineFixture.h"
