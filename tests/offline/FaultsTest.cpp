@@ -107,13 +107,16 @@ TEST_F(Faults, EveryDealSetUpClearsTheTrumpMarksOfTheReusedCards) {
     EXPECT_EQ(marked, 0);
 }
 
-TEST_F(Faults, ACardViewMismatchKeepsTheSavedMatch) {
-    Build(GameMode::CLASSIC, 9);
+TEST_F(Faults, ACardViewMismatchRebuildsTheHandsViewsAndKeepsTheSavedMatch) {
+    Build(GameMode::CLASSIC, 9, false, true);
     ASSERT_TRUE(Play([&] { return engine::FileIO::Exists(SessionPath()) && game->roundCount > 0; }));
-    const auto hand = cardcodes::Codes(Seat(0)->Hand());
-    Seat(0)->OnMatchNotFound();
+    auto* hand = static_cast<ZUNDRA_KIT::CardPool*>(Seat(2)->cardPool.get());
+    const std::size_t cards = Seat(2)->Hand().size();
+    hand->OnMatchNotFound.Raise();
+    RunFor(1.5);
     EXPECT_TRUE(engine::FileIO::Exists(SessionPath()));
-    EXPECT_EQ(cardcodes::Codes(Seat(0)->Hand()).size(), hand.size());
+    EXPECT_EQ(Seat(2)->Hand().size(), cards);
+    for (const auto& card : Seat(2)->Hand()) EXPECT_TRUE(hand->InstantiatedCards().contains(card));
 }
 
 TEST_F(Faults, TheResumeReminderCarriesTheGameIdOnlyWhileTheMatchIsSaved) {
