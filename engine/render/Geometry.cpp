@@ -3,9 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <numbers>
-#include <utility>
 
-#include "engine/render/FontCache.h"
 #include "engine/render/PostEffectState.h"
 #include "engine/render/SpriteBook.h"
 
@@ -91,14 +89,6 @@ bool SameCommand(const DrawCommand& a, const DrawCommand& b) {
 }
 
 }  // namespace
-
-const Image& TextCache::Get(const std::string& text, int pixelSize, bool bold, bool italic, std::string* key) {
-    std::string k = std::to_string(pixelSize) + (bold ? "b" : "-") + (italic ? "i" : "-") + text;
-    const Image* image = cache_.Find(k);
-    if (!image) image = &cache_.Insert(k, detail::RenderTextImage(text, pixelSize, bold, italic));
-    if (key) *key = std::move(k);
-    return *image;
-}
 
 void BuildMeshes(const DrawCommand& cmd, const Viewport& viewport, TextCache& texts, std::vector<Mesh>& out) {
     const Affine2D toPixel = viewport.CanvasToPixel() * cmd.transform;

@@ -8,8 +8,8 @@
 
 #include "engine/render/DrawList.h"
 #include "engine/render/Image.h"
-#include "engine/render/LruCache.h"
 #include "engine/render/Renderer.h"
+#include "engine/render/TextCache.h"
 
 namespace engine::render {
 
@@ -26,21 +26,6 @@ struct Mesh {
     Color color = Color::white();
     std::vector<Vertex> vertices;
     std::vector<int> indices;
-};
-
-/// Text drawn to images, by text, pixel size and style; the least recently used go first.
-class TextCache {
-public:
-    explicit TextCache(std::size_t capacity = 512) : cache_(capacity) {}
-    /// The image and its key; the reference stays valid until `capacity` newer texts were asked for.
-    const Image& Get(const std::string& text, int pixelSize, bool bold, bool italic, std::string* key = nullptr);
-    void Clear() { cache_.Clear(); }
-    std::size_t size() const { return cache_.size(); }
-    /// Keys dropped since the last call (the window renderer frees their textures).
-    std::vector<std::string> TakeEvicted() { return cache_.TakeEvicted(); }
-
-private:
-    LruCache<Image> cache_;
 };
 
 /// Appends the meshes of one Rect, Sprite or Text command.
