@@ -743,6 +743,13 @@ void KorvelGame::OnAllFinished() {
             true);
         return;
     }
+    // The device player's hand (every hand in a watched match) turns face up, its hidden seventh card face down.
+    for (int s = 0; s < 4; ++s) {
+        KorvelPlayer* seat = Seat(s);
+        if (!seat || !(isTvMatch || seat->playerType == PlayerType::CLIENT)) continue;
+        if (auto* pool = PoolOf(s)) pool->FlipAllCards();
+        seat->FlipSeventhCard();
+    }
     for (int s = 0; s < 4; ++s)
         if (auto* seat = Seat(s)) seat->SortCards(true);
     bidder->InvokeSeventhCardRemoval();

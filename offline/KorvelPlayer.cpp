@@ -183,6 +183,12 @@ void KorvelPlayer::RemoveSeventhCard() {
     RemoveCardFromRightCollection(seventhCard);
 }
 
+void KorvelPlayer::FlipSeventhCard() {
+    auto* pool = Pool();
+    if (!pool || !hasSeventhCard || !seventhCard) return;
+    if (const auto* view = pool->InstantiatedCards().Get(seventhCard); view && *view) (*view)->Flip(0.25f);
+}
+
 void KorvelPlayer::AddSeventhCardBackAgain() {
     if (!TakeSeventhCardBack()) return;
     if (auto* pool = Pool(); pool && playerType == PlayerType::CLIENT) pool->FlipAllCards();

@@ -40,7 +40,8 @@ public:
     void SortCards(bool sync);
     void InvokeSeventhCardRemoval();
     void RemoveSeventhCard();
-    void FlipSeventhCard() {}
+    /// Turns the hidden seventh card's view over (0.25 s).
+    void FlipSeventhCard();
     void AddSeventhCardBackAgain();
     void DisableAllCards() { enabledCards_.clear(); }
     void ClearCards(Action finish);
