@@ -1,0 +1,43 @@
+#pragma once
+// Small builders shared by the table widgets' object trees: centred boxes, stretched fills, painted images,
+// labels, buttons and the two-clip "Forward"/"Backward" animator of the animated panels.
+
+#include <string>
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Math.h"
+#include "engine/ui/Text.h"
+
+namespace engine {
+class Animator;
+class Button;
+class Image;
+}  // namespace engine
+
+namespace Korvel::TableLayout {
+
+inline constexpr engine::Color kGold{0.93f, 0.76f, 0.26f, 1};
+inline constexpr engine::Color kDeepGreen{0.06f, 0.27f, 0.18f, 0.96f};
+inline constexpr engine::Color kPanel{0.10f, 0.12f, 0.20f, 0.95f};
+inline constexpr engine::Color kRed{0.78f, 0.18f, 0.17f, 1};
+inline constexpr engine::Color kGreen{0.18f, 0.60f, 0.32f, 1};
+inline constexpr engine::Color kBlue{0.18f, 0.38f, 0.74f, 1};
+inline constexpr engine::Color kDim{0, 0, 0, 0.7f};
+
+/// A rectangle of `size` centred at `at` from the parent's centre.
+engine::GameObject* Box(const std::string& name, engine::Transform* parent, engine::Vector2 size,
+                        engine::Vector2 at = {0, 0});
+/// A rectangle covering the whole parent.
+engine::GameObject* Stretch(const std::string& name, engine::Transform* parent);
+engine::Image* Paint(engine::GameObject* go, engine::Color color, const std::string& sprite = {});
+engine::Text* Label(engine::GameObject* go, const std::string& text, float size, engine::Color color,
+                    engine::FontStyle style = engine::FontStyle::Normal);
+/// A pill button with a bold label child named "Text".
+engine::Button* MakeButton(const std::string& name, engine::Transform* parent, engine::Vector2 size,
+                           engine::Vector2 at, engine::Color color, const std::string& text);
+/// "Forward" grows the object in and sends `forwardEvent` at its end; "Backward" shrinks it out and sends
+/// `backwardEvent`. Both triggers are taken from any state.
+engine::Animator* AddInOutAnimator(engine::GameObject* go, float seconds, const std::string& forwardEvent,
+                                   const std::string& backwardEvent);
+
+}  // namespace Korvel::TableLayout

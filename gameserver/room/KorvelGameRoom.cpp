@@ -1,0 +1,1 @@
+#include "gameserver/room/KorvelGameRoom.h"
