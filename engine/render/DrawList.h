@@ -34,6 +34,7 @@ struct DrawCommand {
     int fillOrigin = 0;  // horizontal: 0 left, 1 right; radial: 0 bottom, 1 right, 2 top, 3 left
     bool fillClockwise = true;
     bool preserveAspect = false;
+    bool outsideClip = false;  // drawn only where the innermost clip (the surrounding mask) is not
     std::vector<TextRun> runs;  // Kind::Text
 };
 

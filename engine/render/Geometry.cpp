@@ -198,4 +198,18 @@ Vector2 RippleOffset(const RippleEffect& ripple, Vector2 p, Vector2 size) {
     return d / dist * (ripple.amount * wave);
 }
 
+std::vector<Rect> Subtract(const Rect& outer, const Rect& hole) {
+    const Rect h = Intersect(outer, hole);
+    if (h.width <= 0 || h.height <= 0) return {outer};
+    std::vector<Rect> out;
+    auto add = [&](float x, float y, float w, float hgt) {
+        if (w > 0 && hgt > 0) out.push_back({x, y, w, hgt});
+    };
+    add(outer.x, outer.y, outer.width, h.y - outer.y);                                          // above
+    add(outer.x, h.y + h.height, outer.width, outer.y + outer.height - (h.y + h.height));       // below
+    add(outer.x, h.y, h.x - outer.x, h.height);                                                 // left
+    add(h.x + h.width, h.y, outer.x + outer.width - (h.x + h.width), h.height);                 // right
+    return out;
+}
+
 }  // namespace engine::render

@@ -33,6 +33,8 @@ void BuildMeshes(const DrawCommand& command, const Viewport& viewport, TextCache
 /// The window-pixel bounding box of a command's rectangle (clip commands).
 Rect PixelBounds(const DrawCommand& command, const Viewport& viewport);
 Rect Intersect(const Rect& a, const Rect& b);
+/// The parts of `outer` that `hole` does not cover (up to four rectangles).
+std::vector<Rect> Subtract(const Rect& outer, const Rect& hole);
 /// Whether two draw lists would draw the same frame.
 bool SameFrame(const DrawList& a, const DrawList& b);
 

@@ -40,6 +40,14 @@ void OffscreenRenderer::Render(const DrawList& list, const Viewport& viewport, T
         }
         meshes.clear();
         BuildMeshes(cmd, viewport, texts, meshes);
+        if (cmd.outsideClip && clips.size() > 1) {
+            for (const Rect& piece : Subtract(clips[clips.size() - 2], clips.back())) {
+                raster.SetClip(piece);
+                for (const Mesh& m : meshes) raster.Draw(m);
+            }
+            raster.SetClip(clips.back());
+            continue;
+        }
         for (const Mesh& m : meshes) raster.Draw(m);
     }
     SoftwareRaster::ApplyRipple(target, viewport, PostEffectState::ripple);

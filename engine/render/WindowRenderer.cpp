@@ -113,6 +113,14 @@ struct WindowRenderer::Impl {
             }
             meshes.clear();
             BuildMeshes(cmd, viewport, texts, meshes);
+            if (cmd.outsideClip && clips.size() > 1) {
+                for (const Rect& piece : Subtract(clips[clips.size() - 2], clips.back())) {
+                    SetClip(piece);
+                    for (const Mesh& m : meshes) DrawMesh(m);
+                }
+                SetClip(clips.back());
+                continue;
+            }
             for (const Mesh& m : meshes) DrawMesh(m);
         }
         SDL_RenderSetClipRect(renderer, nullptr);

@@ -15,6 +15,7 @@ void Image::Emit(render::DrawList& list, const Affine2D& toCanvas, float alpha) 
     cmd.fillOrigin = fillOrigin;
     cmd.fillClockwise = fillClockwise;
     cmd.preserveAspect = preserveAspect;
+    cmd.outsideClip = drawOutsideMask_;
     list.Add(std::move(cmd));
 }
 

@@ -9,7 +9,7 @@ namespace engine {
 
 using FillMethod = render::FillMethod;
 
-class Image final : public Graphic {
+class Image : public Graphic {
 public:
     /// Procedural sprite id; empty draws a rectangle of the colour.
     std::string sprite;
@@ -23,6 +23,10 @@ public:
     void SetFillAmount(float amount) { fillAmount_ = amount < 0 ? 0 : (amount > 1 ? 1 : amount); }
 
     void Emit(render::DrawList& list, const Affine2D& toCanvas, float alpha) const override;
+
+protected:
+    /// Drawn only where the surrounding mask is not (a hole cut into what the mask covers).
+    bool drawOutsideMask_ = false;
 
 private:
     float fillAmount_ = 1;

@@ -217,7 +217,7 @@ std::uint64_t UISystem::HashOf(const render::DrawList& list) {
         mixInt(h, static_cast<int>(c.fill));
         mixFloat(h, c.fillAmount);
         mixInt(h, c.fillOrigin);
-        mixInt(h, (c.fillClockwise ? 1 : 0) | (c.preserveAspect ? 2 : 0));
+        mixInt(h, (c.fillClockwise ? 1 : 0) | (c.preserveAspect ? 2 : 0) | (c.outsideClip ? 4 : 0));
         for (const auto& run : c.runs) {
             mixString(h, run.text);
             mixFloat(h, run.origin.x);
