@@ -226,6 +226,7 @@ void GameController::RemoveSavedGameData() {
         return;
     }
     engine::Debug::Log("Data Deleted");
+    if (afterSessionDelete) afterSessionDelete();
 }
 
 void GameController::PromptPreviousGameDataLoaded(std::function<void(bool)> answer) {

@@ -67,6 +67,8 @@ public:
     /// Runs before every write of the session file; the classic table hands the match's game id to the reminder
     /// scheduler here (the scheduler lives above the kit).
     static inline std::function<void(const IGameData& state)> beforeSessionSave;
+    /// Runs after every deletion of the session file; the reminder scheduler forgets the saved match's id here.
+    static inline std::function<void()> afterSessionDelete;
 
 protected:
     GameController() = default;

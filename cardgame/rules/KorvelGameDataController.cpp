@@ -7,6 +7,9 @@ namespace Korvel {
 
 void KorvelGameDataController::Awake() {
     ZUNDRA_KIT::GameController::beforeSessionSave = HandGameIdToScheduler;
+    ZUNDRA_KIT::GameController::afterSessionDelete = [] {
+        if (auto* scheduler = QZ::LocalNotificationController::Instance()) scheduler->SetGameID("");
+    };
 }
 
 void KorvelGameDataController::HandGameIdToScheduler(const ZUNDRA_KIT::IGameData& state) {

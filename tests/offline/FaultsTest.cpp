@@ -129,6 +129,16 @@ TEST_F(Faults, TheResumeReminderCarriesTheGameIdOnlyWhileTheMatchIsSaved) {
     EXPECT_FALSE(engine::FileIO::Exists(SessionPath()));
 }
 
+TEST_F(Faults, ARestartThatDeletesTheSavedMatchAlsoClearsTheResumeReminder) {
+    auto* notifications = engine::GameObject::Create("Notifications")->AddComponent<QZ::LocalNotificationController>();
+    Build(GameMode::CLASSIC, 10);
+    ASSERT_TRUE(Play([&] { return engine::FileIO::Exists(SessionPath()) && game->roundCount > 0; }));
+    ASSERT_EQ(notifications->classicGameID, "KV-test");
+    manager->Restart();
+    EXPECT_FALSE(engine::FileIO::Exists(SessionPath()));
+    EXPECT_EQ(notifications->classicGameID, "");
+}
+
 TEST_F(Faults, AWatchedMatchOfFourBotsPlaysWithoutAnyPlayerSeat) {
     Build(GameMode::CLASSIC, 12, true);
     ASSERT_TRUE(Play([&] { return MatchOver(); }));
