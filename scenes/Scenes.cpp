@@ -2,11 +2,13 @@
 
 #include "engine/core/SceneManager.h"
 #include "scenes/BootScene.h"
+#include "scenes/OfflineTableScene.h"
 
 namespace scenes {
 
 void RegisterAllScenes() {
     engine::SceneManager::RegisterScene(kBootScene, BuildBootScene);
+    engine::SceneManager::RegisterScene(kOfflineTableScene, BuildOfflineTableScene);
 }
 
 }  // namespace scenes

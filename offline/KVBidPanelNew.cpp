@@ -1,0 +1,46 @@
+#include "offline/KVBidPanelNew.h"
+
+namespace Korvel {
+
+std::string KVBidPanelNew::TopBidderText(const std::string& holderName, int seat, int seatCall) {
+    return "<color=#D4FF00>Top Bidder :</color> " + holderName + "  (" + (seat % 2 != 0 ? "Opponent" : "Your Partner") +
+           "),  <color=#D4FF00>BID :</color> " + std::to_string(seatCall);
+}
+
+void KVBidPanelNew::ShowPanel(int minCall, const std::string& holderName, int seat, int seatCall, Answer answer) {
+    const bool standing = minCall >= 17;
+    if (TitleBarFirst) TitleBarFirst->SetActive(!standing);
+    if (TitleBarSecond) TitleBarSecond->SetActive(standing);
+    if (standing && HighestBidderName) HighestBidderName->SetText(TopBidderText(holderName, seat, seatCall));
+    const int first = standing ? minCall - 16 : 0;
+    for (int i = 0; i < static_cast<int>(AllBidButtons.size()); ++i) {
+        engine::Button* button = AllBidButtons[i].get();
+        if (!button) continue;
+        if (i < first) {
+            button->SetInteractable(false);
+            continue;
+        }
+        button->SetInteractable(true);
+        button->onClick.ReplaceListener([this, answer, bid = 16 + i] { Answered(answer, bid); });
+    }
+    if (PassBidButton) PassBidButton->onClick.ReplaceListener([this, answer] { Answered(answer, 0); });
+    open_ = true;
+    gameObject()->SetActive(true);
+    Show();
+}
+
+void KVBidPanelNew::Answered(const Answer& answer, int bid) {
+    if (!open_) return;  // a second press while the panel fades out
+    HidePanel();
+    if (answer) answer(bid);
+}
+
+void KVBidPanelNew::HidePanel() {
+    open_ = false;
+    engine::Handle<KVBidPanelNew> self(this);
+    Hide([self] {
+        if (self && !self->open_) self->gameObject()->SetActive(false);
+    });
+}
+
+}  // namespace Korvel

@@ -1,0 +1,544 @@
+#include "offline/KorvelUIManager.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "app/shell/BackButtonPressHandler.h"
+#include "app/util/GameRandom.h"
+#include "cardgame/kit/GameManager.h"
+#include "engine/core/Transform.h"
+#include "engine/storage/Log.h"
+#include "engine/time/Time.h"
+#include "engine/tween/Tweens.h"
+#include "offline/KorvelGame.h"
+#include "offline/KorvelPlayer.h"
+
+namespace Korvel {
+
+using ZUNDRA_KIT::PlayerType;
+
+namespace {
+
+constexpr const char* kSuitSprites[] = {"suit/C", "suit/D", "suit/H", "suit/S"};
+
+std::string CardCode(const ZUNDRA_KIT::CardRef& card) {
+    if (!card) return "";
+    static const char* kValues[] = {"7", "8", "9", "10", "J", "Q", "K", "A"};
+    const int v = card->GetValue();
+    const std::string value = v >= 7 && v <= 14 ? kValues[v - 7] : std::to_string(v);
+    return value + " " + ZUNDRA_KIT::CardTypeName(card->GetCardType());
+}
+
+}  // namespace
+
+std::string KorvelUIManager::ModeTitle(GameMode mode) {
+    switch (mode) {
+        case GameMode::CLASSIC: return "K O R V E L  C L A S S I C";
+        case GameMode::MINI: return "K O R V E L  M I N I";
+        case GameMode::PLUS: return "K O R V E L  P L U S";
+        case GameMode::LUCKY_ROUND: return "K O R V E L   L U C K Y   R O U N D";
+        default: return "";
+    }
+}
+
+std::string KorvelUIManager::BidText(int call, int minCallToGive) {
+    if (call < 0) return "---";
+    if (minCallToGive >= 16 && call >= minCallToGive) return std::to_string(call);
+    return "PASS";
+}
+
+void KorvelUIManager::Awake() {
+    if (!game) game = KorvelGame::instance;
+}
+
+void KorvelUIManager::Start() {
+    const std::string title = ModeTitle(OfflineSession::CurrentGameMode);
+    if (GameModeName && !title.empty()) GameModeName->SetText(title);
+}
+
+void KorvelUIManager::Update() {
+    if (promptLeft_ <= 0) return;
+    promptLeft_ -= engine::Time::deltaTime();
+    if (PromptTimerText) PromptTimerText->SetText(std::to_string(static_cast<int>(std::ceil(std::max(0.0f, promptLeft_)))));
+    if (promptLeft_ <= 0) OnPrompt(false);  // the timer passes for the player
+}
+
+KorvelPlayer* KorvelUIManager::PlayerAt(int seat) const {
+    if (seat < 0) return nullptr;
+    if (seat < static_cast<int>(players.size()) && players[seat]) return players[seat].get();
+    return game ? game->Seat(seat) : nullptr;
+}
+
+KorvelPlayer* KorvelUIManager::Client() const {
+    for (int s = 0; s < 4; ++s)
+        if (KorvelPlayer* p = PlayerAt(s); p && p->playerType == PlayerType::CLIENT) return p;
+    return nullptr;
+}
+
+void KorvelUIManager::Show(const engine::Handle<engine::GameObject>& object, bool on) {
+    if (object) object->SetActive(on);
+}
+
+void KorvelUIManager::SetText(int seat, const std::vector<engine::Handle<engine::Text>>& list, const std::string& text) {
+    if (seat >= 0 && seat < static_cast<int>(list.size()) && list[seat]) list[seat]->SetText(text);
+}
+
+engine::Routine KorvelUIManager::AfterSeconds(float seconds, Action action) {
+    co_await engine::WaitForSeconds(seconds);
+    if (action) action();
+}
+
+// ---- bidding ----
+
+void KorvelUIManager::ActivateBidIndicators(bool on) { Show(BidTextHolder, on); }
+
+void KorvelUIManager::ShowBidInUI(int animIndex, bool showIndexOnly) {
+    Show(BidTextHolder, true);
+    for (int i = 0; i < 4; ++i) {
+        if (showIndexOnly && i != animIndex) continue;
+        KorvelPlayer* p = PlayerAt(i);
+        if (!p) continue;
+        SetText(i, bidTextList, BidText(p->Call(), p->MinCallToGive));
+        if (i != animIndex || p->Call() < 16 || i >= static_cast<int>(bidTextList.size()) || !bidTextList[i]) continue;
+        engine::Transform* parent = bidTextList[i]->transform()->parent();
+        if (!parent) continue;
+        engine::tween::KillTweensOf(parent);
+        auto pop = engine::Sequence::Create();
+        pop.Append(engine::tween::Scale(parent, {1.35f, 1.35f, 1}, 0.25f));
+        pop.AppendInterval(0.35f);
+        pop.Append(engine::tween::Scale(parent, {1, 1, 1}, 0.2f));
+        pop.SetTarget(parent);
+    }
+}
+
+void KorvelUIManager::HandleBidSequence(int seat, int minCall, Action done) {
+    KorvelPlayer* p = PlayerAt(seat);
+    if (p && p->playerType == PlayerType::CLIENT) {
+        ShowBidInUI(-1, false);
+        SetText(seat, bidTextList, "---");
+        onPlayerBid_ = std::move(done);
+        StartRoutine(OpenBidPanelLater(minCall));
+        return;
+    }
+    if (bidRevealRunning_) StopRoutine(bidExposeCoroutine_);
+    ShowBidInUI(-1, false);
+    float pause = 0;
+    if (seat >= 1) {
+        SetText(seat, bidTextList, "...");
+        pause = GameRandom::Range(0.65f, 1.65f);
+    }
+    if (seat < 0) Show(BidTextHolder, false);
+    bidRevealRunning_ = true;
+    bidExposeCoroutine_ = StartRoutine(RevealBid(seat, pause, std::move(done)));
+}
+
+engine::Routine KorvelUIManager::RevealBid(int seat, float pause, Action done) {
+    if (pause > 0) co_await engine::WaitForSeconds(pause);
+    bidRevealRunning_ = false;
+    if (seat >= 0) ShowBidInUI(seat, false);
+    if (done) done();
+}
+
+engine::Routine KorvelUIManager::OpenBidPanelLater(int minCall) {
+    co_await engine::WaitForSeconds(0.3);
+    SetBidButtonState(minCall);
+}
+
+void KorvelUIManager::SetBidButtonState(int call) {
+    int holder = -1, holderCall = -1;
+    for (int s = 0; s < 4; ++s) {
+        KorvelPlayer* p = PlayerAt(s);
+        if (p && p->playerType != PlayerType::CLIENT && p->Call() > 15) {
+            holder = s;
+            holderCall = p->Call();
+            break;
+        }
+    }
+    const std::string holderName =
+        holder >= 0 && holder < static_cast<int>(nameLabels.size()) && nameLabels[holder] ? nameLabels[holder]->text() : "";
+    engine::Handle<KorvelUIManager> self(this);
+    auto answer = [self](int bid) {
+        if (!self) return;
+        KorvelPlayer* client = self->Client();
+        if (!client || !client->AnswerBid(bid)) engine::Debug::LogWarning("bid panel answered while no bid was asked");
+        if (!self) return;
+        self->ShowBidInUI(0, true);
+        auto next = std::move(self->onPlayerBid_);
+        self->onPlayerBid_ = nullptr;
+        if (next) next();
+        if (self) self->ShowBidInUI(0, true);
+    };
+    if (!BidPanel) {
+        engine::Debug::LogWarning("no bid panel at the table: the player passes");
+        answer(0);
+        return;
+    }
+    BidPanel->ShowPanel(std::max(call, 16), holderName, holder, holderCall, std::move(answer));
+}
+
+void KorvelUIManager::SetTopBidderIndicator(int seat, bool on, const std::string& bidText, int seats) {
+    if (seat >= 0 && seat < static_cast<int>(bidBadges.size()) && bidBadges[seat]) {
+        bidBadges[seat]->SetText(bidText);
+        bidBadges[seat]->gameObject()->SetActive(on);
+    }
+    for (int s = 0; s < seats; ++s) SetGlowInAvatar(s, false);
+}
+
+void KorvelUIManager::SetDealerIndicator(int seat, bool on) {
+    if (seat >= 0 && seat < static_cast<int>(dealerBadges.size())) Show(dealerBadges[seat], on);
+}
+
+void KorvelUIManager::SetGlowInAvatar(int seat, bool on) {
+    if (seat >= 0 && seat < static_cast<int>(avatarGlows.size())) Show(avatarGlows[seat], on);
+}
+
+void KorvelUIManager::SetAvatar(int seat, int, const std::string& name) { SetText(seat, nameLabels, name); }
+
+void KorvelUIManager::StartShuffle(int dealerSeat, Action done) {
+    engine::Debug::Log("__offline shuffle at seat " + std::to_string(dealerSeat));
+    StartRoutine(AfterSeconds(0.5f, std::move(done)));
+}
+
+// ---- trump ----
+
+void KorvelUIManager::ShowTrumpPanel() {
+    ShowBidInUI(-1, false);
+    if (TrumpPanel) TrumpPanel->RunAnim("Forward", nullptr);
+}
+
+void KorvelUIManager::OnTrumpChoice(int number) {
+    KorvelPlayer* client = Client();
+    if (client) client->AnswerTrump(number);
+    if (TrumpPanel) TrumpPanel->TrumpButtonClick(number);
+}
+
+void KorvelUIManager::AnnounceSeventhCard(Action done) {
+    ShowDRSS_panel("SEVENTH CARD", "The trump is the bidder's seventh card", "", std::move(done), false);
+}
+
+void KorvelUIManager::SetSeventhCardInPanel(int, ZUNDRA_KIT::CardType suit, Action closed) {
+    ShowDRSS_panel(std::string(ZUNDRA_KIT::CardTypeName(suit)) + " TRUMP", "", "", std::move(closed), false);
+}
+
+void KorvelUIManager::SetTrumpSlot(bool shown) { Show(TrumpSlot, shown); }
+
+void KorvelUIManager::SetTrumpCard(KVCardType suit, bool faceUp) {
+    const int s = static_cast<int>(suit);
+    const bool face = faceUp && s >= 0 && s < 4;
+    if (TrumpSlotImage) TrumpSlotImage->sprite = face ? kSuitSprites[s] : "back/0";
+    if (TrumpSlotText) TrumpSlotText->SetText(face ? KVCardTypeName(suit) : (suit == KVCardType::NONE && faceUp ? "NO TRUMP" : ""));
+}
+
+void KorvelUIManager::RevealTrumpCard() {
+    if (game) SetTrumpCard(game->TrumpSuitOrNone(), true);
+}
+
+void KorvelUIManager::SetEyeButton(bool on) {
+    if (!game || game->hasTrumpShown || game->highestBidder != 0 || !eyeButton) return;
+    eyeButton->SetInteractable(on);
+    eyeButton->gameObject()->SetActive(on);
+}
+
+void KorvelUIManager::SeeTrump() {
+    if (!eyeButton) return;
+    eyeButton->onClick.ReplaceListener([this] {
+        if (!peeking_) StartRoutine(Peek());
+    });
+}
+
+engine::Routine KorvelUIManager::Peek() {
+    if (!game || game->hasTrumpShown || game->highestBidder != 0) co_return;
+    peeking_ = true;
+    if (eyeButton) {
+        eyeButton->SetInteractable(false);
+        eyeButton->gameObject()->SetActive(false);
+    }
+    KVCardType suit = game->TrumpSuitOrNone();
+    if (suit == KVCardType::NONE && game->Seat(0) && game->Seat(0)->GetSeventhCard())
+        suit = static_cast<KVCardType>(static_cast<int>(game->Seat(0)->GetSeventhCard()->GetCardType()));
+    SetTrumpCard(suit, true);
+    co_await engine::WaitForSeconds(1.5);
+    peeking_ = false;
+    if (!game || game->hasTrumpShown) co_return;
+    SetTrumpCard(game->TrumpSuitOrNone(), false);
+    if (eyeButton) {
+        eyeButton->SetInteractable(true);
+        eyeButton->gameObject()->SetActive(true);
+    }
+}
+
+void KorvelUIManager::SetTrumpButton(bool on, Action askForTrump) {
+    askForTrump_ = std::move(askForTrump);
+    if (!TrumpButton) return;
+    TrumpButton->SetInteractable(on);
+    TrumpButton->gameObject()->SetActive(on);
+    TrumpButton->onClick.RemoveAllListeners();
+    if (!askForTrump_) return;
+    TrumpButton->onClick.AddListener([this] {
+        KorvelPlayer* client = Client();
+        if (client && client->AskForTrump()) return;
+        auto ask = std::move(askForTrump_);
+        askForTrump_ = nullptr;
+        if (ask) ask();
+    });
+}
+
+void KorvelUIManager::SetTrumpGlow(bool on) {
+    if (TrumpSlot) TrumpSlot->transform()->SetLocalScale(on ? engine::Vector3{1.1f, 1.1f, 1} : engine::Vector3::one());
+}
+
+// ---- challenges and banners ----
+
+void KorvelUIManager::SetNewCommonPanel(const std::string& offer) {
+    const bool hasOffer = offer == "DOUBLE" || offer == "REDOUBLE" || offer == "SET" || offer == "SINGLE";
+    if (OfferButton) {
+        OfferButton->gameObject()->SetActive(hasOffer);
+        OfferButton->onClick.ReplaceListener([this] { OnPrompt(true); });
+    }
+    if (OfferText) OfferText->SetText(offer);
+    if (PassButton) PassButton->onClick.ReplaceListener([this] { OnPrompt(false); });
+    Show(NewCommonPanel, true);
+    promptLeft_ = kPromptSeconds;
+    if (PromptTimerText) PromptTimerText->SetText(std::to_string(static_cast<int>(kPromptSeconds)));
+}
+
+void KorvelUIManager::OnPrompt(bool yes) {
+    promptLeft_ = 0;
+    Show(NewCommonPanel, false);
+    if (KorvelPlayer* client = Client()) client->AnswerPrompt(yes);
+}
+
+void KorvelUIManager::ShowDRSS_panel(const std::string& title, const std::string& text, const std::string& word,
+                                     Action closed, bool hasInput) {
+    if (bannerClosed_) CloseBanner();  // a banner shown over an open one: its continuation still runs
+    if (!Banner || (title.empty() && text.empty() && word.empty() && !hasInput)) {
+        if (closed) closed();
+        return;
+    }
+    if (BannerTitle) BannerTitle->SetText(title);
+    if (BannerText) BannerText->SetText(text);
+    if (BannerWord) BannerWord->SetText(word);
+    if (BannerButton) BannerButton->gameObject()->SetActive(hasInput);
+    bannerClosed_ = closed ? std::move(closed) : Action([] {});
+    Banner->SetActive(true);
+    if (bannerTimed_) StopRoutine(bannerRoutine_);
+    bannerTimed_ = !hasInput;
+    if (bannerTimed_) bannerRoutine_ = StartRoutine(BannerTimeout(nullptr));
+}
+
+engine::Routine KorvelUIManager::BannerTimeout(Action) {
+    co_await engine::WaitForSeconds(kBannerSeconds);
+    bannerTimed_ = false;
+    CloseBanner();
+}
+
+void KorvelUIManager::CloseBanner() {
+    if (bannerTimed_) StopRoutine(bannerRoutine_);
+    bannerTimed_ = false;
+    Show(Banner, false);
+    auto closed = std::move(bannerClosed_);
+    bannerClosed_ = nullptr;
+    if (closed) closed();
+}
+
+void KorvelUIManager::ShowMarriageIcon(int seat) {
+    if (seat >= 0 && seat < static_cast<int>(marriageIcons.size())) Show(marriageIcons[seat], true);
+}
+
+void KorvelUIManager::ShowMarriagePanel(const std::string& text, const std::string& bidText, Action closed) {
+    ShowDRSS_panel("MARRIAGE", text, bidText, std::move(closed), false);
+}
+
+// ---- play ----
+
+void KorvelUIManager::SetTurnIndicator(bool on) { Show(TurnIndicator, on); }
+
+void KorvelUIManager::SetSkipButton(bool on) {
+    if (SkipButton) SkipButton->gameObject()->SetActive(on);
+}
+
+void KorvelUIManager::OnSkip() {
+    SetSkipButton(false);
+    if (game) game->SkipCurrentGame();
+}
+
+void KorvelUIManager::SetLastHandButton(bool on) {
+    if (LastHandButton) LastHandButton->gameObject()->SetActive(on);
+    if (!on) Show(LastHandPanel, false);
+}
+
+void KorvelUIManager::OnLastHand() {
+    if (LastHandPanel && LastHandPanel->activeSelf()) {
+        Show(LastHandPanel, false);
+        return;
+    }
+    if (game) game->SetLastHandPanel();
+}
+
+void KorvelUIManager::SetLastHandPanel(const std::array<ZUNDRA_KIT::CardRef, 4>& cards) {
+    for (std::size_t k = 0; k < cards.size() && k < lastHandTexts.size(); ++k)
+        if (lastHandTexts[k]) lastHandTexts[k]->SetText(CardCode(cards[k]));
+    Show(LastHandPanel, true);
+}
+
+// ---- scores ----
+
+void KorvelUIManager::SetGameScoreUI(const std::string& text, int line, bool shake) {
+    Show(GameScoreKeeper, true);
+    if (line < 0 || line >= static_cast<int>(gameScoreList.size()) || !gameScoreList[line]) return;
+    gameScoreList[line]->SetText(text);
+    if (shake) {
+        engine::Transform* t = gameScoreList[line]->transform();
+        engine::tween::KillTweensOf(t);
+        engine::tween::ShakeAnchored(t, 1.0f, {5, 0}, 15, 20, true, true);
+    }
+}
+
+void KorvelUIManager::ShowScoreKeeper(bool on) {
+    Show(GameScoreKeeper, true);
+    if (on) return;
+    for (int line = 0; line < 3; ++line) SetGameScoreUI("___", line, false);
+    SetGameScoreUI("New Round ...", 3, false);
+}
+
+void KorvelUIManager::SetTopDownTeamPointInUI(int score, bool, bool, bool) {
+    if (TopDownTeamScore) TopDownTeamScore->SetText(std::to_string(score));
+}
+
+void KorvelUIManager::SetLeftRightTeamPointInUI(int score, bool, bool, bool) {
+    if (LeftRightTeamScore) LeftRightTeamScore->SetText(std::to_string(score));
+}
+
+void KorvelUIManager::ShowScoreBoard(int status, int clientPoints, int opponentPoints) {
+    engine::Debug::Log("__offline final board " + std::to_string(status) + " " + std::to_string(clientPoints) + " " +
+                       std::to_string(opponentPoints));
+    promptLeft_ = 0;
+    Show(NewCommonPanel, false);
+    if (FinalScoreTitle) FinalScoreTitle->SetText(status == 1 ? "YOU WON" : "YOU LOST");
+    if (FinalScoreText) FinalScoreText->SetText(std::to_string(clientPoints) + "  :  " + std::to_string(opponentPoints));
+    Show(FinalScoreBoard, true);
+}
+
+void KorvelUIManager::HideSCoreBoard() { Show(FinalScoreBoard, false); }
+
+// ---- rules cards ----
+
+void KorvelUIManager::ShowRulesCard(const engine::Handle<RulesPanel>& card, Action closed) {
+    PostRulesAction = std::move(closed);
+    if (card)
+        card->ShowPanel();
+    else
+        HideRulesThen(card);
+}
+
+void KorvelUIManager::ShowMiniRules(Action closed) { ShowRulesCard(RulesMini, std::move(closed)); }
+void KorvelUIManager::ShowPlusRules(Action closed) { ShowRulesCard(RulesPlus, std::move(closed)); }
+
+// The stored continuation is the match controller's start of the match; a card opened from the rules button
+// during a match has none and only closes.
+void KorvelUIManager::HideRulesThen(const engine::Handle<RulesPanel>& card) {
+    engine::Handle<KorvelUIManager> self(this);
+    auto runPostRules = [self] {
+        if (!self) return;
+        auto action = std::move(self->PostRulesAction);
+        self->PostRulesAction = nullptr;
+        if (action) action();
+    };
+    if (!card) {
+        runPostRules();
+        return;
+    }
+    card->HidePanel(runPostRules);
+}
+
+void KorvelUIManager::HideMiniRules() { HideRulesThen(RulesMini); }
+void KorvelUIManager::HidePlusRules() { HideRulesThen(RulesPlus); }
+
+void KorvelUIManager::ShowLuckyPanel(KVCardType trump, int bid, const std::string& word) {
+    std::string trumpText = trump == KVCardType::NONE ? "JOKER" : KVCardTypeName(trump);
+    std::string callText = std::to_string(bid);
+    std::string challenge = word + " ROUND";
+    if (word == "SINGLE HAND") {
+        trumpText = "NO TRUMP";
+        callText = "NO CALL";
+        challenge = word;
+    }
+    if (LuckyRoundText) LuckyRoundText->SetText(trumpText + "\nCALL " + callText + "\n" + challenge);
+    if (RulesLuckyRound) RulesLuckyRound->ShowPanel();
+}
+
+void KorvelUIManager::HideLuckyRule() {
+    if (RulesLuckyRound) RulesLuckyRound->HidePanel();
+}
+
+void KorvelUIManager::ShowAppropriateRules() {
+    switch (OfflineSession::CurrentGameMode) {
+        case GameMode::CLASSIC:
+        case GameMode::LUCKY_ROUND:
+            if (RulesClassic) RulesClassic->ShowPanel();
+            break;
+        case GameMode::MINI:
+            if (RulesMini) RulesMini->ShowPanel();
+            break;
+        case GameMode::PLUS:
+            if (RulesPlus) RulesPlus->ShowPanel();
+            break;
+        default: break;
+    }
+}
+
+// ---- windows ----
+
+void KorvelUIManager::ResumeWindow(std::function<void(bool resume)> answer) {
+    auto reply = [answer](bool resume) {
+        BackButtonPressHandler::disableBack = false;
+        if (answer) answer(resume);
+    };
+    if (!frame.confirm) {  // no window to ask with: keep the saved match
+        reply(true);
+        return;
+    }
+    frame.confirm(
+        "Resume Last Game ?", [reply] { reply(true); }, [reply] { reply(false); }, "Resume", "New Game", "CONFIRM",
+        false);
+}
+
+void KorvelUIManager::ShowExitWindow() {
+    if (!frame.confirm) return;
+    engine::Handle<KorvelUIManager> self(this);
+    frame.confirm(
+        "Are you sure you want to exit?",
+        [self] {
+            BackButtonPressHandler::CustomAction = nullptr;
+            if (self) self->GoBackToMainMenu();
+        },
+        [] {}, "Yes", "No", "CONFIRM", true);
+}
+
+void KorvelUIManager::ShowRetryWindow() {
+    if (!frame.confirm) return;
+    const bool classic = OfflineSession::CurrentGameMode == GameMode::CLASSIC;
+    engine::Handle<ZUNDRA_KIT::GameManager> manager = gameManager;
+    frame.confirm(
+        classic ? "If you Restart, current game data will be Deleted. Are you sure ?"
+                : "Are you sure you want to restart the game ?",
+        [classic, manager] {
+            BackButtonPressHandler::CustomAction = nullptr;
+            if (classic && manager)
+                manager->Restart();
+            else if (frame.reloadTable)
+                frame.reloadTable();
+        },
+        [] {}, "Yes", "No", "Restart Game ?", true);
+}
+
+void KorvelUIManager::GoBackToMainMenu() {
+    if (frame.loadScene) frame.loadScene("lobby_scene");
+}
+
+void KorvelUIManager::PlayAgain() {
+    HideSCoreBoard();
+    if (frame.reloadTable) frame.reloadTable();
+}
+
+}  // namespace Korvel

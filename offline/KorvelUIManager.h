@@ -1,0 +1,184 @@
+#pragma once
+// The offline table's screen controller. It owns no rules: the deal engine, the seats and the match controller
+// tell it what to show through IKorvelTableView, and the device player's presses go back through the seat's
+// input operations. It runs the bidding display, the challenge prompt with its timer, the trump slot and the peek
+// at a hidden trump, the score keeper, the banners, the final result, and the table's windows and rules cards.
+
+#include <array>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "engine/core/Behaviour.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Handle.h"
+#include "engine/routine/Routine.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/Text.h"
+#include "offline/IKorvelTableView.h"
+#include "offline/KVBidPanelNew.h"
+#include "offline/OfflineSession.h"
+#include "offline/RulesPanel.h"
+#include "offline/TrumpPanelAnimController.h"
+
+namespace ZUNDRA_KIT {
+class GameManager;
+}
+
+namespace Korvel {
+
+class KorvelGame;
+class KorvelPlayer;
+
+class KorvelUIManager final : public engine::Behaviour, public IKorvelTableView {
+public:
+    static constexpr const char* kTag = "KorvelUIManager";
+    /// Seconds the challenge prompt waits before it passes for the player.
+    static constexpr float kPromptSeconds = 10;
+    /// Seconds a banner without input stays up.
+    static constexpr float kBannerSeconds = 1.6f;
+
+    /// What the table's windows ask of the app frame (the yes-or-no window, scene changes); the table scene fills
+    /// it in. Without `confirm` the exit and restart windows do not open and the resume prompt keeps the match.
+    struct Frame {
+        std::function<void(const std::string& message, Action yes, Action no, const std::string& yesText,
+                           const std::string& noText, const std::string& heading, bool catchesTouches)>
+            confirm;
+        std::function<void(const std::string& scene)> loadScene;
+        std::function<void()> reloadTable;
+    };
+    static inline Frame frame;
+
+    // Scene references.
+    engine::Handle<KorvelGame> game;
+    engine::Handle<ZUNDRA_KIT::GameManager> gameManager;
+    engine::Handle<KVBidPanelNew> BidPanel;
+    engine::Handle<TrumpPanelAnimController> TrumpPanel;
+    engine::Handle<engine::GameObject> BidTextHolder, GameScoreKeeper, TurnIndicator, TrumpSlot;
+    std::vector<engine::Handle<engine::Text>> bidTextList;    ///< index = seat
+    std::vector<engine::Handle<engine::Text>> gameScoreList;  ///< the keeper's four lines
+    std::vector<engine::Handle<engine::Text>> nameLabels;     ///< index = seat
+    std::vector<engine::Handle<engine::GameObject>> avatarGlows, dealerBadges, marriageIcons;  ///< index = seat
+    std::vector<engine::Handle<engine::Text>> bidBadges;     ///< the top bidder's badge per seat
+    engine::Handle<engine::Text> TopDownTeamScore, LeftRightTeamScore, GameModeName, TrumpSlotText;
+    engine::Handle<engine::Image> TrumpSlotImage;
+    engine::Handle<engine::Button> TrumpButton, eyeButton, SkipButton, LastHandButton;
+    // The challenge prompt: one offer button, Pass and the seconds left.
+    engine::Handle<engine::GameObject> NewCommonPanel;
+    engine::Handle<engine::Button> OfferButton, PassButton;
+    engine::Handle<engine::Text> OfferText, PromptTimerText;
+    // The banner of deal events, pair and seventh-card announcements.
+    engine::Handle<engine::GameObject> Banner;
+    engine::Handle<engine::Text> BannerTitle, BannerText, BannerWord;
+    engine::Handle<engine::Button> BannerButton;
+    // The last trick and the end of the match.
+    engine::Handle<engine::GameObject> LastHandPanel, FinalScoreBoard;
+    std::vector<engine::Handle<engine::Text>> lastHandTexts;  ///< one per card of a trick
+    engine::Handle<engine::Text> FinalScoreTitle, FinalScoreText;
+    engine::Handle<RulesPanel> RulesClassic, RulesMini, RulesPlus, RulesLuckyRound;
+    engine::Handle<engine::Text> LuckyRoundText;
+
+    std::vector<engine::Handle<KorvelPlayer>> players;
+    std::function<void()> PostRulesAction;
+
+    // IKorvelTableView.
+    void HandleBidSequence(int seat, int minCall, Action done) override;
+    void ActivateBidIndicators(bool on) override;
+    void SetTopBidderIndicator(int seat, bool on, const std::string& bidText, int seats) override;
+    void SetDealerIndicator(int seat, bool on) override;
+    void StartShuffle(int dealerSeat, Action done) override;
+    void ShowTrumpPanel() override;
+    void AnnounceSeventhCard(Action done) override;
+    void SetSeventhCardInPanel(int value, ZUNDRA_KIT::CardType suit, Action closed) override;
+    void SetTrumpCard(KVCardType suit, bool faceUp) override;
+    void SetTrumpSlot(bool shown) override;
+    void RevealTrumpCard() override;
+    void SetEyeButton(bool on) override;
+    void SeeTrump() override;
+    void SetTrumpButton(bool on, Action askForTrump) override;
+    void SetTrumpGlow(bool on) override;
+    void SetNewCommonPanel(const std::string& offer) override;
+    void SetChallengerNameOffline(const std::string& name) override { challengerName_ = name; }
+    void SetGlowInAvatar(int seat, bool on) override;
+    void ShowDRSS_panel(const std::string& title, const std::string& text, const std::string& word, Action closed,
+                        bool hasInput) override;
+    void ClearOldShields() override {}
+    void SetTurnIndicator(bool on) override;
+    void SetSkipButton(bool on) override;
+    void SetEmojiButton(bool) override {}
+    void HideEmojiPanel() override {}
+    void ShowAvatarLoad(int) override {}
+    void HideAvatarLoad(int) override {}
+    void ShowMarriageIcon(int seat) override;
+    void ShowMarriagePanel(const std::string& text, const std::string& bidText, Action closed) override;
+    void SetLastHandButton(bool on) override;
+    void SetLastHandPanel(const std::array<ZUNDRA_KIT::CardRef, 4>& cards) override;
+    void ShowEmotion(int, const std::string&, bool) override {}
+    void SetGameScoreUI(const std::string& text, int line, bool shake) override;
+    void ShowScoreKeeper(bool on) override;
+    void SetTopDownTeamPointInUI(int score, bool isGain, bool playSound, bool playAnimation) override;
+    void SetLeftRightTeamPointInUI(int score, bool isGain, bool playSound, bool playAnimation) override;
+    void ShowScoreBoard(int status, int clientPoints, int opponentPoints) override;
+    void ShowMiniRules(Action closed) override;
+    void ShowPlusRules(Action closed) override;
+    void ShowLuckyPanel(KVCardType trump, int bid, const std::string& word) override;
+    void ResumeWindow(std::function<void(bool resume)> answer) override;
+    void SetAvatar(int seat, int avatarIndex, const std::string& name) override;
+
+    // Bidding display.
+    void ShowBidInUI(int animIndex, bool showIndexOnly);
+    void SetBidButtonState(int call);
+    /// "---" before a call, the bid when it reaches the seat's minimum of 16 or more, else "PASS".
+    static std::string BidText(int call, int minCallToGive);
+
+    // The table's buttons.
+    void ShowExitWindow();
+    void ShowRetryWindow();
+    void GoBackToMainMenu();
+    void PlayAgain();
+    void HideMiniRules();
+    void HidePlusRules();
+    void HideLuckyRule();
+    void ShowAppropriateRules();
+    void OnTrumpChoice(int number);
+    void OnPrompt(bool yes);
+    void OnSkip();
+    void OnLastHand();
+    void CloseBanner();
+    void HideSCoreBoard();
+
+    /// The mode's title, e.g. "K O R V E L  M I N I".
+    static std::string ModeTitle(GameMode mode);
+    bool IsPromptOpen() const { return promptLeft_ > 0; }
+    const std::string& ChallengerName() const { return challengerName_; }
+
+private:
+    void Awake() override;
+    void Start() override;
+    void Update() override;
+    KorvelPlayer* Client() const;
+    KorvelPlayer* PlayerAt(int seat) const;
+    void SetText(int seat, const std::vector<engine::Handle<engine::Text>>& list, const std::string& text);
+    static void Show(const engine::Handle<engine::GameObject>& object, bool on);
+    void ShowRulesCard(const engine::Handle<RulesPanel>& card, Action closed);
+    void HideRulesThen(const engine::Handle<RulesPanel>& card);
+    engine::Routine RevealBid(int seat, float pause, Action done);
+    engine::Routine OpenBidPanelLater(int minCall);
+    engine::Routine BannerTimeout(Action closed);
+    engine::Routine Peek();
+    engine::Routine AfterSeconds(float seconds, Action action);
+
+    engine::RoutineId bidExposeCoroutine_{};
+    bool bidRevealRunning_ = false;
+    Action onPlayerBid_;
+    Action bannerClosed_;
+    engine::RoutineId bannerRoutine_{};
+    bool bannerTimed_ = false;
+    Action askForTrump_;
+    std::string challengerName_;
+    float promptLeft_ = 0;
+    bool peeking_ = false;
+};
+
+}  // namespace Korvel

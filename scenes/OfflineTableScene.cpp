@@ -1,0 +1,419 @@
+#include "scenes/OfflineTableScene.h"
+
+#include <array>
+#include <string>
+
+#include "app/shell/ConfirmationPanel.h"
+#include "app/shell/SceneLoader.h"
+#include "app/ui/ButtonSound.h"
+#include "cardgame/kit/CardBuilder.h"
+#include "cardgame/kit/CardPool.h"
+#include "cardgame/kit/GameManager.h"
+#include "cardgame/rules/KorvelDeck.h"
+#include "cardgame/rules/KorvelGameDataController.h"
+#include "cardgame/rules/KorvelPlayerPool.h"
+#include "cardgame/rules/KorvelRound.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Scene.h"
+#include "engine/core/Transform.h"
+#include "engine/storage/Log.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/CanvasGroup.h"
+#include "engine/ui/GraphicRaycaster.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/Text.h"
+#include "offline/KorvelCallSystem.h"
+#include "offline/KorvelGame.h"
+#include "offline/KorvelGameController.h"
+#include "offline/KorvelUIManager.h"
+#include "platform/device/LaunchIntent.h"
+
+namespace scenes {
+
+namespace {
+
+using engine::Color;
+using engine::GameObject;
+using engine::Vector2;
+using Korvel::KorvelUIManager;
+
+constexpr Color kInk{0.07f, 0.09f, 0.13f, 1};
+constexpr Color kPaper{0.97f, 0.95f, 0.90f, 1};
+constexpr Color kGold{0.85f, 0.69f, 0.22f, 1};
+constexpr Color kGreen{0.16f, 0.55f, 0.33f, 1};
+constexpr Color kRed{0.72f, 0.20f, 0.18f, 1};
+constexpr Color kShade{0, 0, 0, 0.55f};
+constexpr Color kWhite{1, 1, 1, 1};
+
+// Objects of the table, each a rectangle of `size` centred at `at` from its parent's centre.
+struct Layout {
+    static GameObject* Rect(const std::string& name, GameObject* parent, Vector2 size, Vector2 at = {0, 0}) {
+        GameObject* go = GameObject::Create(name, parent);
+        go->transform()->SetSizeDelta(size);
+        go->transform()->SetAnchoredPosition(at);
+        return go;
+    }
+    static GameObject* Full(const std::string& name, GameObject* parent) {
+        GameObject* go = GameObject::Create(name, parent);
+        go->transform()->SetAnchors({0, 0}, {1, 1});
+        go->transform()->SetSizeDelta({0, 0});
+        return go;
+    }
+    static engine::Image* Fill(GameObject* go, Color color, const std::string& sprite = "ui/round") {
+        auto* image = go->AddComponent<engine::Image>();
+        image->SetColor(color);
+        image->sprite = sprite;
+        return image;
+    }
+    static engine::Text* Write(GameObject* go, const std::string& text, float size, Color color, bool bold = false) {
+        auto* label = go->AddComponent<engine::Text>();
+        label->SetText(text);
+        label->fontSize = size;
+        label->fontStyle = bold ? engine::FontStyle::Bold : engine::FontStyle::Normal;
+        label->alignment = engine::TextAnchor::MiddleCenter;
+        label->SetColor(color);
+        label->raycastTarget = false;
+        return label;
+    }
+    static engine::Text* TextAt(const std::string& name, GameObject* parent, Vector2 size, Vector2 at,
+                                const std::string& text, float fontSize, Color color, bool bold = false) {
+        return Write(Rect(name, parent, size, at), text, fontSize, color, bold);
+    }
+    static engine::Button* Press(const std::string& name, GameObject* parent, Vector2 size, Vector2 at, Color color,
+                                 const std::string& text, std::function<void()> onClick, float fontSize = 44) {
+        GameObject* go = Rect(name, parent, size, at);
+        Fill(go, color, "ui/pill");
+        auto* button = go->AddComponent<engine::Button>();
+        go->AddComponent<Korvel::ButtonSound>();
+        Write(Full("Text", go), text, fontSize, kWhite, true);
+        if (onClick) button->onClick.AddListener(std::move(onClick));
+        return button;
+    }
+};
+
+Korvel::GameMode ModeFromIntent() {
+    const auto extra = platform::LaunchIntent::Current().GetStringExtra(kModeExtra);
+    if (!extra) return Korvel::OfflineSession::CurrentGameMode;
+    for (Korvel::GameMode mode : {Korvel::GameMode::CLASSIC, Korvel::GameMode::MINI, Korvel::GameMode::PLUS,
+                                  Korvel::GameMode::LUCKY_ROUND})
+        if (*extra == Korvel::GameModeName(mode)) return mode;
+    engine::Debug::LogWarning("unknown mode \"" + *extra + "\": the table plays " +
+                              Korvel::GameModeName(Korvel::OfflineSession::CurrentGameMode));
+    return Korvel::OfflineSession::CurrentGameMode;
+}
+
+struct SeatPlace {
+    Vector2 hand;      // centre of the seat's hand
+    float rotation;    // of the hand
+    Vector2 name;      // centre of the name label
+    Vector2 played;    // where its played card rests, from the table centre
+    bool fan;
+};
+
+// 0 the player at the bottom, 1 right, 2 partner at the top, 3 left.
+constexpr std::array<SeatPlace, 4> kSeats{{
+    {{0, -700}, 0, {-330, -420}, {0, -140}, true},
+    {{455, 60}, 90, {380, -260}, {140, 0}, false},
+    {{0, 560}, 180, {0, 390}, {0, 140}, false},
+    {{-455, 60}, -90, {-380, -260}, {-140, 0}, false},
+}};
+
+ZUNDRA_KIT::CardPool* MakeHand(GameObject* table, GameObject* playedParent, int seat) {
+    const SeatPlace& place = kSeats[seat];
+    GameObject* root = Layout::Rect("Hand" + std::to_string(seat), table, {1080, 400}, place.hand);
+    root->transform()->SetLocalRotation(place.rotation);
+    auto* pool = root->AddComponent<ZUNDRA_KIT::CardPool>();
+    pool->poolStyle = place.fan ? ZUNDRA_KIT::PoolStyle::ROUNDED : ZUNDRA_KIT::PoolStyle::STRAIGHT;
+    pool->CardSpacing = place.fan ? 125 : 45;
+    pool->CardScaling = place.fan ? engine::Vector3{1.15f, 1.15f, 1} : engine::Vector3{0.55f, 0.55f, 1};
+    pool->CardPlayedScaling = {0.8f, 0.8f, 1};
+    pool->pivot = Layout::Rect("Pivot", root, {20, 20}, {0, -50})->transform();
+    pool->dealingPivot = Layout::Rect("DealPoint", root, {20, 20}, {0, 150})->transform();
+    pool->tailPosition = Layout::Rect("Tail", root, {20, 20}, {100, 0})->transform();
+    pool->pRect = root->transform();
+    pool->beforePlayParent = Layout::Rect("Cards", root, {1080, 400})->transform();
+    pool->afterPlayParent = playedParent->transform();
+    pool->target = Layout::Rect("Target" + std::to_string(seat), playedParent, {20, 20}, place.played)->transform();
+    return pool;
+}
+
+// Names, bid texts, glows and badges round each seat.
+void MakeSeatLabels(GameObject* table, KorvelUIManager* ui) {
+    for (int seat = 0; seat < 4; ++seat) {
+        const Vector2 at = kSeats[seat].name;
+        GameObject* plate = Layout::Rect("Seat" + std::to_string(seat), table, {300, 150}, at);
+        GameObject* glow = Layout::Rect("Glow", plate, {320, 170});
+        Layout::Fill(glow, Color{1, 0.86f, 0.3f, 0.55f}, "ui/glow")->raycastTarget = false;
+        glow->SetActive(false);
+        ui->avatarGlows.push_back(glow);
+        Layout::Fill(Layout::Full("Plate", plate), kShade)->raycastTarget = false;
+        ui->nameLabels.push_back(Layout::TextAt("Name", plate, {290, 60}, {0, 35}, "", 36, kPaper, true));
+        GameObject* bidHolder = Layout::Rect("Bid", plate, {200, 60}, {0, -30});
+        ui->bidTextList.push_back(Layout::Write(bidHolder, "", 44, kGold, true));
+        GameObject* dealer = Layout::Rect("Dealer", plate, {56, 56}, {-150, 60});
+        Layout::Fill(dealer, kGold, "ui/circle")->raycastTarget = false;
+        Layout::Write(Layout::Full("D", dealer), "D", 34, kInk, true);
+        dealer->SetActive(false);
+        ui->dealerBadges.push_back(dealer);
+        engine::Text* badge = Layout::TextAt("TopBid", plate, {140, 56}, {150, 60}, "", 40, kRed, true);
+        badge->gameObject()->SetActive(false);
+        ui->bidBadges.push_back(badge);
+        GameObject* pair = Layout::Rect("Marriage", plate, {56, 56}, {150, -60});
+        Layout::Fill(pair, Color{0.9f, 0.3f, 0.5f, 1}, "ui/circle")->raycastTarget = false;
+        Layout::Write(Layout::Full("M", pair), "M", 30, kWhite, true);
+        pair->SetActive(false);
+        ui->marriageIcons.push_back(pair);
+    }
+}
+
+// A full-screen shade with a window in its middle; inactive.
+GameObject* Panel(const std::string& name, GameObject* overlay, Vector2 size, GameObject** window) {
+    GameObject* panel = Layout::Full(name, overlay);
+    Layout::Fill(panel, kShade, "");
+    *window = Layout::Rect("Window", panel, size);
+    Layout::Fill(*window, kPaper);
+    panel->SetActive(false);
+    return panel;
+}
+
+Korvel::KVBidPanelNew* MakeBidPanel(GameObject* overlay) {
+    GameObject* window = nullptr;
+    GameObject* root = Panel("BidPanel", overlay, {980, 900}, &window);
+    root->AddComponent<engine::CanvasGroup>();
+    auto* panel = root->AddComponent<Korvel::KVBidPanelNew>();
+    panel->window = window->transform();
+    window->transform()->SetLocalScale({0, 0, 0});
+    GameObject* first = Layout::Rect("TitleBarFirst", window, {900, 120}, {0, 360});
+    Layout::Write(first, "MAKE YOUR BID", 56, kInk, true);
+    GameObject* second = Layout::Rect("TitleBarSecond", window, {900, 120}, {0, 360});
+    panel->HighestBidderName = Layout::Write(second, "", 36, kInk, true);
+    panel->TitleBarFirst = first;
+    panel->TitleBarSecond = second;
+    for (int i = 0; i < 13; ++i) {
+        const Vector2 at{-340.0f + 170.0f * static_cast<float>(i % 5), 200.0f - 150.0f * static_cast<float>(i / 5)};
+        panel->AllBidButtons.push_back(
+            Layout::Press("Bid" + std::to_string(16 + i), window, {150, 120}, at, kGreen, std::to_string(16 + i), {}, 52));
+    }
+    panel->PassBidButton = Layout::Press("Pass", window, {400, 120}, {0, -320}, kRed, "PASS", {}, 52);
+    return panel;
+}
+
+void MakeTrumpPanel(GameObject* overlay, KorvelUIManager* ui) {
+    GameObject* window = nullptr;
+    GameObject* root = Panel("TrumpPanel", overlay, {980, 700}, &window);
+    ui->TrumpPanel = root->AddComponent<Korvel::TrumpPanelAnimController>();
+    Layout::TextAt("Title", window, {900, 100}, {0, 260}, "CHOOSE TRUMP", 56, kInk, true);
+    const char* names[] = {"CLUB", "DIAMOND", "HEART", "SPADE"};
+    const char* sprites[] = {"suit/C", "suit/D", "suit/H", "suit/S"};
+    for (int n = 0; n < 4; ++n) {
+        const Vector2 at{-330.0f + 220.0f * static_cast<float>(n), 60};
+        engine::Button* button = Layout::Press(names[n], window, {190, 220}, at, kPaper, "", [ui, n] { ui->OnTrumpChoice(n); });
+        button->GetComponent<engine::Image>()->sprite = sprites[n];
+        Layout::TextAt("Name", button->gameObject(), {200, 50}, {0, -140}, names[n], 32, kInk, true);
+    }
+    Layout::Press("SEVENTH", window, {520, 120}, {0, -220}, kGold, "SEVENTH CARD", [ui] { ui->OnTrumpChoice(4); });
+}
+
+void MakePrompt(GameObject* overlay, KorvelUIManager* ui) {
+    GameObject* root = Layout::Rect("Prompt", overlay, {900, 300}, {0, -200});
+    Layout::Fill(root, Color{0.1f, 0.12f, 0.16f, 0.94f});
+    ui->NewCommonPanel = root;
+    ui->OfferButton = Layout::Press("Offer", root, {340, 130}, {-200, -20}, kGreen, "", {}, 48);
+    ui->OfferText = ui->OfferButton->GetComponentInChildren<engine::Text>();
+    ui->PassButton = Layout::Press("Pass", root, {340, 130}, {200, -20}, kRed, "PASS", {}, 48);
+    GameObject* ring = Layout::Rect("Timer", root, {110, 110}, {0, 110});
+    Layout::Fill(ring, kGold, "ui/circle")->raycastTarget = false;
+    ui->PromptTimerText = Layout::Write(ring, "10", 48, kInk, true);
+    root->SetActive(false);
+}
+
+void MakeBanner(GameObject* overlay, KorvelUIManager* ui) {
+    GameObject* root = Layout::Rect("Banner", overlay, {1000, 420}, {0, 120});
+    Layout::Fill(root, Color{0.08f, 0.1f, 0.14f, 0.95f});
+    ui->Banner = root;
+    ui->BannerTitle = Layout::TextAt("Title", root, {940, 90}, {0, 140}, "", 56, kGold, true);
+    ui->BannerText = Layout::TextAt("Text", root, {940, 90}, {0, 40}, "", 40, kPaper);
+    ui->BannerWord = Layout::TextAt("Word", root, {940, 90}, {0, -50}, "", 52, kWhite, true);
+    ui->BannerButton = Layout::Press("Continue", root, {360, 100}, {0, -150}, kGreen, "OK", [ui] { ui->CloseBanner(); });
+    root->SetActive(false);
+}
+
+void MakeLastHand(GameObject* overlay, KorvelUIManager* ui) {
+    GameObject* root = Layout::Rect("LastHandPanel", overlay, {700, 420}, {0, 100});
+    Layout::Fill(root, kPaper);
+    Layout::TextAt("Title", root, {640, 80}, {0, 150}, "LAST HAND", 48, kInk, true);
+    for (int k = 0; k < 4; ++k)
+        ui->lastHandTexts.push_back(Layout::TextAt("Card" + std::to_string(k), root, {300, 60},
+                                                   {k % 2 == 0 ? -160.0f : 160.0f, k < 2 ? 50.0f : -30.0f}, "", 40, kInk));
+    Layout::Press("Close", root, {260, 90}, {0, -140}, kRed, "CLOSE", [ui] { ui->OnLastHand(); });
+    ui->LastHandPanel = root;
+    root->SetActive(false);
+}
+
+void MakeFinalBoard(GameObject* overlay, KorvelUIManager* ui) {
+    GameObject* window = nullptr;
+    GameObject* root = Panel("FinalScoreBoard", overlay, {900, 760}, &window);
+    ui->FinalScoreTitle = Layout::TextAt("Result", window, {820, 120}, {0, 250}, "", 80, kInk, true);
+    Layout::TextAt("Teams", window, {820, 70}, {0, 130}, "YOU & PARTNER    :    OPPONENTS", 34, kInk);
+    ui->FinalScoreText = Layout::TextAt("Score", window, {820, 140}, {0, 30}, "", 96, kGreen, true);
+    Layout::Press("PlayAgain", window, {560, 120}, {0, -150}, kGreen, "PLAY AGAIN", [ui] { ui->PlayAgain(); });
+    Layout::Press("Back", window, {560, 120}, {0, -290}, kRed, "BACK", [ui] { ui->GoBackToMainMenu(); });
+    ui->FinalScoreBoard = root;
+}
+
+Korvel::RulesPanel* MakeRulesCard(GameObject* overlay, const std::string& name, const std::string& title,
+                                  const std::string& text, const std::string& button, std::function<void()> close,
+                                  engine::Text** body = nullptr) {
+    GameObject* window = nullptr;
+    GameObject* root = Panel(name, overlay, {940, 1000}, &window);
+    root->AddComponent<engine::CanvasGroup>();
+    auto* card = root->AddComponent<Korvel::RulesPanel>();
+    card->window = window->transform();
+    window->transform()->SetLocalScale({0, 0, 0});
+    Layout::TextAt("Title", window, {860, 110}, {0, 400}, title, 60, kInk, true);
+    engine::Text* label = Layout::TextAt("Text", window, {840, 620}, {0, 20}, text, 38, kInk);
+    if (body) *body = label;
+    Layout::Press("Close", window, {420, 120}, {0, -390}, kGreen, button, std::move(close));
+    return card;
+}
+
+void MakeRulesCards(GameObject* overlay, KorvelUIManager* ui) {
+    ui->RulesClassic = MakeRulesCard(
+        overlay, "RulesClassic", "KORVEL CLASSIC",
+        "Bid from 16 to 28 for the points your team will take.\nThe top bidder hides a trump; ask for it when you "
+        "cannot follow suit.\nJack 3, nine 2, ace and ten 1 point each.\nThe first team to 6 match points wins.",
+        "CLOSE", [ui] { ui->RulesClassic->HidePanel(); });
+    ui->RulesMini = MakeRulesCard(overlay, "RulesMini", "KORVEL MINI",
+                                  "A short match: the first team to 3 match points wins.\nA failed bid gives its "
+                                  "points to the defenders.",
+                                  "PLAY", [ui] { ui->HideMiniRules(); });
+    ui->RulesPlus = MakeRulesCard(overlay, "RulesPlus", "KORVEL PLUS",
+                                  "Bid, choose the trump and play to 6 match points.\nA failed bid gives its points "
+                                  "to the defenders.",
+                                  "PLAY", [ui] { ui->HidePlusRules(); });
+    engine::Text* lucky = nullptr;
+    ui->RulesLuckyRound = MakeRulesCard(overlay, "RulesLuckyRound", "LUCKY ROUND", "", "PLAY",
+                                        [ui] { ui->HideLuckyRule(); }, &lucky);
+    ui->LuckyRoundText = lucky;
+}
+
+void MakeTableWidgets(GameObject* table, KorvelUIManager* ui) {
+    ui->GameModeName = Layout::TextAt("ModeName", table, {640, 80}, {0, 900}, "", 40, kGold, true);
+    Layout::Press("Exit", table, {170, 80}, {-440, 900}, kRed, "EXIT", [ui] { ui->ShowExitWindow(); }, 34);
+    Layout::Press("Restart", table, {170, 80}, {440, 900}, kShade, "RESTART", [ui] { ui->ShowRetryWindow(); }, 30);
+    Layout::Press("Rules", table, {170, 80}, {440, 800}, kShade, "RULES", [ui] { ui->ShowAppropriateRules(); }, 34);
+
+    GameObject* us = Layout::Rect("TeamUs", table, {220, 130}, {-400, 780});
+    Layout::Fill(us, kShade);
+    Layout::TextAt("Label", us, {200, 40}, {0, 35}, "US", 30, kPaper, true);
+    ui->TopDownTeamScore = Layout::TextAt("Points", us, {200, 60}, {0, -20}, "0", 52, kGold, true);
+    GameObject* them = Layout::Rect("TeamThem", table, {220, 130}, {-170, 780});
+    Layout::Fill(them, kShade);
+    Layout::TextAt("Label", them, {200, 40}, {0, 35}, "THEM", 30, kPaper, true);
+    ui->LeftRightTeamScore = Layout::TextAt("Points", them, {200, 60}, {0, -20}, "0", 52, kGold, true);
+
+    GameObject* keeper = Layout::Rect("ScoreKeeper", table, {400, 200}, {170, 760});
+    Layout::Fill(keeper, kShade);
+    for (int line = 0; line < 4; ++line)
+        ui->gameScoreList.push_back(
+            Layout::TextAt("Line" + std::to_string(line), keeper, {380, 44}, {0, 70.0f - 46.0f * line}, "___", 30, kPaper));
+    ui->GameScoreKeeper = keeper;
+
+    GameObject* slot = Layout::Rect("TrumpSlot", table, {130, 180}, {-380, 400});
+    ui->TrumpSlotImage = Layout::Fill(slot, kWhite, "back/0");
+    ui->TrumpSlotText = Layout::TextAt("Suit", slot, {200, 40}, {0, -115}, "", 28, kPaper, true);
+    ui->TrumpSlot = slot;
+    slot->SetActive(false);
+    ui->eyeButton = Layout::Press("Eye", table, {150, 70}, {-220, 400}, kShade, "PEEK", {}, 30);
+    ui->eyeButton->gameObject()->SetActive(false);
+    ui->LastHandButton = Layout::Press("LastHand", table, {170, 80}, {440, 700}, kShade, "LAST", [ui] { ui->OnLastHand(); }, 34);
+    ui->LastHandButton->gameObject()->SetActive(false);
+
+    ui->TurnIndicator = Layout::TextAt("TurnIndicator", table, {500, 70}, {0, -380}, "YOUR TURN", 46, kGold, true)->gameObject();
+    ui->TurnIndicator->SetActive(false);
+    ui->TrumpButton = Layout::Press("TrumpButton", table, {260, 90}, {380, -400}, kGold, "ASK TRUMP", {}, 36);
+    ui->TrumpButton->gameObject()->SetActive(false);
+    ui->SkipButton = Layout::Press("Skip", table, {220, 90}, {-380, -330}, kGreen, "SKIP", [ui] { ui->OnSkip(); }, 40);
+    ui->SkipButton->gameObject()->SetActive(false);
+}
+
+GameObject* MakeCanvas(const std::string& name, int order) {
+    GameObject* go = GameObject::Create(name);
+    go->AddComponent<engine::Canvas>()->sortingOrder = order;
+    go->AddComponent<engine::GraphicRaycaster>();
+    return go;
+}
+
+void InstallFrameHooks() {
+    KorvelUIManager::frame.confirm = [](const std::string& message, KorvelUIManager::Action yes,
+                                        KorvelUIManager::Action no, const std::string& yesText,
+                                        const std::string& noText, const std::string& heading, bool catches) {
+        if (auto* panel = Korvel::ConfirmationPanel::instance.get())
+            panel->ShowConfirmationPanel(message, std::move(yes), std::move(no), yesText, noText, heading, catches);
+    };
+    KorvelUIManager::frame.loadScene = [](const std::string& scene) {
+        if (auto* loader = Korvel::SceneLoader::instance.get()) loader->LoadGameScene(scene);
+    };
+    KorvelUIManager::frame.reloadTable = [] {
+        if (auto* loader = Korvel::SceneLoader::instance.get()) loader->ReloadCurrentGameScene();
+    };
+}
+
+}  // namespace
+
+void BuildOfflineTableScene(engine::Scene&) {
+    Korvel::OfflineSession::CurrentGameMode = ModeFromIntent();
+    InstallFrameHooks();
+
+    // The table and its hands.
+    GameObject* table = MakeCanvas("KorvelTable", 0);
+    Layout::Fill(Layout::Full("Background", table), kWhite, "bg/1")->raycastTarget = false;
+    GameObject* played = Layout::Rect("PlayedCards", table, {100, 100}, {0, 60});
+
+    auto* root = GameObject::Create("Game", table);
+    auto* manager = root->AddComponent<ZUNDRA_KIT::GameManager>();
+    auto* engineObject = GameObject::Create("Engine", root);
+    auto* game = engineObject->AddComponent<Korvel::KorvelGame>();
+    auto* round = engineObject->AddComponent<Korvel::KorvelRound>();
+    auto* calls = engineObject->AddComponent<Korvel::KorvelCallSystem>();
+    game->m_Round = round;
+    game->kvRound = round;
+    game->m_CallSystemObject = calls;
+    round->SetGame(game);
+    auto* controller = root->AddComponent<Korvel::KorvelGameController>();
+    controller->m_Game = game;
+    controller->m_saveFilename = "KorvelGData";
+    controller->resumeGame = true;
+    controller->gameDataController = root->AddComponent<Korvel::KorvelGameDataController>();
+    auto* seats = GameObject::Create("Seats", root)->AddComponent<Korvel::KorvelPlayerPool>();
+    GameObject::Create("Cards", table)->AddComponent<ZUNDRA_KIT::CardBuilder>();
+    engine::Handle<ZUNDRA_KIT::CardPoolBase>* hands[] = {&seats->KVcardPool_0, &seats->KVcardPool_1,
+                                                          &seats->KVcardPool_2, &seats->KVcardPool_3};
+    for (int seat = 0; seat < 4; ++seat) *hands[seat] = MakeHand(table, played, seat);
+    auto* deck = root->AddComponent<Korvel::KorvelDeck>();
+    manager->m_Deck = deck;
+    manager->m_PlayerPool = seats;
+    manager->m_GameController = controller;
+
+    // The screen controller and its widgets.
+    GameObject* overlay = MakeCanvas("TableOverlay", 10);
+    overlay->SetTag(KorvelUIManager::kTag);
+    auto* ui = overlay->AddComponent<KorvelUIManager>();
+    ui->game = game;
+    ui->gameManager = manager;
+    MakeSeatLabels(table, ui);
+    MakeTableWidgets(table, ui);
+    ui->BidTextHolder = table;
+    ui->BidPanel = MakeBidPanel(overlay);
+    MakeTrumpPanel(overlay, ui);
+    MakePrompt(overlay, ui);
+    MakeBanner(overlay, ui);
+    MakeLastHand(overlay, ui);
+    MakeFinalBoard(overlay, ui);
+    MakeRulesCards(overlay, ui);
+    game->uiManager = ui;
+    controller->uiManager = ui;
+}
+
+}  // namespace scenes
