@@ -114,9 +114,9 @@ struct SeatPlace {
 // 0 the player at the bottom, 1 right, 2 partner at the top, 3 left.
 constexpr std::array<SeatPlace, 4> kSeats{{
     {{0, -700}, 0, {-330, -420}, {0, -140}, true},
-    {{455, 60}, 90, {380, -260}, {140, 0}, false},
+    {{430, 80}, 90, {390, -300}, {140, 0}, false},
     {{0, 560}, 180, {0, 390}, {0, 140}, false},
-    {{-455, 60}, -90, {-380, -260}, {-140, 0}, false},
+    {{-430, 80}, -90, {-390, -300}, {-140, 0}, false},
 }};
 
 ZUNDRA_KIT::CardPool* MakeHand(GameObject* table, GameObject* playedParent, int seat) {
@@ -140,6 +140,8 @@ ZUNDRA_KIT::CardPool* MakeHand(GameObject* table, GameObject* playedParent, int 
 
 // Names, bid texts, glows and badges round each seat.
 void MakeSeatLabels(GameObject* table, KorvelUIManager* ui) {
+    GameObject* bids = Layout::Full("BidTexts", table);
+    ui->BidTextHolder = bids;
     for (int seat = 0; seat < 4; ++seat) {
         const Vector2 at = kSeats[seat].name;
         GameObject* plate = Layout::Rect("Seat" + std::to_string(seat), table, {300, 150}, at);
@@ -148,8 +150,9 @@ void MakeSeatLabels(GameObject* table, KorvelUIManager* ui) {
         glow->SetActive(false);
         ui->avatarGlows.push_back(glow);
         Layout::Fill(Layout::Full("Plate", plate), kShade)->raycastTarget = false;
-        ui->nameLabels.push_back(Layout::TextAt("Name", plate, {290, 60}, {0, 35}, "", 36, kPaper, true));
-        GameObject* bidHolder = Layout::Rect("Bid", plate, {200, 60}, {0, -30});
+        static const char* kNames[] = {"You", "Right", "Partner", "Left"};
+        ui->nameLabels.push_back(Layout::TextAt("Name", plate, {290, 60}, {0, 35}, kNames[seat], 36, kPaper, true));
+        GameObject* bidHolder = Layout::Rect("Bid" + std::to_string(seat), bids, {200, 60}, {at.x, at.y - 30});
         ui->bidTextList.push_back(Layout::Write(bidHolder, "", 44, kGold, true));
         GameObject* dealer = Layout::Rect("Dealer", plate, {56, 56}, {-150, 60});
         Layout::Fill(dealer, kGold, "ui/circle")->raycastTarget = false;
@@ -368,7 +371,7 @@ void BuildOfflineTableScene(engine::Scene&) {
 
     // The table and its hands.
     GameObject* table = MakeCanvas("KorvelTable", 0);
-    Layout::Fill(Layout::Full("Background", table), kWhite, "bg/1")->raycastTarget = false;
+    Layout::Fill(Layout::Full("Background", table), kWhite, "bg/3")->raycastTarget = false;
     GameObject* played = Layout::Rect("PlayedCards", table, {100, 100}, {0, 60});
 
     auto* root = GameObject::Create("Game", table);
@@ -404,7 +407,6 @@ void BuildOfflineTableScene(engine::Scene&) {
     ui->gameManager = manager;
     MakeSeatLabels(table, ui);
     MakeTableWidgets(table, ui);
-    ui->BidTextHolder = table;
     ui->BidPanel = MakeBidPanel(overlay);
     MakeTrumpPanel(overlay, ui);
     MakePrompt(overlay, ui);
