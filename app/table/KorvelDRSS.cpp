@@ -71,7 +71,7 @@ KorvelDRSS* KorvelDRSS::Build(engine::Transform* parent, engine::Transform* shie
         Line("SignelHandChallenger", single->transform(), {0, -140}, 38, Color::white());
     single->SetActive(false);
 
-    banner->ContinueBtn = MakeButton("ContinueBtn", r, {380, 110}, {0, -250}, kGreen, "CONTINUE");
+    banner->ContinueBtn = MakeButton("ContinueBtn", r, {380, 110}, {0, -250}, kGreen, "CONTINUE", false);
     banner->ContinueBtn->gameObject()->SetActive(false);
 
     if (shieldParent) banner->shield = DoubleRedoubleShield::Build(shieldParent);
@@ -116,6 +116,8 @@ void KorvelDRSS::SetPanel(const std::string& t1, const std::string& t2, const st
 
     hasUserinteraction = hasInteraction;
     endCallback = std::move(callback);
+    // On before the button's motion starts, so that the motion is not held by an inactive banner.
+    gameObject()->SetActive(true);
     if (ContinueBtn) {
         engine::GameObject* button = ContinueBtn->gameObject();
         if (hasInteraction) {
@@ -135,7 +137,6 @@ void KorvelDRSS::SetPanel(const std::string& t1, const std::string& t2, const st
         }
     }
 
-    gameObject()->SetActive(true);
     RunAnim("Forward");
 }
 

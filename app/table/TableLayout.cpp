@@ -43,11 +43,11 @@ engine::Text* Label(GameObject* go, const std::string& text, float size, engine:
 }
 
 engine::Button* MakeButton(const std::string& name, engine::Transform* parent, engine::Vector2 size,
-                           engine::Vector2 at, engine::Color color, const std::string& text) {
+                           engine::Vector2 at, engine::Color color, const std::string& text, bool pressedLook) {
     GameObject* go = Box(name, parent, size, at);
     Paint(go, color, "ui/pill");
     auto* button = go->AddComponent<engine::Button>();
-    go->AddComponent<ButtonSound>();
+    if (pressedLook) go->AddComponent<ButtonSound>();
     Label(Stretch("Text", go->transform()), text, 48, engine::Color::white(), engine::FontStyle::Bold);
     return button;
 }

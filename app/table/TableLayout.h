@@ -32,9 +32,10 @@ engine::GameObject* Stretch(const std::string& name, engine::Transform* parent);
 engine::Image* Paint(engine::GameObject* go, engine::Color color, const std::string& sprite = {});
 engine::Text* Label(engine::GameObject* go, const std::string& text, float size, engine::Color color,
                     engine::FontStyle style = engine::FontStyle::Normal);
-/// A pill button with a bold label child named "Text".
+/// A pill button with a bold label child named "Text". `pressedLook` adds the click sound and the pressed
+/// shrink, which keeps the scale the button has when it starts: leave it off for a button that scales in.
 engine::Button* MakeButton(const std::string& name, engine::Transform* parent, engine::Vector2 size,
-                           engine::Vector2 at, engine::Color color, const std::string& text);
+                           engine::Vector2 at, engine::Color color, const std::string& text, bool pressedLook = true);
 /// "Forward" grows the object in and sends `forwardEvent` at its end; "Backward" shrinks it out and sends
 /// `backwardEvent`. Both triggers are taken from any state.
 engine::Animator* AddInOutAnimator(engine::GameObject* go, float seconds, const std::string& forwardEvent,
