@@ -94,6 +94,7 @@ KVFinalScoreBoard* KVFinalScoreBoard::Build(engine::Transform* parent) {
     engine::GameObject* effect = Box("winEffect", root->transform(), {1080, 400}, {0, 700});
     board->winEffect = effect->AddComponent<engine::ParticleEmitter>();
     board->winEffect->UsePreset(engine::ParticleEmitter::Preset::Confetti);
+    board->winEffect->settings.loop = true;  // rains until the board goes
     effect->SetActive(false);
     engine::GameObject* burst = Box("Confetti", root->transform(), {400, 400}, {0, 370});
     board->confetti = burst->AddComponent<engine::ParticleEmitter>();

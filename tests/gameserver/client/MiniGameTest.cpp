@@ -1,0 +1,69 @@
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "gameserver/client/Korvel_MG.h"
+#include "gameserver/client/MiniGame.h"
+
+namespace {
+
+// A connection that records what the session sends and whether it was closed.
+struct RecordingSocket : mg::MGSocket {
+    std::vector<std::string> sent;
+    bool closed = false;
+    void Send(const std::string& kind, const std::map<std::string, std::string>& fields) override {
+        sent.push_back(kind + ":" + fields.at("roomId"));
+    }
+    void disconnect() override { closed = true; }
+};
+
+struct Session : ::testing::Test {
+    mg::MiniGame session{"korvel", "p1"};
+    std::shared_ptr<RecordingSocket> socket = std::make_shared<RecordingSocket>();
+    void Join(const std::string& roomId) {
+        session.currentGameRoomContext = std::make_shared<mg::sdk::GameRoomContext>(session, "korvel", roomId);
+    }
+};
+
+TEST_F(Session, LeavingAnOpenRoomTellsTheServerAndRefusesARematch) {
+    session.mgSocket = socket;
+    Join("r7");
+    auto room = session.currentGameRoomContext;
+    session.LeaveCurrentGame("");
+    EXPECT_EQ(socket->sent, (std::vector<std::string>{"CLeaveRoomMg:r7", "CRejectRematch:r7"}));
+    EXPECT_TRUE(room->IsFinished());
+    EXPECT_EQ(session.currentGameRoomContext, nullptr);
+}
+
+TEST_F(Session, LeavingAFinishedRoomOnlyForgetsIt) {
+    session.mgSocket = socket;
+    Join("r8");
+    session.currentGameRoomContext->isFinished = true;
+    session.LeaveCurrentGame("");
+    EXPECT_TRUE(socket->sent.empty());
+    EXPECT_EQ(session.currentGameRoomContext, nullptr);
+}
+
+TEST_F(Session, DisconnectLeavesThenClosesAndWithoutAConnectionDoesNothing) {
+    session.Disconnect();  // nothing to close
+    session.mgSocket = socket;
+    Join("r9");
+    session.Disconnect();
+    EXPECT_EQ(socket->sent, (std::vector<std::string>{"CLeaveRoomMg:r9", "CRejectRematch:r9"}));
+    EXPECT_TRUE(socket->closed);
+    EXPECT_EQ(session.mgSocket, nullptr);
+}
+
+TEST(KorvelSession, OneSessionWithoutARoomOffline) {
+    mg::MiniGame& first = Korvel_MG::Get();
+    EXPECT_EQ(&first, &Korvel_MG::Get());
+    EXPECT_EQ(first.currentGameRoomContext, nullptr);
+    EXPECT_EQ(first.mgSocket, nullptr);
+    first.LeaveCurrentGame("");
+    first.Disconnect();
+    EXPECT_EQ(first.currentGameRoomContext, nullptr);
+}
+
+}  // namespace

@@ -1,0 +1,1 @@
+korvel_test(gameserver/client DEPS korvel_gameserver_client)
