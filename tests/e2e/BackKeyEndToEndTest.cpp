@@ -28,7 +28,7 @@ std::string ReadAll(const std::string& path) {
 
 // korvel --headless --fixed-step with `script`, its data and state in `dir`; the UI is dumped to "ui.json" when the
 // script asks for it.
-Outcome Korvel(const korvel::test::TempDir& dir, const std::string& script) {
+Outcome Korvel(const korvel::test::TempDir& dir, const std::string& script, const std::vector<std::string>& extra = {}) {
     const std::string scriptPath = (dir.path() / "script.txt").string();
     const std::string errPath = (dir.path() / "stderr.txt").string();
     std::ofstream(scriptPath) << script;
@@ -36,6 +36,7 @@ Outcome Korvel(const korvel::test::TempDir& dir, const std::string& script) {
     if (pid == 0) {
         std::vector<std::string> args = {KORVEL_BINARY, "--headless",     "--fixed-step", "--data-dir",
                                          dir.str(),     "--input-script", scriptPath};
+        args.insert(args.end(), extra.begin(), extra.end());
         std::vector<char*> argv;
         for (auto& a : args) argv.push_back(a.data());
         argv.push_back(nullptr);
@@ -76,6 +77,26 @@ TEST(BackKeyEndToEnd, InTheLobbyTheKeyAsksToExitAndYesEndsTheRun) {
     if (run.log.find(kLobbyMissing) != std::string::npos) GTEST_SKIP() << "no lobby scene is registered yet";
     EXPECT_EQ(run.status, 0) << run.log;
     EXPECT_NE(run.dump.find("Exit game?"), std::string::npos);
+}
+
+std::size_t Occurrences(const std::string& text, const std::string& what) {
+    std::size_t n = 0;
+    for (auto at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
+    return n;
+}
+
+TEST(BackKeyEndToEnd, AtTheTableTheKeyOffersTheMainMenuNoStaysAndYesAsksForTheLobby) {
+    const std::vector<std::string> table = {"--scene", "korvel_game_scene"};
+    const std::string ask = "waitfor KorvelTable/Game 20\nwait 2\nkey back\nwait 0.5\ndump ui.json\n";
+    korvel::test::TempDir noDir;
+    const Outcome no = Korvel(noDir, ask + "tap ConfirmationCanvas/ContentHolder/Window/No\nwait 1\nquit\n", table);
+    ASSERT_EQ(no.status, 0) << no.log;
+    EXPECT_NE(no.dump.find("Go to Main Menu?"), std::string::npos);
+    korvel::test::TempDir yesDir;
+    const Outcome yes = Korvel(yesDir, ask + "tap ConfirmationCanvas/ContentHolder/Window/Yes\nwait 2\nquit\n", table);
+    ASSERT_EQ(yes.status, 0) << yes.log;
+    // The start asks for the lobby once in both runs; only "Yes" asks again (and, with no lobby, stays at the table).
+    EXPECT_EQ(Occurrences(yes.log, kLobbyMissing), Occurrences(no.log, kLobbyMissing) + 1);
 }
 
 }  // namespace
