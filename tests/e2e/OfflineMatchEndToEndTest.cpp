@@ -1,0 +1,164 @@
+// Runs the korvel executable headless on the offline table and plays a whole mini match as the device player
+// through its automation input: every answer is a tap on the table's own buttons and cards, chosen from the UI
+// tree the executable dumps.
+
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <nlohmann/json.hpp>
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "tests/support/EngineFixture.h"
+
+namespace {
+
+// korvel --automation on the table scene: one command a line in, one JSON answer a line out.
+class Table {
+public:
+    Table(const korvel::test::TempDir& dir, const std::string& mode, int seed) {
+        int in[2], out[2];
+        if (pipe(in) != 0 || pipe(out) != 0) return;
+        const std::string errPath = (dir.path() / "stderr.txt").string();
+        pid_ = fork();
+        if (pid_ == 0) {
+            dup2(in[0], 0);
+            dup2(out[1], 1);
+            close(in[1]);
+            close(out[0]);
+            std::vector<std::string> args = {KORVEL_BINARY, "--headless", "--fixed-step", "--automation",
+                                             "--data-dir",  dir.str(),    "--scene",      "korvel_game_scene",
+                                             "--seed",      std::to_string(seed), "--intent-extra", "mode=" + mode};
+            std::vector<char*> argv;
+            for (auto& a : args) argv.push_back(a.data());
+            argv.push_back(nullptr);
+            if (!freopen(errPath.c_str(), "w", stderr)) _exit(126);
+            if (chdir(dir.str().c_str()) != 0) _exit(126);
+            setenv("XDG_STATE_HOME", dir.str().c_str(), 1);
+            setenv("XDG_CACHE_HOME", dir.str().c_str(), 1);
+            execv(argv[0], argv.data());
+            _exit(127);
+        }
+        close(in[0]);
+        close(out[1]);
+        to_ = fdopen(in[1], "w");
+        from_ = fdopen(out[0], "r");
+    }
+    ~Table() {
+        if (to_) fclose(to_);  // the end of input ends the run
+        if (from_) fclose(from_);
+        if (pid_ > 0) waitpid(pid_, &status_, 0);
+    }
+    bool ok() const { return to_ && from_ && pid_ > 0; }
+
+    nlohmann::json Send(const std::string& command) {
+        std::fprintf(to_, "%s\n", command.c_str());
+        std::fflush(to_);
+        std::string line;
+        for (int c = std::fgetc(from_); c != EOF && c != '\n'; c = std::fgetc(from_)) line += static_cast<char>(c);
+        return nlohmann::json::parse(line, nullptr, false);
+    }
+    /// Ends the run and returns its exit status.
+    int Quit() {
+        Send("quit");
+        fclose(to_);
+        to_ = nullptr;
+        waitpid(pid_, &status_, 0);
+        pid_ = -1;
+        return WIFEXITED(status_) ? WEXITSTATUS(status_) : -1;
+    }
+
+private:
+    pid_t pid_ = -1;
+    int status_ = 0;
+    FILE* to_ = nullptr;
+    FILE* from_ = nullptr;
+};
+
+struct Screen {
+    std::set<std::string> paths;       // every active object
+    std::vector<std::string> hand;     // the player's card views, in order
+    std::string Text(const std::string& path) const {
+        auto it = texts.find(path);
+        return it == texts.end() ? "" : it->second;
+    }
+    std::map<std::string, std::string> texts;
+    bool Has(const std::string& path) const { return paths.count(path) > 0; }
+};
+
+void Walk(const nlohmann::json& node, Screen& screen) {
+    if (node.contains("path")) {
+        const std::string path = node["path"].get<std::string>();
+        screen.paths.insert(path);
+        if (node.contains("text")) screen.texts[path] = node["text"].get<std::string>();
+        if (path.rfind("KorvelTable/Hand0/Cards/Card ", 0) == 0) screen.hand.push_back(path);
+    }
+    for (const char* key : {"scenes", "objects", "children"})
+        if (node.contains(key))
+            for (const auto& child : node[key]) Walk(child, screen);
+}
+
+Screen Look(Table& table) {
+    Screen screen;
+    const nlohmann::json answer = table.Send("dump");
+    if (answer.is_object() && answer.contains("data")) {
+        const auto& data = answer["data"];
+        if (data.is_array())
+            for (const auto& scene : data) Walk(scene, screen);
+        else
+            Walk(data, screen);
+    }
+    return screen;
+}
+
+TEST(OfflineMatchEndToEnd, APlayerPassesEveryBidAndPlaysAWholeMiniMatchToTheFinalBoard) {
+    korvel::test::TempDir dir;
+    Table table(dir, "MINI", 7);
+    ASSERT_TRUE(table.ok());
+    const std::vector<std::string> buttons = {
+        "TableOverlay/RulesMini/Window/Close", "TableOverlay/Banner/Continue", "TableOverlay/BidPanel/Window/Pass",
+        "TableOverlay/TrumpPanel/Window/SPADE", "TableOverlay/Prompt/Pass"};
+    std::set<std::string> seen;
+    int cardTurn = 0, cardsTapped = 0;
+    std::string result, score;
+    for (int step = 0; step < 6000 && result.empty(); ++step) {
+        const Screen screen = Look(table);
+        if (screen.Has("TableOverlay/FinalScoreBoard/Window/Score")) {
+            result = screen.Text("TableOverlay/FinalScoreBoard/Window/Result");
+            score = screen.Text("TableOverlay/FinalScoreBoard/Window/Score");
+            break;
+        }
+        std::string tap;
+        for (const auto& button : buttons)
+            if (screen.Has(button)) {
+                tap = button;
+                break;
+            }
+        if (tap.empty() && screen.Has("KorvelTable/TurnIndicator") && !screen.hand.empty()) {
+            tap = screen.Has("KorvelTable/TrumpButton") ? "KorvelTable/TrumpButton"
+                                                        : screen.hand[cardTurn++ % screen.hand.size()];
+            if (tap != "KorvelTable/TrumpButton") ++cardsTapped;
+        }
+        if (tap.empty()) {
+            table.Send("wait 0.25");
+            continue;
+        }
+        seen.insert(tap.substr(0, tap.find('/', tap.find('/') + 1)));
+        const nlohmann::json answer = table.Send("tap " + tap);
+        ASSERT_TRUE(answer.is_object()) << tap;
+        table.Send("wait 0.3");
+    }
+    ASSERT_FALSE(result.empty()) << "no final board";
+    EXPECT_TRUE(result == "YOU WON" || result == "YOU LOST") << result;
+    EXPECT_NE(score.find(":"), std::string::npos) << score;
+    EXPECT_TRUE(seen.count("TableOverlay/RulesMini")) << "the rules card opened the match";
+    EXPECT_TRUE(seen.count("TableOverlay/BidPanel")) << "the player was asked to bid";
+    EXPECT_GT(cardsTapped, 8) << "the player played cards";
+    EXPECT_EQ(table.Quit(), 0);
+}
+
+}  // namespace

@@ -1,0 +1,219 @@
+// The offline table's screen on the real scene: the panels' buttons clicked through the event system, timers on
+// the fake clock, and the seats' answers read back from the deal engine.
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "cardgame/kit/Round.h"
+#include "cardgame/rules/KorvelPlayerPool.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/SceneManager.h"
+#include "engine/input/ObjectPath.h"
+#include "offline/IOfflineServices.h"
+#include "offline/KorvelGame.h"
+#include "offline/KorvelPlayer.h"
+#include "offline/KorvelUIManager.h"
+#include "scenes/OfflineTableScene.h"
+#include "tests/support/UiTestHelpers.h"
+
+namespace {
+
+using Korvel::KorvelUIManager;
+
+class TableScreen : public korvel::test::UiFixture {
+protected:
+    void TearDown() override {
+        KorvelUIManager::frame = {};
+        Korvel::KorvelPlayerPool::isShowingLiveMatch = nullptr;
+        ZUNDRA_KIT::Round::isRevealTrump = false;
+        ZUNDRA_KIT::Round::trumpCardType = ZUNDRA_KIT::CardType::NONE;
+        UiFixture::TearDown();
+    }
+    void Open(Korvel::GameMode mode) {
+        Korvel::OfflineSession::CurrentGameMode = mode;
+        scenes::BuildOfflineTableScene(*engine::SceneManager::GetActiveScene());
+        Step();
+        ui = engine::GameObject::FindWithTag(KorvelUIManager::kTag)->GetComponent<KorvelUIManager>();
+        ASSERT_NE(ui, nullptr);
+    }
+    /// The mini table with its rules card put away without starting the match: no deal runs.
+    void Idle() {
+        Open(Korvel::GameMode::MINI);
+        ui->PostRulesAction = nullptr;
+        ui->HideMiniRules();
+        RunFor(0.4);
+    }
+    static engine::GameObject* At(const std::string& path) { return engine::ObjectPath::FindActive(path); }
+    bool Tap(const std::string& path) { return ClickPath(path); }
+    Korvel::KorvelPlayer* Seat(int s) const { return ui->game->Seat(s); }
+    std::string BidText(int seat) const { return ui->bidTextList[seat]->text(); }
+
+    KorvelUIManager* ui = nullptr;
+};
+
+TEST(TableScreenTexts, BidTextsAndModeTitles) {
+    struct Case {
+        int call, minimum;
+        const char* text;
+    };
+    for (const Case c : {Case{-1, 16, "---"}, Case{15, 16, "PASS"}, Case{0, 16, "PASS"}, Case{16, 16, "16"},
+                         Case{21, 19, "21"}, Case{18, 15, "PASS"}, Case{0, 0, "PASS"}})
+        EXPECT_EQ(KorvelUIManager::BidText(c.call, c.minimum), c.text) << c.call << " " << c.minimum;
+    EXPECT_EQ(KorvelUIManager::ModeTitle(Korvel::GameMode::MINI), "K O R V E L  M I N I");
+    EXPECT_EQ(KorvelUIManager::ModeTitle(Korvel::GameMode::LUCKY_ROUND), "K O R V E L   L U C K Y   R O U N D");
+    EXPECT_EQ(KorvelUIManager::ModeTitle(Korvel::GameMode::MULTIPLAYER), "");
+}
+
+TEST_F(TableScreen, TheMiniRulesCardHoldsTheMatchUntilPlayThenThePlayerPassesOnTheBidPanel) {
+    Open(Korvel::GameMode::MINI);
+    EXPECT_EQ(ui->GameModeName->text(), "K O R V E L  M I N I");
+    RunFor(3);
+    EXPECT_EQ(At("TableOverlay/BidPanel"), nullptr) << "no deal before the card closes";
+    ASSERT_TRUE(Tap("TableOverlay/RulesMini/Window/Close"));
+    RunFor(0.5);
+    EXPECT_EQ(At("TableOverlay/RulesMini"), nullptr);
+    EXPECT_TRUE(ui->PostRulesAction == nullptr);
+
+    ASSERT_TRUE(RunUntil([&] { return At("TableOverlay/BidPanel") != nullptr; }, 120));
+    RunFor(0.5);
+    Korvel::KorvelPlayer* client = ui->game->ClientSeat();
+    ASSERT_TRUE(client->IsWaitingForBid());
+    const int minimum = client->MinCallToGive;
+    for (int bid = 16; bid <= 28; ++bid)
+        EXPECT_EQ(ui->BidPanel->AllBidButtons[bid - 16]->interactable(), bid >= minimum) << bid;
+    ASSERT_TRUE(Tap("TableOverlay/BidPanel/Window/Pass"));
+    EXPECT_FALSE(client->IsWaitingForBid());
+    EXPECT_EQ(BidText(0), "PASS");
+    RunFor(0.5);
+    EXPECT_EQ(At("TableOverlay/BidPanel"), nullptr);
+}
+
+TEST_F(TableScreen, TheBidPanelNamesTheStandingBidAndOpensOnlyTheBidsFromTheMinimum) {
+    Idle();
+    struct Case {
+        int minCall, seat;
+        const char* holder;
+    };
+    for (const Case c : {Case{16, -1, ""}, Case{21, 1, "Opponent"}, Case{19, 2, "Your Partner"}}) {
+        SCOPED_TRACE(c.minCall);
+        std::vector<int> answers;
+        ui->BidPanel->ShowPanel(c.minCall, "Right", c.seat, c.minCall, [&](int bid) { answers.push_back(bid); });
+        RunFor(0.4);
+        EXPECT_EQ(ui->BidPanel->TitleBarFirst->activeSelf(), c.minCall == 16);
+        EXPECT_EQ(ui->BidPanel->TitleBarSecond->activeSelf(), c.minCall > 16);
+        if (c.minCall > 16) {
+            const std::string title = ui->BidPanel->HighestBidderName->text();
+            EXPECT_NE(title.find(std::string("(") + c.holder + ")"), std::string::npos) << title;
+            EXPECT_NE(title.find("BID :</color> " + std::to_string(c.minCall)), std::string::npos) << title;
+            // A bid below the minimum does nothing.
+            ASSERT_TRUE(Tap("TableOverlay/BidPanel/Window/Bid" + std::to_string(c.minCall - 1)));
+            EXPECT_TRUE(answers.empty());
+        }
+        ASSERT_TRUE(Tap("TableOverlay/BidPanel/Window/Bid" + std::to_string(c.minCall)));
+        ASSERT_TRUE(Tap("TableOverlay/BidPanel/Window/Pass"));  // the panel is closing: a second press is ignored
+        EXPECT_EQ(answers, std::vector<int>{c.minCall});
+        RunFor(0.4);
+    }
+    std::vector<int> answers;
+    ui->BidPanel->ShowPanel(24, "Left", 3, 24, [&](int bid) { answers.push_back(bid); });
+    RunFor(0.4);
+    ASSERT_TRUE(Tap("TableOverlay/BidPanel/Window/Pass"));
+    EXPECT_EQ(answers, std::vector<int>{0});
+}
+
+TEST_F(TableScreen, TheChallengePromptShowsItsOfferAndPassesForThePlayerWhenItsTimeRunsOut) {
+    Idle();
+    ui->SetNewCommonPanel("PASS");
+    EXPECT_EQ(At("TableOverlay/Prompt/Offer"), nullptr);
+    EXPECT_NE(At("TableOverlay/Prompt/Pass"), nullptr);
+    ui->SetNewCommonPanel("DOUBLE");
+    ASSERT_NE(At("TableOverlay/Prompt/Offer"), nullptr);
+    EXPECT_EQ(ui->OfferText->text(), "DOUBLE");
+    RunFor(9.5);
+    EXPECT_TRUE(ui->IsPromptOpen());
+    EXPECT_EQ(ui->PromptTimerText->text(), "1");
+    RunFor(0.6);
+    EXPECT_FALSE(ui->IsPromptOpen());
+    EXPECT_EQ(At("TableOverlay/Prompt"), nullptr);
+}
+
+TEST_F(TableScreen, BannersRunEachContinuationOnceTimedOrOnTheirButton) {
+    Idle();
+    int first = 0, second = 0, tapped = 0;
+    ui->ShowDRSS_panel("DOUBLE", "Round is worth 2", "DOUBLE", [&] { ++first; }, false);
+    ui->ShowDRSS_panel("SET", "Round is worth 6", "SET", [&] { ++second; }, false);
+    EXPECT_EQ(first, 1) << "a banner shown over an open one lets the first go on";
+    RunFor(1.5);
+    EXPECT_EQ(second, 0);
+    RunFor(0.2);
+    EXPECT_EQ(second, 1);
+    EXPECT_EQ(At("TableOverlay/Banner"), nullptr);
+
+    ui->ShowDRSS_panel("", "", "", [&] { ++tapped; }, false);
+    EXPECT_EQ(tapped, 1) << "nothing to show: at once";
+    ui->ShowDRSS_panel("GAME DISMISSED !", "No one called", "GDISMISS", [&] { ++tapped; }, true);
+    RunFor(5);
+    EXPECT_EQ(tapped, 1);
+    ASSERT_TRUE(Tap("TableOverlay/Banner/Continue"));
+    EXPECT_EQ(tapped, 2);
+    RunFor(5);
+    EXPECT_EQ(first + second + tapped, 4);
+}
+
+TEST_F(TableScreen, ScoreKeeperLinesAndTheFinalBoard) {
+    Idle();
+    ui->SetGameScoreUI("Right (17)", 0, true);
+    ui->SetGameScoreUI("ignored", 7, false);
+    EXPECT_EQ(ui->gameScoreList[0]->text(), "Right (17)");
+    ui->ShowScoreKeeper(false);
+    std::vector<std::string> lines;
+    for (const auto& line : ui->gameScoreList) lines.push_back(line->text());
+    EXPECT_EQ(lines, (std::vector<std::string>{"___", "___", "___", "New Round ..."}));
+    EXPECT_TRUE(ui->GameScoreKeeper->activeSelf());
+
+    int reloads = 0;
+    KorvelUIManager::frame.reloadTable = [&] { ++reloads; };
+    ui->ShowScoreBoard(1, 6, 2);
+    ASSERT_NE(At("TableOverlay/FinalScoreBoard"), nullptr);
+    EXPECT_EQ(ui->FinalScoreTitle->text(), "YOU WON");
+    EXPECT_EQ(ui->FinalScoreText->text(), "6  :  2");
+    ASSERT_TRUE(Tap("TableOverlay/FinalScoreBoard/Window/PlayAgain"));
+    EXPECT_EQ(reloads, 1);
+    EXPECT_EQ(At("TableOverlay/FinalScoreBoard"), nullptr);
+}
+
+TEST_F(TableScreen, TheResumeAndRestartWindowsAskThroughTheAppFrame) {
+    Open(Korvel::GameMode::PLUS);
+    struct Asked {
+        std::string message, yes, no, heading;
+        bool catches = false;
+        KorvelUIManager::Action onYes, onNo;
+    } asked;
+    KorvelUIManager::frame.confirm = [&](const std::string& m, KorvelUIManager::Action y, KorvelUIManager::Action n,
+                                         const std::string& yt, const std::string& nt, const std::string& h, bool c) {
+        asked = {m, yt, nt, h, c, std::move(y), std::move(n)};
+    };
+    int reloads = 0;
+    KorvelUIManager::frame.reloadTable = [&] { ++reloads; };
+    std::vector<bool> answers;
+    ui->ResumeWindow([&](bool resume) { answers.push_back(resume); });
+    EXPECT_EQ(asked.message, "Resume Last Game ?");
+    EXPECT_EQ(asked.yes + "/" + asked.no + "/" + asked.heading, "Resume/New Game/CONFIRM");
+    EXPECT_FALSE(asked.catches);
+    asked.onNo();
+    EXPECT_EQ(answers, std::vector<bool>{false});
+
+    ui->ShowRetryWindow();
+    EXPECT_EQ(asked.message, "Are you sure you want to restart the game ?");
+    EXPECT_EQ(asked.heading, "Restart Game ?");
+    asked.onYes();
+    EXPECT_EQ(reloads, 1);
+
+    KorvelUIManager::frame.confirm = nullptr;  // no window to ask with: the saved match is kept
+    ui->ResumeWindow([&](bool resume) { answers.push_back(resume); });
+    EXPECT_EQ(answers, (std::vector<bool>{false, true}));
+}
+
+}  // namespace
