@@ -13,6 +13,7 @@
 #include "lobby/economy/EconomyController.h"
 #include "lobby/profile/LastFiveMatchData.h"
 #include "platform/json/Json.h"
+#include "telemetry/stats/StatsController.h"
 #include "tests/support/UiTestHelpers.h"
 
 using namespace Korvel;
@@ -56,7 +57,9 @@ protected:
         session.currentGameRoomContext.reset();
         session.mgSocket.reset();
         SceneLoader::CurrentGameMode = GameMode::CLASSIC;
+        KorvelGameRoom::roomInstanceID.clear();
         UiFixture::TearDown();
+        QZ::StatsController::clearInstance();
     }
     std::shared_ptr<RecordingSocket> JoinOnlineRoom() {
         auto socket = std::make_shared<RecordingSocket>();
@@ -178,11 +181,20 @@ TEST_F(FinalBoard, PlayAgainOnlineWithTooFewCoinsLeavesTheRoomAndOffersTheLobby)
 }
 
 TEST_F(FinalBoard, LobbyButtonLeavesTheOnlineRoomAndLoadsTheLobby) {
+    auto* stats = QZ::StatsController::GetSharedController("p", "d", "", 15, 60);
+    KorvelGameRoom::roomInstanceID = "inst9";
     auto socket = JoinOnlineRoom();
     board->ShowFinalScore(0, -6, 6);
     RunFor(5.5);
     ASSERT_TRUE(Click(board->LobbyButton->gameObject()));
     EXPECT_TRUE(socket->closed);
+    std::vector<std::string> rows;
+    for (const auto& row : stats->GetRecordedRows())
+        if (row.rfind("debug,", 0) != 0) rows.push_back(row);
+    ASSERT_EQ(rows.size(), 2u);
+    EXPECT_EQ(rows[0].rfind("user_room_leave,1,online,multiplayer,classic,,inst9", 0), 0u) << rows[0];
+    EXPECT_EQ(rows[1].rfind("button,1,lobby,multiplayer,", 0), 0u) << rows[1];
+    EXPECT_NE(rows[1].find("inst9"), std::string::npos);
     ASSERT_TRUE(RunUntil([&] { return !replaced.empty(); }, 20));
     EXPECT_EQ(replaced, std::vector<std::string>{"korvel_game_scene>lobby_scene"});
 }
