@@ -323,10 +323,10 @@ void KorvelUIManager::ShowDRSS_panel(const std::string& title, const std::string
     Banner->SetActive(true);
     if (bannerTimed_) StopRoutine(bannerRoutine_);
     bannerTimed_ = !hasInput;
-    if (bannerTimed_) bannerRoutine_ = StartRoutine(BannerTimeout(nullptr));
+    if (bannerTimed_) bannerRoutine_ = StartRoutine(BannerTimeout());
 }
 
-engine::Routine KorvelUIManager::BannerTimeout(Action) {
+engine::Routine KorvelUIManager::BannerTimeout() {
     co_await engine::WaitForSeconds(kBannerSeconds);
     bannerTimed_ = false;
     CloseBanner();

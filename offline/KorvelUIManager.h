@@ -165,7 +165,7 @@ private:
     void HideRulesThen(const engine::Handle<RulesPanel>& card);
     engine::Routine RevealBid(int seat, float pause, Action done);
     engine::Routine OpenBidPanelLater(int minCall);
-    engine::Routine BannerTimeout(Action closed);
+    engine::Routine BannerTimeout();
     engine::Routine Peek();
     engine::Routine AfterSeconds(float seconds, Action action);
 

@@ -95,7 +95,9 @@ void Walk(const nlohmann::json& node, Screen& screen) {
         const std::string path = node["path"].get<std::string>();
         screen.paths.insert(path);
         if (node.contains("text")) screen.texts[path] = node["text"].get<std::string>();
-        if (path.rfind("KorvelTable/Hand0/Cards/Card ", 0) == 0) screen.hand.push_back(path);
+        const std::string cards = "KorvelTable/Hand0/Cards/";
+        if (path.rfind(cards + "Card ", 0) == 0 && path.find('/', cards.size()) == std::string::npos)
+            screen.hand.push_back(path);
     }
     for (const char* key : {"scenes", "objects", "children"})
         if (node.contains(key))
@@ -139,8 +141,9 @@ TEST(OfflineMatchEndToEnd, APlayerPassesEveryBidAndPlaysAWholeMiniMatchToTheFina
                 break;
             }
         if (tap.empty() && screen.Has("KorvelTable/TurnIndicator") && !screen.hand.empty()) {
+            // A card's top-left corner: the card to its right in the fan covers its centre.
             tap = screen.Has("KorvelTable/TrumpButton") ? "KorvelTable/TrumpButton"
-                                                        : screen.hand[cardTurn++ % screen.hand.size()];
+                                                        : screen.hand[cardTurn++ % screen.hand.size()] + "/Front/Text0";
             if (tap != "KorvelTable/TrumpButton") ++cardsTapped;
         }
         if (tap.empty()) {
@@ -148,8 +151,8 @@ TEST(OfflineMatchEndToEnd, APlayerPassesEveryBidAndPlaysAWholeMiniMatchToTheFina
             continue;
         }
         seen.insert(tap.substr(0, tap.find('/', tap.find('/') + 1)));
-        const nlohmann::json answer = table.Send("tap " + tap);
-        ASSERT_TRUE(answer.is_object()) << tap;
+        const nlohmann::json answer = table.Send("tap \"" + tap + "\"");
+        ASSERT_TRUE(answer.is_object() && answer.value("ok", false)) << tap << ": " << answer.dump();
         table.Send("wait 0.3");
     }
     ASSERT_FALSE(result.empty()) << "no final board";
