@@ -1,4 +1,4 @@
-// Runs the korvel executable headless on the offline table and plays a whole mini match as the device player
+// Runs the korvel executable headless on the offline table and plays a whole match of each mode as the device player
 // through its automation input: every answer is a tap on the table's own buttons and cards, chosen from the UI
 // tree the executable dumps.
 
@@ -117,17 +117,26 @@ Screen Look(Table& table) {
     return screen;
 }
 
-TEST(OfflineMatchEndToEnd, APlayerPassesEveryBidAndPlaysAWholeMiniMatchToTheFinalBoard) {
+struct Mode {
+    const char* name;
+    const char* card;  // the card before the first deal's play, none in the classic mode
+    bool bidding;      // the lucky round is one arranged deal without bids
+};
+
+class OfflineMatchEndToEnd : public ::testing::TestWithParam<Mode> {};
+
+TEST_P(OfflineMatchEndToEnd, APlayerPassesEveryBidAndPlaysAWholeMatchToTheFinalBoard) {
+    const Mode mode = GetParam();
     korvel::test::TempDir dir;
-    Table table(dir, "MINI", 7);
+    Table table(dir, mode.name, 7);
     ASSERT_TRUE(table.ok());
-    const std::vector<std::string> buttons = {
-        "TableOverlay/RulesMini/Window/Close", "TableOverlay/Banner/Continue", "TableOverlay/BidPanel/Window/Pass",
-        "TableOverlay/TrumpPanel/Window/SPADE", "TableOverlay/Prompt/Pass"};
+    std::vector<std::string> buttons = {"TableOverlay/Banner/Continue", "TableOverlay/BidPanel/Window/Pass",
+                                        "TableOverlay/TrumpPanel/Window/SPADE", "TableOverlay/Prompt/Pass"};
+    if (*mode.card) buttons.insert(buttons.begin(), std::string("TableOverlay/") + mode.card + "/Window/Close");
     std::set<std::string> seen;
     int cardTurn = 0, cardsTapped = 0;
     std::string result, score;
-    for (int step = 0; step < 6000 && result.empty(); ++step) {
+    for (int step = 0; step < 12000 && result.empty(); ++step) {
         const Screen screen = Look(table);
         if (screen.Has("TableOverlay/FinalScoreBoard/Window/Score")) {
             result = screen.Text("TableOverlay/FinalScoreBoard/Window/Result");
@@ -158,10 +167,18 @@ TEST(OfflineMatchEndToEnd, APlayerPassesEveryBidAndPlaysAWholeMiniMatchToTheFina
     ASSERT_FALSE(result.empty()) << "no final board";
     EXPECT_TRUE(result == "YOU WON" || result == "YOU LOST") << result;
     EXPECT_NE(score.find(":"), std::string::npos) << score;
-    EXPECT_TRUE(seen.count("TableOverlay/RulesMini")) << "the rules card opened the match";
-    EXPECT_TRUE(seen.count("TableOverlay/BidPanel")) << "the player was asked to bid";
-    EXPECT_GT(cardsTapped, 8) << "the player played cards";
+    if (*mode.card) {
+        EXPECT_TRUE(seen.count(std::string("TableOverlay/") + mode.card)) << "the card before the match";
+    }
+    EXPECT_EQ(seen.count("TableOverlay/BidPanel") > 0, mode.bidding) << "the player was asked to bid";
+    EXPECT_GE(cardsTapped, 8) << "the player played cards";
     EXPECT_EQ(table.Quit(), 0);
 }
+
+INSTANTIATE_TEST_SUITE_P(Modes, OfflineMatchEndToEnd,
+                         ::testing::Values(Mode{"CLASSIC", "", true}, Mode{"MINI", "RulesMini", true},
+                                           Mode{"PLUS", "RulesPlus", true},
+                                           Mode{"LUCKY_ROUND", "RulesLuckyRound", false}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
