@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "app/shell/BackButtonPressHandler.h"
 #include "cardgame/kit/Round.h"
 #include "cardgame/rules/KorvelPlayerPool.h"
 #include "engine/core/GameObject.h"
@@ -210,6 +211,22 @@ TEST_F(TableScreen, TheResumeAndRestartWindowsAskThroughTheAppFrame) {
     EXPECT_EQ(asked.heading, "Restart Game ?");
     asked.onYes();
     EXPECT_EQ(reloads, 1);
+
+    std::vector<std::string> loads;
+    KorvelUIManager::frame.loadScene = [&](const std::string& scene) { loads.push_back(scene); };
+    Korvel::BackButtonPressHandler::CustomAction = [] {};
+    RunFor(0.5);
+    ASSERT_TRUE(Tap("TableOverlay/RulesPlus/Window/Close"));  // the card over the table's buttons
+    RunFor(0.5);
+    ASSERT_EQ(At("TableOverlay/RulesPlus"), nullptr);
+    ASSERT_TRUE(Tap("KorvelTable/Exit"));
+    EXPECT_EQ(asked.message, "Are you sure you want to exit?");
+    EXPECT_TRUE(asked.catches);
+    asked.onNo();
+    EXPECT_TRUE(loads.empty());
+    asked.onYes();
+    EXPECT_EQ(loads, std::vector<std::string>{"lobby_scene"});
+    EXPECT_FALSE(Korvel::BackButtonPressHandler::CustomAction);
 
     KorvelUIManager::frame.confirm = nullptr;  // no window to ask with: the saved match is kept
     ui->ResumeWindow([&](bool resume) { answers.push_back(resume); });
