@@ -163,6 +163,29 @@ TEST_F(TableScreen, BannersRunEachContinuationOnceTimedOrOnTheirButton) {
     EXPECT_EQ(first + second + tapped, 4);
 }
 
+TEST_F(TableScreen, TheTrumpPanelClosesOnAChoiceAndThePeekIsOnlyTheBiddersOwn) {
+    Idle();
+    ui->ShowTrumpPanel();
+    ASSERT_NE(At("TableOverlay/TrumpPanel"), nullptr);
+    ASSERT_TRUE(Tap("TableOverlay/TrumpPanel/Window/SPADE"));  // no trump was asked: it only closes
+    EXPECT_EQ(At("TableOverlay/TrumpPanel"), nullptr);
+
+    ui->game->highestBidder = 2;
+    ui->SetEyeButton(true);
+    EXPECT_EQ(At("KorvelTable/Eye"), nullptr) << "the partner's trump is not the player's to see";
+    ui->game->highestBidder = 0;
+    ui->game->trumpCardType = Korvel::KVCardType::HEART;
+    ui->SetTrumpCard(Korvel::KVCardType::HEART, false);
+    ui->SetEyeButton(true);
+    ui->SeeTrump();
+    ASSERT_TRUE(Tap("KorvelTable/Eye"));
+    EXPECT_EQ(ui->TrumpSlotImage->sprite, "suit/H");
+    EXPECT_EQ(At("KorvelTable/Eye"), nullptr) << "hidden during the peek";
+    RunFor(1.6);
+    EXPECT_EQ(ui->TrumpSlotImage->sprite, "back/0");
+    EXPECT_NE(At("KorvelTable/Eye"), nullptr);
+}
+
 TEST_F(TableScreen, ScoreKeeperLinesAndTheFinalBoard) {
     Idle();
     ui->SetGameScoreUI("Right (17)", 0, true);
