@@ -1,1 +1,2 @@
 korvel_bench(bench_offline SOURCES offline/bench_offline.cpp DEPS korvel_offline korvel_cardgame_rules korvel_test_support)
+korvel_bench(bench_table SOURCES offline/bench_table.cpp DEPS korvel_scenes korvel_engine_render korvel_test_support)
