@@ -19,6 +19,7 @@
 #include "app/ui/SafeAreaPanel.h"
 #include "app/ui/ScreenSleepControl.h"
 #include "app/ui/ToastNotification.h"
+#include "app/ui/UiBuild.h"
 #include "app/ui/ToastUI.h"
 #include "app/ui/VibrationSystem.h"
 #include "engine/audio/ClipBook.h"
@@ -47,40 +48,10 @@ constexpr Color kGreen{0.16f, 0.55f, 0.33f, 1};
 constexpr Color kRed{0.72f, 0.20f, 0.18f, 1};
 constexpr Color kDim{0, 0, 0, 0.6f};
 
-// A centred rectangle of the given size at (x, y) from the parent's centre.
-GameObject* Box(const std::string& name, GameObject* parent, Vector2 size, Vector2 at = {0, 0}) {
-    GameObject* go = GameObject::Create(name, parent);
-    go->transform()->SetSizeDelta(size);
-    go->transform()->SetAnchoredPosition(at);
-    return go;
-}
-
-// Covers the whole parent.
-GameObject* Stretch(const std::string& name, GameObject* parent) {
-    GameObject* go = GameObject::Create(name, parent);
-    go->transform()->SetAnchors({0, 0}, {1, 1});
-    go->transform()->SetSizeDelta({0, 0});
-    return go;
-}
-
-engine::Image* Paint(GameObject* go, Color color, const std::string& sprite = {}) {
-    auto* image = go->AddComponent<engine::Image>();
-    image->SetColor(color);
-    image->sprite = sprite;
-    return image;
-}
-
-engine::Text* Label(GameObject* go, const std::string& text, float size, Color color,
-                    engine::FontStyle style = engine::FontStyle::Normal) {
-    auto* label = go->AddComponent<engine::Text>();
-    label->SetText(text);
-    label->fontSize = size;
-    label->fontStyle = style;
-    label->alignment = engine::TextAnchor::MiddleCenter;
-    label->SetColor(color);
-    label->raycastTarget = false;
-    return label;
-}
+using Korvel::UiBuild::Box;
+using Korvel::UiBuild::Label;
+using Korvel::UiBuild::Paint;
+using Korvel::UiBuild::Stretch;
 
 GameObject* Canvas(const std::string& name, int sortingOrder, bool raycaster) {
     GameObject* go = GameObject::Create(name);

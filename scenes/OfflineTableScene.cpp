@@ -22,6 +22,7 @@
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/GraphicRaycaster.h"
 #include "engine/ui/Image.h"
+#include "app/ui/UiBuild.h"
 #include "engine/ui/Text.h"
 #include "offline/KorvelCallSystem.h"
 #include "offline/KorvelGame.h"
@@ -49,32 +50,17 @@ constexpr Color kWhite{1, 1, 1, 1};
 // Objects of the table, each a rectangle of `size` centred at `at` from its parent's centre.
 struct Layout {
     static GameObject* Rect(const std::string& name, GameObject* parent, Vector2 size, Vector2 at = {0, 0}) {
-        GameObject* go = GameObject::Create(name, parent);
-        go->transform()->SetSizeDelta(size);
-        go->transform()->SetAnchoredPosition(at);
-        return go;
+        return Korvel::UiBuild::Box(name, parent, size, at);
     }
     static GameObject* Full(const std::string& name, GameObject* parent) {
-        GameObject* go = GameObject::Create(name, parent);
-        go->transform()->SetAnchors({0, 0}, {1, 1});
-        go->transform()->SetSizeDelta({0, 0});
-        return go;
+        return Korvel::UiBuild::Stretch(name, parent);
     }
     static engine::Image* Fill(GameObject* go, Color color, const std::string& sprite = "ui/round") {
-        auto* image = go->AddComponent<engine::Image>();
-        image->SetColor(color);
-        image->sprite = sprite;
-        return image;
+        return Korvel::UiBuild::Paint(go, color, sprite);
     }
     static engine::Text* Write(GameObject* go, const std::string& text, float size, Color color, bool bold = false) {
-        auto* label = go->AddComponent<engine::Text>();
-        label->SetText(text);
-        label->fontSize = size;
-        label->fontStyle = bold ? engine::FontStyle::Bold : engine::FontStyle::Normal;
-        label->alignment = engine::TextAnchor::MiddleCenter;
-        label->SetColor(color);
-        label->raycastTarget = false;
-        return label;
+        const auto style = bold ? engine::FontStyle::Bold : engine::FontStyle::Normal;
+        return Korvel::UiBuild::Label(go, text, size, color, style);
     }
     static engine::Text* TextAt(const std::string& name, GameObject* parent, Vector2 size, Vector2 at,
                                 const std::string& text, float fontSize, Color color, bool bold = false) {

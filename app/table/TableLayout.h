@@ -6,6 +6,7 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Math.h"
+#include "app/ui/UiBuild.h"
 #include "engine/ui/Text.h"
 
 namespace engine {
@@ -24,14 +25,11 @@ inline constexpr engine::Color kGreen{0.18f, 0.60f, 0.32f, 1};
 inline constexpr engine::Color kBlue{0.18f, 0.38f, 0.74f, 1};
 inline constexpr engine::Color kDim{0, 0, 0, 0.7f};
 
-/// A rectangle of `size` centred at `at` from the parent's centre.
-engine::GameObject* Box(const std::string& name, engine::Transform* parent, engine::Vector2 size,
-                        engine::Vector2 at = {0, 0});
-/// A rectangle covering the whole parent.
-engine::GameObject* Stretch(const std::string& name, engine::Transform* parent);
-engine::Image* Paint(engine::GameObject* go, engine::Color color, const std::string& sprite = {});
-engine::Text* Label(engine::GameObject* go, const std::string& text, float size, engine::Color color,
-                    engine::FontStyle style = engine::FontStyle::Normal);
+using UiBuild::Box;
+using UiBuild::Label;
+using UiBuild::Paint;
+using UiBuild::Stretch;
+
 /// A pill button with a bold label child named "Text". `pressedLook` adds the click sound and the pressed
 /// shrink, which keeps the scale the button has when it starts: leave it off for a button that scales in.
 engine::Button* MakeButton(const std::string& name, engine::Transform* parent, engine::Vector2 size,
