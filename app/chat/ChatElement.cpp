@@ -1,0 +1,53 @@
+#include "app/chat/ChatElement.h"
+
+#include "engine/core/GameObject.h"
+#include "engine/storage/Log.h"
+
+namespace CHAT_SYSTEM {
+
+void ChatElement::AssignListener(std::function<void(const std::string&)> callback) {
+    fromClient = true;
+    if (!Button) {
+        engine::Debug::LogError("No Button given !");
+        return;
+    }
+    engine::Handle<ChatElement> self = this;
+    Button->onClick.RemoveAllListeners();
+    Button->onClick.AddListener([self, callback = std::move(callback)] {
+        if (!self) return;
+        self->OnEmoteClick();
+        if (callback) callback(self->Name);
+    });
+}
+
+void ChatElement::ShowElement(Callback callback) {
+    EndShow(generation_);  // an earlier show of this element ends here
+    const std::uint64_t generation = ++generation_;
+    showEnded_ = callback ? std::move(callback) : Callback([] {});
+    if (Button) Button->SetInteractable(false);
+    engine::Handle<ChatElement> self = this;
+    Show([self, generation] {
+        if (self) self->EndShow(generation);
+    });
+    Invoke("Hide", ShowDuration, [self] {
+        if (self) self->Hide();
+    });
+}
+
+void ChatElement::EndShow(std::uint64_t generation) {
+    if (generation != generation_ || !showEnded_) return;
+    Callback ended = std::move(showEnded_);
+    showEnded_ = nullptr;
+    ended();
+}
+
+void ChatElement::Show(Callback callback) {
+    gameObject()->SetActive(true);
+    if (callback) callback();
+}
+
+void ChatElement::Hide() { gameObject()->SetActive(false); }
+
+void ChatElement::OnEmoteClick() { engine::Debug::Log("Emote Clicked " + Name); }
+
+}  // namespace CHAT_SYSTEM

@@ -1,0 +1,25 @@
+#include "app/chat/ChatTelemetry.h"
+
+#include "ads/features/AnalyticsManager.h"
+#include "ads/features/SAFManager.h"
+#include "offline/OfflineSession.h"
+#include "telemetry/stats/StatsController.h"
+
+namespace Korvel::ChatTelemetry {
+
+void CountButton(const std::string& kingdom, const std::string& classs) {
+    if (auto* stats = QZ::StatsController::GetInstance()) stats->Count("button", 1, kingdom, "", classs, "", "", false);
+}
+
+void LogEvent(const std::string& name, const std::vector<StandaloneFeatures::ParamPair<>>& params) {
+    auto* hub = StandaloneFeatures::SAFManager::instance.get();
+    auto* analytics = hub ? hub->AnalyticsManager.get() : nullptr;
+    if (analytics) analytics->LogEvent(name, params);
+}
+
+void LogEmoteClick(const std::string& emoteName) {
+    LogEvent(StandaloneFeatures::EventNames::EMOTE_CLICK,
+             {{"emotename", emoteName}, {"id", std::string(OfflineSession::CurrentGameID)}});
+}
+
+}  // namespace Korvel::ChatTelemetry
