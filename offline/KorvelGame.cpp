@@ -17,6 +17,7 @@
 #include "offline/KorvelGameController.h"
 #include "offline/OfflineReports.h"
 #include "offline/SilentTableView.h"
+#include "offline/TV_MatchData.h"
 #include "sdk/game/QZSDKController.h"
 #include "telemetry/stats/StatsController.h"
 
@@ -54,7 +55,10 @@ int PointsOfList(const CardList& cards) {
 
 }  // namespace
 
-void KorvelGame::Awake() { instance = this; }
+void KorvelGame::Awake() {
+    instance = this;
+    if (RIZUVO::TV_MatchData::Watching()) isTvMatch = hasWaitTime = true;
+}
 
 void KorvelGame::OnDestroy() {
     if (instance.get() == this) instance.Reset();
@@ -132,7 +136,9 @@ void KorvelGame::After(const std::string& name, float seconds, Action action) {
     });
 }
 
-void KorvelGame::Achievement(int id) { Achieve(static_cast<AllAchievementPropertyIDs>(id)); }
+void KorvelGame::Achievement(int id) {
+    if (!isTvMatch) Achieve(static_cast<AllAchievementPropertyIDs>(id));
+}
 
 void KorvelGame::LogEvent(const std::string& name, const std::vector<std::pair<std::string, std::string>>& params) {
     LogAnalytics(name, params);
@@ -409,7 +415,7 @@ void KorvelGame::SetUpResumedGame() {
         [self] {
             if (!self) return;
             self->StartGame();
-            if (self->Mode() != GameMode::LUCKY_ROUND) return;
+            if (self->Mode() != GameMode::LUCKY_ROUND || self->isTvMatch) return;
             std::string word = "NORMAL";
             const auto& c = self->gameChallenges;
             if (c.calldouble) word = "DOUBLE";

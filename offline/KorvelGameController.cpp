@@ -18,6 +18,7 @@
 #include "offline/KorvelGame.h"
 #include "offline/KorvelPlayer.h"
 #include "offline/SilentTableView.h"
+#include "offline/TV_MatchData.h"
 #include "sdk/game/QZSDKController.h"
 #include "sdk/session/VerdoCache.h"
 #include "telemetry/notifications/LocalNotificationController.h"
@@ -54,7 +55,11 @@ void KorvelGameController::Awake() {
         KorvelPlayerPool::makeSeat = [](engine::GameObject& seat) -> ZUNDRA_KIT::Player* {
             return seat.AddComponent<KorvelPlayer>();
         };
-    shouldSaveGameData = Mode() == GameMode::CLASSIC;
+    if (!KorvelPlayerPool::isShowingLiveMatch) KorvelPlayerPool::isShowingLiveMatch = &RIZUVO::TV_MatchData::Watching;
+    watched_ = RIZUVO::TV_MatchData::Watching();
+    shouldSaveGameData = Mode() == GameMode::CLASSIC && !watched_;
+    // The player's saved match is neither offered nor read while bots play a watched match.
+    if (watched_) resumeGame = false;
     if (Mode() == GameMode::MINI) GAME_END_SCORE = 3;
 }
 
@@ -65,7 +70,8 @@ void KorvelGameController::OnDestroy() {
 
 void KorvelGameController::Start() {
     if (!uiManager) engine::Debug::LogError("ui Manager is Null");
-    if (auto* ads = AdFacade()) {
+    if (watched_) resumeGame = shouldSaveGameData = false;
+    if (auto* ads = AdFacade(); ads && !watched_) {
         engine::Handle<KorvelGameController> self(this);
         adClosed_ = ads->OnInterstitialAdClosed.Add([self](engine::Object*, const StandaloneFeatures::EventArgs&) {
             if (self) self->OnAdClosed();
@@ -105,7 +111,12 @@ void KorvelGameController::Count(const std::string& counter, int count, const st
 }
 
 void KorvelGameController::Counter(const std::string& key, int increment) {
+    if (watched_) return;
     if (auto* sdk = Sdk()) sdk->UpdateDataCounter(key, increment);
+}
+
+void KorvelGameController::Achievement(AllAchievementPropertyIDs id) {
+    if (!watched_) Achieve(id);
 }
 
 void KorvelGameController::ClearResumeReminder() {
@@ -115,9 +126,12 @@ void KorvelGameController::ClearResumeReminder() {
 // ---- match start ----
 
 void KorvelGameController::OnNewGameStart() {
-    engine::PlayerPrefs::SetInt("lead_start", 0);
-    engine::PlayerPrefs::SetInt("lead_end", 0);
-    engine::PlayerPrefs::SetInt("game_end", 0);
+    // These keys follow the player's own match; a watched match leaves them alone.
+    if (!watched_) {
+        engine::PlayerPrefs::SetInt("lead_start", 0);
+        engine::PlayerPrefs::SetInt("lead_end", 0);
+        engine::PlayerPrefs::SetInt("game_end", 0);
+    }
     gameStartTxt = "Game Start: " + GamesStartedText();
     leadTxt = "Lead No: " + std::to_string(leadNo);
     Count("visit", 1, "game_scene", "", "", "", "", false);
@@ -168,7 +182,9 @@ void KorvelGameController::OnGameControllerInitialized() {
                 self->StartFreshFirstDeal();
                 self->OnNewGameStart();
             };
-            if (Mode() == GameMode::MINI)
+            if (watched_)
+                closed();
+            else if (Mode() == GameMode::MINI)
                 View().ShowMiniRules(closed);
             else
                 View().ShowPlusRules(closed);
@@ -305,7 +321,7 @@ bool KorvelGameController::ProceedToNextGame() {
     ++gameCount;
     KorvelGame* game = myGame();
     if (game && game->gameChallenges.seventhCardPlayerIndex == 0 && Mode() != GameMode::LUCKY_ROUND)
-        Achieve(AllAchievementPropertyIDs::SEVENTH_CARD_PLAY);
+        Achievement(AllAchievementPropertyIDs::SEVENTH_CARD_PLAY);
     bool next = false;
     if (Mode() != GameMode::LUCKY_ROUND) {
         const auto& finished = mGameData ? mGameData->AllGameData() : std::vector<ZUNDRA_KIT::GameDataRef>{};
@@ -314,7 +330,7 @@ bool KorvelGameController::ProceedToNextGame() {
             const int c = last.contains(0) ? *last.Get(0) : 0, o = last.contains(1) ? *last.Get(1) : 0;
             next = c > -GAME_END_SCORE && c < GAME_END_SCORE && o > -GAME_END_SCORE && o < GAME_END_SCORE;
         }
-        AdBetweenDeals();
+        if (!watched_) AdBetweenDeals();
     }
     View().ClearOldShields();
     auto* manager = Manager();
@@ -331,7 +347,7 @@ bool KorvelGameController::ProceedToNextGame() {
         if (word == "double") Counter("profile_data/win_double", 1);
         if (word == "redouble") Counter("profile_data/win_redouble", 1);
     }
-    engine::PlayerPrefs::SetInt("lead_end", 1);
+    if (!watched_) engine::PlayerPrefs::SetInt("lead_end", 1);
     const std::string matchId = manager ? manager->MATCHID : "";
     Count("gameplay", leadNo, "match_end", std::to_string(teamWin),
           std::to_string(manager ? manager->OpponentTotalPoints : 0),
@@ -383,28 +399,28 @@ void KorvelGameController::FinalScoreCalculation() {
     const bool lucky = Mode() == GameMode::LUCKY_ROUND;
     const bool win = c >= o;
     if (lucky) {
-        Achieve(AllAchievementPropertyIDs::LUCKY_ROUND_PLAY);
-        if (win) Achieve(AllAchievementPropertyIDs::LUCKY_ROUND_WIN);
+        Achievement(AllAchievementPropertyIDs::LUCKY_ROUND_PLAY);
+        if (win) Achievement(AllAchievementPropertyIDs::LUCKY_ROUND_WIN);
     } else {
-        Achieve(AllAchievementPropertyIDs::PLAY_GAME);
+        Achievement(AllAchievementPropertyIDs::PLAY_GAME);
     }
     if (win) {
         Counter("gameWin", 1);
-        if (!lucky) Achieve(AllAchievementPropertyIDs::WIN_GAME);
-        if (Mode() == GameMode::MINI) Achieve(AllAchievementPropertyIDs::MINI_ROUND_WIN);
+        if (!lucky) Achievement(AllAchievementPropertyIDs::WIN_GAME);
+        if (Mode() == GameMode::MINI) Achievement(AllAchievementPropertyIDs::MINI_ROUND_WIN);
     } else {
         Counter("gameLost", 1);
     }
     c = std::clamp(c, -GAME_END_SCORE, GAME_END_SCORE);
     o = std::clamp(o, -GAME_END_SCORE, GAME_END_SCORE);
-    FinalAd();
+    if (!watched_) FinalAd();
     auto* manager = Manager();
     if (manager) {
         manager->ClientTotalPoints = c;
         manager->OpponentTotalPoints = o;
     }
     View().ShowScoreBoard(win ? 1 : 0, c, o);
-    if (engine::PlayerPrefs::GetInt("game_end", 0) == 0) {
+    if (!watched_ && engine::PlayerPrefs::GetInt("game_end", 0) == 0) {
         Counter("gameEnd", 1);
         engine::PlayerPrefs::SetInt("game_end", 1);
         Count("game_end", manager ? manager->TeamWin : 0, "BOT", "", GameModeName(Mode()), "",

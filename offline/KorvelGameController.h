@@ -9,6 +9,7 @@
 #include "cardgame/kit/GameController.h"
 #include "engine/core/Event.h"
 #include "engine/core/Handle.h"
+#include "lobby/achievements/AllAchievementPropertyIDs.h"
 #include "offline/IKorvelTableView.h"
 #include "offline/OfflineSession.h"
 
@@ -34,6 +35,9 @@ public:
     std::string GetGameID() const;
     void OrchestrateLuckyRound();
     void OnAdClosed() { Input(true); }
+    /// The table shows a watched live match: four bots, nothing saved or read, no reports of the player's
+    /// progress, no rules cards and no adverts.
+    bool IsWatchedMatch() const { return watched_; }
 
     IKorvelTableView* uiManager = nullptr;
     std::string gameStartTxt, leadTxt;
@@ -55,6 +59,7 @@ private:
     void Count(const std::string& counter, int count, const std::string& kingdom, const std::string& phylum,
                const std::string& classs, const std::string& family, const std::string& genus, bool immediate);
     void Counter(const std::string& key, int increment);
+    void Achievement(LOBBY::AllAchievementPropertyIDs id);
     void AdBetweenDeals();
     /// Freezes input and hands the advert to the facade when one is ready; `failed` otherwise.
     void ShowAdNow(const std::string& placement, std::function<void()> shown, std::function<void()> failed);
@@ -64,6 +69,7 @@ private:
     engine::Routine AfterDelay(float seconds, std::function<void()> action);
 
     engine::Subscription adClosed_;
+    bool watched_ = false;
 };
 
 }  // namespace Korvel

@@ -31,7 +31,7 @@ engine::AudioSource* AudioManager::PlayAudioClip(const CustomAudioClip& clip) {
 }
 
 engine::AudioSource* AudioManager::PlayAudioClip(const engine::ClipPtr& clip, float volume) {
-    if (!GlobalSettings::instance().globalSettingsData->MusicOn || !clip) return nullptr;
+    if (!GlobalSettings::instance().globalSettingsData->MusicOn || GlobalSettings::runtimeMute || !clip) return nullptr;
     engine::AudioSource* free = nullptr;
     for (auto& source : audioSources) {
         if (source && !source->isPlaying()) {

@@ -34,7 +34,7 @@ void BasicAudioManager::OnDestroy() {
 
 void BasicAudioManager::Play(const std::string& name) {
     const auto& settings = gSettingData ? *gSettingData : *GlobalSettings::instance().globalSettingsData;
-    if (!settings.MusicOn) return;
+    if (!settings.MusicOn || GlobalSettings::runtimeMute) return;
     for (auto& sound : allSounds) {
         if (sound.name != name) continue;
         if (!sound.source) return;

@@ -28,6 +28,10 @@ public:
     /// Forgets the object in memory; the next use loads the record from disk again (an app restart).
     static void ResetInstance();
 
+    /// Silences sound and vibration for the run while set, leaving the switches and their stored record as they
+    /// are (a watched live match mutes itself this way).
+    static inline bool runtimeMute = false;
+
     /// The record every reader shares: a toggle is seen at once by whoever holds it.
     std::shared_ptr<GlobalSettingsData> globalSettingsData;
     const std::shared_ptr<GlobalSettingsData>& globalSettingsDataObject() const { return globalSettingsData; }

@@ -30,7 +30,7 @@ const GlobalSettingsData& VibrationSystem::Settings() const {
 }
 
 bool VibrationSystem::IsOn() const {
-    return Settings().VibrationOn;
+    return Settings().VibrationOn && !GlobalSettings::runtimeMute;
 }
 
 void VibrationSystem::Vibrate(DurationType durationType) {

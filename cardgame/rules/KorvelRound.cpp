@@ -87,7 +87,7 @@ void KorvelRound::onAllHandCompleted() {
     IKorvelTrickHost* host = game();
     if (host && host->GameChallenges().playSingleHand && winner != host->GameChallenges().singleHandPlayerIndex) {
         host->SaveGameData();
-        if (host->GameChallenges().singleHandPlayerIndex == 0 && !host->IsLuckyRound())
+        if (host->GameChallenges().singleHandPlayerIndex == 0 && !host->IsLuckyRound() && !host->IsTvMatch())
             if (auto* achievements = LOBBY::AchievementManager::instance.get())
                 achievements->IncreamentProperty(LOBBY::AllAchievementPropertyIDs::SINGLE_HAND_PLAY);
         engine::Handle<KorvelRound> self(this);
