@@ -46,8 +46,12 @@ void ChatElement::Show(Callback callback) {
     if (callback) callback();
 }
 
-void ChatElement::Hide() { gameObject()->SetActive(false); }
+void ChatElement::Hide() {
+    gameObject()->SetActive(false);
+}
 
-void ChatElement::OnEmoteClick() { engine::Debug::Log("Emote Clicked " + Name); }
+void ChatElement::OnEmoteClick() {
+    engine::Debug::Log("Emote Clicked " + Name);
+}
 
 }  // namespace CHAT_SYSTEM

@@ -14,7 +14,9 @@ constexpr float kMoodShowGate = 0.95f;
 constexpr float kCalmHappyGate = 0.65f;
 }  // namespace
 
-void ChatManager::Awake() { instance = this; }
+void ChatManager::Awake() {
+    instance = this;
+}
 
 void ChatManager::OnDestroy() {
     if (instance.get() == this) instance.Reset();
@@ -40,7 +42,9 @@ void ChatManager::AssignClientPlayer(IPlayerChat* player) {
     ClientPlayer = player;
 }
 
-bool ChatManager::IsAllowedToBroadcast() const { return !m_AllowMultipleAtATime && emojiSequenceRunning; }
+bool ChatManager::IsAllowedToBroadcast() const {
+    return !m_AllowMultipleAtATime && emojiSequenceRunning;
+}
 
 void ChatManager::ShowEmotionByTag(IPlayerChat* sender, EmotionIDs tag, bool askReaction, bool immediate,
                                    bool adjustEmotion) {
@@ -56,7 +60,8 @@ void ChatManager::ShowEmotionByName(IPlayerChat* sender, const std::string& name
     if (!sender) return;
     std::string emote = name;
     if (emote.empty() && !sender->IsClientPlayer())
-        if (ChatVisual* visual = sender->GetChatVisual()) emote = visual->GetEmotions(EvaluateEmotion(sender->GetEmotions()));
+        if (ChatVisual* visual = sender->GetChatVisual())
+            emote = visual->GetEmotions(EvaluateEmotion(sender->GetEmotions()));
     if (!emote.empty() && (immediate || Draw() > kShowGate)) BroadcastMessage(emote, sender, askReaction);
 }
 
@@ -117,8 +122,8 @@ EmotionIDs ChatManager::EvaluateEmotion(const EmotionValues& values) {
         candidates.push_back(EmotionIDs::ANGRY);
         candidates.push_back(EmotionIDs::SARCASTIC);
     } else {
-        for (EmotionIDs id : {EmotionIDs::SAD, EmotionIDs::ANGRY, EmotionIDs::HAPPY, EmotionIDs::ANNOYED,
-                              EmotionIDs::SARCASTIC})
+        for (EmotionIDs id :
+             {EmotionIDs::SAD, EmotionIDs::ANGRY, EmotionIDs::HAPPY, EmotionIDs::ANNOYED, EmotionIDs::SARCASTIC})
             if (values.Of(id) == most) candidates.push_back(id);
     }
     return candidates[Pick(static_cast<int>(candidates.size()))];

@@ -33,8 +33,12 @@ void EmojiPanel::HidePanel() {
     Hide();
 }
 
-void EmojiPanel::Show() { gameObject()->SetActive(true); }
+void EmojiPanel::Show() {
+    gameObject()->SetActive(true);
+}
 
-void EmojiPanel::Hide() { gameObject()->SetActive(false); }
+void EmojiPanel::Hide() {
+    gameObject()->SetActive(false);
+}
 
 }  // namespace CHAT_SYSTEM

@@ -4,11 +4,16 @@ namespace CHAT_SYSTEM {
 
 const char* EmotionName(EmotionIDs id) {
     switch (id) {
-        case EmotionIDs::HAPPY: return "HAPPY";
-        case EmotionIDs::SAD: return "SAD";
-        case EmotionIDs::ANGRY: return "ANGRY";
-        case EmotionIDs::SARCASTIC: return "SARCASTIC";
-        case EmotionIDs::ANNOYED: return "ANNOYED";
+        case EmotionIDs::HAPPY:
+            return "HAPPY";
+        case EmotionIDs::SAD:
+            return "SAD";
+        case EmotionIDs::ANGRY:
+            return "ANGRY";
+        case EmotionIDs::SARCASTIC:
+            return "SARCASTIC";
+        case EmotionIDs::ANNOYED:
+            return "ANNOYED";
     }
     return "HAPPY";
 }
@@ -21,11 +26,16 @@ std::optional<EmotionIDs> EmotionFromName(const std::string& name) {
 
 int& EmotionValues::Of(EmotionIDs id) {
     switch (id) {
-        case EmotionIDs::HAPPY: return HAPPY;
-        case EmotionIDs::SAD: return SAD;
-        case EmotionIDs::ANGRY: return ANGRY;
-        case EmotionIDs::SARCASTIC: return SARCASTIC;
-        case EmotionIDs::ANNOYED: return ANNOYED;
+        case EmotionIDs::HAPPY:
+            return HAPPY;
+        case EmotionIDs::SAD:
+            return SAD;
+        case EmotionIDs::ANGRY:
+            return ANGRY;
+        case EmotionIDs::SARCASTIC:
+            return SARCASTIC;
+        case EmotionIDs::ANNOYED:
+            return ANNOYED;
     }
     return HAPPY;
 }

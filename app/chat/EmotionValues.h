@@ -17,7 +17,9 @@ inline constexpr std::array<EmotionIDs, 5> kAllEmotions{EmotionIDs::HAPPY, Emoti
 const char* EmotionName(EmotionIDs id);
 /// The mood of that name; none for any other text.
 std::optional<EmotionIDs> EmotionFromName(const std::string& name);
-inline bool IsLight(EmotionIDs id) { return id == EmotionIDs::HAPPY || id == EmotionIDs::SARCASTIC; }
+inline bool IsLight(EmotionIDs id) {
+    return id == EmotionIDs::HAPPY || id == EmotionIDs::SARCASTIC;
+}
 
 /// One seat's mood levels: all 0 at first, never below 0 after an adjustment.
 struct EmotionValues {

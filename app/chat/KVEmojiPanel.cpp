@@ -68,7 +68,9 @@ void KVEmojiPanel::SetOverlays(bool state) {
         if (overlay) overlay->SetActive(state);
 }
 
-void KVEmojiPanel::OnInternetStateChange(bool connected) { SetOverlays(!connected); }
+void KVEmojiPanel::OnInternetStateChange(bool connected) {
+    SetOverlays(!connected);
+}
 
 void KVEmojiPanel::OnOverlayClick() {
     if (auto* toast = ToastNotification::instance.get()) toast->Show(kNoInternetText, true, 2);

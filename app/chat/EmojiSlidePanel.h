@@ -1,0 +1,24 @@
+#pragma once
+// The emote panel's window: it fades in while sliding up from below its resting place, and fades out when hidden.
+
+#include <functional>
+
+#include "app/ui/CommonPanel.h"
+
+namespace Korvel {
+
+class EmojiSlidePanel final : public CommonPanel {
+public:
+    /// Canvas units below its resting place the window starts its slide from.
+    float SlideDistance = 300;
+
+    void Show(std::function<void()> endCallBack = {}) override;
+
+private:
+    void Awake() override;
+
+    engine::Vector2 rest_{};
+    bool restKnown_ = false;
+};
+
+}  // namespace Korvel
