@@ -1,0 +1,215 @@
+#include "app/table/BasicSettingsPanel.h"
+
+#include <cstdlib>
+
+#include "ads/features/AnalyticsManager.h"
+#include "ads/features/SAFManager.h"
+#include "app/shell/SceneLoader.h"
+#include "app/table/ToggleSlider.h"
+#include "app/ui/CommonPanel.h"
+#include "app/ui/GlobalSettings.h"
+#include "app/ui/ToastNotification.h"
+#include "cardgame/kit/GameManager.h"
+#include "engine/storage/Log.h"
+#include "engine/time/Time.h"
+#include "engine/ui/CanvasGroup.h"
+#include "lobby/achievements/AchievementManager.h"
+#include "platform/device/Device.h"
+#include "sdk/core/QZSDK.h"
+#include "sdk/session/VerdoCache.h"
+#include "telemetry/stats/StatsController.h"
+
+namespace Korvel {
+
+namespace {
+
+void Count(const std::string& counter, int count, const std::string& kingdom, const std::string& phylum,
+           const std::string& classs, const std::string& family) {
+    if (auto* stats = QZ::StatsController::GetInstance())
+        stats->Count(counter, count, kingdom, phylum, classs, family, "", false);
+}
+
+std::string ModeName() { return GameModeName(SceneLoader::CurrentGameMode); }
+
+void CountButton(const std::string& kingdom) { Count("button", 1, kingdom, "", "settings", ModeName()); }
+
+void ShowCard(const engine::Handle<CommonPanel>& card) {
+    if (card) card->Show();
+}
+
+}  // namespace
+
+std::string BasicSettingsPanel::VersionLine() {
+    return "Version: " + platform::Device::AppVersion() + " (" + VerdoCache::Pid() + ")";
+}
+
+void BasicSettingsPanel::Awake() {
+    if (!instance) instance = this;
+    RegisterMethod("HandleEvent", [this](const std::string&) { HandleEvent(); });
+}
+
+void BasicSettingsPanel::Start() {
+    WireButton(MainMenuButton, &BasicSettingsPanel::OnMainMenu);
+    WireButton(RestartButton, &BasicSettingsPanel::OnRestart);
+    WireButton(RulesButton, &BasicSettingsPanel::OnRules);
+    WireButton(CrossButton, &BasicSettingsPanel::OnCross);
+    WireButton(AchievementButton, &BasicSettingsPanel::OnAchievement);
+    if (SoundToggle) SoundToggle->AddEventListener([] { GlobalSettings::instance().ToggleMusic(); });
+    if (VibrationToggle) VibrationToggle->AddEventListener([] { GlobalSettings::instance().ToggleVibration(); });
+    if (buildText) buildText->SetText(VersionLine());
+}
+
+void BasicSettingsPanel::OnDestroy() {
+    for (auto* button : {MainMenuButton.get(), RulesButton.get(), RestartButton.get(), CrossButton.get()})
+        if (button) button->onClick.RemoveAllListeners();
+    for (auto* toggle : {SoundToggle.get(), VibrationToggle.get()})
+        if (toggle) toggle->AddEventListener([] {});
+    if (instance.get() == this) instance = nullptr;
+}
+
+void BasicSettingsPanel::WireButton(const engine::Handle<engine::Button>& button,
+                                    void (BasicSettingsPanel::*method)()) {
+    if (!button) return;
+    engine::Handle<BasicSettingsPanel> self = this;
+    button->onClick.AddListener([self, method] {
+        if (self) (self.get()->*method)();
+    });
+}
+
+void BasicSettingsPanel::LoadSettingsPanel() {
+    settingTime = engine::DateTime::Now();
+    Count("button", 1, "settings", "", "", ModeName());
+
+    gameObject()->SetActive(true);
+    const GlobalSettingsData& settings = *GlobalSettings::instance().globalSettingsData;
+    if (SoundToggle) SoundToggle->SetValue(settings.MusicOn);
+    if (VibrationToggle) VibrationToggle->SetValue(settings.VibrationOn);
+
+    if (anim) {
+        anim->ResetTrigger("Backward");  // a close asked for while the panel was away must not undo this opening
+        anim->SetTrigger("Forward");
+    }
+    showingTimeStamp = engine::Time::time();
+    shown = true;
+
+    std::int64_t sinceStart = 0;
+    if (SceneLoader* loader = SceneLoader::instance.get())
+        sinceStart = engine::MillisecondsBetween(loader->initTime, settingTime);
+    const std::string t = std::to_string(std::llabs(sinceStart % 1000));
+    engine::Debug::Log("___time : open setting " + t);
+    Count("popup", 1, "setting", "show", t, "");
+
+    action.Raise();
+}
+
+void BasicSettingsPanel::HideSettingsPanel() {
+    if (anim) {
+        anim->ResetTrigger("Forward");
+        anim->SetTrigger("Backward");
+    }
+    shown = false;
+    Count("popup", 1, "setting", "hide", "", "");
+}
+
+void BasicSettingsPanel::OnBlackBackgroundClicked() {
+    if (shown && engine::Time::time() - showingTimeStamp > TapToHideDelay) HideSettingsPanel();
+}
+
+void BasicSettingsPanel::HandleEvent() { gameObject()->SetActive(false); }
+
+void BasicSettingsPanel::CopyText() {
+    const std::string pid = VerdoCache::Pid();
+    platform::Device::SetClipboardText(pid);
+    if (ToastNotification* toast = ToastNotification::instance.get()) toast->Show("Copied \n" + pid, true, 2);
+}
+
+void BasicSettingsPanel::OpenPrivacyPolicy() {
+    Count("button", 1, "privacy_policy", "", "", "");
+    platform::Device::OpenUrl(m_PolicyURL);
+    HideSettingsPanel();
+}
+
+void BasicSettingsPanel::OpenAbout() {
+    Count("button", 1, "open_about", "", "", "");
+    platform::Device::OpenUrl(m_AboutURL);
+    HideSettingsPanel();
+}
+
+void BasicSettingsPanel::SetAdPanel() {
+    if (nativePrefab) nativePrefab->SetActive(true);
+}
+
+void BasicSettingsPanel::EnablePanel(bool on) {
+    engine::Debug::Log(std::string("__newNativeUi enable panel ") + (on ? "True" : "False"));
+    auto* group = nativePrefab ? nativePrefab->GetComponent<engine::CanvasGroup>() : nullptr;
+    if (!group) return;
+    group->SetAlpha(on ? 1 : 0);
+    // A hidden slot lets touches through to the buttons under it.
+    group->blocksRaycasts = on;
+}
+
+engine::Routine BasicSettingsPanel::Delay(std::function<void()> after, float seconds) {
+    co_await engine::WaitForSeconds(seconds);
+    if (after) after();
+}
+
+engine::Routine BasicSettingsPanel::Counter(int seconds, std::function<void()> callback) {
+    co_await engine::WaitForSeconds(seconds);
+    engine::Debug::Log("Counter:: callback called");
+    if (callback) callback();
+}
+
+void BasicSettingsPanel::OnMainMenu() {
+    CountButton("mainmenu_button");
+    if (SceneLoader* loader = SceneLoader::instance.get())
+        loader->LoadGameScene("lobby_scene", engine::ScreenOrientation::Portrait);
+}
+
+void BasicSettingsPanel::OnRestart() {
+    CountButton("restart_button");
+    if (onRestart) {
+        onRestart();
+        return;
+    }
+    ZUNDRA_KIT::GameManager* manager = ZUNDRA_KIT::GameManager::instance.get();
+    if (SceneLoader::CurrentGameMode == GameMode::CLASSIC && manager)
+        manager->Restart();
+    else if (SceneLoader* loader = SceneLoader::instance.get())
+        loader->ReloadCurrentGameScene();
+}
+
+void BasicSettingsPanel::OnRules() {
+    CountButton("rules_button");
+    if (onRules) {
+        onRules();
+    } else {
+        switch (SceneLoader::CurrentGameMode) {
+            case GameMode::CLASSIC:
+            case GameMode::LUCKY_ROUND: ShowCard(RulesPanel); break;
+            case GameMode::MINI: ShowCard(RulesPanelMini); break;
+            case GameMode::PLUS: ShowCard(RulesPanelPlus); break;
+            default: break;  // the online tables have no rules card
+        }
+    }
+    HideSettingsPanel();
+}
+
+void BasicSettingsPanel::OnCross() {
+    CountButton("cross");
+    HideSettingsPanel();
+}
+
+void BasicSettingsPanel::OnAchievement() {
+    if (QZ::StatsController* stats = QZ::QZSDK::StatsInstance())
+        stats->Count("popup", 0, "achievement", "in-game", "", "", "", false);
+    if (LOBBY::AchievementManager* manager = LOBBY::AchievementManager::instance.get()) {
+        manager->canShowPopup = true;
+        manager->CheckAndShowToast(nullptr);
+    }
+    HideSettingsPanel();
+    CountButton("achievement");
+    auto* hub = StandaloneFeatures::SAFManager::instance.get();
+    if (auto* analytics = hub ? hub->AnalyticsManager.get() : nullptr) analytics->LogEvent("achievement_button_click");
+}
+
+}  // namespace Korvel
