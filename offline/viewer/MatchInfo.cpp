@@ -1,0 +1,178 @@
+#include "offline/viewer/MatchInfo.h"
+
+#include <cmath>
+#include <type_traits>
+
+#include "app/shell/SceneLoader.h"
+#include "app/util/GameRandom.h"
+#include "engine/core/Transform.h"
+#include "engine/ui/Image.h"
+#include "engine/storage/Log.h"
+#include "offline/TV_MatchData.h"
+#include "offline/viewer/LiveProfiles.h"
+
+namespace RIZUVO {
+
+using Korvel::GameRandom;
+
+std::string FormatN1(double value) {
+    const double rounded = std::round(std::fabs(value) * 10.0);  // half away from zero
+    const long long tenths = static_cast<long long>(rounded);
+    std::string whole = std::to_string(tenths / 10);
+    for (int at = static_cast<int>(whole.size()) - 3; at > 0; at -= 3) whole.insert(static_cast<std::size_t>(at), ",");
+    const bool negative = value < 0 && tenths != 0;
+    return (negative ? "-" : "") + whole + "." + std::to_string(tenths % 10);
+}
+
+void InventedScores::Add(bool fractional) {
+    const std::size_t columns = perGame.empty() ? 0 : perGame.front().size();
+    totals.assign(columns, 0);
+    fractionalTotals.assign(columns, 0);
+    for (std::size_t c = 0; c < columns; ++c) {
+        double sum = 0;
+        for (std::size_t g = 0; g < perGame.size(); ++g) {
+            const int score = perGame[g][c];
+            if (!fractional) {
+                sum += score;
+                continue;
+            }
+            if (score < 0) {
+                sum += score;
+                bagPerGame[g][c] = 0;
+                continue;
+            }
+            // The bag score is read as the digits after the point: 3 is .3, 12 is .12.
+            const int bag = std::abs(bagPerGame[g][c]);
+            const double digits = bag == 0 ? 1 : std::pow(10.0, std::floor(std::log10(bag)) + 1);
+            sum += score + bag / digits;
+        }
+        fractionalTotals[c] = static_cast<float>(sum);
+        totals[c] = static_cast<int>(std::trunc(sum));
+    }
+}
+
+InventedScores InventedScores::Make(int columns, int games, int minScore, int maxScore, bool fractional, int minBag,
+                                    int maxBag) {
+    InventedScores made;
+    for (int g = 0; g < games; ++g) {
+        std::vector<int> row, bags;
+        for (int c = 0; c < columns; ++c) {
+            row.push_back(GameRandom::Range(minScore, maxScore + 1));
+            bags.push_back(fractional ? GameRandom::Range(minBag, maxBag + 1) : 0);
+        }
+        made.perGame.push_back(std::move(row));
+        made.bagPerGame.push_back(std::move(bags));
+    }
+    made.Add(fractional);
+    return made;
+}
+
+namespace {
+
+template <class T>
+void Collect(engine::GameObject* go, const char* tag, std::vector<engine::Handle<T>>& out) {
+    if (!go) return;
+    if (go->CompareTag(tag)) {
+        if constexpr (std::is_same_v<T, engine::GameObject>)
+            out.emplace_back(go);
+        else if (auto* c = go->GetComponent<T>())
+            out.emplace_back(c);
+    }
+    for (int i = 0; i < go->transform()->childCount(); ++i) Collect(go->transform()->GetChild(i)->gameObject(), tag, out);
+}
+
+}  // namespace
+
+void MatchInfo::Init(int index, bool isTeamPlay, int totalPlayersNum, const std::string& name, int minScore,
+                     int maxScore, bool hasFractionalScore, int minBagScore, int maxBagScore, int games,
+                     const std::string& scene, engine::ScreenOrientation sceneOrientation) {
+    engine::Handle<engine::GameObject> layout = ConfigurationObj;
+    if (isTeamPlay)
+        layout = TeamConfig;
+    else if (totalPlayersNum == 2)
+        layout = TwoPlayerConfig;
+    else if (totalPlayersNum == 3)
+        layout = ThreePlayerConfig;
+    else if (totalPlayersNum == 4)
+        layout = FourPlayerConfig;
+    else if (totalPlayersNum == 5)
+        layout = FivePlayerConfig;
+    for (auto* other : {&TeamConfig, &TwoPlayerConfig, &ThreePlayerConfig, &FourPlayerConfig, &FivePlayerConfig})
+        if (*other && *other != layout) (*other)->SetActive(false);
+    ConfigurationObj = layout;
+    if (layout) layout->SetActive(true);
+
+    avatars.clear();
+    scoreLabels.clear();
+    Collect(layout.get(), AVATAR_TAG, avatars);
+    Collect(layout.get(), SCORE_TAG, scoreLabels);
+
+    gameName = name;
+    if (GameName) GameName->SetText(name);
+    for (std::size_t i = 0; i < avatars.size(); ++i) {
+        engine::Transform* nameObject = avatars[i]->transform()->Find("Name");
+        if (auto* label = nameObject ? nameObject->gameObject()->GetComponent<engine::Text>() : nullptr)
+            label->SetText(LiveProfiles::GetNameByIndex(index + static_cast<int>(i)));
+        engine::Transform* picture = avatars[i]->transform()->Find("Picture");
+        if (auto* image = picture ? picture->gameObject()->GetComponent<engine::Image>() : nullptr)
+            image->sprite = LiveProfiles::GetPictureByIndex(index + static_cast<int>(i));
+    }
+
+    const int columns = isTeamPlay ? 2 : static_cast<int>(scoreLabels.size());
+    scores = InventedScores::Make(columns, games, minScore, maxScore, hasFractionalScore, minBagScore, maxBagScore);
+    if (isTeamPlay) {
+        if (!scoreLabels.empty() && columns == 2) {
+            auto total = [&](int c) {
+                return hasFractionalScore ? FormatN1(scores.fractionalTotals[c]) : std::to_string(scores.totals[c]);
+            };
+            scoreLabels.front()->SetText("(" + total(0) + " / " + total(1) + ")");
+        }
+    } else {
+        for (int c = 0; c < columns; ++c)
+            scoreLabels[c]->SetText(
+                FormatN1(hasFractionalScore ? scores.fractionalTotals[c] : static_cast<double>(scores.totals[c])));
+    }
+
+    minScoreLimit = minScore;
+    maxScoreLimit = maxScore;
+    gameCount = games;
+    sceneToLoad = scene;
+    orientation = sceneOrientation;
+
+    viewCount = GameRandom::Range(0, 600);
+    viewStep = GameRandom::Range(2.0f, 10.0f);
+    CancelInvoke("SetViewCount");
+    engine::Handle<MatchInfo> self(this);
+    InvokeRepeating("SetViewCount", 0.2f, viewStep, [self] {
+        if (self) self->SetViewCount();
+    });
+
+    if (MainButton) {
+        MainButton->onClick.RemoveAllListeners();
+        MainButton->onClick.AddListener([self] {
+            if (self) self->OnTapped();
+        });
+    }
+}
+
+void MatchInfo::SetViewCount() {
+    if (viewCount < 0) viewCount = 0;
+    if (Views) Views->SetText(std::to_string(viewCount));
+    viewCount += GameRandom::Range(-10, 10);
+}
+
+void MatchInfo::OnDisable() { CancelInvoke("SetViewCount"); }
+
+void MatchInfo::OnTapped() {
+    TV_MatchData* holder = TV_MatchData::instance.get();
+    if (!holder) {
+        engine::Debug::LogError("No live-match holder to hand the match to");
+        return;
+    }
+    std::vector<float> totals(scores.fractionalTotals.begin(), scores.fractionalTotals.end());
+    holder->SetData(gameName, avatars, scores.perGame, totals, scores.bagPerGame, minScoreLimit, maxScoreLimit,
+                    gameCount, viewCount, sceneToLoad, orientation);
+    if (auto* loader = Korvel::SceneLoader::instance.get()) loader->LoadGameScene(sceneToLoad, orientation);
+}
+
+}  // namespace RIZUVO
