@@ -4,7 +4,10 @@
 #include <array>
 #include <utility>
 
+#include "app/chat/CommonConfettiController.h"
+#include "app/chat/KorvelParticalController.h"
 #include "app/util/GameRandom.h"
+#include "app/util/ShakeController.h"
 #include "cardgame/kit/CardPool.h"
 #include "cardgame/kit/GameManager.h"
 #include "cardgame/rules/KorvelUtility.h"
@@ -879,6 +882,8 @@ void KorvelGame::RevealTrump(Action callback) {
     view.SetEyeButton(false);
     view.RevealTrumpCard();
     Sound("TRUMP_BREAK");
+    if (auto* shake = ShakeController::instance.get()) shake->SetRippleEffect({0, 0, 0}, 1);
+    if (auto* effects = KorvelParticalController::Get()) effects->PlayTrumpCardParticle();
     ZUNDRA_KIT::Round::isRevealTrump = true;
     Sound("TRUMP_REVEAL");
     if (noTrumpInATeam) {
@@ -913,6 +918,7 @@ void KorvelGame::RevealTrump(Action callback) {
                     Sound("LOSE_MATCH");
                 } else {
                     Sound("MATCH_WIN");
+                    if (auto* confetti = CommonConfettiController::instance.get()) confetti->PlayShericalExplotion();
                 }
                 GetUIManager().ShowMarriageIcon(s);
                 GetUIManager().ShowMarriagePanel(std::string(kPairHolder[s]) + " got Marriage !", bidText, callback);
@@ -974,6 +980,8 @@ bool KorvelGame::ProceedToNextRound() {
         const bool counted = p == 0 && Mode() != GameMode::LUCKY_ROUND;
         if (counted) Achievement(static_cast<int>(AllAchievementPropertyIDs::SINGLE_HAND_PLAY));
         allTeamData.Of(p).score = 28;
+        if (p % 2 == 0)
+            if (auto* confetti = CommonConfettiController::instance.get()) confetti->PlayConeExplotion();
         if (p % 2 == 0 && counted) Achievement(static_cast<int>(AllAchievementPropertyIDs::SINGLE_HAND_WIN));
         gameStarterIndex = p;
         SetStarterForced();

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <utility>
 
+#include "app/chat/KorvelParticalController.h"
 #include "app/util/GameRandom.h"
 #include "cardgame/kit/GameManager.h"
 #include "cardgame/rules/KorvelUtility.h"
@@ -23,6 +24,14 @@ using ZUNDRA_KIT::PlayerType;
 
 namespace {
 constexpr const char* kShownNames[] = {"You", "Opponent (Right)", "Your TeamMate", "Opponent (Left)"};
+
+void PlayTimeBurst(int seat) {
+    if (auto* effects = KorvelParticalController::Get()) effects->PlayTimeBurst(seat);
+}
+
+void StopTimeBurst() {
+    if (auto* effects = KorvelParticalController::Get()) effects->StopTimeBurst();
+}
 }  // namespace
 
 KorvelGame* KorvelPlayer::game() const { return KorvelGame::instance.get(); }
@@ -41,7 +50,14 @@ std::string KorvelPlayer::ShownName() const {
     return indexInPlayerPool >= 0 && indexInPlayerPool < 4 ? kShownNames[indexInPlayerPool] : "";
 }
 
+CHAT_SYSTEM::ChatVisual* KorvelPlayer::GetChatVisual() const {
+    if (chatVisual) return chatVisual.get();
+    const auto* pool = Pool();
+    return pool && pool->ChatEmotes ? pool->ChatEmotes->GetComponent<CHAT_SYSTEM::ChatVisual>() : nullptr;
+}
+
 void KorvelPlayer::Start() {
+    chatVisual = GetChatVisual();
     if (auto* pool = Pool()) {
         engine::Handle<KorvelPlayer> self(this);
         matchNotFound_ = pool->OnMatchNotFound.Add([self] {
@@ -83,6 +99,7 @@ void KorvelPlayer::SortCards(bool sync) {
 void KorvelPlayer::OnCardsSet() {
     StopTurnTimer();
     if (game()) view().SetTurnIndicator(false);
+    StopTimeBurst();
     seventhCard.reset();
     hasSeventhCard = false;
     pendingPlayAction = nullptr;
@@ -492,6 +509,7 @@ void KorvelPlayer::StopTurnTimer() {
 
 void KorvelPlayer::CommonTurnStart() {
     engine::Debug::Log("Turn of seat " + std::to_string(indexInPlayerPool));
+    if (indexInPlayerPool == 0) PlayTimeBurst(0);
     HaltPlaying = false;
     if (game() && game()->isTvMatch) view().ShowAvatarLoad(indexInPlayerPool);
 }
@@ -600,6 +618,7 @@ bool KorvelPlayer::ChooseCard(const CardRef& card) {
     if (std::find(Hand().begin(), Hand().end(), card) == Hand().end()) return false;
     KorvelGame* g = game();
     view().SetTurnIndicator(false);
+    StopTimeBurst();
     view().SetTrumpButton(false, nullptr);
     view().SetSkipButton(false);
     view().HideEmojiPanel();
@@ -652,7 +671,9 @@ void KorvelPlayer::BotTurn(const ZUNDRA_KIT::RoundList& previous, const ZUNDRA_K
                 if (!self) return;
                 self->view().HideAvatarLoad(self->indexInPlayerPool);
                 self->pendingPlayAction = nullptr;
+                const int seat = self->indexInPlayerPool;
                 if (handOver) handOver(cards);
+                PlayTimeBurst(seat);
             }));
             return;
         }
@@ -660,7 +681,9 @@ void KorvelPlayer::BotTurn(const ZUNDRA_KIT::RoundList& previous, const ZUNDRA_K
         view().HideAvatarLoad(indexInPlayerPool);
     }
     pendingPlayAction = nullptr;
+    const int seat = indexInPlayerPool;
     if (handOver) handOver(play.played);
+    PlayTimeBurst(seat);
 }
 
 void KorvelPlayer::OnCardsPlayed(const CardList& cards, std::function<void()> finish) {

@@ -9,6 +9,8 @@
 #include <set>
 #include <string>
 
+#include "app/chat/ChatVisual.h"
+#include "app/chat/IPlayerChat.h"
 #include "cardgame/kit/CardPool.h"
 #include "cardgame/kit/IPlayerCall.h"
 #include "cardgame/kit/Player.h"
@@ -20,7 +22,10 @@ namespace Korvel {
 class KorvelGame;
 class IKorvelTableView;
 
-class KorvelPlayer final : public ZUNDRA_KIT::Player, public ZUNDRA_KIT::IPlayerCall, public KorvelSeatHand {
+class KorvelPlayer final : public ZUNDRA_KIT::Player,
+                           public ZUNDRA_KIT::IPlayerCall,
+                           public CHAT_SYSTEM::IPlayerChat,
+                           public KorvelSeatHand {
 public:
     using Action = std::function<void()>;
     using Challenges = SeatChallenges;
@@ -33,6 +38,13 @@ public:
     int Call() const override { return call_; }
     void Call(int value) override { call_ = value; }
     void BidCall(std::function<void()> done) override;
+
+    // Chat slots.
+    bool IsClientPlayer() const override { return playerType == ZUNDRA_KIT::PlayerType::CLIENT; }
+    /// The view of the hand layout's emote object.
+    CHAT_SYSTEM::ChatVisual* GetChatVisual() const override;
+    CHAT_SYSTEM::EmotionValues GetEmotions() const override { return MyEmotions; }
+    void SetEmotions(const CHAT_SYSTEM::EmotionValues& values) override { MyEmotions = values; }
 
     // Hand keeping and deal steps.
     void AddCards(const ZUNDRA_KIT::CardList& cards);
@@ -105,6 +117,8 @@ public:
     std::string firstCardSet, secondCardSet;
     std::function<void(const ZUNDRA_KIT::CardList&)> pendingPlayAction;
     bool isResuming = false;
+    CHAT_SYSTEM::EmotionValues MyEmotions;
+    engine::Handle<CHAT_SYSTEM::ChatVisual> chatVisual;
 
 private:
     void Start() override;
