@@ -173,6 +173,8 @@ void KorvelGameController::StartFreshFirstDeal() {
 }
 
 void KorvelGameController::OnGameControllerInitialized() {
+    // A watched match has no session file: nothing can save over the player's match or delete it (a restart).
+    if (watched_) SessionDataLocation.clear();
     engine::Handle<KorvelGameController> self(this);
     switch (Mode()) {
         case GameMode::MINI:

@@ -53,7 +53,8 @@ int GameController::FinishedDealsModuloSeats() const {
 }
 
 bool GameController::LoadGameData() {
-    if (!resumeGame) return false;
+    // A match that is not saved (another mode, a watched match) has nothing to resume and leaves the file alone.
+    if (!resumeGame || !shouldSaveGameData) return false;
     engine::Debug::Log("Trying to read previously saved game data");
     if (!engine::FileIO::Exists(SessionDataLocation)) {
         engine::Debug::Log("No previously saved game data found. It will be a fresh start");
