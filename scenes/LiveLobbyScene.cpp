@@ -2,6 +2,8 @@
 
 #include <string>
 
+#include "app/table/AvatarUI.h"
+#include "app/table/ProfileLoader.h"
 #include "app/table/TableLayout.h"
 #include "app/ui/ButtonSound.h"
 #include "app/ui/UiBuild.h"
@@ -39,6 +41,7 @@ constexpr Color kCardEdge{0.30f, 0.36f, 0.58f, 1};
 constexpr Color kPaper{0.97f, 0.95f, 0.90f, 1};
 constexpr Color kMuted{0.70f, 0.74f, 0.86f, 1};
 constexpr Color kLiveRed{0.86f, 0.16f, 0.20f, 1};
+constexpr float kCardAvatar = 110;  // disc diameter of a card's avatar
 
 engine::Text* Text(const std::string& name, GameObject* parent, Vector2 size, Vector2 at, const std::string& text,
                    float fontSize, Color color, bool bold = false,
@@ -64,14 +67,14 @@ engine::Text* ScoreLabel(GameObject* parent, Vector2 at, Vector2 size, float fon
 
 // One row of players, each with a score label under its avatar.
 GameObject* RowLayout(const std::string& name, GameObject* card, int players) {
-    GameObject* layout = Box(name, card, {980, 200}, {0, -40});
-    const float spread = players == 5 ? 196 : players == 4 ? 240 : players == 3 ? 300 : 400;
-    const float scale = players == 5 ? 0.74f : 0.84f;
+    GameObject* layout = Box(name, card, {980, 240}, {0, -38});
+    const float spread = players == 5 ? 192 : players == 4 ? 236 : players == 3 ? 300 : 400;
+    const float scale = players == 5 ? 0.8f : 0.9f;
     for (int i = 0; i < players; ++i) {
         const float x = (static_cast<float>(i) - (players - 1) / 2.0f) * spread;
-        GameObject* seat = Box("Player" + std::to_string(i), layout, {250 * scale, 190}, {x, 0});
-        MakeLiveAvatar("Avatar", seat, {0, 35}, scale);
-        ScoreLabel(seat, {0, -62}, {200, 56}, 40);
+        GameObject* seat = Box("Player" + std::to_string(i), layout, {190, 240}, {x, 0});
+        MakeLiveAvatar("Avatar", seat, {0, 22}, scale);
+        ScoreLabel(seat, {0, -100}, {190, 44}, 36);
     }
     layout->SetActive(false);
     return layout;
@@ -79,33 +82,33 @@ GameObject* RowLayout(const std::string& name, GameObject* card, int players) {
 
 // Two partnerships facing each other, the match score between them.
 GameObject* TeamLayout(GameObject* card) {
-    GameObject* layout = Box("TeamConfig", card, {980, 200}, {0, -40});
-    const float xs[] = {-365, -170, 170, 365};
-    for (int i = 0; i < 4; ++i) MakeLiveAvatar("Avatar" + std::to_string(i), layout, {xs[i], 0}, 0.76f);
-    Text("Versus", layout, {120, 40}, {0, 48}, "TEAMS", 28, kMuted, true);
-    ScoreLabel(layout, {0, -12}, {170, 70}, 44);
+    GameObject* layout = Box("TeamConfig", card, {980, 240}, {0, -38});
+    const float xs[] = {-390, -212, 212, 390};
+    for (int i = 0; i < 4; ++i) MakeLiveAvatar("Avatar" + std::to_string(i), layout, {xs[i], 0}, 0.95f);
+    Text("Versus", layout, {200, 40}, {0, 44}, "TEAMS", 28, kMuted, true);
+    ScoreLabel(layout, {0, -10}, {200, 70}, 46);
     layout->SetActive(false);
     return layout;
 }
 
 // The card template: header, five layouts, the viewer count; the whole card is its button.
 MatchInfo* MakeCardTemplate(GameObject* parent) {
-    GameObject* card = Box("MatchCard", parent, {1000, 300});
-    Paint(Box("Edge", card, {1008, 308}), kCardEdge, "ui/round")->raycastTarget = false;
+    GameObject* card = Box("MatchCard", parent, {1000, 316});
+    Paint(Box("Edge", card, {1008, 324}), kCardEdge, "ui/round")->raycastTarget = false;
     Paint(card, kCard, "ui/round");
     auto* info = card->AddComponent<MatchInfo>();
     info->MainButton = card->AddComponent<engine::Button>();
     card->AddComponent<Korvel::ButtonSound>();
 
-    info->GameName = Text("GameName", card, {560, 64}, {-180, 104}, "", 44, kPaper, true, engine::TextAnchor::MiddleLeft);
-    GameObject* live = Box("Live", card, {130, 50}, {405, 106});
+    info->GameName = Text("GameName", card, {560, 64}, {-180, 118}, "", 44, kPaper, true, engine::TextAnchor::MiddleLeft);
+    GameObject* live = Box("Live", card, {130, 50}, {405, 120});
     Paint(live, kLiveRed, "ui/pill")->raycastTarget = false;
     Label(live, "LIVE", 30, kPaper, engine::FontStyle::Bold);
-    GameObject* watching = Box("Watching", card, {250, 50}, {215, 106});
+    GameObject* watching = Box("Watching", card, {250, 50}, {215, 120});
     Paint(Box("Eye", watching, {34, 34}, {-105, 0}), kMuted, "icon/profile")->raycastTarget = false;
     info->Views = Text("Views", watching, {110, 50}, {-30, 0}, "0", 34, kPaper, true, engine::TextAnchor::MiddleRight);
     Text("Label", watching, {110, 50}, {62, 0}, "watching", 28, kMuted);
-    Paint(Box("Rule", card, {940, 3}, {0, 70}), Color{1, 1, 1, 0.12f})->raycastTarget = false;
+    Paint(Box("Rule", card, {940, 3}, {0, 88}), Color{1, 1, 1, 0.12f})->raycastTarget = false;
 
     info->TeamConfig = TeamLayout(card);
     info->TwoPlayerConfig = RowLayout("TwoPlayerConfig", card, 2);
@@ -154,14 +157,16 @@ GameObject* MakeOverlayButton(GameObject* parent) {
 }  // namespace
 
 GameObject* MakeLiveAvatar(const std::string& name, GameObject* parent, Vector2 at, float scale) {
-    GameObject* avatar = Box(name, parent, {250, 125}, at);
-    avatar->SetTag(MatchInfo::AVATAR_TAG);
-    avatar->transform()->SetLocalScale({scale, scale, 1});
-    Paint(avatar, Color{0, 0, 0, 0.45f}, "ui/pill")->raycastTarget = false;
-    Paint(Box("Picture", avatar, {104, 104}, {-66, 0}), engine::Color::white(), "avatar/500")->raycastTarget = false;
-    Paint(Box("Frame", avatar, {120, 120}, {-66, 0}), Korvel::TableLayout::kGold, "ui/ring")->raycastTarget = false;
-    Text("Name", avatar, {140, 56}, {56, 0}, "", 32, kPaper, true);
-    return avatar;
+    Korvel::AvatarUI* avatar = Korvel::AvatarUI::Build(parent->transform(), nullptr, kCardAvatar, name);
+    GameObject* go = avatar->gameObject();
+    go->transform()->SetAnchoredPosition(at);
+    go->transform()->SetLocalScale({scale, scale, 1});
+    // On a card the whole card is the button: the avatar's own disc takes no touches.
+    if (engine::Transform* disc = go->transform()->Find("Avatar/Disc")) {
+        if (auto* image = disc->gameObject()->GetComponent<engine::Image>()) image->raycastTarget = false;
+        if (auto* button = disc->gameObject()->GetComponent<engine::Button>()) button->SetEnabled(false);
+    }
+    return go;
 }
 
 std::vector<LiveMatchData> LiveMatchTemplates() {
@@ -194,8 +199,9 @@ void BuildLiveLobbyScene(engine::Scene&) {
     Paint(Stretch("Shade", canvas), Color{0, 0, 0, 0.35f})->raycastTarget = false;
     auto* lobby = canvas->AddComponent<RIZUVO::TvLobbyLoader>();
     lobby->AllMatchData = LiveMatchTemplates();
+    Korvel::ProfileLoader::Build(canvas->transform());
 
-    GameObject* top = Box("TopBar", canvas, {1080, 180}, {0, 870});
+    GameObject* top = Box("TopBar", canvas, {1080, 160}, {0, 880});
     Paint(top, kInk)->raycastTarget = false;
     engine::Button* back = Korvel::TableLayout::MakeButton("BackButton", top->transform(), {120, 120}, {-450, -5},
                                                           Color{1, 1, 1, 0.12f}, "");
@@ -207,19 +213,19 @@ void BuildLiveLobbyScene(engine::Scene&) {
     Text("Title", top, {600, 90}, {0, -5}, "LIVE MATCHES", 64, kPaper, true);
     GameObject* dot = Box("LiveDot", top, {30, 30}, {270, -5});
     Paint(dot, kLiveRed, "ui/circle")->raycastTarget = false;
-    Text("Subtitle", canvas, {980, 60}, {0, 735}, "Tables playing right now. Tap one to watch.", 36, kMuted);
+    Text("Subtitle", canvas, {980, 60}, {0, 762}, "Tables playing right now. Tap one to watch.", 36, kMuted);
 
     lobby->WaitTxt = Text("WaitText", canvas, {900, 80}, {0, 0}, "Looking for live matches...", 48, kPaper, true);
 
-    GameObject* content = Box("Content", canvas, {1000, 1560}, {0, -100});
+    GameObject* content = Box("Content", canvas, {1000, 1670}, {0, -125});
     auto* column = content->AddComponent<engine::VerticalLayoutGroup>();
-    column->spacing = 24;
+    column->spacing = 12;
     column->childAlignment = engine::TextAnchor::UpperCenter;
     column->childForceExpandWidth = false;
     column->childForceExpandHeight = false;
     lobby->Content = content->transform();
 
-    GameObject* templates = Box("Templates", canvas, {1000, 300});
+    GameObject* templates = Box("Templates", canvas, {1000, 316});
     lobby->MatchInfoPrefab = MakeCardTemplate(templates);
 
     // The live-match holder's template with the cover and overlay it carries to the table.

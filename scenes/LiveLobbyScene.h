@@ -16,7 +16,7 @@ inline const std::string kLiveLobbyScene = "rizuvo_game_scene";
 std::vector<RIZUVO::LiveMatchData> LiveMatchTemplates();
 void BuildLiveLobbyScene(engine::Scene& scene);
 
-/// An avatar widget of a card: a portrait and a name on a pill, 250 x 125.
+/// An avatar widget of a card: the seat avatar widget, smaller, its disc passing touches to the card.
 engine::GameObject* MakeLiveAvatar(const std::string& name, engine::GameObject* parent, engine::Vector2 at, float scale);
 
 }  // namespace scenes

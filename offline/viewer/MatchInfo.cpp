@@ -1,15 +1,14 @@
 #include "offline/viewer/MatchInfo.h"
 
 #include <cmath>
-#include <type_traits>
 
 #include "app/shell/SceneLoader.h"
 #include "app/util/GameRandom.h"
 #include "engine/core/Transform.h"
-#include "engine/ui/Image.h"
 #include "engine/storage/Log.h"
 #include "offline/TV_MatchData.h"
-#include "offline/viewer/LiveProfiles.h"
+#include "app/table/AvatarUI.h"
+#include "app/table/ProfileLoader.h"
 
 namespace RIZUVO {
 
@@ -69,16 +68,11 @@ InventedScores InventedScores::Make(int columns, int games, int minScore, int ma
 
 namespace {
 
-template <class T>
-void Collect(engine::GameObject* go, const char* tag, std::vector<engine::Handle<T>>& out) {
+void CollectScores(engine::GameObject* go, std::vector<engine::Handle<engine::Text>>& out) {
     if (!go) return;
-    if (go->CompareTag(tag)) {
-        if constexpr (std::is_same_v<T, engine::GameObject>)
-            out.emplace_back(go);
-        else if (auto* c = go->GetComponent<T>())
-            out.emplace_back(c);
-    }
-    for (int i = 0; i < go->transform()->childCount(); ++i) Collect(go->transform()->GetChild(i)->gameObject(), tag, out);
+    if (go->CompareTag(MatchInfo::SCORE_TAG))
+        if (auto* label = go->GetComponent<engine::Text>()) out.emplace_back(label);
+    for (int i = 0; i < go->transform()->childCount(); ++i) CollectScores(go->transform()->GetChild(i)->gameObject(), out);
 }
 
 }  // namespace
@@ -104,19 +98,20 @@ void MatchInfo::Init(int index, bool isTeamPlay, int totalPlayersNum, const std:
 
     avatars.clear();
     scoreLabels.clear();
-    Collect(layout.get(), AVATAR_TAG, avatars);
-    Collect(layout.get(), SCORE_TAG, scoreLabels);
+    if (layout)
+        for (auto* avatar : layout->GetComponentsInChildren<Korvel::AvatarUI>(true)) avatars.emplace_back(avatar->gameObject());
+    CollectScores(layout.get(), scoreLabels);
 
     gameName = name;
     if (GameName) GameName->SetText(name);
-    for (std::size_t i = 0; i < avatars.size(); ++i) {
-        engine::Transform* nameObject = avatars[i]->transform()->Find("Name");
-        if (auto* label = nameObject ? nameObject->gameObject()->GetComponent<engine::Text>() : nullptr)
-            label->SetText(LiveProfiles::GetNameByIndex(index + static_cast<int>(i)));
-        engine::Transform* picture = avatars[i]->transform()->Find("Picture");
-        if (auto* image = picture ? picture->gameObject()->GetComponent<engine::Image>() : nullptr)
-            image->sprite = LiveProfiles::GetPictureByIndex(index + static_cast<int>(i));
-    }
+    if (const auto* profiles = Korvel::ProfileLoader::instance.get())
+        for (std::size_t i = 0; i < avatars.size(); ++i) {
+            auto* widget = avatars[i]->GetComponent<Korvel::AvatarUI>();
+            const int profile = index + static_cast<int>(i);
+            if (engine::Text* label = widget->GetAvatarText()) label->SetText(profiles->GetNameByIndex(profile));
+            if (const std::string picture = profiles->GetProfilePicByIndex(profile); !picture.empty())
+                widget->SetSpriteAvatar(picture);
+        }
 
     const int columns = isTeamPlay ? 2 : static_cast<int>(scoreLabels.size());
     scores = InventedScores::Make(columns, games, minScore, maxScore, hasFractionalScore, minBagScore, maxBagScore);

@@ -36,8 +36,6 @@ std::string FormatN1(double value);
 class MatchInfo final : public engine::Behaviour {
 public:
     static constexpr const char* SCORE_TAG = "TV_Player_Score";
-    /// The tag of a layout's avatar widgets (each with a name label named "Name").
-    static constexpr const char* AVATAR_TAG = "TV_Player_Avatar";
 
     void Init(int index, bool isTeamPlay, int totalPlayersNum, const std::string& gameName, int minScoreLimit,
               int maxScoreLimit, bool hasFractionalScore, int minBagScore, int maxBagScore, int gameCount,
@@ -55,6 +53,7 @@ public:
 
     // What Init made, handed to the holder on a tap.
     std::string gameName;
+    /// The layout's avatar widgets (objects with an AvatarUI), in layout order.
     std::vector<engine::Handle<engine::GameObject>> avatars;
     std::vector<engine::Handle<engine::Text>> scoreLabels;
     InventedScores scores;

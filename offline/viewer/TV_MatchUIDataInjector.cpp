@@ -3,6 +3,8 @@
 #include "app/shell/BackButtonPressHandler.h"
 #include "app/shell/ConfirmationPanel.h"
 #include "app/shell/SceneLoader.h"
+#include "app/table/AvatarUI.h"
+#include "app/table/ProfileLoader.h"
 #include "app/ui/GlobalSettings.h"
 #include "app/util/GameRandom.h"
 #include "engine/core/Transform.h"
@@ -52,13 +54,15 @@ void TV_MatchUIDataInjector::SetUp() {
     if (counting_) StopRoutine(counting_);
     counting_ = StartRoutine(CountViewers());
 
+    // The table's own invented bots give way to the card's players.
+    if (auto* profiles = Korvel::ProfileLoader::instance.get()) engine::Object::Destroy(profiles);
     for (std::size_t i = 0; i < AllAvatarHolders.size(); ++i) {
         engine::GameObject* seat = AllAvatarHolders[i].get();
         engine::GameObject* avatar = holder->AllAvatars[i].get();
         if (!seat || !avatar) continue;
         for (int c = seat->transform()->childCount() - 1; c >= 0; --c) {
             engine::GameObject* child = seat->transform()->GetChild(c)->gameObject();
-            if (child->CompareTag("TV_Player_Avatar") && child != avatar) engine::Object::Destroy(child);
+            if (child != avatar && child->GetComponent<Korvel::AvatarUI>()) engine::Object::Destroy(child);
         }
         avatar->transform()->SetParent(seat->transform(), false);
         avatar->transform()->SetLocalPosition({0, 0, 0});

@@ -6,7 +6,7 @@
 #include "engine/core/Transform.h"
 #include "engine/storage/Log.h"
 #include "offline/TV_MatchData.h"
-#include "offline/viewer/LiveProfiles.h"
+#include "app/table/ProfileLoader.h"
 #include "offline/viewer/MatchInfo.h"
 
 namespace RIZUVO {
@@ -47,7 +47,10 @@ engine::Routine TvLobbyLoader::ListMatches() {
         engine::Debug::LogError("WaitText is null !!!!!!!!!");
     if (AllMatchData.empty() || !MatchInfoPrefab) co_return;
     const int count = GameRandom::Range(1, 6);
-    LiveProfiles::MakeProfiles(5 * count);
+    if (auto* profiles = Korvel::ProfileLoader::instance.get())
+        profiles->MakeProfiles(5 * count);
+    else
+        engine::Debug::LogError("Profile loader is null !!!!!!!!!");
     for (int i = 0; i < count; ++i) {
         const LiveMatchData& t = AllMatchData[static_cast<std::size_t>(
             GameRandom::Range(0, static_cast<int>(AllMatchData.size())))];

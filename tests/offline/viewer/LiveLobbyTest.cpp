@@ -14,7 +14,8 @@
 #include "offline/TV_MatchData.h"
 #include "platform/device/Device.h"
 #include "offline/viewer/LiveMatchData.h"
-#include "offline/viewer/LiveProfiles.h"
+#include "app/table/AvatarUI.h"
+#include "app/table/ProfileLoader.h"
 #include "offline/viewer/MatchInfo.h"
 #include "offline/viewer/TvLobbyLoader.h"
 #include "scenes/LiveLobbyScene.h"
@@ -125,6 +126,9 @@ protected:
         card->gameObject()->SetActive(true);
         return card;
     }
+    static std::string NameOf(engine::GameObject* avatar) {
+        return avatar->GetComponent<Korvel::AvatarUI>()->GetAvatarText()->text();
+    }
     static std::vector<std::string> Scores(MatchInfo* card) {
         std::vector<std::string> out;
         for (const auto& label : card->scoreLabels) out.push_back(label->text());
@@ -153,8 +157,7 @@ TEST_F(LiveLobby, ListsOneToFiveCardsOnlyAfterItsWaitWithAFreshHolder) {
         EXPECT_LE(lobby->cards.size(), 5u);
         for (const auto& card : lobby->cards) {
             EXPECT_EQ(card->avatars.size(), 4u);
-            for (const auto& avatar : card->avatars)
-                EXPECT_FALSE(avatar->transform()->Find("Name")->gameObject()->GetComponent<engine::Text>()->text().empty());
+            for (const auto& avatar : card->avatars) EXPECT_FALSE(NameOf(avatar.get()).empty());
             // Team play with whole scores: "(a / b)" from the column totals.
             const auto& t = card->scores.totals;
             EXPECT_EQ(card->scoreLabels.front()->text(),
@@ -168,7 +171,9 @@ TEST_F(LiveLobby, ListsOneToFiveCardsOnlyAfterItsWaitWithAFreshHolder) {
 
 TEST_F(LiveLobby, EachLayoutShowsItsTotalsAsTheCardAsks) {
     Open(5);
-    RIZUVO::LiveProfiles::MakeProfiles(10);
+    Korvel::ProfileLoader* profiles = Korvel::ProfileLoader::instance.get();
+    ASSERT_NE(profiles, nullptr);
+    profiles->MakeProfiles(10);
     struct Case {
         const char* what;
         bool team;
@@ -193,8 +198,8 @@ TEST_F(LiveLobby, EachLayoutShowsItsTotalsAsTheCardAsks) {
         EXPECT_EQ(card->avatars.size(), static_cast<std::size_t>(c.players));
         EXPECT_EQ(card->GameName->text(), "Korvel Test");
         EXPECT_TRUE(card->ConfigurationObj->activeSelf());
-        const std::string first = card->avatars[0]->transform()->Find("Name")->gameObject()->GetComponent<engine::Text>()->text();
-        EXPECT_EQ(first, RIZUVO::LiveProfiles::GetNameByIndex(5));
+        for (std::size_t i = 0; i < card->avatars.size(); ++i)
+            EXPECT_EQ(NameOf(card->avatars[i].get()), profiles->GetNameByIndex(5 + static_cast<int>(i)));
         EXPECT_EQ(card->scores.perGame.size(), static_cast<std::size_t>(c.games));
     }
 }
