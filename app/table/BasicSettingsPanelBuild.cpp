@@ -21,6 +21,7 @@ constexpr float kRestX = 540 - kDrawerWidth / 2;
 constexpr float kAwayX = 540 + kDrawerWidth / 2 + 20;
 constexpr float kSlideIn = 0.3f;
 constexpr float kSlideOut = 0.25f;
+constexpr Color kDrawer{0.09f, 0.11f, 0.19f, 1};
 constexpr Color kRow{0.17f, 0.21f, 0.33f, 1};
 constexpr Color kSoft{0.74f, 0.77f, 0.86f, 1};
 
@@ -90,8 +91,9 @@ BasicSettingsPanel* BasicSettingsPanel::Build(engine::Transform* parent) {
     backdrop->AddComponent<engine::Button>()->onClick.AddListener(bind(&BasicSettingsPanel::OnBlackBackgroundClicked));
 
     GameObject* menu = Box("Menu", root->transform(), {kDrawerWidth, 1920}, {kAwayX, 0});
-    Paint(menu, kPanel, "ui/round");
+    Paint(menu, kDrawer);
     engine::Transform* m = menu->transform();
+    Paint(Box("Edge", m, {6, 1920}, {-kDrawerWidth / 2 + 3, 0}), kGold)->raycastTarget = false;
 
     // Heading, close button and the version line with its copy button.
     Icon(m, "settings", {-320, 830}, 78, kGold);
