@@ -1,5 +1,7 @@
 #include "scenes/OfflineTableScene.h"
 
+#include "scenes/OfflineTableParts.h"
+
 #include <array>
 #include <string>
 
@@ -27,7 +29,7 @@
 #include "offline/KorvelCallSystem.h"
 #include "offline/KorvelGame.h"
 #include "offline/KorvelGameController.h"
-#include "offline/KorvelUIManager.h"
+#include "offline/table/KorvelUIManager.h"
 #include "platform/device/LaunchIntent.h"
 
 namespace scenes {
@@ -38,45 +40,7 @@ using engine::Color;
 using engine::GameObject;
 using engine::Vector2;
 using Korvel::KorvelUIManager;
-
-constexpr Color kInk{0.07f, 0.09f, 0.13f, 1};
-constexpr Color kPaper{0.97f, 0.95f, 0.90f, 1};
-constexpr Color kGold{0.85f, 0.69f, 0.22f, 1};
-constexpr Color kGreen{0.16f, 0.55f, 0.33f, 1};
-constexpr Color kRed{0.72f, 0.20f, 0.18f, 1};
-constexpr Color kShade{0, 0, 0, 0.55f};
-constexpr Color kWhite{1, 1, 1, 1};
-
-// Objects of the table, each a rectangle of `size` centred at `at` from its parent's centre.
-struct Layout {
-    static GameObject* Rect(const std::string& name, GameObject* parent, Vector2 size, Vector2 at = {0, 0}) {
-        return Korvel::UiBuild::Box(name, parent, size, at);
-    }
-    static GameObject* Full(const std::string& name, GameObject* parent) {
-        return Korvel::UiBuild::Stretch(name, parent);
-    }
-    static engine::Image* Fill(GameObject* go, Color color, const std::string& sprite = "ui/round") {
-        return Korvel::UiBuild::Paint(go, color, sprite);
-    }
-    static engine::Text* Write(GameObject* go, const std::string& text, float size, Color color, bool bold = false) {
-        const auto style = bold ? engine::FontStyle::Bold : engine::FontStyle::Normal;
-        return Korvel::UiBuild::Label(go, text, size, color, style);
-    }
-    static engine::Text* TextAt(const std::string& name, GameObject* parent, Vector2 size, Vector2 at,
-                                const std::string& text, float fontSize, Color color, bool bold = false) {
-        return Write(Rect(name, parent, size, at), text, fontSize, color, bold);
-    }
-    static engine::Button* Press(const std::string& name, GameObject* parent, Vector2 size, Vector2 at, Color color,
-                                 const std::string& text, std::function<void()> onClick, float fontSize = 44) {
-        GameObject* go = Rect(name, parent, size, at);
-        Fill(go, color, "ui/pill");
-        auto* button = go->AddComponent<engine::Button>();
-        go->AddComponent<Korvel::ButtonSound>();
-        Write(Full("Text", go), text, fontSize, kWhite, true);
-        if (onClick) button->onClick.AddListener(std::move(onClick));
-        return button;
-    }
-};
+using namespace table;
 
 Korvel::GameMode ModeFromIntent() {
     const auto extra = platform::LaunchIntent::Current().GetStringExtra(kModeExtra);
@@ -88,22 +52,6 @@ Korvel::GameMode ModeFromIntent() {
                               Korvel::GameModeName(Korvel::OfflineSession::CurrentGameMode));
     return Korvel::OfflineSession::CurrentGameMode;
 }
-
-struct SeatPlace {
-    Vector2 hand;      // centre of the seat's hand
-    float rotation;    // of the hand
-    Vector2 name;      // centre of the name label
-    Vector2 played;    // where its played card rests, from the table centre
-    bool fan;
-};
-
-// 0 the player at the bottom, 1 right, 2 partner at the top, 3 left.
-constexpr std::array<SeatPlace, 4> kSeats{{
-    {{0, -700}, 0, {-330, -420}, {0, -140}, true},
-    {{430, 80}, 90, {390, -300}, {140, 0}, false},
-    {{0, 560}, 180, {0, 390}, {0, 140}, false},
-    {{-430, 80}, -90, {-390, -300}, {-140, 0}, false},
-}};
 
 ZUNDRA_KIT::CardPool* MakeHand(GameObject* table, GameObject* playedParent, int seat) {
     const SeatPlace& place = kSeats[seat];
@@ -122,38 +70,6 @@ ZUNDRA_KIT::CardPool* MakeHand(GameObject* table, GameObject* playedParent, int 
     pool->afterPlayParent = playedParent->transform();
     pool->target = Layout::Rect("Target" + std::to_string(seat), playedParent, {20, 20}, place.played)->transform();
     return pool;
-}
-
-// Names, bid texts, glows and badges round each seat.
-void MakeSeatLabels(GameObject* table, KorvelUIManager* ui) {
-    GameObject* bids = Layout::Full("BidTexts", table);
-    ui->BidTextHolder = bids;
-    for (int seat = 0; seat < 4; ++seat) {
-        const Vector2 at = kSeats[seat].name;
-        GameObject* plate = Layout::Rect("Seat" + std::to_string(seat), table, {300, 150}, at);
-        GameObject* glow = Layout::Rect("Glow", plate, {320, 170});
-        Layout::Fill(glow, Color{1, 0.86f, 0.3f, 0.55f}, "ui/glow")->raycastTarget = false;
-        glow->SetActive(false);
-        ui->avatarGlows.push_back(glow);
-        Layout::Fill(Layout::Full("Plate", plate), kShade)->raycastTarget = false;
-        static const char* kNames[] = {"You", "Right", "Partner", "Left"};
-        ui->nameLabels.push_back(Layout::TextAt("Name", plate, {290, 60}, {0, 35}, kNames[seat], 36, kPaper, true));
-        GameObject* bidHolder = Layout::Rect("Bid" + std::to_string(seat), bids, {200, 60}, {at.x, at.y - 30});
-        ui->bidTextList.push_back(Layout::Write(bidHolder, "", 44, kGold, true));
-        GameObject* dealer = Layout::Rect("Dealer", plate, {56, 56}, {-150, 60});
-        Layout::Fill(dealer, kGold, "ui/circle")->raycastTarget = false;
-        Layout::Write(Layout::Full("D", dealer), "D", 34, kInk, true);
-        dealer->SetActive(false);
-        ui->dealerBadges.push_back(dealer);
-        engine::Text* badge = Layout::TextAt("TopBid", plate, {140, 56}, {150, 60}, "", 40, kRed, true);
-        badge->gameObject()->SetActive(false);
-        ui->bidBadges.push_back(badge);
-        GameObject* pair = Layout::Rect("Marriage", plate, {56, 56}, {150, -60});
-        Layout::Fill(pair, Color{0.9f, 0.3f, 0.5f, 1}, "ui/circle")->raycastTarget = false;
-        Layout::Write(Layout::Full("M", pair), "M", 30, kWhite, true);
-        pair->SetActive(false);
-        ui->marriageIcons.push_back(pair);
-    }
 }
 
 // A full-screen shade with a window in its middle; inactive.
@@ -334,26 +250,10 @@ GameObject* MakeCanvas(const std::string& name, int order) {
     return go;
 }
 
-void InstallFrameHooks() {
-    KorvelUIManager::frame.confirm = [](const std::string& message, KorvelUIManager::Action yes,
-                                        KorvelUIManager::Action no, const std::string& yesText,
-                                        const std::string& noText, const std::string& heading, bool catches) {
-        if (auto* panel = Korvel::ConfirmationPanel::instance.get())
-            panel->ShowConfirmationPanel(message, std::move(yes), std::move(no), yesText, noText, heading, catches);
-    };
-    KorvelUIManager::frame.loadScene = [](const std::string& scene) {
-        if (auto* loader = Korvel::SceneLoader::instance.get()) loader->LoadGameScene(scene);
-    };
-    KorvelUIManager::frame.reloadTable = [] {
-        if (auto* loader = Korvel::SceneLoader::instance.get()) loader->ReloadCurrentGameScene();
-    };
-}
-
 }  // namespace
 
 void BuildOfflineTableScene(engine::Scene&) {
     Korvel::OfflineSession::CurrentGameMode = ModeFromIntent();
-    InstallFrameHooks();
 
     // The table and its hands.
     GameObject* table = MakeCanvas("KorvelTable", 0);
@@ -391,7 +291,16 @@ void BuildOfflineTableScene(engine::Scene&) {
     auto* ui = overlay->AddComponent<KorvelUIManager>();
     ui->game = game;
     ui->gameManager = manager;
-    MakeSeatLabels(table, ui);
+    TableParts parts;
+    parts.table = table;
+    parts.overlay = overlay;
+    parts.played = played;
+    parts.ui = ui;
+    parts.game = game;
+    parts.controller = controller;
+    parts.manager = manager;
+    for (int seat = 0; seat < 4; ++seat) parts.hands[seat] = static_cast<ZUNDRA_KIT::CardPool*>(hands[seat]->get());
+    BuildTableSeats(parts);
     MakeTableWidgets(table, ui);
     ui->BidPanel = MakeBidPanel(overlay);
     MakeTrumpPanel(overlay, ui);
@@ -400,6 +309,9 @@ void BuildOfflineTableScene(engine::Scene&) {
     MakeLastHand(overlay, ui);
     MakeFinalBoard(overlay, ui);
     MakeRulesCards(overlay, ui);
+    BuildTableChat(parts);
+    BuildTableSettings(parts);
+    BuildTableViewer(parts);
     game->uiManager = ui;
     controller->uiManager = ui;
 }

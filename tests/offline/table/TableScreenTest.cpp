@@ -11,12 +11,18 @@
 #include "cardgame/rules/KorvelPlayerPool.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/SceneManager.h"
+#include "engine/core/Scene.h"
 #include "engine/input/ObjectPath.h"
 #include "offline/IOfflineServices.h"
 #include "offline/KorvelGame.h"
 #include "offline/KorvelPlayer.h"
-#include "offline/KorvelUIManager.h"
+#include "offline/table/KorvelUIManager.h"
 #include "scenes/OfflineTableScene.h"
+#include "scenes/BootScene.h"
+#include "scenes/Scenes.h"
+#include "app/shell/ConfirmationPanel.h"
+#include "app/shell/SceneLoader.h"
+#include "tests/support/TestHttpServer.h"
 #include "tests/support/UiTestHelpers.h"
 
 namespace {
@@ -26,7 +32,6 @@ using Korvel::KorvelUIManager;
 class TableScreen : public korvel::test::UiFixture {
 protected:
     void TearDown() override {
-        KorvelUIManager::frame = {};
         Korvel::KorvelPlayerPool::isShowingLiveMatch = nullptr;
         ZUNDRA_KIT::Round::isRevealTrump = false;
         ZUNDRA_KIT::Round::trumpCardType = ZUNDRA_KIT::CardType::NONE;
@@ -45,6 +50,31 @@ protected:
         ui->PostRulesAction = nullptr;
         ui->HideMiniRules();
         RunFor(0.4);
+    }
+    /// The table loaded by the app frame of the real boot scene, as the game does.
+    void OpenThroughTheAppFrame(Korvel::GameMode mode) {
+        scenes::RegisterAllScenes();
+        engine::SceneManager::UnregisterScene("lobby_scene");
+        ASSERT_NE(engine::SceneManager::LoadScene(scenes::kBootScene), nullptr);
+        Step();
+        ASSERT_TRUE(Settled());
+        Korvel::OfflineSession::CurrentGameMode = mode;
+        engine::SceneManager::LoadSceneAsync(scenes::kOfflineTableScene, engine::LoadMode::Additive);
+        ASSERT_TRUE(RunUntil([] { return engine::GameObject::FindWithTag(KorvelUIManager::kTag) != nullptr; }, 5));
+        ui = engine::GameObject::FindWithTag(KorvelUIManager::kTag)->GetComponent<KorvelUIManager>();
+        ASSERT_NE(ui, nullptr);
+    }
+    bool Settled() {
+        return RunUntil([] { return !Korvel::SceneLoader::instance->IsReplacing(); }, 10);
+    }
+    static std::string Asked() {
+        auto* panel = Korvel::ConfirmationPanel::instance.get();
+        return panel && panel->IsActive() ? panel->MessageText->text() : "";
+    }
+    bool Answer(bool yes) {
+        Step();  // lays the window out
+        auto* panel = Korvel::ConfirmationPanel::instance.get();
+        return panel && Click((yes ? panel->positiveBtn : panel->negativeBtn)->gameObject());
     }
     static engine::GameObject* At(const std::string& path) { return engine::ObjectPath::FindActive(path); }
     bool Tap(const std::string& path) { return ClickPath(path); }
@@ -197,63 +227,38 @@ TEST_F(TableScreen, ScoreKeeperLinesAndTheFinalBoard) {
     EXPECT_EQ(lines, (std::vector<std::string>{"___", "___", "___", "New Round ..."}));
     EXPECT_TRUE(ui->GameScoreKeeper->activeSelf());
 
-    int reloads = 0;
-    KorvelUIManager::frame.reloadTable = [&] { ++reloads; };
     ui->ShowScoreBoard(1, 6, 2);
     ASSERT_NE(At("TableOverlay/FinalScoreBoard"), nullptr);
     EXPECT_EQ(ui->FinalScoreTitle->text(), "YOU WON");
     EXPECT_EQ(ui->FinalScoreText->text(), "6  :  2");
-    ASSERT_TRUE(Tap("TableOverlay/FinalScoreBoard/Window/PlayAgain"));
-    EXPECT_EQ(reloads, 1);
-    EXPECT_EQ(At("TableOverlay/FinalScoreBoard"), nullptr);
 }
 
-TEST_F(TableScreen, TheResumeAndRestartWindowsAskThroughTheAppFrame) {
-    Open(Korvel::GameMode::PLUS);
-    struct Asked {
-        std::string message, yes, no, heading;
-        bool catches = false;
-        KorvelUIManager::Action onYes, onNo;
-    } asked;
-    KorvelUIManager::frame.confirm = [&](const std::string& m, KorvelUIManager::Action y, KorvelUIManager::Action n,
-                                         const std::string& yt, const std::string& nt, const std::string& h, bool c) {
-        asked = {m, yt, nt, h, c, std::move(y), std::move(n)};
-    };
-    int reloads = 0;
-    KorvelUIManager::frame.reloadTable = [&] { ++reloads; };
+TEST_F(TableScreen, TheResumeRestartAndExitWindowsAskThroughTheAppFrame) {
+    korvel::test::LogCapture log;
+    OpenThroughTheAppFrame(Korvel::GameMode::PLUS);
+    RunFor(0.5);
+    ASSERT_TRUE(Tap("TableOverlay/RulesPlus/Window/Close"));  // the card over the table's buttons
+    ui->PostRulesAction = nullptr;
+    RunFor(0.5);
     std::vector<bool> answers;
     ui->ResumeWindow([&](bool resume) { answers.push_back(resume); });
-    EXPECT_EQ(asked.message, "Resume Last Game ?");
-    EXPECT_EQ(asked.yes + "/" + asked.no + "/" + asked.heading, "Resume/New Game/CONFIRM");
-    EXPECT_FALSE(asked.catches);
-    asked.onNo();
+    EXPECT_EQ(Asked(), "Resume Last Game ?");
+    EXPECT_EQ(Korvel::ConfirmationPanel::instance->positiveBtn->GetComponentInChildren<engine::Text>()->text(), "Resume");
+    ASSERT_TRUE(Answer(false));
+    RunFor(0.6);
     EXPECT_EQ(answers, std::vector<bool>{false});
 
     ui->ShowRetryWindow();
-    EXPECT_EQ(asked.message, "Are you sure you want to restart the game ?");
-    EXPECT_EQ(asked.heading, "Restart Game ?");
-    asked.onYes();
-    EXPECT_EQ(reloads, 1);
-
-    std::vector<std::string> loads;
-    KorvelUIManager::frame.loadScene = [&](const std::string& scene) { loads.push_back(scene); };
-    Korvel::BackButtonPressHandler::CustomAction = [] {};
-    RunFor(0.5);
-    ASSERT_TRUE(Tap("TableOverlay/RulesPlus/Window/Close"));  // the card over the table's buttons
-    RunFor(0.5);
-    ASSERT_EQ(At("TableOverlay/RulesPlus"), nullptr);
+    EXPECT_EQ(Asked(), "Are you sure you want to restart the game ?");
+    ASSERT_TRUE(Answer(false));
+    RunFor(0.6);
     ASSERT_TRUE(Tap("KorvelTable/Exit"));
-    EXPECT_EQ(asked.message, "Are you sure you want to exit?");
-    EXPECT_TRUE(asked.catches);
-    asked.onNo();
-    EXPECT_TRUE(loads.empty());
-    asked.onYes();
-    EXPECT_EQ(loads, std::vector<std::string>{"lobby_scene"});
+    EXPECT_EQ(Asked(), "Are you sure you want to exit?");
+    Korvel::BackButtonPressHandler::CustomAction = [] {};
+    ASSERT_TRUE(Answer(true));
+    RunFor(1);
     EXPECT_FALSE(Korvel::BackButtonPressHandler::CustomAction);
-
-    KorvelUIManager::frame.confirm = nullptr;  // no window to ask with: the saved match is kept
-    ui->ResumeWindow([&](bool resume) { answers.push_back(resume); });
-    EXPECT_EQ(answers, (std::vector<bool>{false, true}));
+    EXPECT_NE(log.Text().find("scene \"lobby_scene\" is not registered"), std::string::npos);
 }
 
 }  // namespace

@@ -1,1 +1,1 @@
-korvel_test(offline/table DEPS korvel_scenes korvel_offline korvel_cardgame_rules korvel_ads_features korvel_platform_vendors)
+korvel_test(offline/table DEPS korvel_scenes korvel_offline_table korvel_offline korvel_cardgame_rules korvel_ads_features korvel_platform_vendors)

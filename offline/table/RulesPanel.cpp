@@ -1,4 +1,4 @@
-#include "offline/RulesPanel.h"
+#include "offline/table/RulesPanel.h"
 
 #include "engine/core/GameObject.h"
 

@@ -1,4 +1,4 @@
-#include "offline/KVBidPanelNew.h"
+#include "offline/table/KVBidPanelNew.h"
 
 namespace Korvel {
 

@@ -1,9 +1,19 @@
-#include "offline/KorvelUIManager.h"
+#include "offline/table/KorvelUIManager.h"
 
 #include <algorithm>
 #include <cmath>
 
+#include "ads/networks/AdManager.h"
 #include "app/shell/BackButtonPressHandler.h"
+#include "app/shell/ConfirmationPanel.h"
+#include "app/shell/SceneLoader.h"
+#include "app/ui/ToastNotification.h"
+#include "lobby/profile/LastFiveMatchData.h"
+#include "offline/KorvelGameController.h"
+#include "offline/OfflineReports.h"
+#include "sdk/game/QZSDKController.h"
+#include "telemetry/notifications/LocalNotificationController.h"
+#include "telemetry/stats/StatsController.h"
 #include "app/util/GameRandom.h"
 #include "cardgame/kit/GameManager.h"
 #include "engine/core/Transform.h"
@@ -154,8 +164,7 @@ void KorvelUIManager::SetBidButtonState(int call) {
             break;
         }
     }
-    const std::string holderName =
-        holder >= 0 && holder < static_cast<int>(nameLabels.size()) && nameLabels[holder] ? nameLabels[holder]->text() : "";
+    const std::string holderName = SeatName(holder);
     engine::Handle<KorvelUIManager> self(this);
     auto answer = [self](int bid) {
         if (!self) return;
@@ -175,24 +184,6 @@ void KorvelUIManager::SetBidButtonState(int call) {
     }
     BidPanel->ShowPanel(std::max(call, 16), holderName, holder, holderCall, std::move(answer));
 }
-
-void KorvelUIManager::SetTopBidderIndicator(int seat, bool on, const std::string& bidText, int seats) {
-    if (seat >= 0 && seat < static_cast<int>(bidBadges.size()) && bidBadges[seat]) {
-        bidBadges[seat]->SetText(bidText);
-        bidBadges[seat]->gameObject()->SetActive(on);
-    }
-    for (int s = 0; s < seats; ++s) SetGlowInAvatar(s, false);
-}
-
-void KorvelUIManager::SetDealerIndicator(int seat, bool on) {
-    if (seat >= 0 && seat < static_cast<int>(dealerBadges.size())) Show(dealerBadges[seat], on);
-}
-
-void KorvelUIManager::SetGlowInAvatar(int seat, bool on) {
-    if (seat >= 0 && seat < static_cast<int>(avatarGlows.size())) Show(avatarGlows[seat], on);
-}
-
-void KorvelUIManager::SetAvatar(int seat, int, const std::string& name) { SetText(seat, nameLabels, name); }
 
 void KorvelUIManager::StartShuffle(int dealerSeat, Action done) {
     engine::Debug::Log("__offline shuffle at seat " + std::to_string(dealerSeat));
@@ -489,56 +480,135 @@ void KorvelUIManager::ShowAppropriateRules() {
 
 // ---- windows ----
 
+namespace {
+
+void Count(const std::string& counter, const std::string& kingdom, const std::string& phylum, const std::string& classs,
+           const std::string& family, const std::string& genus) {
+    if (auto* stats = QZ::StatsController::GetInstance()) stats->Count(counter, 1, kingdom, phylum, classs, family, genus, false);
+}
+
+std::string ModeName() { return GameModeName(SceneLoader::CurrentGameMode); }
+
+ConfirmationPanel* Confirmation() { return ConfirmationPanel::instance.get(); }
+
+void CancelReminder(QZ::LocalNotifType type) {
+    if (auto* notifications = QZ::LocalNotificationController::Instance()) notifications->CancelLocalNotification(type);
+}
+
+}  // namespace
+
 void KorvelUIManager::ResumeWindow(std::function<void(bool resume)> answer) {
     auto reply = [answer](bool resume) {
-        BackButtonPressHandler::disableBack = false;
         if (answer) answer(resume);
+        BackButtonPressHandler::disableBack = false;
+        if (!resume) {
+            Profile::LastFiveMatchData::Get().GameStarted();
+            if (auto* notifications = QZ::LocalNotificationController::Instance()) notifications->classicGameID.clear();
+        }
+        CancelReminder(QZ::LocalNotifType::GameResumeNotif);
     };
-    if (!frame.confirm) {  // no window to ask with: keep the saved match
+    ConfirmationPanel* panel = Confirmation();
+    if (!panel) {  // no window to ask with: keep the saved match
         reply(true);
         return;
     }
-    frame.confirm(
+    panel->ShowConfirmationPanel(
         "Resume Last Game ?", [reply] { reply(true); }, [reply] { reply(false); }, "Resume", "New Game", "CONFIRM",
         false);
 }
 
 void KorvelUIManager::ShowExitWindow() {
-    if (!frame.confirm) return;
+    ConfirmationPanel* panel = Confirmation();
+    if (!panel) return;
     engine::Handle<KorvelUIManager> self(this);
-    frame.confirm(
-        "Are you sure you want to exit?",
-        [self] {
-            BackButtonPressHandler::CustomAction = nullptr;
-            if (self) self->GoBackToMainMenu();
-        },
-        [] {}, "Yes", "No", "CONFIRM", true);
+    panel->ShowConfirmationPanel(
+        "Are you sure you want to exit?", [self] { if (self) self->ExitTable(); },
+        [] { Count("button", "exit_btn", "", "no", ModeName(), ""); }, "Yes", "No", "CONFIRM", true);
+}
+
+void KorvelUIManager::ExitTable() {
+    BackButtonPressHandler::CustomAction = nullptr;
+    if (LiveMatchShown && LiveMatchShown())
+        LoadScene(LiveLobbyScene ? LiveLobbyScene() : std::string());
+    else
+        GoBackToMainMenu();
+    auto* notifications = QZ::LocalNotificationController::Instance();
+    const KorvelGameController* controller = KorvelGameController::intance.get();
+    if (notifications && SceneLoader::CurrentGameMode == GameMode::CLASSIC && controller &&
+        !controller->GetGameID().empty())
+        notifications->CreateLocalNotification(QZ::LocalNotifType::GameResumeNotif);
+    CancelReminder(QZ::LocalNotifType::AchievementNotif);
+    Count("button", "exit_btn", "", "yes", ModeName(), "");
+    ShowInterstitialAd("Offline_Game_Exit_" + ModeName(), [] {});
+}
+
+void KorvelUIManager::ShowInterstitialAd(const std::string& placement, Action done) {
+    if (!QZSDK_::QZSDKController::instance || !KorvelGameController::intance || !SceneLoader::instance ||
+        !ToastNotification::instance)
+        return;
+    const std::string lead = std::to_string(KorvelGameController::intance->leadNo);
+    const std::string starts = std::to_string(QZSDK_::QZSDKController::instance->GetGameStart());
+    StandaloneFeatures::AdManager* ads = AdFacade();
+    auto failed = [placement, lead, starts, done] {
+        SceneLoader::ToggleInput(true);
+        Count("ads", "failed", starts, lead, "interstitial", placement);
+        SetCrashKey("ad", "failedtoshow");
+        if (auto* facade = AdFacade()) facade->LoadInterstitialAd();
+        if (done) done();
+    };
+    if (!ads || !ads->IsInterstitialReady()) {
+        failed();
+        return;
+    }
+    ToastNotification::instance->Show("AD Break. Please Wait.", true, 1, [placement, lead, starts, done, failed] {
+        auto* facade = AdFacade();
+        if (!facade) {
+            failed();
+            return;
+        }
+        SceneLoader::ToggleInput(false);
+        try {
+            facade->ShowInterstitialAdForced(placement, [placement, lead, starts, done] {
+                if (KorvelGameController* controller = KorvelGameController::intance.get()) controller->showInterAd = false;
+                SceneLoader::ToggleInput(true);
+                Count("ads", "complete", starts, lead, "interstitial", placement);
+                if (done) done();
+            });
+        } catch (const std::exception& e) {
+            engine::Debug::LogWarning(std::string("interstitial failed: ") + e.what());
+            failed();
+        }
+    });
 }
 
 void KorvelUIManager::ShowRetryWindow() {
-    if (!frame.confirm) return;
-    const bool classic = OfflineSession::CurrentGameMode == GameMode::CLASSIC;
+    ConfirmationPanel* panel = Confirmation();
+    if (!panel) return;
+    const bool classic = SceneLoader::CurrentGameMode == GameMode::CLASSIC;
     engine::Handle<ZUNDRA_KIT::GameManager> manager = gameManager;
-    frame.confirm(
+    panel->ShowConfirmationPanel(
         classic ? "If you Restart, current game data will be Deleted. Are you sure ?"
                 : "Are you sure you want to restart the game ?",
         [classic, manager] {
             BackButtonPressHandler::CustomAction = nullptr;
             if (classic && manager)
                 manager->Restart();
-            else if (frame.reloadTable)
-                frame.reloadTable();
+            else if (SceneLoader* loader = SceneLoader::instance.get())
+                loader->ReloadCurrentGameScene();
+            LogAnalytics("match_restart", {{"id", SceneLoader::CurrentGameID}, {"mode", ModeName()}});
         },
         [] {}, "Yes", "No", "Restart Game ?", true);
 }
 
-void KorvelUIManager::GoBackToMainMenu() {
-    if (frame.loadScene) frame.loadScene("lobby_scene");
+void KorvelUIManager::LoadScene(const std::string& scene) {
+    if (SceneLoader* loader = SceneLoader::instance.get()) loader->LoadGameScene(scene);
 }
+
+void KorvelUIManager::GoBackToMainMenu() { LoadScene("lobby_scene"); }
 
 void KorvelUIManager::PlayAgain() {
     HideSCoreBoard();
-    if (frame.reloadTable) frame.reloadTable();
+    if (SceneLoader* loader = SceneLoader::instance.get()) loader->ReloadCurrentGameScene();
 }
 
 }  // namespace Korvel

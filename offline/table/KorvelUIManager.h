@@ -17,10 +17,10 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
 #include "offline/IKorvelTableView.h"
-#include "offline/KVBidPanelNew.h"
+#include "offline/table/KVBidPanelNew.h"
 #include "offline/OfflineSession.h"
-#include "offline/RulesPanel.h"
-#include "offline/TrumpPanelAnimController.h"
+#include "offline/table/RulesPanel.h"
+#include "offline/table/TrumpPanelAnimController.h"
 
 namespace ZUNDRA_KIT {
 class GameManager;
@@ -39,17 +39,6 @@ public:
     /// Seconds a banner without input stays up.
     static constexpr float kBannerSeconds = 1.6f;
 
-    /// What the table's windows ask of the app frame (the yes-or-no window, scene changes); the table scene fills
-    /// it in. Without `confirm` the exit and restart windows do not open and the resume prompt keeps the match.
-    struct Frame {
-        std::function<void(const std::string& message, Action yes, Action no, const std::string& yesText,
-                           const std::string& noText, const std::string& heading, bool catchesTouches)>
-            confirm;
-        std::function<void(const std::string& scene)> loadScene;
-        std::function<void()> reloadTable;
-    };
-    static inline Frame frame;
-
     // Scene references.
     engine::Handle<KorvelGame> game;
     engine::Handle<ZUNDRA_KIT::GameManager> gameManager;
@@ -58,9 +47,7 @@ public:
     engine::Handle<engine::GameObject> BidTextHolder, GameScoreKeeper, TurnIndicator, TrumpSlot;
     std::vector<engine::Handle<engine::Text>> bidTextList;    ///< index = seat
     std::vector<engine::Handle<engine::Text>> gameScoreList;  ///< the keeper's four lines
-    std::vector<engine::Handle<engine::Text>> nameLabels;     ///< index = seat
-    std::vector<engine::Handle<engine::GameObject>> avatarGlows, dealerBadges, marriageIcons;  ///< index = seat
-    std::vector<engine::Handle<engine::Text>> bidBadges;     ///< the top bidder's badge per seat
+    std::vector<engine::Handle<engine::GameObject>> marriageIcons;  ///< index = seat
     engine::Handle<engine::Text> TopDownTeamScore, LeftRightTeamScore, GameModeName, TrumpSlotText;
     engine::Handle<engine::Image> TrumpSlotImage;
     engine::Handle<engine::Button> TrumpButton, eyeButton, SkipButton, LastHandButton;
@@ -81,6 +68,23 @@ public:
 
     std::vector<engine::Handle<KorvelPlayer>> players;
     std::function<void()> PostRulesAction;
+
+    // --- seats
+    std::vector<engine::Handle<engine::GameObject>> AvatarPos;  ///< seat avatar roots, index = seat
+    std::vector<engine::Handle<engine::Text>> nameLabels;        ///< index = seat
+    std::vector<engine::Handle<engine::GameObject>> avatarGlows, dealerBadges;  ///< index = seat
+    std::vector<engine::Handle<engine::Text>> bidBadges;         ///< the top bidder's badge per seat
+    /// The name a seat shows (the bid panel names the top bidder with it).
+    std::string SeatName(int seat) const;
+    // --- seats end
+
+    // --- chat
+    // --- chat end
+
+    // --- settings
+    void ShowSettings();
+    void ShowAchievement();
+    // --- settings end
 
     // IKorvelTableView.
     void HandleBidSequence(int seat, int minCall, Action done) override;
@@ -106,15 +110,15 @@ public:
     void ClearOldShields() override {}
     void SetTurnIndicator(bool on) override;
     void SetSkipButton(bool on) override;
-    void SetEmojiButton(bool) override {}
-    void HideEmojiPanel() override {}
-    void ShowAvatarLoad(int) override {}
-    void HideAvatarLoad(int) override {}
+    void SetEmojiButton(bool on) override;
+    void HideEmojiPanel() override;
+    void ShowAvatarLoad(int seat) override;
+    void HideAvatarLoad(int seat) override;
     void ShowMarriageIcon(int seat) override;
     void ShowMarriagePanel(const std::string& text, const std::string& bidText, Action closed) override;
     void SetLastHandButton(bool on) override;
     void SetLastHandPanel(const std::array<ZUNDRA_KIT::CardRef, 4>& cards) override;
-    void ShowEmotion(int, const std::string&, bool) override {}
+    void ShowEmotion(int seat, const std::string& emotion, bool immediate) override;
     void SetGameScoreUI(const std::string& text, int line, bool shake) override;
     void ShowScoreKeeper(bool on) override;
     void SetTopDownTeamPointInUI(int score, bool isGain, bool playSound, bool playAnimation) override;
@@ -136,6 +140,12 @@ public:
     void ShowExitWindow();
     void ShowRetryWindow();
     void GoBackToMainMenu();
+    /// The exit window's Yes: leaves the table, then asks for the exit advert.
+    void ExitTable();
+    void ShowInterstitialAd(const std::string& placement, Action done);
+    /// Whether a watched live match is shown, and the live-match lobby to go back to; set by the live viewing.
+    static inline std::function<bool()> LiveMatchShown;
+    static inline std::function<std::string()> LiveLobbyScene;
     void PlayAgain();
     void HideMiniRules();
     void HidePlusRules();
@@ -150,6 +160,7 @@ public:
 
     /// The mode's title, e.g. "K O R V E L  M I N I".
     static std::string ModeTitle(GameMode mode);
+    static void LoadScene(const std::string& scene);
     bool IsPromptOpen() const { return promptLeft_ > 0; }
     const std::string& ChallengerName() const { return challengerName_; }
 
@@ -159,7 +170,7 @@ private:
     void Update() override;
     KorvelPlayer* Client() const;
     KorvelPlayer* PlayerAt(int seat) const;
-    void SetText(int seat, const std::vector<engine::Handle<engine::Text>>& list, const std::string& text);
+    static void SetText(int seat, const std::vector<engine::Handle<engine::Text>>& list, const std::string& text);
     static void Show(const engine::Handle<engine::GameObject>& object, bool on);
     void ShowRulesCard(const engine::Handle<RulesPanel>& card, Action closed);
     void HideRulesThen(const engine::Handle<RulesPanel>& card);

@@ -1,4 +1,4 @@
-#include "offline/TrumpPanelAnimController.h"
+#include "offline/table/TrumpPanelAnimController.h"
 
 #include "engine/core/GameObject.h"
 

@@ -1,0 +1,9 @@
+// Emotes, quick chat and the particles of the table.
+
+#include "scenes/OfflineTableParts.h"
+
+namespace scenes {
+
+void BuildTableChat(TableParts&) {}
+
+}  // namespace scenes
