@@ -2,6 +2,7 @@
 
 #include "engine/core/SceneManager.h"
 #include "scenes/BootScene.h"
+#include "scenes/LiveLobbyScene.h"
 #include "scenes/OfflineTableScene.h"
 
 namespace scenes {
@@ -9,6 +10,7 @@ namespace scenes {
 void RegisterAllScenes() {
     engine::SceneManager::RegisterScene(kBootScene, BuildBootScene);
     engine::SceneManager::RegisterScene(kOfflineTableScene, BuildOfflineTableScene);
+    engine::SceneManager::RegisterScene(kLiveLobbyScene, BuildLiveLobbyScene);
 }
 
 }  // namespace scenes
