@@ -30,6 +30,7 @@ namespace Korvel {
 
 class KorvelGame;
 class KorvelPlayer;
+class KVEmojiPanel;
 
 class KorvelUIManager final : public engine::Behaviour, public IKorvelTableView {
 public:
@@ -79,6 +80,9 @@ public:
     // --- seats end
 
     // --- chat
+    engine::Handle<KVEmojiPanel> EmojiPanel;  ///< the emote panel; its object is the emote button's
+    /// Hands the four seats and the player's seat to the emote manager once they exist.
+    void AssignChatSeats();
     // --- chat end
 
     // --- settings
