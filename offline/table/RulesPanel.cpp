@@ -1,20 +1,11 @@
 #include "offline/table/RulesPanel.h"
 
-#include "engine/core/GameObject.h"
+#include "offline/table/PanelFrame.h"
 
 namespace Korvel {
 
-void RulesPanel::ShowPanel() {
-    gameObject()->SetActive(true);
-    Show();
-}
+void RulesPanel::ShowPanel() { PanelFrame::Open(*this); }
 
-void RulesPanel::HidePanel(std::function<void()> hidden) {
-    engine::Handle<RulesPanel> self(this);
-    Hide([self, hidden = std::move(hidden)] {
-        if (self) self->gameObject()->SetActive(false);
-        if (hidden) hidden();
-    });
-}
+void RulesPanel::HidePanel(std::function<void()> hidden) { PanelFrame::Close(*this, std::move(hidden)); }
 
 }  // namespace Korvel

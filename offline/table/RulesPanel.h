@@ -1,5 +1,6 @@
 #pragma once
-// A rules card over the table; opened and closed as a common panel, deactivated once it has faded out.
+// A rules card over the table. Open: ShowPanel(); close: HidePanel(), or HidePanel(then) to run `then` once the
+// card has faded out; the card is deactivated then. Opened by the table's and the settings panel's rules buttons.
 
 #include <functional>
 

@@ -22,7 +22,7 @@ engine::Transform* Pile(const std::string& name, engine::Transform* parent, engi
                         std::vector<engine::Handle<engine::Image>>& backs) {
     using namespace TableLayout;
     engine::GameObject* pile = Box(name, parent, size);
-    const float step = size.x * 0.025f;
+    const float step = size.x * 0.05f;
     for (int i = layers - 1; i >= 0; --i) {
         const float off = step * static_cast<float>(i);
         engine::GameObject* layer = Box(i == 0 ? "Back" : "Under" + std::to_string(i), pile->transform(), size,
