@@ -1,9 +1,33 @@
-// The settings of the table.
+// The settings of the table: the round settings button under the exit button and the settings panel over the
+// table, its restart and rules going through the screen controller's own windows.
 
+#include "app/table/BasicSettingsPanel.h"
+#include "offline/table/KorvelUIManager.h"
 #include "scenes/OfflineTableParts.h"
 
 namespace scenes {
 
-void BuildTableSettings(TableParts&) {}
+using namespace table;
+using Korvel::KorvelUIManager;
+
+void BuildTableSettings(TableParts& parts) {
+    Korvel::BasicSettingsPanel* panel = Korvel::BasicSettingsPanel::Build(parts.overlay->transform());
+    engine::Handle<KorvelUIManager> screen = parts.ui;
+    parts.ui->SettingsPanel = panel;
+    panel->onRestart = [screen] {
+        if (screen) screen->ShowRetryWindow();
+    };
+    panel->onRules = [screen] {
+        if (screen) screen->ShowAppropriateRules();
+    };
+
+    GameObject* gear = Layout::Rect("SettingsButton", parts.table, {110, 110}, {-460, 650});
+    Layout::Fill(gear, kShade, "ui/circle");
+    Layout::Fill(Layout::Rect("Icon", gear, {70, 70}), kGold, "icon/settings")->raycastTarget = false;
+    gear->AddComponent<engine::Button>()->onClick.AddListener([screen] {
+        if (screen) screen->ShowSettings();
+    });
+    gear->AddComponent<Korvel::ButtonSound>();
+}
 
 }  // namespace scenes

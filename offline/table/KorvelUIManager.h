@@ -28,6 +28,7 @@ class GameManager;
 
 namespace Korvel {
 
+class BasicSettingsPanel;
 class KorvelGame;
 class KorvelPlayer;
 class KVEmojiPanel;
@@ -86,6 +87,7 @@ public:
     // --- chat end
 
     // --- settings
+    engine::Handle<BasicSettingsPanel> SettingsPanel;
     void ShowSettings();
     void ShowAchievement();
     // --- settings end

@@ -1,11 +1,15 @@
 // The settings and achievements buttons of the table's screen controller.
 
+#include "app/table/BasicSettingsPanel.h"
+#include "lobby/achievements/AchievementPanel.h"
 #include "offline/table/KorvelUIManager.h"
 
 namespace Korvel {
 
-void KorvelUIManager::ShowSettings() {}
+void KorvelUIManager::ShowSettings() {
+    if (SettingsPanel) SettingsPanel->LoadSettingsPanel();
+}
 
-void KorvelUIManager::ShowAchievement() {}
+void KorvelUIManager::ShowAchievement() { LOBBY::AchievementPanel::ShowPanel({}); }
 
 }  // namespace Korvel
