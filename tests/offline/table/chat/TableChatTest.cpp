@@ -11,11 +11,13 @@
 #include "app/chat/KorvelParticalController.h"
 #include "app/table/AvatarUI.h"
 #include "app/table/BasicSettingsPanel.h"
+#include "app/util/ShakeController.h"
 #include "cardgame/kit/Round.h"
 #include "cardgame/rules/KorvelPlayerPool.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/SceneManager.h"
 #include "engine/input/ObjectPath.h"
+#include "engine/render/PostEffectState.h"
 #include "offline/KorvelGame.h"
 #include "offline/KorvelPlayer.h"
 #include "offline/table/KorvelUIManager.h"
@@ -158,6 +160,29 @@ TEST_F(TableChat, AWonTricksTrailRunsTowardsTheWinnersHand) {
     EXPECT_GT(effects->tailParticle->transform()->localPosition().x, 0);
     RunFor(0.4);
     EXPECT_FALSE(effects->tailParticle->isPlaying());
+}
+
+TEST_F(TableChat, TheTrumpRevealRipplesTheTableAndFlashesTheTrumpSlot) {
+    // The player passes every question until its first card turn.
+    Korvel::KorvelPlayer* client = ui->game->ClientSeat();
+    ASSERT_TRUE(RunUntil(
+        [client] {
+            if (client->IsWaitingForBid()) client->AnswerBid(0);
+            if (client->IsWaitingForTrump()) client->AnswerTrump(0);
+            if (client->IsWaitingForPrompt()) client->AnswerPrompt(false);
+            return client->IsWaitingForCard();
+        },
+        120));
+    auto* effects = Korvel::KorvelParticalController::Get();
+    ASSERT_NE(Korvel::ShakeController::instance.get(), nullptr);
+    Korvel::ShakeController::instance->Friquency = 0;
+    effects->trumpCardAtTrumpBtn->Stop(true);
+    ui->game->RevealTrump({});
+    EXPECT_GT(Korvel::ShakeController::instance->Friquency, 0);
+    EXPECT_TRUE(effects->trumpCardAtTrumpBtn->isPlaying());
+    Step();
+    Step();  // the shake's push of one frame is drawn the next
+    EXPECT_NE(engine::render::PostEffectState::ripple.amount, 0);
 }
 
 }  // namespace
