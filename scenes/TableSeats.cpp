@@ -1,49 +1,107 @@
-// The table's four seats.
+// The table's four seats: an avatar widget with its ring at each seat object, the bots' invented names and the bid
+// texts beside the avatars.
 
 #include <string>
 
+#include "app/chat/KorvelParticalController.h"
+#include "app/table/AnimAvatarRef.h"
+#include "app/table/AvatarAudio.h"
+#include "app/table/AvatarUI.h"
+#include "app/table/ProfileLoader.h"
+#include "engine/core/Behaviour.h"
+#include "lobby/shop/AvaterOfflineData.h"
+#include "lobby/shop/ShopOrbekServer.h"
+#include "lobby/shop/ShopSpriteRef.h"
 #include "offline/table/KorvelUIManager.h"
 #include "scenes/OfflineTableParts.h"
 
 namespace scenes {
 
+namespace {
+
 using namespace table;
 using Korvel::KorvelUIManager;
 
-// Names, bid texts, glows and badges round each seat.
+constexpr int kFrames = 22;
+constexpr int kPictureAvatars = 24;
+
+// Where each seat's avatar sits, and which side of it its bid text takes (+1 right, -1 left).
+struct SeatLook {
+    Vector2 at;
+    float bidSide;
+};
+constexpr SeatLook kLooks[4] = {
+    {{-290, -430}, 1},
+    {{420, -160}, -1},
+    {{0, 390}, -1},
+    {{-420, -160}, 1},
+};
+
+// Hands the table's turn announcements on to the seat avatars for as long as the table stands.
+class SeatTurnRelay final : public engine::Behaviour {
+private:
+    void OnEnable() override {
+        relay_ = Korvel::KorvelParticalController::PlayerTurnCallback.Add(
+            [](int seat) { Korvel::AvatarUI::PlayerTurnCallback.Raise(seat); });
+    }
+    void OnDisable() override {
+        Korvel::KorvelParticalController::PlayerTurnCallback.Remove(relay_);
+        relay_ = {};
+    }
+    engine::Subscription relay_;
+};
+
+// The shop's picture catalogue and the shop itself, when no scene before the table made them: the shop loads the
+// seats' looks (the player's choice, random looks for the bots) when it starts, before the seat widgets start.
+void EnsureShop(GameObject* area) {
+    if (!ShopItem::ShopSpriteRef::Get()) {
+        auto* pictures = GameObject::Create("ShopSpriteRef", area)->AddComponent<ShopItem::ShopSpriteRef>();
+        for (int i = 0; i < kFrames; ++i) pictures->allFrames.push_back("frame/" + std::to_string(i));
+        for (int i = 0; i < kPictureAvatars; ++i)
+            pictures->allSpriteAvatars.push_back("avatar/" + std::to_string(AnimAvater::AvaterOfflineData::OldAvatarRange + i));
+        ShopItem::ShopSpriteRef::instance = pictures;
+    }
+    if (auto* shop = PopupSystem::ShopOrbekServer::Get())
+        shop->LoadDataWhenOffline();
+    else
+        GameObject::Create("ShopOrbekServer", area)->AddComponent<PopupSystem::ShopOrbekServer>();
+}
+
+}  // namespace
+
 void BuildTableSeats(TableParts& parts) {
     GameObject* table = parts.table;
     KorvelUIManager* ui = parts.ui;
-    GameObject* bids = Layout::Full("BidTexts", table);
+    GameObject* area = Layout::Full("SeatArea", table);
+    EnsureShop(area);
+    area->AddComponent<SeatTurnRelay>();
+    auto* characters = AnimAvater::AnimAvatarRef::Build(area->transform());
+    AnimAvater::AvatarAudio::Build(area->transform());
+
+    // The avatar widget every seat gets a copy of, when the profile loader wakes.
+    GameObject* prefabs = GameObject::Create("Prefabs", area);
+    prefabs->SetActive(false);
+    Korvel::AvatarUI* prefab = Korvel::AvatarUI::Build(prefabs->transform(), characters);
+    auto* profiles = Korvel::ProfileLoader::Build(area->transform());
+    profiles->AvatarPrefab = prefab->gameObject();
+
+    GameObject* bids = Layout::Full("BidTexts", area);
     ui->BidTextHolder = bids;
+    const auto& seatNames = AnimAvater::AvaterOfflineData::Instance().parents;
     for (int seat = 0; seat < 4; ++seat) {
-        const Vector2 at = kSeats[seat].name;
-        static const char* kRoots[] = {"PlayerBottom", "PlayerRight", "PlayerTop", "PlayerLeft"};
-        GameObject* plate = Layout::Rect(kRoots[seat], table, {300, 150}, at);
-        parts.seatRoots[seat] = plate;
-        ui->AvatarPos.push_back(plate);
-        GameObject* glow = Layout::Rect("Glow", plate, {320, 170});
-        Layout::Fill(glow, Color{1, 0.86f, 0.3f, 0.55f}, "ui/glow")->raycastTarget = false;
-        glow->SetActive(false);
-        ui->avatarGlows.push_back(glow);
-        Layout::Fill(Layout::Full("Plate", plate), kShade)->raycastTarget = false;
-        static const char* kNames[] = {"You", "Right", "Partner", "Left"};
-        ui->nameLabels.push_back(Layout::TextAt("Name", plate, {290, 60}, {0, 35}, kNames[seat], 36, kPaper, true));
-        GameObject* bidHolder = Layout::Rect("Bid" + std::to_string(seat), bids, {200, 60}, {at.x, at.y - 30});
-        ui->bidTextList.push_back(Layout::Write(bidHolder, "", 44, kGold, true));
-        GameObject* dealer = Layout::Rect("Dealer", plate, {56, 56}, {-150, 60});
-        Layout::Fill(dealer, kGold, "ui/circle")->raycastTarget = false;
-        Layout::Write(Layout::Full("D", dealer), "D", 34, kInk, true);
-        dealer->SetActive(false);
-        ui->dealerBadges.push_back(dealer);
-        engine::Text* badge = Layout::TextAt("TopBid", plate, {140, 56}, {150, 60}, "", 40, kRed, true);
-        badge->gameObject()->SetActive(false);
-        ui->bidBadges.push_back(badge);
-        GameObject* pair = Layout::Rect("Marriage", plate, {56, 56}, {150, -60});
-        Layout::Fill(pair, Color{0.9f, 0.3f, 0.5f, 1}, "ui/circle")->raycastTarget = false;
-        Layout::Write(Layout::Full("M", pair), "M", 30, kWhite, true);
-        pair->SetActive(false);
-        ui->marriageIcons.push_back(pair);
+        const SeatLook& look = kLooks[seat];
+        GameObject* root = Layout::Rect(seatNames[static_cast<std::size_t>(seat)], area, {300, 300}, look.at);
+        parts.seatRoots[seat] = root;
+        ui->AvatarPos.push_back(root);
+        Korvel::UIProfileSlot slot;
+        slot.slotPosition = root->transform();
+        slot.ShowScore = false;
+        profiles->ProfileSlots.push_back(slot);
+
+        const float side = look.bidSide * (Korvel::AvatarUI::kDiameter * 0.5f + 70);
+        GameObject* bidHolder = Layout::Rect("Bid" + std::to_string(seat), bids, {130, 64}, {look.at.x + side, look.at.y});
+        Layout::Fill(bidHolder, kShade, "ui/pill")->raycastTarget = false;
+        ui->bidTextList.push_back(Layout::Write(Layout::Full("Text", bidHolder), "", 40, kGold, true));
     }
 }
 

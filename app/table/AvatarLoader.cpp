@@ -81,10 +81,12 @@ AvatarLoader* AvatarLoader::Build(engine::GameObject* owner, float diameter) {
 
     ring->anim = owner->AddComponent<engine::Animator>();
     AddStates(*ring->anim);
+    ring->anim->SetEnabled(false);
     return ring;
 }
 
-void AvatarLoader::Start() {
+void AvatarLoader::Awake() {
+    // Off until a glow or mark needs it; the table may show those before the ring has started.
     if (anim) anim->SetEnabled(false);
 }
 

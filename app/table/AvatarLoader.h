@@ -52,7 +52,7 @@ public:
     engine::Tween myTween;
 
 private:
-    void Start() override;
+    void Awake() override;
     void Run(float seconds, std::function<void()> done);
     void EnableAnim(bool on);
 };

@@ -97,10 +97,10 @@ AvatarUI* AvatarUI::Build(engine::Transform* parent, AnimAvater::AnimAvatarRef* 
 
     AvatarLoader::Build(scaler, d);
 
-    GameObject* plate = Box("NamePlate", root, {d * 1.5f, plateHeight}, {0, -d * 0.5f - plateHeight * 0.62f});
+    // The plate and its text are one object, so that moving the name moves its plate.
+    GameObject* plate = Box("AvatarName", root, {d * 1.5f, plateHeight}, {0, -d * 0.5f - plateHeight * 0.62f});
     Paint(plate, kPlate, "ui/pill")->raycastTarget = false;
-    ui->AvatarName =
-        Label(Stretch("AvatarName", plate), "", plateHeight * 0.6f, Color::white(), engine::FontStyle::Bold);
+    ui->AvatarName = Label(plate, "", plateHeight * 0.6f, Color::white(), engine::FontStyle::Bold);
     // At the top seat the name sits beside the avatar, clear of the partner's played card below it.
     ui->namePositions = {Vector2{d * 0.5f + d * 0.8f, 0}, plate->transform()->anchoredPosition()};
 

@@ -28,7 +28,8 @@ class GameManager;
 
 namespace Korvel {
 
-class BasicSettingsPanel;
+class AvatarLoader;
+class AvatarUI;
 class KorvelGame;
 class KorvelPlayer;
 class KVEmojiPanel;
@@ -72,10 +73,11 @@ public:
     std::function<void()> PostRulesAction;
 
     // --- seats
-    std::vector<engine::Handle<engine::GameObject>> AvatarPos;  ///< seat avatar roots, index = seat
-    std::vector<engine::Handle<engine::Text>> nameLabels;        ///< index = seat
-    std::vector<engine::Handle<engine::GameObject>> avatarGlows, dealerBadges;  ///< index = seat
-    std::vector<engine::Handle<engine::Text>> bidBadges;         ///< the top bidder's badge per seat
+    /// Seat avatar roots, index = seat; each holds one AvatarUI and its AvatarLoader (made when the table wakes).
+    std::vector<engine::Handle<engine::GameObject>> AvatarPos;
+    /// The seat's avatar widget and ring; null when the seat root has none.
+    AvatarUI* SeatAvatar(int seat) const;
+    AvatarLoader* SeatLoader(int seat) const;
     /// The name a seat shows (the bid panel names the top bidder with it).
     std::string SeatName(int seat) const;
     // --- seats end
@@ -87,7 +89,6 @@ public:
     // --- chat end
 
     // --- settings
-    engine::Handle<BasicSettingsPanel> SettingsPanel;
     void ShowSettings();
     void ShowAchievement();
     // --- settings end

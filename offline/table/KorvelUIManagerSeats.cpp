@@ -1,33 +1,50 @@
-// The seat operations of the table's screen controller: names, turn glows, dealer and top-bidder badges.
+// The seat operations of the table's screen controller, through each seat's avatar widget and its ring.
 
+#include "app/table/AvatarLoader.h"
+#include "app/table/AvatarUI.h"
 #include "offline/table/KorvelUIManager.h"
 
 namespace Korvel {
 
+AvatarUI* KorvelUIManager::SeatAvatar(int seat) const {
+    if (seat < 0 || seat >= static_cast<int>(AvatarPos.size()) || !AvatarPos[seat]) return nullptr;
+    return AvatarPos[seat]->GetComponentInChildren<AvatarUI>(true);
+}
+
+AvatarLoader* KorvelUIManager::SeatLoader(int seat) const {
+    if (seat < 0 || seat >= static_cast<int>(AvatarPos.size()) || !AvatarPos[seat]) return nullptr;
+    return AvatarPos[seat]->GetComponentInChildren<AvatarLoader>(true);
+}
+
 std::string KorvelUIManager::SeatName(int seat) const {
-    return seat >= 0 && seat < static_cast<int>(nameLabels.size()) && nameLabels[seat] ? nameLabels[seat]->text() : "";
+    const AvatarUI* avatar = SeatAvatar(seat);
+    return avatar && avatar->AvatarName ? avatar->AvatarName->text() : std::string{};
 }
 
 void KorvelUIManager::SetTopBidderIndicator(int seat, bool on, const std::string& bidText, int seats) {
-    if (seat >= 0 && seat < static_cast<int>(bidBadges.size()) && bidBadges[seat]) {
-        bidBadges[seat]->SetText(bidText);
-        bidBadges[seat]->gameObject()->SetActive(on);
-    }
+    if (AvatarLoader* ring = SeatLoader(seat)) ring->SetIndicator(on, bidText);
     for (int s = 0; s < seats; ++s) SetGlowInAvatar(s, false);
 }
 
 void KorvelUIManager::SetDealerIndicator(int seat, bool on) {
-    if (seat >= 0 && seat < static_cast<int>(dealerBadges.size())) Show(dealerBadges[seat], on);
+    if (AvatarLoader* ring = SeatLoader(seat)) ring->ShowDealer(on);
 }
 
 void KorvelUIManager::SetGlowInAvatar(int seat, bool on) {
-    if (seat >= 0 && seat < static_cast<int>(avatarGlows.size())) Show(avatarGlows[seat], on);
+    if (AvatarLoader* ring = SeatLoader(seat)) ring->ShowGlow(on);
 }
 
-void KorvelUIManager::SetAvatar(int seat, int, const std::string& name) { SetText(seat, nameLabels, name); }
+void KorvelUIManager::SetAvatar(int seat, int, const std::string& name) {
+    AvatarUI* avatar = SeatAvatar(seat);
+    if (engine::Text* label = avatar ? avatar->GetAvatarText() : nullptr) label->SetText(name);
+}
 
-void KorvelUIManager::ShowAvatarLoad(int) {}
+void KorvelUIManager::ShowAvatarLoad(int seat) {
+    if (AvatarLoader* ring = SeatLoader(seat)) ring->StartLoad();
+}
 
-void KorvelUIManager::HideAvatarLoad(int) {}
+void KorvelUIManager::HideAvatarLoad(int seat) {
+    if (AvatarLoader* ring = SeatLoader(seat)) ring->StopLoad();
+}
 
 }  // namespace Korvel
