@@ -28,6 +28,7 @@ class GameManager;
 
 namespace Korvel {
 
+class BasicSettingsPanel;
 class AvatarLoader;
 class AvatarUI;
 class KorvelGame;
@@ -89,6 +90,7 @@ public:
     // --- chat end
 
     // --- settings
+    engine::Handle<BasicSettingsPanel> SettingsPanel;
     void ShowSettings();
     void ShowAchievement();
     // --- settings end
