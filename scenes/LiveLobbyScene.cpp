@@ -86,7 +86,7 @@ GameObject* TeamLayout(GameObject* card) {
     const float xs[] = {-390, -212, 212, 390};
     for (int i = 0; i < 4; ++i) MakeLiveAvatar("Avatar" + std::to_string(i), layout, {xs[i], 0}, 0.95f);
     Text("Versus", layout, {200, 40}, {0, 44}, "TEAMS", 28, kMuted, true);
-    ScoreLabel(layout, {0, -10}, {200, 70}, 46);
+    ScoreLabel(layout, {0, -10}, {250, 70}, 42);
     layout->SetActive(false);
     return layout;
 }
@@ -100,14 +100,14 @@ MatchInfo* MakeCardTemplate(GameObject* parent) {
     info->MainButton = card->AddComponent<engine::Button>();
     card->AddComponent<Korvel::ButtonSound>();
 
-    info->GameName = Text("GameName", card, {560, 64}, {-180, 118}, "", 44, kPaper, true, engine::TextAnchor::MiddleLeft);
+    info->GameName = Text("GameName", card, {500, 64}, {-210, 118}, "", 44, kPaper, true, engine::TextAnchor::MiddleLeft);
     GameObject* live = Box("Live", card, {130, 50}, {405, 120});
     Paint(live, kLiveRed, "ui/pill")->raycastTarget = false;
     Label(live, "LIVE", 30, kPaper, engine::FontStyle::Bold);
-    GameObject* watching = Box("Watching", card, {250, 50}, {215, 120});
-    Paint(Box("Eye", watching, {34, 34}, {-105, 0}), kMuted, "icon/profile")->raycastTarget = false;
-    info->Views = Text("Views", watching, {110, 50}, {-30, 0}, "0", 34, kPaper, true, engine::TextAnchor::MiddleRight);
-    Text("Label", watching, {110, 50}, {62, 0}, "watching", 28, kMuted);
+    GameObject* watching = Box("Watching", card, {300, 50}, {185, 120});
+    Paint(Box("Eye", watching, {34, 34}, {-128, 0}), kMuted, "icon/profile")->raycastTarget = false;
+    info->Views = Text("Views", watching, {100, 50}, {-58, 0}, "0", 34, kPaper, true, engine::TextAnchor::MiddleRight);
+    Text("Label", watching, {150, 50}, {76, 0}, "watching", 28, kMuted, false, engine::TextAnchor::MiddleLeft);
     Paint(Box("Rule", card, {940, 3}, {0, 88}), Color{1, 1, 1, 0.12f})->raycastTarget = false;
 
     info->TeamConfig = TeamLayout(card);
@@ -211,7 +211,7 @@ void BuildLiveLobbyScene(engine::Scene&) {
         if (loader) loader->GoBack();
     });
     Text("Title", top, {600, 90}, {0, -5}, "LIVE MATCHES", 64, kPaper, true);
-    GameObject* dot = Box("LiveDot", top, {30, 30}, {270, -5});
+    GameObject* dot = Box("LiveDot", top, {30, 30}, {300, -5});
     Paint(dot, kLiveRed, "ui/circle")->raycastTarget = false;
     Text("Subtitle", canvas, {980, 60}, {0, 762}, "Tables playing right now. Tap one to watch.", 36, kMuted);
 

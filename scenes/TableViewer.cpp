@@ -1,6 +1,6 @@
-// What a watched live match adds to the table: the viewer badge, the seats' holders for the card's players, the
-// layer of the loading cover and the tap-catching overlay, and the injector that sets them up when a live match
-// was picked.
+// What a watched live match adds to the table: the viewer badge, the layer of the loading cover and the
+// tap-catching overlay, and the injector that seats the card's players and sets the rest up when a live match was
+// picked.
 
 #include "engine/core/Transform.h"
 #include "offline/viewer/TV_MatchUIDataInjector.h"
@@ -21,23 +21,19 @@ void BuildTableViewer(TableParts& parts) {
     auto* injector = live->AddComponent<RIZUVO::TV_MatchUIDataInjector>();
 
     // "LIVE  123 watching", shown only while a match is watched.
-    GameObject* badge = Layout::Rect("LiveViewers", parts.table, {360, 72}, {120, 900});
+    // Beside the partner's hand, under the score keeper.
+    GameObject* badge = Layout::Rect("LiveViewers", parts.table, {320, 64}, {370, 560});
     Layout::Fill(badge, kShade, "ui/pill")->raycastTarget = false;
-    GameObject* tag = Layout::Rect("Live", badge, {110, 52}, {-115, 0});
+    GameObject* tag = Layout::Rect("Live", badge, {96, 46}, {-104, 0});
     Layout::Fill(tag, kLiveRed, "ui/pill")->raycastTarget = false;
-    Layout::Write(tag, "LIVE", 30, kWhite, true);
-    injector->ViewCountText = Layout::TextAt("Count", badge, {110, 60}, {10, 0}, "", 34, kWhite, true);
-    Layout::TextAt("Label", badge, {130, 60}, {115, 0}, "watching", 28, kPaper);
+    Layout::Write(tag, "LIVE", 28, kWhite, true);
+    injector->ViewCountText = Layout::TextAt("Count", badge, {90, 56}, {0, 0}, "", 32, kWhite, true);
+    Layout::TextAt("Label", badge, {120, 56}, {96, 0}, "watching", 26, kPaper);
     badge->SetActive(false);
 
-    // The card's players sit over the seats' plates, under their badges.
-    for (GameObject* seat : parts.seatRoots) {
-        if (!seat) continue;
-        GameObject* holder = Layout::Rect("LiveAvatar", seat, {300, 150});
-        engine::Transform* name = seat->transform()->Find("Name");
-        holder->transform()->SetSiblingIndex(name ? name->GetSiblingIndex() + 1 : 0);
-        injector->AllAvatarHolders.emplace_back(holder);
-    }
+    // The card's players take the seats of the table's own avatar widgets.
+    for (GameObject* seat : parts.seatRoots)
+        if (seat) injector->AllAvatarHolders.emplace_back(seat);
 
     GameObject* layer = Layout::Full("LiveViewer", parts.overlay);
     layer->SetActive(false);
