@@ -3,12 +3,10 @@
 
 #include <string>
 
-#include "app/chat/KorvelParticalController.h"
 #include "app/table/AnimAvatarRef.h"
 #include "app/table/AvatarAudio.h"
 #include "app/table/AvatarUI.h"
 #include "app/table/ProfileLoader.h"
-#include "engine/core/Behaviour.h"
 #include "lobby/shop/AvaterOfflineData.h"
 #include "lobby/shop/ShopOrbekServer.h"
 #include "lobby/shop/ShopSpriteRef.h"
@@ -37,20 +35,6 @@ constexpr SeatLook kLooks[4] = {
     {{-420, -160}, 1},
 };
 
-// Hands the table's turn announcements on to the seat avatars for as long as the table stands.
-class SeatTurnRelay final : public engine::Behaviour {
-private:
-    void OnEnable() override {
-        relay_ = Korvel::KorvelParticalController::PlayerTurnCallback.Add(
-            [](int seat) { Korvel::AvatarUI::PlayerTurnCallback.Raise(seat); });
-    }
-    void OnDisable() override {
-        Korvel::KorvelParticalController::PlayerTurnCallback.Remove(relay_);
-        relay_ = {};
-    }
-    engine::Subscription relay_;
-};
-
 // The shop's picture catalogue and the shop itself, when no scene before the table made them: the shop loads the
 // seats' looks (the player's choice, random looks for the bots) when it starts, before the seat widgets start.
 void EnsureShop(GameObject* area) {
@@ -58,7 +42,8 @@ void EnsureShop(GameObject* area) {
         auto* pictures = GameObject::Create("ShopSpriteRef", area)->AddComponent<ShopItem::ShopSpriteRef>();
         for (int i = 0; i < kFrames; ++i) pictures->allFrames.push_back("frame/" + std::to_string(i));
         for (int i = 0; i < kPictureAvatars; ++i)
-            pictures->allSpriteAvatars.push_back("avatar/" + std::to_string(AnimAvater::AvaterOfflineData::OldAvatarRange + i));
+            pictures->allSpriteAvatars.push_back("avatar/" +
+                                                 std::to_string(AnimAvater::AvaterOfflineData::OldAvatarRange + i));
         ShopItem::ShopSpriteRef::instance = pictures;
     }
     if (auto* shop = PopupSystem::ShopOrbekServer::Get())
@@ -74,7 +59,6 @@ void BuildTableSeats(TableParts& parts) {
     KorvelUIManager* ui = parts.ui;
     GameObject* area = Layout::Full("SeatArea", table);
     EnsureShop(area);
-    area->AddComponent<SeatTurnRelay>();
     auto* characters = AnimAvater::AnimAvatarRef::Build(area->transform());
     AnimAvater::AvatarAudio::Build(area->transform());
 
@@ -82,7 +66,10 @@ void BuildTableSeats(TableParts& parts) {
     GameObject* prefabs = GameObject::Create("Prefabs", area);
     prefabs->SetActive(false);
     Korvel::AvatarUI* prefab = Korvel::AvatarUI::Build(prefabs->transform(), characters);
-    auto* profiles = Korvel::ProfileLoader::Build(area->transform());
+    // The loader wakes once its slots are set, also when the table is built into a running scene.
+    GameObject* loaderHolder = GameObject::Create("Profiles", area);
+    loaderHolder->SetActive(false);
+    auto* profiles = Korvel::ProfileLoader::Build(loaderHolder->transform());
     profiles->AvatarPrefab = prefab->gameObject();
 
     GameObject* bids = Layout::Full("BidTexts", area);
@@ -99,10 +86,12 @@ void BuildTableSeats(TableParts& parts) {
         profiles->ProfileSlots.push_back(slot);
 
         const float side = look.bidSide * (Korvel::AvatarUI::kDiameter * 0.5f + 70);
-        GameObject* bidHolder = Layout::Rect("Bid" + std::to_string(seat), bids, {130, 64}, {look.at.x + side, look.at.y});
+        GameObject* bidHolder =
+            Layout::Rect("Bid" + std::to_string(seat), bids, {130, 64}, {look.at.x + side, look.at.y});
         Layout::Fill(bidHolder, kShade, "ui/pill")->raycastTarget = false;
         ui->bidTextList.push_back(Layout::Write(Layout::Full("Text", bidHolder), "", 40, kGold, true));
     }
+    loaderHolder->SetActive(true);
 }
 
 }  // namespace scenes
