@@ -29,10 +29,10 @@ struct SeatLook {
     float bidSide;
 };
 constexpr SeatLook kLooks[4] = {
-    {{-290, -430}, 1},
-    {{420, -160}, -1},
+    {{-260, -450}, 1},
+    {{405, -210}, -1},
     {{0, 390}, -1},
-    {{-420, -160}, 1},
+    {{-405, -210}, 1},
 };
 
 // The shop's picture catalogue and the shop itself, when no scene before the table made them: the shop loads the
