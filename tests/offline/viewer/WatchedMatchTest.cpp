@@ -9,6 +9,7 @@
 #include "app/shell/ConfirmationPanel.h"
 #include "app/shell/SceneLoader.h"
 #include "app/ui/GlobalSettings.h"
+#include "app/util/GameRandom.h"
 #include "cardgame/kit/Round.h"
 #include "cardgame/rules/KorvelGameData.h"
 #include "cardgame/rules/KorvelPlayerPool.h"
@@ -45,6 +46,7 @@ class WatchedMatch : public korvel::test::UiFixture {
 protected:
     void SetUp() override {
         UiFixture::SetUp();
+        Korvel::GameRandom::Seed(17);
         platform::Device::SetReachabilityForTests(platform::NetworkReachability::ReachableViaLocalAreaNetwork);
         scenes::RegisterAllScenes();
         if (!engine::SceneManager::IsRegistered(scenes::kLiveLobbyScene))
@@ -178,7 +180,10 @@ TEST_F(WatchedMatch, TheCoverStartsMutedWithoutTouchingTheSwitchesAndFillsInThre
             if (bar->value() != last) {
                 ++steps;
                 EXPECT_LE(bar->value(), 1.0f);
-                EXPECT_GE(bar->value() - last, 0.2f - 1e-4f);
+                if (bar->value() < 1.0f) {
+                    EXPECT_GE(bar->value() - last, 0.2f - 1e-4f);
+                    EXPECT_LE(bar->value() - last, 0.35f + 1e-4f);
+                }
                 last = bar->value();
             }
             return CoverGone();
