@@ -29,6 +29,7 @@ void ChatElement::ShowElement(Callback callback) {
     Show([self, generation] {
         if (self) self->EndShow(generation);
     });
+    CancelInvoke("Hide");  // the hide of an earlier show must not cut this one short
     Invoke("Hide", ShowDuration, [self] {
         if (self) self->Hide();
     });

@@ -8,6 +8,7 @@ namespace Korvel {
 
 void KVChatTextz::Show(Callback continuation) {
     show_.Kill();
+    if (CG) engine::tween::KillTweensOf(CG.get());  // a hide still fading the text
     if (CG) CG->SetAlpha(0);
     gameObject()->SetActive(true);
     const engine::Vector3 start = transform()->localScale();

@@ -9,6 +9,7 @@ namespace Korvel {
 
 void KVEmoteWithSound::Show(Callback callback) {
     showTween.Kill();
+    engine::tween::KillTweensOf(transform());  // a hide still shrinking the element
     transform()->SetLocalScale({0, 0, 0});
     gameObject()->SetActive(true);
     PlayAudio();

@@ -57,6 +57,22 @@ TEST_F(ChatTable, OneElementAtATimeAtASeatUnlessTheViewAllowsMore) {
     EXPECT_FALSE(view->ShowEmote("3:MISSING", {}));
 }
 
+TEST_F(ChatTable, AnElementShownAgainEndsTheEarlierShowAndStaysForItsOwn) {
+    ChatVisual* view = seats[1]->visual.get();
+    view->AllowMultiple = true;
+    int first = 0, second = 0;
+    ASSERT_TRUE(view->ShowEmote("1:HAPPY", [&] { ++first; }));
+    RunFor(0.9);  // the first show's hide is due at 1 s
+    ASSERT_TRUE(view->ShowEmote("1:HAPPY", [&] { ++second; }));
+    EXPECT_EQ(first, 1);
+    RunFor(0.95);
+    EXPECT_TRUE(Showing(seats[1], "1:HAPPY"));
+    EXPECT_EQ(second, 0);
+    RunFor(0.4);
+    EXPECT_EQ(second, 1);
+    EXPECT_FALSE(Showing(seats[1], "1:HAPPY"));
+}
+
 TEST_F(ChatTable, ABotPicksAnyElementOfTheMoodEvenly) {
     auto* extra = korvel::test::MakeRect("1:HAPPY2", seats[1]->visual->gameObject(), {0, 0, 10, 10});
     auto* element = extra->AddComponent<ChatElement>();
