@@ -46,6 +46,9 @@ void TV_MatchUIDataInjector::SetUp() {
         TV_MatchData::loadMainMenu = [] {
             if (auto* sceneLoader = Korvel::SceneLoader::instance.get()) sceneLoader->LoadMainMenu(false);
         };
+    // Set up again (new seat holders): the cover, overlay and back button of the earlier set-up go first.
+    for (engine::GameObject* made : {overlay.get(), backClone.get(), loader ? loader->gameObject() : nullptr})
+        if (made) engine::Object::Destroy(made);
     watching_ = true;
     holder->StreamStartTime = engine::Time::unscaledTime();
     if (ViewCountText && ViewCountText->transform()->parent())

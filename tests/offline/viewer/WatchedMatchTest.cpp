@@ -294,6 +294,26 @@ TEST_F(WatchedMatch, LeavingBeforeTheCoverHasGoneLeavesTheStoredSettingsAndLifts
     EXPECT_FALSE(GlobalSettings::instance().globalSettingsData->VibrationOn);
 }
 
+TEST_F(WatchedMatch, NewSeatHoldersSetTheMatchUpAgainWithOneCoverOverlayAndBackButton) {
+    Watch();
+    const auto holders = injector->AllAvatarHolders;
+    injector->SetAvatarHolders(holders);
+    Step();
+    int covers = 0, overlays = 0, backs = 0;
+    for (engine::Transform* child : injector->FakeLoaderHolder->transform()->children()) {
+        const std::string& name = child->gameObject()->name();
+        covers += name == "FakeLoader";
+        overlays += name == "OverlayButton";
+        backs += name == "Exit";
+    }
+    EXPECT_EQ(covers, 1);
+    EXPECT_EQ(overlays, 1);
+    EXPECT_EQ(backs, 1);
+    injector->SetAvatarHolders({holders[0]});  // counts that differ leave the match as it was
+    Step();
+    EXPECT_TRUE(injector->overlay);
+}
+
 TEST_F(WatchedMatch, ALostNetworkEndsTheWatchedMatchWithinOneViewerStep) {
     Watch();
     int backToLobby = 0;
