@@ -113,6 +113,8 @@ AvatarUI* AvatarUI::Build(engine::Transform* parent, AnimAvater::AnimAvatarRef* 
     return ui;
 }
 
+AvatarUI::AvatarUI() : m_UserManager(&QZ::UserManager::SharedController()) {}
+
 int AvatarUI::SeatOf(const std::string& parentName) {
     const auto& parents = AvaterOfflineData::Instance().parents;
     for (std::size_t i = 0; i < parents.size(); ++i)
@@ -144,7 +146,7 @@ void AvatarUI::OnDestroy() {
     trickDone_ = {};
     turn_ = {};
     // The next table must not scale a widget of this one.
-    if (LastPlayerToTurn.get() == this || !LastPlayerToTurn) LastPlayerToTurn.Reset();
+    if (!LastPlayerToTurn || LastPlayerToTurn.get() == this) LastPlayerToTurn.Reset();
     scallTween.Kill();
 }
 
@@ -283,7 +285,7 @@ engine::Vector2 AvatarUI::GetProfileLocalPosition() const {
 
 void AvatarUI::OnAvaterClick() {
     auto* shop = PopupSystem::ShopOrbekServer::Get();
-    if (!QZ::UserManager::SharedController().IsOnlineLoggedIn() && shop) shop->LoadDataWhenOffline();
+    if (m_UserManager && !m_UserManager->IsOnlineLoggedIn() && shop) shop->LoadDataWhenOffline();
     AvaterOfflineData::Instance().editProfileIndex = myIndex;
     auto* popups = PopupSystem::PopupManager::Get();
     engine::GameObject* popupObject = popups ? popups->Popup(PopupSystem::Popup::Profile) : nullptr;
@@ -301,6 +303,8 @@ void AvatarUI::OnAvaterClick() {
             const int id = pictureId == -1 ? chosen : pictureId;
             if (!self->ApplyAvatarId(id)) return;
             StoreItem(PopupSystem::ShopOrbekServer::Avatar, id, self->myIndex);
+            // A frame picked before the avatar went onto the layers of the old look: put it on the new one's.
+            self->ShowFrame(self->myIndex);
         },
         [self](int frameId) {
             if (self) self->ChnageFrame(frameId);

@@ -28,6 +28,10 @@ namespace ZUNDRA_KIT {
 class GameManager;
 }
 
+namespace QZ {
+class UserManager;
+}
+
 namespace Korvel {
 
 class AvatarLoader;
@@ -50,6 +54,8 @@ public:
     /// Shows picture avatar 500 until looks are loaded. `catalogue` supplies the animated characters.
     static AvatarUI* Build(engine::Transform* parent, AnimAvater::AnimAvatarRef* catalogue, float diameter = kDiameter,
                            const std::string& name = "AvatarUI");
+
+    AvatarUI();
 
     /// Applies the seat's stored avatar, frame and name (run at start for seat widgets).
     void LoadAvatar();
@@ -118,6 +124,7 @@ public:
     bool isGamePlayAvatar = false;
     bool isMyNameUpdated = false;
     int myIndex = -1;
+    QZ::UserManager* m_UserManager = nullptr;
     engine::Tween scallTween;
     engine::Vector3 normalSize{1, 1, 1};
     engine::Vector3 bigSize{1.2f, 1.2f, 1};
