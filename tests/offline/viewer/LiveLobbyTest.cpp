@@ -257,11 +257,11 @@ TEST_F(LiveLobby, ASecondHolderDestroysItselfAndTheNextVisitReplacesALeftOverOne
     RIZUVO::TV_MatchData* first = RIZUVO::TV_MatchData::instance.get();
     ASSERT_NE(first, nullptr);
     engine::Handle<RIZUVO::TV_MatchData> kept(first);
-    auto* extra = engine::Object::Instantiate(lobby->MatchDataHolder.get());
+    engine::Handle<engine::GameObject> extra(engine::Object::Instantiate(lobby->MatchDataHolder.get()));
     extra->SetActive(true);
     Step();
     EXPECT_EQ(RIZUVO::TV_MatchData::instance.get(), first);
-    EXPECT_FALSE(extra->IsAlive());
+    EXPECT_FALSE(extra) << "the second holder is gone";
 
     first->HasLiveMatchData = true;  // left over from a watched match
     Open(3);
