@@ -52,7 +52,7 @@ constexpr TextLook kTexts[] = {{"Well played!", EmotionIDs::HAPPY},
                                {"Hurry up!", EmotionIDs::ANNOYED}};
 
 // Where a seat's emotes show, from the centre of its name plate.
-constexpr Vector2 kBubbleAt[] = {{280, 130}, {0, 190}, {280, 0}, {0, 190}};
+constexpr Vector2 kBubbleAt[] = {{250, -30}, {-250, 0}, {260, 100}, {250, 0}};
 constexpr Vector2 kEmojiButtonAt{440, -560};
 constexpr Vector2 kPanelAt{170, -90};
 constexpr Vector2 kPanelSize{640, 780};
@@ -64,10 +64,22 @@ engine::Image* Picture(GameObject* go, Color color, const std::string& sprite) {
     return image;
 }
 
-GameObject* EmotePicture(const std::string& name, GameObject* parent, const EmoteLook& look, Vector2 at, float size) {
+// An emote's picture: the character's face in a circle (the panel's items), or in a speech bubble whose tail
+// points back to the seat's avatar (`tailRight` for a bubble left of its avatar).
+GameObject* EmotePicture(const std::string& name, GameObject* parent, const EmoteLook& look, Vector2 at, float size,
+                         bool speech, bool tailRight = false) {
     GameObject* go = Layout::Rect(name, parent, {size, size}, at);
-    Picture(go, kBubble, "ui/circle");
-    Picture(Layout::Rect("Face", go, {size * 0.82f, size * 0.82f}), kWhite, std::string(kEmoteCharacter) + look.face);
+    float faceY = 0;
+    if (speech) {
+        GameObject* bubble = Layout::Full("Bubble", go);
+        Picture(bubble, kBubble, "icon/chat");  // its tail at the bottom left
+        if (tailRight) bubble->transform()->SetLocalScale({-1, 1, 1});
+        faceY = size * 0.12f;
+    } else {
+        Picture(go, kBubble, "ui/circle");
+    }
+    const float face = size * (speech ? 0.6f : 0.82f);
+    Picture(Layout::Rect("Face", go, {face, face}, {0, faceY}), kWhite, std::string(kEmoteCharacter) + look.face);
     return go;
 }
 
@@ -86,7 +98,7 @@ CHAT_SYSTEM::ChatVisual* MakeSeatEmotes(TableParts& parts, int seat) {
                                             kSeats[seat].name + kBubbleAt[seat]);
     auto* visual = root->AddComponent<CHAT_SYSTEM::ChatVisual>();
     for (const EmoteLook& look : kEmotes) {
-        GameObject* go = EmotePicture(look.name, root, look, {0, 0}, 160);
+        GameObject* go = EmotePicture(look.name, root, look, {0, 0}, 170, true, kBubbleAt[seat].x < 0);
         auto* emote = go->AddComponent<Korvel::KVEmoteWithSound>();
         emote->Name = look.name;
         emote->EmotionTag = look.tag;
@@ -158,7 +170,7 @@ Korvel::KVEmojiPanel* MakeEmotePanel(TableParts& parts) {
     for (int i = 0; i < 5; ++i) {
         const Vector2 at{-190.0f + 190.0f * static_cast<float>(i % 3) + (i >= 3 ? 95.0f : 0.0f),
                          330.0f - 170.0f * static_cast<float>(i / 3)};
-        GameObject* go = EmotePicture(std::string("Emote_") + kEmotes[i].name, content, kEmotes[i], at, 150);
+        GameObject* go = EmotePicture(std::string("Emote_") + kEmotes[i].name, content, kEmotes[i], at, 150, false);
         items.push_back(PanelItem<Korvel::KVEmoteWithSound>(go, kEmotes[i].name, kEmotes[i].tag));
     }
     for (int i = 0; i < 5; ++i) {
