@@ -804,6 +804,7 @@ void KorvelGame::CheckAndSetSkipButton() {
 void KorvelGame::SkipCurrentGame() {
     hasTrumpShown = true;
     GetUIManager().SetSkipButton(false);
+    if (auto* effects = KorvelParticalController::Get()) effects->StopTimeBurst();
     SkipGame();
 }
 
