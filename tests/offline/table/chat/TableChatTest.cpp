@@ -112,6 +112,37 @@ TEST_F(TableChat, TheDealEngineMovesEachSeatsMoodAfterATrick) {
     for (int s = 0; s < 4; ++s) EXPECT_TRUE(ShownAt(s).empty()) << s;
 }
 
+TEST_F(TableChat, TrickResultsDecideWhichSideIsGlad) {
+    struct Case {
+        const char* what;
+        int bidder, bid, bidders, defenders, winner;
+        int gladSide;  // the parity of the seats that turn light
+    };
+    const Case cases[] = {
+        {"the bid is made", 0, 20, 20, 3, 1, 0},
+        {"the bid can no longer be made", 0, 20, 12, 9, 0, 1},
+        {"still open: the trick's winner", 1, 16, 5, 3, 2, 0},
+        {"still open, the bidder wins the trick", 3, 18, 10, 8, 3, 1},
+    };
+    ui->SetEmojiButton(true);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (int s = 0; s < 4; ++s) Seat(s)->SetEmotions({});
+        auto& game = *ui->game;
+        game.highestBidder = c.bidder;
+        game.highestBid = c.bid;
+        game.allTeamData.Of(c.bidder).score = c.bidders;
+        game.allTeamData.Of(c.bidder + 1).score = c.defenders;
+        game.JustifyEmotions(c.winner);
+        for (int s = 0; s < 4; ++s) {
+            const EmotionValues v = Seat(s)->GetEmotions();
+            const int light = v.HAPPY + v.SARCASTIC, dark = v.SAD + v.ANGRY;
+            EXPECT_EQ(light, s % 2 == c.gladSide ? 1 : 0) << "seat " << s;
+            EXPECT_EQ(dark, s % 2 == c.gladSide ? 0 : 1) << "seat " << s;
+        }
+    }
+}
+
 TEST_F(TableChat, AWaitingPlayersOpponentShowsAnAnnoyedEmoteAtOnceAndKeepsItsMood) {
     ui->SetEmojiButton(true);
     ui->ShowEmotion(3, "ANNOYED", true);
