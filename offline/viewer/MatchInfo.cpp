@@ -164,6 +164,8 @@ void MatchInfo::OnTapped() {
         engine::Debug::LogError("No live-match holder to hand the match to");
         return;
     }
+    // A second tap while the first match's scene is on its way would queue another load and lose the first.
+    if (holder->HasLiveMatchData) return;
     std::vector<float> totals(scores.fractionalTotals.begin(), scores.fractionalTotals.end());
     holder->SetData(gameName, avatars, scores.perGame, totals, scores.bagPerGame, minScoreLimit, maxScoreLimit,
                     gameCount, viewCount, sceneToLoad, orientation);

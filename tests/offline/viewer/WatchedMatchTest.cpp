@@ -294,6 +294,23 @@ TEST_F(WatchedMatch, LeavingBeforeTheCoverHasGoneLeavesTheStoredSettingsAndLifts
     EXPECT_FALSE(GlobalSettings::instance().globalSettingsData->VibrationOn);
 }
 
+TEST_F(WatchedMatch, ASecondTapWhileTheFirstMatchOpensIsIgnored) {
+    Korvel::GameRandom::Seed(3);  // a listing of several cards
+    RIZUVO::TvLobbyLoader* lobby = OpenLobby();
+    ASSERT_NE(lobby, nullptr);
+    // Two taps within one frame, before the loading screen covers the cards.
+    lobby->cards.front()->MainButton->onClick.Invoke();
+    const std::string picked = TV_MatchData::instance->CurrentGameName;
+    const auto avatars = TV_MatchData::instance->AllAvatars;
+    lobby->cards.back()->MainButton->onClick.Invoke();
+    ASSERT_TRUE(RunUntil([] { return Korvel::KorvelGame::instance && !Korvel::SceneLoader::instance->IsReplacing(); }, 20));
+    RunFor(3);
+    ASSERT_NE(TV_MatchData::instance.get(), nullptr) << "no second load replaced the watched table";
+    EXPECT_TRUE(Korvel::KorvelGame::instance->isTvMatch);
+    EXPECT_EQ(TV_MatchData::instance->CurrentGameName, picked);
+    EXPECT_EQ(TV_MatchData::instance->AllAvatars, avatars);
+}
+
 TEST_F(WatchedMatch, NewSeatHoldersSetTheMatchUpAgainWithOneCoverOverlayAndBackButton) {
     Watch();
     const auto holders = injector->AllAvatarHolders;
