@@ -72,12 +72,12 @@ void BuildTableSeats(TableParts& parts) {
     auto* profiles = Korvel::ProfileLoader::Build(loaderHolder->transform());
     profiles->AvatarPrefab = prefab->gameObject();
 
-    GameObject* bids = Layout::Full("BidTexts", area);
+    GameObject* bids = Layout::Full("BidTexts", table);
     ui->BidTextHolder = bids;
     const auto& seatNames = AnimAvater::AvaterOfflineData::Instance().parents;
     for (int seat = 0; seat < 4; ++seat) {
         const SeatLook& look = kLooks[seat];
-        GameObject* root = Layout::Rect(seatNames[static_cast<std::size_t>(seat)], area, {300, 300}, look.at);
+        GameObject* root = Layout::Rect(seatNames[static_cast<std::size_t>(seat)], table, {300, 300}, look.at);
         parts.seatRoots[seat] = root;
         ui->AvatarPos.push_back(root);
         Korvel::UIProfileSlot slot;

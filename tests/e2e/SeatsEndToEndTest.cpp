@@ -67,7 +67,7 @@ struct SeatView {
 
 SeatView ReadSeat(const json& tree, const std::string& seatObject) {
     SeatView view;
-    const json* widget = FindInTree(tree, "KorvelTable/SeatArea/" + seatObject + "/AvatarUI");
+    const json* widget = FindInTree(tree, "KorvelTable/" + seatObject + "/AvatarUI");
     EXPECT_NE(widget, nullptr) << seatObject;
     if (!widget) return view;
     if (const json* label = Child(widget, "AvatarName")) view.name = label->value("text", "");
