@@ -109,6 +109,7 @@ AvatarUI* AvatarUI::Build(engine::Transform* parent, AnimAvater::AnimAvatarRef* 
     ui->ScoreText = Label(Stretch("ScoreText", box), "", plateHeight * 0.62f, kDim, engine::FontStyle::Bold);
     ui->SidePanelPosition = {d * 0.5f + d * 0.45f, 0};
     ui->TopDownPosition = {0, -d * 0.5f - plateHeight * 1.8f};
+    ui->scoreBox = box->transform();  // the widget may have woken already, in a running scene
     box->SetActive(false);
     return ui;
 }

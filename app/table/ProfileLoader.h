@@ -22,7 +22,8 @@ public:
     static inline engine::Handle<ProfileLoader> instance;
 
     /// A loader on a new object under `parent` with the standard pools of bot pictures and names; slots and the
-    /// avatar template are the caller's.
+    /// avatar template are the caller's. It fills its slots when it wakes, which in a running scene is at once:
+    /// there, build it under an inactive object and activate that once the slots are set.
     static ProfileLoader* Build(engine::Transform* parent);
     /// The standard pools: picture avatars 500 and up, and first names, each tagged male or female.
     static std::vector<UIAvatarSlot> DefaultAvatars();

@@ -156,6 +156,20 @@ TEST_F(AvatarLooks, EmptyLooksKeepTheSceneLookButTheSeatStillFollowsTurns) {
     RunFor(0.5);
 }
 
+TEST_F(AvatarLooks, ScoreBoxTakesThePlaceOfItsView) {
+    AvatarUI* ui = SeatWidget("Board");
+    Step();
+    ui->SetScoreboxView(ProfileViewOptions::SIDE_BY_SIDE);
+    EXPECT_TRUE(ui->scoreBox->gameObject()->activeSelf());
+    EXPECT_EQ(ui->scoreBox->anchoredPosition(), ui->SidePanelPosition);
+    ui->SetScoreboxView(ProfileViewOptions::NONE);
+    EXPECT_EQ(ui->scoreBox->anchoredPosition(), ui->SidePanelPosition);
+    ui->SetScoreboxView(ProfileViewOptions::TOP_DOWN);
+    EXPECT_EQ(ui->scoreBox->anchoredPosition(), ui->TopDownPosition);
+    ui->HideScorePanel();
+    EXPECT_FALSE(ui->scoreBox->gameObject()->activeSelf());
+}
+
 TEST_F(AvatarLooks, TopBidderWidgetTakesTheSeatsAvatar) {
     SetLooks({500, 6, 504, 503}, {-1, -1, -1, -1});
     AvatarUI* animated = SeatWidget(1);
