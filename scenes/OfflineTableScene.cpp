@@ -30,6 +30,17 @@
 #include "offline/KorvelGame.h"
 #include "offline/KorvelGameController.h"
 #include "offline/table/KorvelUIManager.h"
+#include "offline/table/LastHandPanel.h"
+#include "offline/table/LuckyRoundInfoPanel.h"
+#include "offline/table/SeventhCardPanel.h"
+#include "offline/table/ShuffleAnimation.h"
+#include "app/table/KVFinalScoreBoard.h"
+#include "app/table/KorvelDRSS.h"
+#include "app/table/KorvelMarriageIcons.h"
+#include "app/table/KorvelMarriagePanel.h"
+#include "app/table/KorvelNewCommonPanel.h"
+#include "app/table/KorvelTeamScoreView.h"
+#include "app/table/SeventhAnnouncement.h"
 #include "platform/device/LaunchIntent.h"
 
 namespace scenes {
@@ -120,51 +131,29 @@ void MakeTrumpPanel(GameObject* overlay, KorvelUIManager* ui) {
     Layout::Press("SEVENTH", window, {520, 120}, {0, -220}, kGold, "SEVENTH CARD", [ui] { ui->OnTrumpChoice(4); });
 }
 
-void MakePrompt(GameObject* overlay, KorvelUIManager* ui) {
-    GameObject* root = Layout::Rect("Prompt", overlay, {900, 300}, {0, -200});
-    Layout::Fill(root, Color{0.1f, 0.12f, 0.16f, 0.94f});
-    ui->NewCommonPanel = root;
-    ui->OfferButton = Layout::Press("Offer", root, {340, 130}, {-200, -20}, kGreen, "", {}, 48);
-    ui->OfferText = ui->OfferButton->GetComponentInChildren<engine::Text>();
-    ui->PassButton = Layout::Press("Pass", root, {340, 130}, {200, -20}, kRed, "PASS", {}, 48);
-    GameObject* ring = Layout::Rect("Timer", root, {110, 110}, {0, 110});
-    Layout::Fill(ring, kGold, "ui/circle")->raycastTarget = false;
-    ui->PromptTimerText = Layout::Write(ring, "10", 48, kInk, true);
-    root->SetActive(false);
+// The challenge prompt, the deal-event banner with its shields, the pair and seventh-card announcements.
+void MakeAnnouncers(GameObject* table, GameObject* overlay, KorvelUIManager* ui) {
+    ui->NewCommonPanel = Korvel::KorvelNewCommonPanel::Build(overlay->transform());
+    ui->DRSS_panel = Korvel::KorvelDRSS::Build(overlay->transform(), table->transform());
+    ui->MarriagePanel = Korvel::KorvelMarriagePanel::Build(overlay->transform());
+    ui->MarriageController = Korvel::KorvelMarriageIcons::Build(table->transform());
+    ui->SeventhAnnounce = Korvel::SeventhAnnouncement::Build(overlay->transform());
 }
 
-void MakeBanner(GameObject* overlay, KorvelUIManager* ui) {
-    GameObject* root = Layout::Rect("Banner", overlay, {1000, 420}, {0, 120});
-    Layout::Fill(root, Color{0.08f, 0.1f, 0.14f, 0.95f});
-    ui->Banner = root;
-    ui->BannerTitle = Layout::TextAt("Title", root, {940, 90}, {0, 140}, "", 56, kGold, true);
-    ui->BannerText = Layout::TextAt("Text", root, {940, 90}, {0, 40}, "", 40, kPaper);
-    ui->BannerWord = Layout::TextAt("Word", root, {940, 90}, {0, -50}, "", 52, kWhite, true);
-    ui->BannerButton = Layout::Press("Continue", root, {360, 100}, {0, -150}, kGreen, "OK", [ui] { ui->CloseBanner(); });
-    root->SetActive(false);
-}
-
-void MakeLastHand(GameObject* overlay, KorvelUIManager* ui) {
-    GameObject* root = Layout::Rect("LastHandPanel", overlay, {700, 420}, {0, 100});
-    Layout::Fill(root, kPaper);
-    Layout::TextAt("Title", root, {640, 80}, {0, 150}, "LAST HAND", 48, kInk, true);
-    for (int k = 0; k < 4; ++k)
-        ui->lastHandTexts.push_back(Layout::TextAt("Card" + std::to_string(k), root, {300, 60},
-                                                   {k % 2 == 0 ? -160.0f : 160.0f, k < 2 ? 50.0f : -30.0f}, "", 40, kInk));
-    Layout::Press("Close", root, {260, 90}, {0, -140}, kRed, "CLOSE", [ui] { ui->OnLastHand(); });
-    ui->LastHandPanel = root;
-    root->SetActive(false);
+// The last trick, the seventh-card trump, the lucky round's deal card and the dealer's shuffle.
+void MakeTablePanels(GameObject* table, GameObject* overlay, KorvelUIManager* ui,
+                     const std::array<ZUNDRA_KIT::CardPool*, 4>& hands) {
+    ui->lasthandPanel = Korvel::LastHandPanel::Build(overlay->transform());
+    ui->SeventhCardPanel = Korvel::SeventhCardPanel::Build(overlay->transform());
+    ui->RulesLuckyRound = Korvel::LuckyRoundInfoPanel::Build(overlay->transform(), [ui] { ui->HideLuckyRule(); });
+    Korvel::ShuffleAnimation* shuffle = Korvel::ShuffleAnimation::Build(table->transform());
+    shuffle->gameObject()->SetActive(false);
+    ui->Shuffle = shuffle;
+    for (ZUNDRA_KIT::CardPool* hand : hands) ui->dealPoints.push_back(hand ? hand->dealingPivot.get() : nullptr);
 }
 
 void MakeFinalBoard(GameObject* overlay, KorvelUIManager* ui) {
-    GameObject* window = nullptr;
-    GameObject* root = Panel("FinalScoreBoard", overlay, {900, 760}, &window);
-    ui->FinalScoreTitle = Layout::TextAt("Result", window, {820, 120}, {0, 250}, "", 80, kInk, true);
-    Layout::TextAt("Teams", window, {820, 70}, {0, 130}, "YOU & PARTNER    :    OPPONENTS", 34, kInk);
-    ui->FinalScoreText = Layout::TextAt("Score", window, {820, 140}, {0, 30}, "", 96, kGreen, true);
-    Layout::Press("PlayAgain", window, {560, 120}, {0, -150}, kGreen, "PLAY AGAIN", [ui] { ui->PlayAgain(); });
-    Layout::Press("Back", window, {560, 120}, {0, -290}, kRed, "BACK", [ui] { ui->GoBackToMainMenu(); });
-    ui->FinalScoreBoard = root;
+    ui->FinalScoreBoard = Korvel::KVFinalScoreBoard::Build(overlay->transform());
 }
 
 Korvel::RulesPanel* MakeRulesCard(GameObject* overlay, const std::string& name, const std::string& title,
@@ -197,26 +186,21 @@ void MakeRulesCards(GameObject* overlay, KorvelUIManager* ui) {
                                   "Bid, choose the trump and play to 6 match points.\nA failed bid gives its points "
                                   "to the defenders.",
                                   "PLAY", [ui] { ui->HidePlusRules(); });
-    engine::Text* lucky = nullptr;
-    ui->RulesLuckyRound = MakeRulesCard(overlay, "RulesLuckyRound", "LUCKY ROUND", "", "PLAY",
-                                        [ui] { ui->HideLuckyRule(); }, &lucky);
-    ui->LuckyRoundText = lucky;
 }
 
 void MakeTableWidgets(GameObject* table, KorvelUIManager* ui) {
-    ui->GameModeName = Layout::TextAt("ModeName", table, {640, 80}, {0, 900}, "", 40, kGold, true);
+    ui->GameModeName = Layout::TextAt("ModeName", table, {700, 80}, {0, 900}, "", 32, kGold, true);
     Layout::Press("Exit", table, {170, 80}, {-440, 900}, kRed, "EXIT", [ui] { ui->ShowExitWindow(); }, 34);
     Layout::Press("Restart", table, {170, 80}, {440, 900}, kShade, "RESTART", [ui] { ui->ShowRetryWindow(); }, 30);
     Layout::Press("Rules", table, {170, 80}, {440, 800}, kShade, "RULES", [ui] { ui->ShowAppropriateRules(); }, 34);
 
-    GameObject* us = Layout::Rect("TeamUs", table, {220, 130}, {-400, 780});
-    Layout::Fill(us, kShade);
-    Layout::TextAt("Label", us, {200, 40}, {0, 35}, "US", 30, kPaper, true);
-    ui->TopDownTeamScore = Layout::TextAt("Points", us, {200, 60}, {0, -20}, "0", 52, kGold, true);
-    GameObject* them = Layout::Rect("TeamThem", table, {220, 130}, {-170, 780});
-    Layout::Fill(them, kShade);
-    Layout::TextAt("Label", them, {200, 40}, {0, 35}, "THEM", 30, kPaper, true);
-    ui->LeftRightTeamScore = Layout::TextAt("Points", them, {200, 60}, {0, -20}, "0", 52, kGold, true);
+    // The two teams' match-point markers under the title, ours on the left.
+    GameObject* us = Layout::Rect("TeamUs", table, {190, 250}, {-420, 740});
+    Layout::TextAt("Label", us, {190, 40}, {0, 105}, "US", 30, kPaper, true);
+    ui->TopDownTeamScoreView = Korvel::KorvelTeamScoreView::Build(us->transform(), true, "TopDownTeamScoreView");
+    GameObject* them = Layout::Rect("TeamThem", table, {190, 250}, {-220, 740});
+    Layout::TextAt("Label", them, {190, 40}, {0, 105}, "THEM", 30, kPaper, true);
+    ui->LeftRightTeamScoreView = Korvel::KorvelTeamScoreView::Build(them->transform(), false, "LeftRightTeamScoreView");
 
     GameObject* keeper = Layout::Rect("ScoreKeeper", table, {400, 200}, {170, 760});
     Layout::Fill(keeper, kShade);
@@ -304,9 +288,8 @@ void BuildOfflineTableScene(engine::Scene&) {
     MakeTableWidgets(table, ui);
     ui->BidPanel = MakeBidPanel(overlay);
     MakeTrumpPanel(overlay, ui);
-    MakePrompt(overlay, ui);
-    MakeBanner(overlay, ui);
-    MakeLastHand(overlay, ui);
+    MakeAnnouncers(table, overlay, ui);
+    MakeTablePanels(table, overlay, ui, parts.hands);
     MakeFinalBoard(overlay, ui);
     MakeRulesCards(overlay, ui);
     BuildTableChat(parts);

@@ -10,6 +10,7 @@
 #include "engine/input/Input.h"
 #include "engine/storage/Log.h"
 #include "offline/KorvelGameController.h"
+#include "offline/TV_MatchData.h"
 #include "sdk/game/QZSDKController.h"
 #include "telemetry/notifications/LocalNotificationController.h"
 #include "telemetry/stats/StatsController.h"
@@ -109,7 +110,11 @@ void BackButtonPressHandler::ShowLobbyPrompt() {
                 notifications->CreateLocalNotification(QZ::LocalNotifType::GameResumeNotif);
             if (notifications) notifications->CancelLocalNotification(QZ::LocalNotifType::AchievementNotif);
             Count("button", "exit_btn", "", "yes", ModeName(), "");
-            if (SceneLoader::instance) SceneLoader::instance->LoadMainMenu(false);
+            if (!SceneLoader::instance) return;
+            if (RIZUVO::TV_MatchData::Watching())  // a watched match goes back to the live-match lobby
+                SceneLoader::instance->LoadGameScene(RIZUVO::TV_MatchData::TVSceneName);
+            else
+                SceneLoader::instance->LoadMainMenu(false);
         },
         [this] {
             backButtonToggle = !backButtonToggle;

@@ -5,12 +5,26 @@
 
 #include "ads/networks/AdManager.h"
 #include "app/shell/BackButtonPressHandler.h"
+#include "app/table/KVFinalScoreBoard.h"
+#include "app/table/KorvelDRSS.h"
+#include "app/table/KorvelMarriageIcons.h"
+#include "app/table/KorvelMarriagePanel.h"
+#include "app/table/KorvelNewCommonPanel.h"
+#include "app/table/KorvelTeamScoreView.h"
+#include "app/table/PlayerIdentity.h"
+#include "app/table/SeventhAnnouncement.h"
+#include "cardgame/rules/KorvelCard.h"
+#include "offline/table/LastHandPanel.h"
+#include "offline/table/LuckyRoundInfoPanel.h"
+#include "offline/table/SeventhCardPanel.h"
+#include "offline/table/ShuffleAnimation.h"
 #include "app/shell/ConfirmationPanel.h"
 #include "app/shell/SceneLoader.h"
 #include "app/ui/ToastNotification.h"
 #include "lobby/profile/LastFiveMatchData.h"
 #include "offline/KorvelGameController.h"
 #include "offline/OfflineReports.h"
+#include "offline/TV_MatchData.h"
 #include "sdk/game/QZSDKController.h"
 #include "telemetry/notifications/LocalNotificationController.h"
 #include "telemetry/stats/StatsController.h"
@@ -30,14 +44,6 @@ using ZUNDRA_KIT::PlayerType;
 namespace {
 
 constexpr const char* kSuitSprites[] = {"suit/C", "suit/D", "suit/H", "suit/S"};
-
-std::string CardCode(const ZUNDRA_KIT::CardRef& card) {
-    if (!card) return "";
-    static const char* kValues[] = {"7", "8", "9", "10", "J", "Q", "K", "A"};
-    const int v = card->GetValue();
-    const std::string value = v >= 7 && v <= 14 ? kValues[v - 7] : std::to_string(v);
-    return value + " " + ZUNDRA_KIT::CardTypeName(card->GetCardType());
-}
 
 }  // namespace
 
@@ -64,13 +70,6 @@ void KorvelUIManager::Awake() {
 void KorvelUIManager::Start() {
     const std::string title = ModeTitle(OfflineSession::CurrentGameMode);
     if (GameModeName && !title.empty()) GameModeName->SetText(title);
-}
-
-void KorvelUIManager::Update() {
-    if (promptLeft_ <= 0) return;
-    promptLeft_ -= engine::Time::deltaTime();
-    if (PromptTimerText) PromptTimerText->SetText(std::to_string(static_cast<int>(std::ceil(std::max(0.0f, promptLeft_)))));
-    if (promptLeft_ <= 0) OnPrompt(false);  // the timer passes for the player
 }
 
 KorvelPlayer* KorvelUIManager::PlayerAt(int seat) const {
@@ -187,7 +186,23 @@ void KorvelUIManager::SetBidButtonState(int call) {
 
 void KorvelUIManager::StartShuffle(int dealerSeat, Action done) {
     engine::Debug::Log("__offline shuffle at seat " + std::to_string(dealerSeat));
-    StartRoutine(AfterSeconds(0.5f, std::move(done)));
+    engine::Transform* point = nullptr;
+    if (dealerSeat >= 0 && dealerSeat < static_cast<int>(dealPoints.size()) && dealPoints[dealerSeat])
+        point = dealPoints[dealerSeat].get();
+    if (!Shuffle || !point) {
+        StartRoutine(AfterSeconds(0.5f, std::move(done)));
+        return;
+    }
+    engine::Transform* t = Shuffle->transform();
+    t->SetParent(point, false);
+    t->SetAnchoredPosition({0, 0});
+    t->SetLocalRotation(-point->rotation());  // upright whichever way the dealer's hand is turned
+    Shuffle->gameObject()->SetActive(true);
+    engine::Handle<ShuffleAnimation> shuffle = Shuffle;
+    Shuffle->StartShuffle([shuffle, done = std::move(done)] {
+        if (shuffle) shuffle->gameObject()->SetActive(false);
+        if (done) done();
+    });
 }
 
 // ---- trump ----
@@ -204,11 +219,20 @@ void KorvelUIManager::OnTrumpChoice(int number) {
 }
 
 void KorvelUIManager::AnnounceSeventhCard(Action done) {
-    ShowDRSS_panel("SEVENTH CARD", "The trump is the bidder's seventh card", "", std::move(done), false);
+    if (!SeventhAnnounce) {
+        if (done) done();
+        return;
+    }
+    SeventhAnnounce->gameObject()->SetActive(true);
+    SeventhAnnounce->AssignEvent(std::move(done));
 }
 
-void KorvelUIManager::SetSeventhCardInPanel(int, ZUNDRA_KIT::CardType suit, Action closed) {
-    ShowDRSS_panel(std::string(ZUNDRA_KIT::CardTypeName(suit)) + " TRUMP", "", "", std::move(closed), false);
+void KorvelUIManager::SetSeventhCardInPanel(int value, ZUNDRA_KIT::CardType suit, Action closed) {
+    if (!SeventhCardPanel) {
+        if (closed) closed();
+        return;
+    }
+    SeventhCardPanel->SetCard(value, suit, std::move(closed));
 }
 
 void KorvelUIManager::SetTrumpSlot(bool shown) { Show(TrumpSlot, shown); }
@@ -281,63 +305,52 @@ void KorvelUIManager::SetTrumpGlow(bool on) {
 // ---- challenges and banners ----
 
 void KorvelUIManager::SetNewCommonPanel(const std::string& offer) {
-    const bool hasOffer = offer == "DOUBLE" || offer == "REDOUBLE" || offer == "SET" || offer == "SINGLE";
-    if (OfferButton) {
-        OfferButton->gameObject()->SetActive(hasOffer);
-        OfferButton->onClick.ReplaceListener([this] { OnPrompt(true); });
+    if (!NewCommonPanel) {
+        OnPrompt(false);
+        return;
     }
-    if (OfferText) OfferText->SetText(offer);
-    if (PassButton) PassButton->onClick.ReplaceListener([this] { OnPrompt(false); });
-    Show(NewCommonPanel, true);
-    promptLeft_ = kPromptSeconds;
-    if (PromptTimerText) PromptTimerText->SetText(std::to_string(static_cast<int>(kPromptSeconds)));
+    engine::Handle<KorvelUIManager> self(this);
+    auto accept = [self] { if (self) self->OnPrompt(true); };
+    if (offer == "DOUBLE")
+        NewCommonPanel->SetDoubleButton(accept);
+    else if (offer == "REDOUBLE")
+        NewCommonPanel->SetReDoubleButton(accept);
+    else if (offer == "SET")
+        NewCommonPanel->SetFullSetButton(accept);
+    else if (offer == "SINGLE")
+        NewCommonPanel->SetSingleButton(accept);
+    NewCommonPanel->SetPassButton([self] { if (self) self->OnPrompt(false); });
 }
 
+bool KorvelUIManager::IsPromptOpen() const { return NewCommonPanel && NewCommonPanel->gameObject()->activeSelf(); }
+
 void KorvelUIManager::OnPrompt(bool yes) {
-    promptLeft_ = 0;
-    Show(NewCommonPanel, false);
     if (KorvelPlayer* client = Client()) client->AnswerPrompt(yes);
+}
+
+void KorvelUIManager::SetChallengerNameOffline(const std::string& name) {
+    if (DRSS_panel) DRSS_panel->SetChallengerName(name);
 }
 
 void KorvelUIManager::ShowDRSS_panel(const std::string& title, const std::string& text, const std::string& word,
                                      Action closed, bool hasInput) {
-    if (bannerClosed_) CloseBanner();  // a banner shown over an open one: its continuation still runs
-    if (!Banner || (title.empty() && text.empty() && word.empty() && !hasInput)) {
+    if (!DRSS_panel) {
         if (closed) closed();
         return;
     }
-    if (BannerTitle) BannerTitle->SetText(title);
-    if (BannerText) BannerText->SetText(text);
-    if (BannerWord) BannerWord->SetText(word);
-    if (BannerButton) BannerButton->gameObject()->SetActive(hasInput);
-    bannerClosed_ = closed ? std::move(closed) : Action([] {});
-    Banner->SetActive(true);
-    if (bannerTimed_) StopRoutine(bannerRoutine_);
-    bannerTimed_ = !hasInput;
-    if (bannerTimed_) bannerRoutine_ = StartRoutine(BannerTimeout());
-}
-
-engine::Routine KorvelUIManager::BannerTimeout() {
-    co_await engine::WaitForSeconds(kBannerSeconds);
-    bannerTimed_ = false;
-    CloseBanner();
-}
-
-void KorvelUIManager::CloseBanner() {
-    if (bannerTimed_) StopRoutine(bannerRoutine_);
-    bannerTimed_ = false;
-    Show(Banner, false);
-    auto closed = std::move(bannerClosed_);
-    bannerClosed_ = nullptr;
-    if (closed) closed();
+    DRSS_panel->SetPanel(title, text, word, std::move(closed), hasInput);
 }
 
 void KorvelUIManager::ShowMarriageIcon(int seat) {
-    if (seat >= 0 && seat < static_cast<int>(marriageIcons.size())) Show(marriageIcons[seat], true);
+    if (seat >= 0 && MarriageController) MarriageController->ActivateMarriageOf(static_cast<PlayerIdentity>(seat));
 }
 
 void KorvelUIManager::ShowMarriagePanel(const std::string& text, const std::string& bidText, Action closed) {
-    ShowDRSS_panel("MARRIAGE", text, bidText, std::move(closed), false);
+    if (!MarriagePanel) {
+        if (closed) closed();
+        return;
+    }
+    MarriagePanel->SetPanel(text, bidText, std::move(closed), false);
 }
 
 // ---- play ----
@@ -355,21 +368,19 @@ void KorvelUIManager::OnSkip() {
 
 void KorvelUIManager::SetLastHandButton(bool on) {
     if (LastHandButton) LastHandButton->gameObject()->SetActive(on);
-    if (!on) Show(LastHandPanel, false);
+    if (!on && lasthandPanel && lasthandPanel->gameObject()->activeSelf()) lasthandPanel->HidePanel();
 }
 
 void KorvelUIManager::OnLastHand() {
-    if (LastHandPanel && LastHandPanel->activeSelf()) {
-        Show(LastHandPanel, false);
+    if (lasthandPanel && lasthandPanel->gameObject()->activeSelf()) {
+        lasthandPanel->HidePanel();
         return;
     }
     if (game) game->SetLastHandPanel();
 }
 
 void KorvelUIManager::SetLastHandPanel(const std::array<ZUNDRA_KIT::CardRef, 4>& cards) {
-    for (std::size_t k = 0; k < cards.size() && k < lastHandTexts.size(); ++k)
-        if (lastHandTexts[k]) lastHandTexts[k]->SetText(CardCode(cards[k]));
-    Show(LastHandPanel, true);
+    if (lasthandPanel) lasthandPanel->SetPanel(cards);
 }
 
 // ---- scores ----
@@ -392,25 +403,24 @@ void KorvelUIManager::ShowScoreKeeper(bool on) {
     SetGameScoreUI("New Round ...", 3, false);
 }
 
-void KorvelUIManager::SetTopDownTeamPointInUI(int score, bool, bool, bool) {
-    if (TopDownTeamScore) TopDownTeamScore->SetText(std::to_string(score));
+void KorvelUIManager::SetTopDownTeamPointInUI(int score, bool isGain, bool playSound, bool playAnimation) {
+    if (TopDownTeamScoreView) TopDownTeamScoreView->SetTeamPointInUI(score, isGain, playSound, playAnimation);
 }
 
-void KorvelUIManager::SetLeftRightTeamPointInUI(int score, bool, bool, bool) {
-    if (LeftRightTeamScore) LeftRightTeamScore->SetText(std::to_string(score));
+void KorvelUIManager::SetLeftRightTeamPointInUI(int score, bool isGain, bool playSound, bool playAnimation) {
+    if (LeftRightTeamScoreView) LeftRightTeamScoreView->SetTeamPointInUI(score, isGain, playSound, playAnimation);
 }
 
 void KorvelUIManager::ShowScoreBoard(int status, int clientPoints, int opponentPoints) {
     engine::Debug::Log("__offline final board " + std::to_string(status) + " " + std::to_string(clientPoints) + " " +
                        std::to_string(opponentPoints));
-    promptLeft_ = 0;
-    Show(NewCommonPanel, false);
-    if (FinalScoreTitle) FinalScoreTitle->SetText(status == 1 ? "YOU WON" : "YOU LOST");
-    if (FinalScoreText) FinalScoreText->SetText(std::to_string(clientPoints) + "  :  " + std::to_string(opponentPoints));
-    Show(FinalScoreBoard, true);
+    if (NewCommonPanel) NewCommonPanel->DisableSelf();
+    if (FinalScoreBoard) FinalScoreBoard->ShowFinalScore(status, clientPoints, opponentPoints);
 }
 
-void KorvelUIManager::HideSCoreBoard() { Show(FinalScoreBoard, false); }
+void KorvelUIManager::HideSCoreBoard() {
+    if (FinalScoreBoard) FinalScoreBoard->gameObject()->SetActive(false);
+}
 
 // ---- rules cards ----
 
@@ -446,20 +456,16 @@ void KorvelUIManager::HideMiniRules() { HideRulesThen(RulesMini); }
 void KorvelUIManager::HidePlusRules() { HideRulesThen(RulesPlus); }
 
 void KorvelUIManager::ShowLuckyPanel(KVCardType trump, int bid, const std::string& word) {
-    std::string trumpText = trump == KVCardType::NONE ? "JOKER" : KVCardTypeName(trump);
-    std::string callText = std::to_string(bid);
-    std::string challenge = word + " ROUND";
-    if (word == "SINGLE HAND") {
-        trumpText = "NO TRUMP";
-        callText = "NO CALL";
-        challenge = word;
-    }
-    if (LuckyRoundText) LuckyRoundText->SetText(trumpText + "\nCALL " + callText + "\n" + challenge);
-    if (RulesLuckyRound) RulesLuckyRound->ShowPanel();
+    if (!RulesLuckyRound) return;
+    // The card shows the trump's suit; the joker has no suit and no value.
+    const bool joker = trump == KVCardType::NONE;
+    const KorvelCard card(static_cast<ZUNDRA_KIT::CardType>(static_cast<int>(trump)), joker ? 0 : 11, joker ? 0 : 3);
+    RulesLuckyRound->SetPanel(card, bid, word);
 }
 
+// The lucky round's match is already dealt when its card opens: closing the card only lets it play on.
 void KorvelUIManager::HideLuckyRule() {
-    if (RulesLuckyRound) RulesLuckyRound->HidePanel();
+    if (RulesLuckyRound) RulesLuckyRound->HidePanel({});
 }
 
 void KorvelUIManager::ShowAppropriateRules() {
@@ -528,8 +534,8 @@ void KorvelUIManager::ShowExitWindow() {
 
 void KorvelUIManager::ExitTable() {
     BackButtonPressHandler::CustomAction = nullptr;
-    if (LiveMatchShown && LiveMatchShown())
-        LoadScene(LiveLobbyScene ? LiveLobbyScene() : std::string());
+    if (RIZUVO::TV_MatchData::Watching())
+        LoadScene(RIZUVO::TV_MatchData::TVSceneName);
     else
         GoBackToMainMenu();
     auto* notifications = QZ::LocalNotificationController::Instance();

@@ -33,15 +33,22 @@ class AvatarLoader;
 class AvatarUI;
 class KorvelGame;
 class KorvelPlayer;
+class KorvelDRSS;
+class KorvelMarriageIcons;
+class KorvelMarriagePanel;
+class KorvelNewCommonPanel;
+class KorvelTeamScoreView;
+class KVFinalScoreBoard;
+class SeventhAnnouncement;
+class LastHandPanel;
+class LuckyRoundInfoPanel;
+class SeventhCardPanel;
+class ShuffleAnimation;
 class KVEmojiPanel;
 
 class KorvelUIManager final : public engine::Behaviour, public IKorvelTableView {
 public:
     static constexpr const char* kTag = "KorvelUIManager";
-    /// Seconds the challenge prompt waits before it passes for the player.
-    static constexpr float kPromptSeconds = 10;
-    /// Seconds a banner without input stays up.
-    static constexpr float kBannerSeconds = 1.6f;
 
     // Scene references.
     engine::Handle<KorvelGame> game;
@@ -51,24 +58,22 @@ public:
     engine::Handle<engine::GameObject> BidTextHolder, GameScoreKeeper, TurnIndicator, TrumpSlot;
     std::vector<engine::Handle<engine::Text>> bidTextList;    ///< index = seat
     std::vector<engine::Handle<engine::Text>> gameScoreList;  ///< the keeper's four lines
-    std::vector<engine::Handle<engine::GameObject>> marriageIcons;  ///< index = seat
-    engine::Handle<engine::Text> TopDownTeamScore, LeftRightTeamScore, GameModeName, TrumpSlotText;
+    engine::Handle<engine::Text> GameModeName, TrumpSlotText;
     engine::Handle<engine::Image> TrumpSlotImage;
     engine::Handle<engine::Button> TrumpButton, eyeButton, SkipButton, LastHandButton;
-    // The challenge prompt: one offer button, Pass and the seconds left.
-    engine::Handle<engine::GameObject> NewCommonPanel;
-    engine::Handle<engine::Button> OfferButton, PassButton;
-    engine::Handle<engine::Text> OfferText, PromptTimerText;
-    // The banner of deal events, pair and seventh-card announcements.
-    engine::Handle<engine::GameObject> Banner;
-    engine::Handle<engine::Text> BannerTitle, BannerText, BannerWord;
-    engine::Handle<engine::Button> BannerButton;
-    // The last trick and the end of the match.
-    engine::Handle<engine::GameObject> LastHandPanel, FinalScoreBoard;
-    std::vector<engine::Handle<engine::Text>> lastHandTexts;  ///< one per card of a trick
-    engine::Handle<engine::Text> FinalScoreTitle, FinalScoreText;
-    engine::Handle<RulesPanel> RulesClassic, RulesMini, RulesPlus, RulesLuckyRound;
-    engine::Handle<engine::Text> LuckyRoundText;
+    engine::Handle<KorvelNewCommonPanel> NewCommonPanel;  ///< the challenge prompt with its timer ring
+    engine::Handle<KorvelDRSS> DRSS_panel;                ///< deal-event banner and challenge shield
+    engine::Handle<KorvelMarriagePanel> MarriagePanel;
+    engine::Handle<KorvelMarriageIcons> MarriageController;
+    engine::Handle<SeventhAnnouncement> SeventhAnnounce;
+    engine::Handle<KVFinalScoreBoard> FinalScoreBoard;
+    engine::Handle<KorvelTeamScoreView> TopDownTeamScoreView, LeftRightTeamScoreView;
+    engine::Handle<LastHandPanel> lasthandPanel;
+    engine::Handle<Korvel::SeventhCardPanel> SeventhCardPanel;
+    engine::Handle<ShuffleAnimation> Shuffle;  ///< moved to the dealer's dealing point for each shuffle
+    std::vector<engine::Handle<engine::Transform>> dealPoints;  ///< each seat's dealing point, index = seat
+    engine::Handle<RulesPanel> RulesClassic, RulesMini, RulesPlus;
+    engine::Handle<LuckyRoundInfoPanel> RulesLuckyRound;
 
     std::vector<engine::Handle<KorvelPlayer>> players;
     std::function<void()> PostRulesAction;
@@ -112,7 +117,7 @@ public:
     void SetTrumpButton(bool on, Action askForTrump) override;
     void SetTrumpGlow(bool on) override;
     void SetNewCommonPanel(const std::string& offer) override;
-    void SetChallengerNameOffline(const std::string& name) override { challengerName_ = name; }
+    void SetChallengerNameOffline(const std::string& name) override;
     void SetGlowInAvatar(int seat, bool on) override;
     void ShowDRSS_panel(const std::string& title, const std::string& text, const std::string& word, Action closed,
                         bool hasInput) override;
@@ -152,9 +157,6 @@ public:
     /// The exit window's Yes: leaves the table, then asks for the exit advert.
     void ExitTable();
     void ShowInterstitialAd(const std::string& placement, Action done);
-    /// Whether a watched live match is shown, and the live-match lobby to go back to; set by the live viewing.
-    static inline std::function<bool()> LiveMatchShown;
-    static inline std::function<std::string()> LiveLobbyScene;
     void PlayAgain();
     void HideMiniRules();
     void HidePlusRules();
@@ -164,19 +166,16 @@ public:
     void OnPrompt(bool yes);
     void OnSkip();
     void OnLastHand();
-    void CloseBanner();
     void HideSCoreBoard();
 
     /// The mode's title, e.g. "K O R V E L  M I N I".
     static std::string ModeTitle(GameMode mode);
     static void LoadScene(const std::string& scene);
-    bool IsPromptOpen() const { return promptLeft_ > 0; }
-    const std::string& ChallengerName() const { return challengerName_; }
+    bool IsPromptOpen() const;
 
 private:
     void Awake() override;
     void Start() override;
-    void Update() override;
     KorvelPlayer* Client() const;
     KorvelPlayer* PlayerAt(int seat) const;
     static void SetText(int seat, const std::vector<engine::Handle<engine::Text>>& list, const std::string& text);
@@ -185,19 +184,13 @@ private:
     void HideRulesThen(const engine::Handle<RulesPanel>& card);
     engine::Routine RevealBid(int seat, float pause, Action done);
     engine::Routine OpenBidPanelLater(int minCall);
-    engine::Routine BannerTimeout();
     engine::Routine Peek();
     engine::Routine AfterSeconds(float seconds, Action action);
 
     engine::RoutineId bidExposeCoroutine_{};
     bool bidRevealRunning_ = false;
     Action onPlayerBid_;
-    Action bannerClosed_;
-    engine::RoutineId bannerRoutine_{};
-    bool bannerTimed_ = false;
     Action askForTrump_;
-    std::string challengerName_;
-    float promptLeft_ = 0;
     bool peeking_ = false;
 };
 

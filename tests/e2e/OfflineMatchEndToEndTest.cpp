@@ -119,7 +119,7 @@ Screen Look(Table& table) {
 
 struct Mode {
     const char* name;
-    const char* card;  // the card before the first deal's play, none in the classic mode
+    const char* card;  // the button of the card before the first deal's play, none in the classic mode
     bool bidding;      // the lucky round is one arranged deal without bids
 };
 
@@ -130,17 +130,18 @@ TEST_P(OfflineMatchEndToEnd, APlayerPassesEveryBidAndPlaysAWholeMatchToTheFinalB
     korvel::test::TempDir dir;
     Table table(dir, mode.name, 7);
     ASSERT_TRUE(table.ok());
-    std::vector<std::string> buttons = {"TableOverlay/Banner/Continue", "TableOverlay/BidPanel/Window/Pass",
-                                        "TableOverlay/TrumpPanel/Window/SPADE", "TableOverlay/Prompt/Pass"};
-    if (*mode.card) buttons.insert(buttons.begin(), std::string("TableOverlay/") + mode.card + "/Window/Close");
+    std::vector<std::string> buttons = {"TableOverlay/KorvelDRSS/ContinueBtn", "TableOverlay/BidPanel/Window/Pass",
+                                        "TableOverlay/TrumpPanel/Window/SPADE",
+                                        "TableOverlay/KorvelNewCommonPanel/PassButton"};
+    if (*mode.card) buttons.insert(buttons.begin(), std::string("TableOverlay/") + mode.card);
     std::set<std::string> seen;
     int cardTurn = 0, cardsTapped = 0;
     std::string result, score;
     for (int step = 0; step < 12000 && result.empty(); ++step) {
         const Screen screen = Look(table);
-        if (screen.Has("TableOverlay/FinalScoreBoard/Window/Score")) {
-            result = screen.Text("TableOverlay/FinalScoreBoard/Window/Result");
-            score = screen.Text("TableOverlay/FinalScoreBoard/Window/Score");
+        if (screen.Has("TableOverlay/KVFinalScoreBoard/Window/ClientTeamScore")) {
+            result = screen.Text("TableOverlay/KVFinalScoreBoard/Window/Winner/Status");
+            score = screen.Text("TableOverlay/KVFinalScoreBoard/Window/ClientTeamScore");
             break;
         }
         std::string tap;
@@ -155,20 +156,24 @@ TEST_P(OfflineMatchEndToEnd, APlayerPassesEveryBidAndPlaysAWholeMatchToTheFinalB
                                                         : screen.hand[cardTurn++ % screen.hand.size()] + "/Front/Text0";
             if (tap != "KorvelTable/TrumpButton") ++cardsTapped;
         }
-        if (tap.empty()) {
-            table.Send("wait 0.25");
+        if (tap.empty()) {  // the bots' turns: look again a second later
+            table.Send("wait 1");
             continue;
         }
         seen.insert(tap.substr(0, tap.find('/', tap.find('/') + 1)));
         const nlohmann::json answer = table.Send("tap \"" + tap + "\"");
-        ASSERT_TRUE(answer.is_object() && answer.value("ok", false)) << tap << ": " << answer.dump();
+        ASSERT_TRUE(answer.is_object()) << tap;
+        // A banner or prompt may close between the look and the tap.
+        const bool closedMeanwhile = answer.value("error", std::string()).find("inactive") != std::string::npos;
+        ASSERT_TRUE(answer.value("ok", false) || closedMeanwhile) << tap << ": " << answer.dump();
         table.Send("wait 0.3");
     }
     ASSERT_FALSE(result.empty()) << "no final board";
-    EXPECT_TRUE(result == "YOU WON" || result == "YOU LOST") << result;
-    EXPECT_NE(score.find(":"), std::string::npos) << score;
+    EXPECT_TRUE(result == "YOU WIN" || result == "OPPONENTS WIN") << result;
+    EXPECT_EQ(score.rfind("Your Team Point : ", 0), 0u) << score;
     if (*mode.card) {
-        EXPECT_TRUE(seen.count(std::string("TableOverlay/") + mode.card)) << "the card before the match";
+        const std::string card = std::string("TableOverlay/") + mode.card;
+        EXPECT_TRUE(seen.count(card.substr(0, card.find('/', card.find('/') + 1)))) << "the card before the match";
     }
     EXPECT_EQ(seen.count("TableOverlay/BidPanel") > 0, mode.bidding) << "the player was asked to bid";
     EXPECT_GE(cardsTapped, 8) << "the player played cards";
@@ -176,9 +181,9 @@ TEST_P(OfflineMatchEndToEnd, APlayerPassesEveryBidAndPlaysAWholeMatchToTheFinalB
 }
 
 INSTANTIATE_TEST_SUITE_P(Modes, OfflineMatchEndToEnd,
-                         ::testing::Values(Mode{"CLASSIC", "", true}, Mode{"MINI", "RulesMini", true},
-                                           Mode{"PLUS", "RulesPlus", true},
-                                           Mode{"LUCKY_ROUND", "RulesLuckyRound", false}),
+                         ::testing::Values(Mode{"CLASSIC", "", true}, Mode{"MINI", "RulesMini/Window/Close", true},
+                                           Mode{"PLUS", "RulesPlus/Window/Close", true},
+                                           Mode{"LUCKY_ROUND", "LuckyRoundInfoPanel/Window/PlayBtn", false}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

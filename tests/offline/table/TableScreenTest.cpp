@@ -17,11 +17,15 @@
 #include "offline/KorvelGame.h"
 #include "offline/KorvelPlayer.h"
 #include "offline/table/KorvelUIManager.h"
+#include "app/table/KVFinalScoreBoard.h"
+#include "app/table/KorvelDRSS.h"
+#include "app/table/KorvelNewCommonPanel.h"
 #include "scenes/OfflineTableScene.h"
 #include "scenes/BootScene.h"
 #include "scenes/Scenes.h"
 #include "app/shell/ConfirmationPanel.h"
 #include "app/shell/SceneLoader.h"
+#include "telemetry/stats/StatsController.h"
 #include "tests/support/TestHttpServer.h"
 #include "tests/support/UiTestHelpers.h"
 
@@ -154,43 +158,48 @@ TEST_F(TableScreen, TheBidPanelNamesTheStandingBidAndOpensOnlyTheBidsFromTheMini
     EXPECT_EQ(answers, std::vector<int>{0});
 }
 
-TEST_F(TableScreen, TheChallengePromptShowsItsOfferAndPassesForThePlayerWhenItsTimeRunsOut) {
+TEST_F(TableScreen, TheChallengePromptShowsItsOfferAndPassesWhenItsTimeRunsOut) {
     Idle();
+    Korvel::KorvelNewCommonPanel* prompt = ui->NewCommonPanel;
+    ASSERT_NE(prompt, nullptr);
     ui->SetNewCommonPanel("PASS");
-    EXPECT_EQ(At("TableOverlay/Prompt/Offer"), nullptr);
-    EXPECT_NE(At("TableOverlay/Prompt/Pass"), nullptr);
+    RunFor(0.5);
+    EXPECT_FALSE(prompt->CommonButton->gameObject()->activeInHierarchy()) << "no offer button for another word";
     ui->SetNewCommonPanel("DOUBLE");
-    ASSERT_NE(At("TableOverlay/Prompt/Offer"), nullptr);
-    EXPECT_EQ(ui->OfferText->text(), "DOUBLE");
-    RunFor(9.5);
+    RunFor(0.5);
+    ASSERT_TRUE(prompt->CommonButton->gameObject()->activeInHierarchy());
+    EXPECT_EQ(prompt->CommonButton->label()->text(), "Double");
+    EXPECT_TRUE(prompt->PassButton->gameObject()->activeInHierarchy());
+    RunFor(8.5);
     EXPECT_TRUE(ui->IsPromptOpen());
-    EXPECT_EQ(ui->PromptTimerText->text(), "1");
-    RunFor(0.6);
-    EXPECT_FALSE(ui->IsPromptOpen());
-    EXPECT_EQ(At("TableOverlay/Prompt"), nullptr);
+    RunFor(2);
+    EXPECT_FALSE(prompt->PassButton->gameObject()->activeInHierarchy()) << "the ring ran out and passed";
 }
 
-TEST_F(TableScreen, BannersRunEachContinuationOnceTimedOrOnTheirButton) {
+TEST_F(TableScreen, BannersRunTheirContinuationOnceTimedOrOnTheirButton) {
     Idle();
-    int first = 0, second = 0, tapped = 0;
-    ui->ShowDRSS_panel("DOUBLE", "Round is worth 2", "DOUBLE", [&] { ++first; }, false);
-    ui->ShowDRSS_panel("SET", "Round is worth 6", "SET", [&] { ++second; }, false);
-    EXPECT_EQ(first, 1) << "a banner shown over an open one lets the first go on";
-    RunFor(1.5);
-    EXPECT_EQ(second, 0);
-    RunFor(0.2);
-    EXPECT_EQ(second, 1);
-    EXPECT_EQ(At("TableOverlay/Banner"), nullptr);
-
-    ui->ShowDRSS_panel("", "", "", [&] { ++tapped; }, false);
-    EXPECT_EQ(tapped, 1) << "nothing to show: at once";
+    int timed = 0, tapped = 0;
+    ui->ShowDRSS_panel("DOUBLE", "Round is worth 2", "DOUBLE", [&] { ++timed; }, false);
+    EXPECT_EQ(ui->DRSS_panel->text1->text(), "DOUBLE");
+    RunFor(6);
+    EXPECT_EQ(timed, 1);
     ui->ShowDRSS_panel("GAME DISMISSED !", "No one called", "GDISMISS", [&] { ++tapped; }, true);
-    RunFor(5);
+    RunFor(6);
+    EXPECT_EQ(tapped, 0) << "waits for the player";
+    ui->DRSS_panel->UserOnClick();
+    RunFor(2);
     EXPECT_EQ(tapped, 1);
-    ASSERT_TRUE(Tap("TableOverlay/Banner/Continue"));
-    EXPECT_EQ(tapped, 2);
     RunFor(5);
-    EXPECT_EQ(first + second + tapped, 4);
+    EXPECT_EQ(timed + tapped, 2);
+
+    int pairs = 0;
+    ui->ShowMarriagePanel("Right has the pair", "BID 20", [&] { ++pairs; });
+    RunFor(4);
+    EXPECT_EQ(pairs, 1);
+    int sevenths = 0;
+    ui->AnnounceSeventhCard([&] { ++sevenths; });
+    RunFor(6);
+    EXPECT_EQ(sevenths, 1);
 }
 
 TEST_F(TableScreen, TheTrumpPanelClosesOnAChoiceAndThePeekIsOnlyTheBiddersOwn) {
@@ -228,9 +237,10 @@ TEST_F(TableScreen, ScoreKeeperLinesAndTheFinalBoard) {
     EXPECT_TRUE(ui->GameScoreKeeper->activeSelf());
 
     ui->ShowScoreBoard(1, 6, 2);
-    ASSERT_NE(At("TableOverlay/FinalScoreBoard"), nullptr);
-    EXPECT_EQ(ui->FinalScoreTitle->text(), "YOU WON");
-    EXPECT_EQ(ui->FinalScoreText->text(), "6  :  2");
+    RunFor(1);
+    EXPECT_TRUE(ui->FinalScoreBoard->gameObject()->activeInHierarchy());
+    EXPECT_EQ(ui->FinalScoreBoard->ClientTeamScore->text(), "Your Team Point : 6");
+    EXPECT_EQ(ui->FinalScoreBoard->OpponentTeamScore->text(), "Opponents Point : 2");
 }
 
 TEST_F(TableScreen, TheResumeRestartAndExitWindowsAskThroughTheAppFrame) {
@@ -256,9 +266,19 @@ TEST_F(TableScreen, TheResumeRestartAndExitWindowsAskThroughTheAppFrame) {
     EXPECT_EQ(Asked(), "Are you sure you want to exit?");
     Korvel::BackButtonPressHandler::CustomAction = [] {};
     ASSERT_TRUE(Answer(true));
-    RunFor(1);
+    RunFor(3);
     EXPECT_FALSE(Korvel::BackButtonPressHandler::CustomAction);
     EXPECT_NE(log.Text().find("scene \"lobby_scene\" is not registered"), std::string::npos);
+    // The exit is counted, then its advert, shown or not, under the mode's placement.
+    std::vector<std::string> rows;
+    if (auto* stats = QZ::StatsController::GetInstance())
+        for (const auto& row : stats->GetRecordedRows())
+            if (row.find("exit_btn") != std::string::npos || row.find("Offline_Game_Exit_") != std::string::npos)
+                rows.push_back(row);
+    ASSERT_EQ(rows.size(), 2u);
+    EXPECT_EQ(rows[0].rfind("button,1,exit_btn,,yes,PLUS,", 0), 0u) << rows[0];
+    EXPECT_TRUE(rows[1].rfind("ads,1,complete,", 0) == 0 || rows[1].rfind("ads,1,failed,", 0) == 0) << rows[1];
+    EXPECT_NE(rows[1].find(",interstitial,Offline_Game_Exit_PLUS,"), std::string::npos) << rows[1];
 }
 
 }  // namespace
