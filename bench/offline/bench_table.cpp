@@ -1,8 +1,11 @@
-// CPU per frame at the offline table: the bidding under way (frame, layout and an offscreen draw of every changed
-// frame) and a table left idle (a frame that changes nothing draws nothing).
+// CPU per frame at the offline table: the bidding under way, a watched table's tricks and a table left idle (the
+// frame with its layout and draw list; "drawn" counts frames whose draw list changed, which the window redraws),
+// and the software offscreen draw of one whole table frame.
 #include <benchmark/benchmark.h>
 
+#include "engine/core/GameObject.h"
 #include "engine/core/SceneManager.h"
+#include "offline/TV_MatchData.h"
 #include "engine/render/OffscreenRenderer.h"
 #include "engine/time/Time.h"
 #include "engine/ui/UISystem.h"
@@ -15,19 +18,18 @@ struct Table {
     korvel::test::TestEngine harness;
     engine::render::OffscreenRenderer renderer{540, 960};
 
-    Table() {
+    /// `watched`: four bots play, so the deal runs its tricks without the player.
+    explicit Table(bool watched = false) {
         scenes::RegisterAllScenes();
         engine::SceneManager::LoadScene(scenes::kBootScene);
+        if (watched) engine::GameObject::Create("LiveMatch")->AddComponent<RIZUVO::TV_MatchData>()->HasLiveMatchData = true;
         engine::SceneManager::LoadScene("korvel_game_scene", engine::LoadMode::Additive);
         harness.RunFor(2.0);
     }
-    // One frame; draws only when the draw list changed, as the window does.
+    // One frame; true when its draw list changed, so a window would redraw it.
     bool Frame() {
         harness.Step();
-        auto& ui = engine::Engine::Current().Service<engine::UISystem>();
-        if (!ui.dirty()) return false;
-        renderer.Draw(ui.drawList());
-        return true;
+        return engine::Engine::Current().Service<engine::UISystem>().dirty();
     }
 };
 
@@ -39,6 +41,15 @@ void TableFrameDuringBidding(benchmark::State& state) {
 }
 BENCHMARK(TableFrameDuringBidding)->Unit(benchmark::kMicrosecond);
 
+void TableFrameDuringTricks(benchmark::State& state) {
+    Table table(true);
+    table.harness.RunFor(25.0);  // past the bidding, into the tricks
+    std::int64_t drawn = 0;
+    for (auto _ : state) drawn += table.Frame();
+    state.counters["drawn"] = benchmark::Counter(double(drawn), benchmark::Counter::kAvgIterations);
+}
+BENCHMARK(TableFrameDuringTricks)->Unit(benchmark::kMicrosecond);
+
 void TableFrameIdle(benchmark::State& state) {
     Table table;
     engine::Time::SetTimeScale(0);  // nothing moves: the player's turn held still
@@ -48,6 +59,14 @@ void TableFrameIdle(benchmark::State& state) {
     state.counters["drawn"] = benchmark::Counter(double(drawn), benchmark::Counter::kAvgIterations);
 }
 BENCHMARK(TableFrameIdle)->Unit(benchmark::kMicrosecond);
+
+void TableOffscreenDraw(benchmark::State& state) {
+    Table table;
+    table.Frame();
+    const auto& list = engine::Engine::Current().Service<engine::UISystem>().drawList();
+    for (auto _ : state) table.renderer.Draw(list);
+}
+BENCHMARK(TableOffscreenDraw)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 
