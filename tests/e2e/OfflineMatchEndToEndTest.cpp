@@ -87,7 +87,9 @@ struct Screen {
         return it == texts.end() ? "" : it->second;
     }
     std::map<std::string, std::string> texts;
+    std::set<std::string> disabled;  // buttons that take no press
     bool Has(const std::string& path) const { return paths.count(path) > 0; }
+    bool Pressable(const std::string& path) const { return Has(path) && !disabled.count(path); }
 };
 
 void Walk(const nlohmann::json& node, Screen& screen) {
@@ -95,6 +97,7 @@ void Walk(const nlohmann::json& node, Screen& screen) {
         const std::string path = node["path"].get<std::string>();
         screen.paths.insert(path);
         if (node.contains("text")) screen.texts[path] = node["text"].get<std::string>();
+        if (node.contains("interactable") && !node["interactable"].get<bool>()) screen.disabled.insert(path);
         const std::string cards = "KorvelTable/Hand0/Cards/";
         if (path.rfind(cards + "Card ", 0) == 0 && path.find('/', cards.size()) == std::string::npos)
             screen.hand.push_back(path);
@@ -177,6 +180,52 @@ TEST_P(OfflineMatchEndToEnd, APlayerPassesEveryBidAndPlaysAWholeMatchToTheFinalB
     }
     EXPECT_EQ(seen.count("TableOverlay/BidPanel") > 0, mode.bidding) << "the player was asked to bid";
     EXPECT_GE(cardsTapped, 8) << "the player played cards";
+    EXPECT_EQ(table.Quit(), 0);
+}
+
+// The player bids the lowest bid offered until a deal is theirs, then names the trump on the trump panel and peeks
+// at the hidden trump with the eye button.
+TEST(OfflineTrumpChoiceEndToEnd, ThePlayerWinsTheBiddingChoosesTheTrumpAndPeeksAtIt) {
+    korvel::test::TempDir dir;
+    Table table(dir, "MINI", 7);
+    ASSERT_TRUE(table.ok());
+    const std::vector<std::string> always = {"TableOverlay/RulesMini/Window/Close", "TableOverlay/KorvelDRSS/ContinueBtn",
+                                             "TableOverlay/KorvelNewCommonPanel/PassButton"};
+    bool chose = false, peeked = false;
+    int cardTurn = 0;
+    for (int step = 0; step < 6000 && !peeked; ++step) {
+        const Screen screen = Look(table);
+        if (screen.Has("TableOverlay/KVFinalScoreBoard/Window/ClientTeamScore")) break;
+        std::string tap;
+        if (screen.Has("TableOverlay/TrumpPanel/Window/HEART")) {
+            tap = "TableOverlay/TrumpPanel/Window/HEART";
+            chose = true;
+        } else if (chose && screen.Pressable("KorvelTable/Eye")) {
+            tap = "KorvelTable/Eye";
+            peeked = true;
+        }
+        for (int bid = 16; tap.empty() && bid <= 28 && screen.Has("TableOverlay/BidPanel/Window/Pass"); ++bid)
+            if (screen.Pressable("TableOverlay/BidPanel/Window/Bid" + std::to_string(bid)))
+                tap = "TableOverlay/BidPanel/Window/Bid" + std::to_string(bid);
+        for (const auto& button : always)
+            if (tap.empty() && screen.Has(button)) tap = button;
+        if (tap.empty() && screen.Has("KorvelTable/TurnIndicator") && !screen.hand.empty())
+            tap = screen.Has("KorvelTable/TrumpButton") ? "KorvelTable/TrumpButton"
+                                                        : screen.hand[cardTurn++ % screen.hand.size()] + "/Front/Text0";
+        if (tap.empty()) {
+            table.Send("wait 0.5");
+            continue;
+        }
+        table.Send("tap \"" + tap + "\"");
+        table.Send("wait 0.3");
+    }
+    ASSERT_TRUE(chose) << "the player never won a bidding";
+    EXPECT_TRUE(peeked) << "the bidder's eye button never came";
+    if (peeked) {
+        const Screen during = Look(table);
+        EXPECT_EQ(during.Text("KorvelTable/TrumpSlot/Suit"), "HEART") << "the peek shows the chosen suit";
+        EXPECT_FALSE(during.Has("KorvelTable/Eye")) << "hidden while peeking";
+    }
     EXPECT_EQ(table.Quit(), 0);
 }
 
