@@ -25,6 +25,8 @@
 #include "scenes/Scenes.h"
 #include "app/shell/ConfirmationPanel.h"
 #include "app/shell/SceneLoader.h"
+#include "lobby/profile/LastFiveMatchData.h"
+#include "telemetry/notifications/LocalNotificationController.h"
 #include "telemetry/stats/StatsController.h"
 #include "tests/support/TestHttpServer.h"
 #include "tests/support/UiTestHelpers.h"
@@ -279,6 +281,27 @@ TEST_F(TableScreen, TheResumeRestartAndExitWindowsAskThroughTheAppFrame) {
     EXPECT_EQ(rows[0].rfind("button,1,exit_btn,,yes,PLUS,", 0), 0u) << rows[0];
     EXPECT_TRUE(rows[1].rfind("ads,1,complete,", 0) == 0 || rows[1].rfind("ads,1,failed,", 0) == 0) << rows[1];
     EXPECT_NE(rows[1].find(",interstitial,Offline_Game_Exit_PLUS,"), std::string::npos) << rows[1];
+}
+
+TEST_F(TableScreen, NewGameOnTheResumePromptRecordsAStartAndForgetsTheSavedGamesReminder) {
+    OpenThroughTheAppFrame(Korvel::GameMode::PLUS);
+    RunFor(0.5);
+    ASSERT_TRUE(Tap("TableOverlay/RulesPlus/Window/Close"));
+    ui->PostRulesAction = nullptr;
+    RunFor(0.5);
+    auto* notifications = QZ::LocalNotificationController::Instance();
+    ASSERT_NE(notifications, nullptr);
+    for (const bool resume : {true, false}) {
+        notifications->classicGameID = "g-7";
+        const std::string before = Profile::LastFiveMatchData::Get().GetLastFiveMatch();
+        Korvel::BackButtonPressHandler::disableBack = true;
+        ui->ResumeWindow([](bool) {});
+        ASSERT_TRUE(Answer(resume));
+        RunFor(0.6);
+        EXPECT_FALSE(Korvel::BackButtonPressHandler::disableBack) << "the back key is on again";
+        EXPECT_EQ(notifications->classicGameID, resume ? "g-7" : "") << resume;
+        EXPECT_EQ(Profile::LastFiveMatchData::Get().GetLastFiveMatch() == before, resume) << "a new game is a start";
+    }
 }
 
 }  // namespace
