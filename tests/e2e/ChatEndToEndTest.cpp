@@ -34,8 +34,8 @@ TEST(ChatEndToEnd, ThePlayerPicksAnEmoteFromThePanelAndItShowsAtTheSeat) {
     const std::string list = "TableOverlay/EmojiPanel/Panel/Window/List/Content/";
     {
         std::ofstream script(dir.path() / "script.txt");
-        script << "waitfor TableOverlay/RulesLuckyRound/Window/Close 10\nwait 1.5\n"
-               << "tap TableOverlay/RulesLuckyRound/Window/Close\n"
+        script << "waitfor TableOverlay/LuckyRoundInfoPanel/Window/PlayBtn 10\nwait 1.5\n"
+               << "tap TableOverlay/LuckyRoundInfoPanel/Window/PlayBtn\n"
                << "waitfor TableOverlay/EmojiPanel/EmojiButton 60\nwait 0.5\n"
                << "tap TableOverlay/EmojiPanel/EmojiButton\n"
                << "waitfor " << list << "Emote_laugh 3\nwait 0.5\ndump open.json\n"
