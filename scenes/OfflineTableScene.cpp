@@ -202,6 +202,9 @@ void MakeTableWidgets(GameObject* table, KorvelUIManager* ui) {
     Layout::TextAt("Label", them, {190, 40}, {0, 105}, "THEM", 30, kPaper, true);
     ui->LeftRightTeamScoreView = Korvel::KorvelTeamScoreView::Build(them->transform(), false, "LeftRightTeamScoreView");
 
+    ui->ExtraMsg = Layout::TextAt("ExtraMsg", table, {300, 60}, {-320, 600}, "", 40, kGold, true);
+    ui->ExtraMsg->gameObject()->SetActive(false);
+
     GameObject* keeper = Layout::Rect("ScoreKeeper", table, {400, 200}, {170, 760});
     Layout::Fill(keeper, kShade);
     for (int line = 0; line < 4; ++line)

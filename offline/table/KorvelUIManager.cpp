@@ -302,6 +302,10 @@ void KorvelUIManager::SetTrumpGlow(bool on) {
     if (TrumpSlot) TrumpSlot->transform()->SetLocalScale(on ? engine::Vector3{1.1f, 1.1f, 1} : engine::Vector3::one());
 }
 
+void KorvelUIManager::HideTrumpPanel() {
+    if (TrumpPanel) TrumpPanel->RunAnim("Backward", nullptr);
+}
+
 // ---- challenges and banners ----
 
 void KorvelUIManager::SetNewCommonPanel(const std::string& offer) {
@@ -351,6 +355,59 @@ void KorvelUIManager::ShowMarriagePanel(const std::string& text, const std::stri
         return;
     }
     MarriagePanel->SetPanel(text, bidText, std::move(closed), false);
+}
+
+void KorvelUIManager::HideAllMarriageIcons() {
+    if (MarriageController) MarriageController->DeactivateAllMarriageIcons();
+}
+
+// Showing one side's state clears and hides the other side's.
+void KorvelUIManager::SetStateInTopDownTeam(const std::string& text, bool state) {
+    if (TopDownTeamScoreView) TopDownTeamScoreView->SetState(text, state);
+    if (state && LeftRightTeamScoreView) LeftRightTeamScoreView->SetState("", false);
+}
+
+void KorvelUIManager::SetStateInLeftRightTeam(const std::string& text, bool state) {
+    if (LeftRightTeamScoreView) LeftRightTeamScoreView->SetState(text, state);
+    if (state && TopDownTeamScoreView) TopDownTeamScoreView->SetState("", false);
+}
+
+std::string KorvelUIManager::GetGameMode() const { return GameModeName ? GameModeName->text() : ""; }
+
+void KorvelUIManager::FadeInPanel(engine::GameObject* panel, float) {
+    if (panel) panel->SetActive(true);
+}
+
+void KorvelUIManager::FadeOutPanel(engine::GameObject* panel, float) {
+    if (panel) panel->SetActive(false);
+}
+
+void KorvelUIManager::ShowExtraMessage(const std::string&, int winningSeat) {
+    if (!ExtraMsg) return;
+    const bool ours = winningSeat % 2 == 0;
+    const KorvelTeamScoreView* marker = ours ? TopDownTeamScoreView.get() : LeftRightTeamScoreView.get();
+    engine::Transform* t = ExtraMsg->transform();
+    engine::Vector2 at = t->anchoredPosition();
+    if (marker) {
+        // Both markers sit on holders of the table, so their anchored positions share one frame.
+        const engine::Transform* holder = marker->transform()->parent() ? marker->transform()->parent() : marker->transform();
+        at = holder->anchoredPosition();
+    }
+    at.x += ours ? -50.0f : 50.0f;
+    at.y -= 30.0f;
+    t->SetAnchoredPosition(at);
+    t->SetLocalScale(engine::Vector3::one());
+    ExtraMsg->gameObject()->SetActive(true);
+    ExtraMsg->SetAlpha(1);
+    engine::tween::KillTweensOf(t);
+    engine::Handle<engine::Text> message = ExtraMsg;
+    auto fade = engine::Sequence::Create();
+    fade.Join(engine::tween::Scale(t, {1.5f, 1.5f, 1}, 1.5f));
+    fade.Join(engine::tween::Fade(ExtraMsg.get(), 0, 1.5f));
+    fade.AppendCallback([message] {
+        if (message) message->gameObject()->SetActive(false);
+    });
+    fade.SetTarget(t);
 }
 
 // ---- play ----

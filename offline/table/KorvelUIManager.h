@@ -150,6 +150,20 @@ public:
     /// "---" before a call, the bid when it reaches the seat's minimum of 16 or more, else "PASS".
     static std::string BidText(int call, int minCallToGive);
 
+    // Operations of the screen with no caller at this table, kept for the scenes that bind them.
+    void HideTrumpPanel();
+    void HideAllMarriageIcons();
+    void SetStateInTopDownTeam(const std::string& text, bool state);
+    void SetStateInLeftRightTeam(const std::string& text, bool state);
+    void RegisterPlayers(const std::vector<engine::Handle<KorvelPlayer>>& seats) { players = seats; }
+    std::string GetGameMode() const;
+    void SetScoreInScoreBoard(float, float, float, float) {}
+    static void FadeInPanel(engine::GameObject* panel, float delay);
+    static void FadeOutPanel(engine::GameObject* panel, float delay);
+    /// Floats `ExtraMsg` beside the winning side's team marker, then hides it.
+    void ShowExtraMessage(const std::string& text, int winningSeat);
+    engine::Handle<engine::Text> ExtraMsg;
+
     // The table's buttons.
     void ShowExitWindow();
     void ShowRetryWindow();

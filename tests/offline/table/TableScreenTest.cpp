@@ -20,6 +20,7 @@
 #include "app/table/KVFinalScoreBoard.h"
 #include "app/table/KorvelDRSS.h"
 #include "app/table/KorvelNewCommonPanel.h"
+#include "app/table/KorvelTeamScoreView.h"
 #include "scenes/OfflineTableScene.h"
 #include "scenes/BootScene.h"
 #include "scenes/Scenes.h"
@@ -302,6 +303,21 @@ TEST_F(TableScreen, NewGameOnTheResumePromptRecordsAStartAndForgetsTheSavedGames
         EXPECT_EQ(notifications->classicGameID, resume ? "g-7" : "") << resume;
         EXPECT_EQ(Profile::LastFiveMatchData::Get().GetLastFiveMatch() == before, resume) << "a new game is a start";
     }
+}
+
+TEST_F(TableScreen, ATeamStateShowsOnOneMarkerAtATime) {
+    Idle();
+    ui->SetStateInLeftRightTeam("SET", true);
+    ui->SetStateInTopDownTeam("DOUBLE", true);
+    EXPECT_TRUE(ui->TopDownTeamScoreView->State->gameObject()->activeInHierarchy());
+    EXPECT_EQ(ui->TopDownTeamScoreView->State->text(), "DOUBLE");
+    EXPECT_FALSE(ui->LeftRightTeamScoreView->State->gameObject()->activeInHierarchy());
+    EXPECT_EQ(ui->LeftRightTeamScoreView->State->text(), "");
+
+    ui->ShowExtraMessage("ignored", 1);
+    EXPECT_TRUE(ui->ExtraMsg->gameObject()->activeSelf());
+    RunFor(1.6);
+    EXPECT_FALSE(ui->ExtraMsg->gameObject()->activeSelf()) << "it fades out and is put away";
 }
 
 }  // namespace
