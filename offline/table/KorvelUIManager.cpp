@@ -323,6 +323,13 @@ void KorvelUIManager::SetNewCommonPanel(const std::string& offer) {
         NewCommonPanel->SetFullSetButton(accept);
     else if (offer == "SINGLE")
         NewCommonPanel->SetSingleButton(accept);
+    else {  // no offer: the prompt holds its Pass button alone, on the same timer
+        NewCommonPanel->gameObject()->SetActive(true);
+        NewCommonPanel->DeactivateAllButtons();
+        NewCommonPanel->RunAnim("Forward");
+        if (NewCommonPanel->timerImage) NewCommonPanel->timerImage->SetFillAmount(1);
+        NewCommonPanel->SetFillTween(KorvelNewCommonPanel::kChallengeSeconds);
+    }
     NewCommonPanel->SetPassButton([self] { if (self) self->OnPrompt(false); });
 }
 

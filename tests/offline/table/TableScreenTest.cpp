@@ -167,7 +167,9 @@ TEST_F(TableScreen, TheChallengePromptShowsItsOfferAndPassesWhenItsTimeRunsOut) 
     ASSERT_NE(prompt, nullptr);
     ui->SetNewCommonPanel("PASS");
     RunFor(0.5);
-    EXPECT_FALSE(prompt->CommonButton->gameObject()->activeInHierarchy()) << "no offer button for another word";
+    EXPECT_TRUE(ui->IsPromptOpen());
+    EXPECT_FALSE(prompt->CommonButton->gameObject()->activeInHierarchy()) << "another word: Pass only";
+    EXPECT_TRUE(prompt->PassButton->gameObject()->activeInHierarchy());
     ui->SetNewCommonPanel("DOUBLE");
     RunFor(0.5);
     ASSERT_TRUE(prompt->CommonButton->gameObject()->activeInHierarchy());
