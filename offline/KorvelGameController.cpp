@@ -4,6 +4,7 @@
 #include <exception>
 #include <utility>
 
+#include "app/chat/KorvelParticalController.h"
 #include "app/util/GameRandom.h"
 #include "cardgame/kit/GameManager.h"
 #include "cardgame/rules/KorvelGameData.h"
@@ -344,6 +345,7 @@ bool KorvelGameController::ProceedToNextGame() {
     const std::string word = game ? game->ChallengeWord() : "none";
     if (manager) manager->TeamWin = teamWin;
     if (teamWin == 1) {
+        if (auto* effects = KorvelParticalController::Get()) effects->PlayConfetti();
         Counter("profile_data/win_total_hand", 1);
         if (word == "single") Counter("profile_data/win_single_hand", 1);
         if (word == "double") Counter("profile_data/win_double", 1);
