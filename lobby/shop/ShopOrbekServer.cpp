@@ -2,6 +2,7 @@
 
 #include <charconv>
 
+#include "app/util/GameRandom.h"
 #include "engine/storage/Log.h"
 #include "engine/storage/PlayerPrefs.h"
 #include "engine/time/DateTime.h"
@@ -214,7 +215,7 @@ void ShopOrbekServer::RandomAvatarAndFrame() {
     auto& looks = AnimAvater::AvaterOfflineData::Instance();
     if (looks.AvatarUsing.size() < 4) looks.AvatarUsing.resize(4, -1);
     if (looks.FrameUsing.size() < 4) looks.FrameUsing.resize(4, -1);
-    std::mt19937 random{std::random_device{}()};
+    std::mt19937& random = Korvel::GameRandom::Generator();  // the game's source, so --seed repeats the looks
     std::vector<int> seats = {1, 2, 3};
     Shuffle(random, seats);
     std::uniform_int_distribution<int> character(0, 7);
