@@ -19,6 +19,10 @@ class CardPool;
 class GameManager;
 }  // namespace ZUNDRA_KIT
 
+namespace AnimAvater {
+class AnimAvatarRef;
+}
+
 namespace Korvel {
 class KorvelGame;
 class KorvelGameController;
@@ -38,6 +42,7 @@ struct TableParts {
     ZUNDRA_KIT::GameManager* manager = nullptr;
     std::array<ZUNDRA_KIT::CardPool*, 4> hands{};      ///< index = seat
     std::array<engine::GameObject*, 4> seatRoots{};    ///< index = seat; made by BuildTableSeats
+    AnimAvater::AnimAvatarRef* characters = nullptr;    ///< the animated characters; made by BuildTableSeats
 };
 
 /// The four seats: avatar roots, names, bid texts, glows and badges.

@@ -34,6 +34,7 @@
 #include "offline/table/LuckyRoundInfoPanel.h"
 #include "offline/table/SeventhCardPanel.h"
 #include "offline/table/ShuffleAnimation.h"
+#include "app/table/AvatarUI.h"
 #include "app/table/KVFinalScoreBoard.h"
 #include "app/table/KorvelDRSS.h"
 #include "app/table/KorvelMarriageIcons.h"
@@ -93,7 +94,7 @@ GameObject* Panel(const std::string& name, GameObject* overlay, Vector2 size, Ga
     return panel;
 }
 
-Korvel::KVBidPanelNew* MakeBidPanel(GameObject* overlay) {
+Korvel::KVBidPanelNew* MakeBidPanel(GameObject* overlay, AnimAvater::AnimAvatarRef* characters) {
     GameObject* window = nullptr;
     GameObject* root = Panel("BidPanel", overlay, {980, 900}, &window);
     root->AddComponent<engine::CanvasGroup>();
@@ -103,7 +104,15 @@ Korvel::KVBidPanelNew* MakeBidPanel(GameObject* overlay) {
     GameObject* first = Layout::Rect("TitleBarFirst", window, {900, 120}, {0, 360});
     Layout::Write(first, "MAKE YOUR BID", 56, kInk, true);
     GameObject* second = Layout::Rect("TitleBarSecond", window, {900, 120}, {0, 360});
-    panel->HighestBidderName = Layout::Write(second, "", 36, kInk, true);
+    // The top bidder's avatar at the bar's left, its name plate stretched into a line beside it.
+    Korvel::AvatarUI* holder = Korvel::AvatarUI::Build(second->transform(), characters, 96, "HighestBidderAvatar");
+    holder->transform()->SetAnchoredPosition({-390, 0});
+    if (engine::Transform* plate = holder->AvatarName ? holder->AvatarName->transform() : nullptr) {
+        plate->SetSizeDelta({760, 64});
+        plate->SetAnchoredPosition({450, 0});
+        holder->AvatarName->fontSize = 25;
+    }
+    panel->HighestBidderAvatar = holder;
     panel->TitleBarFirst = first;
     panel->TitleBarSecond = second;
     for (int i = 0; i < 13; ++i) {
@@ -289,7 +298,7 @@ void BuildOfflineTableScene(engine::Scene&) {
     for (int seat = 0; seat < 4; ++seat) parts.hands[seat] = static_cast<ZUNDRA_KIT::CardPool*>(hands[seat]->get());
     BuildTableSeats(parts);
     MakeTableWidgets(table, ui);
-    ui->BidPanel = MakeBidPanel(overlay);
+    ui->BidPanel = MakeBidPanel(overlay, parts.characters);
     MakeTrumpPanel(overlay, ui);
     MakeAnnouncers(table, overlay, ui);
     MakeTablePanels(table, overlay, ui, parts.hands);

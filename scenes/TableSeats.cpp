@@ -60,6 +60,7 @@ void BuildTableSeats(TableParts& parts) {
     GameObject* area = Layout::Full("SeatArea", table);
     EnsureShop(area);
     auto* characters = AnimAvater::AnimAvatarRef::Build(area->transform());
+    parts.characters = characters;
     AnimAvater::AvatarAudio::Build(area->transform());
 
     // The avatar widget every seat gets a copy of, when the profile loader wakes.

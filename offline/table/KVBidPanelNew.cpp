@@ -1,5 +1,7 @@
 #include "offline/table/KVBidPanelNew.h"
 
+#include "app/table/AvatarUI.h"
+
 namespace Korvel {
 
 std::string KVBidPanelNew::TopBidderText(const std::string& holderName, int seat, int seatCall) {
@@ -7,11 +9,19 @@ std::string KVBidPanelNew::TopBidderText(const std::string& holderName, int seat
            "),  <color=#D4FF00>BID :</color> " + std::to_string(seatCall);
 }
 
-void KVBidPanelNew::ShowPanel(int minCall, const std::string& holderName, int seat, int seatCall, Answer answer) {
+void KVBidPanelNew::ShowPanel(int minCall, AvatarUI* avatar, int seat, int seatCall, Answer answer) {
     const bool standing = minCall >= 17;
     if (TitleBarFirst) TitleBarFirst->SetActive(!standing);
     if (TitleBarSecond) TitleBarSecond->SetActive(standing);
-    if (standing && HighestBidderName) HighestBidderName->SetText(TopBidderText(holderName, seat, seatCall));
+    if (standing && HighestBidderAvatar) {
+        const engine::Text* name = avatar ? avatar->GetAvatarText() : nullptr;
+        const std::string holder = name ? name->text() : avatar ? avatar->GetAvatarName() : "";
+        HighestBidderAvatar->SetAvatarName(TopBidderText(holder, seat, seatCall));
+        if (avatar) {
+            HighestBidderAvatar->ShowFrame(avatar->GetAvatarIndex());
+            avatar->SetAvatarToTopBidder(HighestBidderAvatar.get());
+        }
+    }
     const int first = standing ? minCall - 16 : 0;
     for (int i = 0; i < static_cast<int>(AllBidButtons.size()); ++i) {
         engine::Button* button = AllBidButtons[i].get();

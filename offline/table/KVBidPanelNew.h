@@ -1,6 +1,6 @@
 #pragma once
 // The device player's bid panel at the offline table: one button per bid from 16 to 28, a Pass button, and a
-// title bar that either invites the first bid or names the standing bid's holder and its bid.
+// title bar that either invites the first bid or shows the standing bid's holder, with its avatar, and its bid.
 
 #include <functional>
 #include <string>
@@ -14,6 +14,8 @@
 
 namespace Korvel {
 
+class AvatarUI;
+
 class KVBidPanelNew final : public CommonPanel {
 public:
     using Answer = std::function<void(int bid)>;
@@ -22,12 +24,13 @@ public:
     std::vector<engine::Handle<engine::Button>> AllBidButtons;
     engine::Handle<engine::Button> PassBidButton;
     engine::Handle<engine::GameObject> TitleBarFirst, TitleBarSecond;
-    /// The name line of the second title bar.
-    engine::Handle<engine::Text> HighestBidderName;
+    /// The avatar widget of the second title bar; its name label reads the holder and the bid.
+    engine::Handle<AvatarUI> HighestBidderAvatar;
 
     /// Opens the panel; `answer` later gets the chosen bid, or 0 for a pass. With `minCall` above 16 the standing
-    /// bid's holder is named by `holderName` and `seat` (odd: an opponent, even: the partner) with `seatCall`.
-    void ShowPanel(int minCall, const std::string& holderName, int seat, int seatCall, Answer answer);
+    /// bid's holder is shown from its seat widget `avatar` and `seat` (odd: an opponent, even: the partner) with
+    /// `seatCall`.
+    void ShowPanel(int minCall, AvatarUI* avatar, int seat, int seatCall, Answer answer);
     /// Closes the panel and deactivates it once it has faded.
     void HidePanel();
     bool IsOpen() const { return open_; }

@@ -163,7 +163,6 @@ void KorvelUIManager::SetBidButtonState(int call) {
             break;
         }
     }
-    const std::string holderName = SeatName(holder);
     engine::Handle<KorvelUIManager> self(this);
     auto answer = [self](int bid) {
         if (!self) return;
@@ -181,7 +180,7 @@ void KorvelUIManager::SetBidButtonState(int call) {
         answer(0);
         return;
     }
-    BidPanel->ShowPanel(std::max(call, 16), holderName, holder, holderCall, std::move(answer));
+    BidPanel->ShowPanel(std::max(call, 16), SeatAvatar(holder), holder, holderCall, std::move(answer));
 }
 
 void KorvelUIManager::StartShuffle(int dealerSeat, Action done) {

@@ -17,6 +17,7 @@
 #include "offline/KorvelGame.h"
 #include "offline/KorvelPlayer.h"
 #include "offline/table/KorvelUIManager.h"
+#include "app/table/AvatarUI.h"
 #include "app/table/KVFinalScoreBoard.h"
 #include "app/table/KorvelDRSS.h"
 #include "app/table/KorvelNewCommonPanel.h"
@@ -137,13 +138,15 @@ TEST_F(TableScreen, TheBidPanelNamesTheStandingBidAndOpensOnlyTheBidsFromTheMini
     for (const Case c : {Case{16, -1, ""}, Case{21, 1, "Opponent"}, Case{19, 2, "Your Partner"}}) {
         SCOPED_TRACE(c.minCall);
         std::vector<int> answers;
-        ui->BidPanel->ShowPanel(c.minCall, "Right", c.seat, c.minCall, [&](int bid) { answers.push_back(bid); });
+        ui->BidPanel->ShowPanel(c.minCall, ui->SeatAvatar(c.seat), c.seat, c.minCall,
+                                [&](int bid) { answers.push_back(bid); });
         RunFor(0.4);
         EXPECT_EQ(ui->BidPanel->TitleBarFirst->activeSelf(), c.minCall == 16);
         EXPECT_EQ(ui->BidPanel->TitleBarSecond->activeSelf(), c.minCall > 16);
         if (c.minCall > 16) {
-            const std::string title = ui->BidPanel->HighestBidderName->text();
+            const std::string title = ui->BidPanel->HighestBidderAvatar->AvatarName->text();
             EXPECT_NE(title.find(std::string("(") + c.holder + ")"), std::string::npos) << title;
+            EXPECT_NE(title.find(":</color> " + ui->SeatName(c.seat) + "  ("), std::string::npos) << title;
             EXPECT_NE(title.find("BID :</color> " + std::to_string(c.minCall)), std::string::npos) << title;
             // A bid below the minimum does nothing.
             ASSERT_TRUE(Tap("TableOverlay/BidPanel/Window/Bid" + std::to_string(c.minCall - 1)));
@@ -155,7 +158,7 @@ TEST_F(TableScreen, TheBidPanelNamesTheStandingBidAndOpensOnlyTheBidsFromTheMini
         RunFor(0.4);
     }
     std::vector<int> answers;
-    ui->BidPanel->ShowPanel(24, "Left", 3, 24, [&](int bid) { answers.push_back(bid); });
+    ui->BidPanel->ShowPanel(24, ui->SeatAvatar(3), 3, 24, [&](int bid) { answers.push_back(bid); });
     RunFor(0.4);
     ASSERT_TRUE(Tap("TableOverlay/BidPanel/Window/Pass"));
     EXPECT_EQ(answers, std::vector<int>{0});
