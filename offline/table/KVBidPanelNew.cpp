@@ -1,6 +1,7 @@
 #include "offline/table/KVBidPanelNew.h"
 
 #include "app/table/AvatarUI.h"
+#include "engine/input/Input.h"
 
 namespace Korvel {
 
@@ -8,6 +9,9 @@ std::string KVBidPanelNew::TopBidderText(const std::string& holderName, int seat
     return "<color=#D4FF00>Top Bidder :</color> " + holderName + "  (" + (seat % 2 != 0 ? "Opponent" : "Your Partner") +
            "),  <color=#D4FF00>BID :</color> " + std::to_string(seatCall);
 }
+
+// One finger at a time, so two bids cannot be pressed together.
+void KVBidPanelNew::Start() { engine::Input::multiTouchEnabled = false; }
 
 void KVBidPanelNew::ShowPanel(int minCall, AvatarUI* avatar, int seat, int seatCall, Answer answer) {
     const bool standing = minCall >= 17;

@@ -39,6 +39,7 @@ public:
     static std::string TopBidderText(const std::string& holderName, int seat, int seatCall);
 
 private:
+    void Start() override;
     void Answered(const Answer& answer, int bid);
     bool open_ = false;
 };
