@@ -199,6 +199,10 @@ void MakeRulesCards(GameObject* overlay, KorvelUIManager* ui) {
 
 void MakeTableWidgets(GameObject* table, KorvelUIManager* ui) {
     ui->GameModeName = Layout::TextAt("ModeName", table, {700, 80}, {0, 900}, "", 32, kGold, true);
+    // The mode's badge under the title, the same pictures as the final board's.
+    ui->GameModeSprites = {"badge/gold", "badge/silver", "badge/bronze", "star"};
+    ui->GameModeImages.push_back(Layout::Fill(Layout::Rect("ModeImage", table, {56, 56}, {0, 842}), kWhite, ""));
+    ui->GameModeImages.back()->raycastTarget = false;
     Layout::Press("Exit", table, {170, 80}, {-440, 900}, kRed, "EXIT", [ui] { ui->ShowExitWindow(); }, 34);
     Layout::Press("Restart", table, {170, 80}, {440, 900}, kShade, "RESTART", [ui] { ui->ShowRetryWindow(); }, 30);
     Layout::Press("Rules", table, {170, 80}, {440, 800}, kShade, "RULES", [ui] { ui->ShowAppropriateRules(); }, 34);

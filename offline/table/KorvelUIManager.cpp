@@ -69,7 +69,12 @@ void KorvelUIManager::Awake() {
 
 void KorvelUIManager::Start() {
     const std::string title = ModeTitle(OfflineSession::CurrentGameMode);
-    if (GameModeName && !title.empty()) GameModeName->SetText(title);
+    if (title.empty()) return;  // another mode keeps the scene's title and pictures
+    if (GameModeName) GameModeName->SetText(title);
+    const auto mode = static_cast<std::size_t>(OfflineSession::CurrentGameMode);
+    if (mode >= GameModeSprites.size()) return;
+    for (const auto& image : GameModeImages)
+        if (image) image->sprite = GameModeSprites[mode];
 }
 
 KorvelPlayer* KorvelUIManager::PlayerAt(int seat) const {

@@ -59,6 +59,8 @@ public:
     std::vector<engine::Handle<engine::Text>> bidTextList;    ///< index = seat
     std::vector<engine::Handle<engine::Text>> gameScoreList;  ///< the keeper's four lines
     engine::Handle<engine::Text> GameModeName, TrumpSlotText;
+    std::vector<engine::Handle<engine::Image>> GameModeImages;  ///< show the mode's picture
+    std::vector<std::string> GameModeSprites;                   ///< index = mode, 0 to 3
     engine::Handle<engine::Image> TrumpSlotImage;
     engine::Handle<engine::Button> TrumpButton, eyeButton, SkipButton, LastHandButton;
     engine::Handle<KorvelNewCommonPanel> NewCommonPanel;  ///< the challenge prompt with its timer ring

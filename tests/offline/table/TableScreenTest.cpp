@@ -310,6 +310,13 @@ TEST_F(TableScreen, NewGameOnTheResumePromptRecordsAStartAndForgetsTheSavedGames
     }
 }
 
+TEST_F(TableScreen, TheTitleAndBadgeFollowTheMode) {
+    Open(Korvel::GameMode::PLUS);
+    EXPECT_EQ(ui->GameModeName->text(), "K O R V E L  P L U S");
+    ASSERT_FALSE(ui->GameModeImages.empty());
+    EXPECT_EQ(ui->GameModeImages[0]->sprite, ui->GameModeSprites[2]);
+}
+
 TEST_F(TableScreen, ATeamStateShowsOnOneMarkerAtATime) {
     Idle();
     ui->SetStateInLeftRightTeam("SET", true);
