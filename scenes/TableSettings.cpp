@@ -1,5 +1,5 @@
 // The settings of the table: the round settings button under the exit button and the settings panel over the
-// table, its restart and rules going through the screen controller's own windows.
+// table; its restart restarts at once, its rules open the screen controller's card for the mode.
 
 #include "app/table/BasicSettingsPanel.h"
 #include "offline/table/KorvelUIManager.h"
@@ -14,9 +14,6 @@ void BuildTableSettings(TableParts& parts) {
     Korvel::BasicSettingsPanel* panel = Korvel::BasicSettingsPanel::Build(parts.overlay->transform());
     engine::Handle<KorvelUIManager> screen = parts.ui;
     parts.ui->SettingsPanel = panel;
-    panel->onRestart = [screen] {
-        if (screen) screen->ShowRetryWindow();
-    };
     panel->onRules = [screen] {
         if (screen) screen->ShowAppropriateRules();
     };

@@ -1,5 +1,5 @@
-// The settings at the real offline table: the table's button opens the panel, restart asks through the app
-// frame's window, rules shows the mode's card, and the achievements button opens the achievements panel.
+// The settings at the real offline table: the table's button opens the panel, rules shows the mode's card, restart
+// reloads the table at once, and the achievements button opens the achievements panel.
 
 #include <gtest/gtest.h>
 
@@ -70,24 +70,25 @@ protected:
     KorvelUIManager* ui = nullptr;
 };
 
-TEST_F(TableSettings, RestartAsksThroughTheTablesWindowAndRulesShowTheModesCard) {
+TEST_F(TableSettings, RestartRestartsAtOnceAndRulesShowTheModesCard) {
     Open(Korvel::GameMode::MINI);
     BasicSettingsPanel* panel = OpenSettings();
     ASSERT_NE(panel, nullptr);
     EXPECT_TRUE(panel->shown);
     EXPECT_TRUE(panel->gameObject()->activeInHierarchy());
 
-    ASSERT_TRUE(Click(panel->RestartButton->gameObject()));
-    EXPECT_EQ(Asked(), "Are you sure you want to restart the game ?");
-    Step();
-    ASSERT_TRUE(Click(Korvel::ConfirmationPanel::instance->negativeBtn->gameObject()));
-    RunFor(0.6);
-    EXPECT_EQ(Asked(), "");
-
     ASSERT_TRUE(Click(panel->RulesButton->gameObject()));
     RunFor(0.6);
     EXPECT_FALSE(panel->gameObject()->activeSelf());
     EXPECT_NE(engine::ObjectPath::FindActive("TableOverlay/RulesMini/Window/Close"), nullptr);
+
+    ASSERT_TRUE(ClickPath("TableOverlay/RulesMini/Window/Close"));
+    ui->PostRulesAction = nullptr;
+    RunFor(0.6);
+    panel = OpenSettings();
+    ASSERT_TRUE(Click(panel->RestartButton->gameObject()));
+    EXPECT_EQ(Asked(), "") << "no question: the table reloads";
+    EXPECT_TRUE(Korvel::SceneLoader::instance->IsReplacing());
 }
 
 TEST_F(TableSettings, TheMusicSwitchAtTheTableChangesTheStoredSwitch) {
