@@ -42,6 +42,7 @@
 #include "app/table/KorvelNewCommonPanel.h"
 #include "app/table/KorvelTeamScoreView.h"
 #include "app/table/SeventhAnnouncement.h"
+#include "app/table/TableLayout.h"
 #include "platform/device/LaunchIntent.h"
 
 namespace scenes {
@@ -225,6 +226,11 @@ void MakeTableWidgets(GameObject* table, KorvelUIManager* ui) {
             Layout::TextAt("Line" + std::to_string(line), keeper, {380, 44}, {0, 70.0f - 46.0f * line}, "___", 30, kPaper));
     ui->GameScoreKeeper = keeper;
 
+    // The glow sits under the trump slot, hidden until the trump is revealed.
+    GameObject* glow = Layout::Rect("TrumpGlow", table, {220, 280}, {-380, 400});
+    Layout::Fill(glow, kGold, "ui/glow")->raycastTarget = false;
+    glow->AddComponent<engine::CanvasGroup>()->SetAlpha(0);
+    ui->TrumpGlow = Korvel::TableLayout::AddInOutAnimator(glow, 0.35f, "", "");
     GameObject* slot = Layout::Rect("TrumpSlot", table, {130, 180}, {-380, 400});
     ui->TrumpSlotImage = Layout::Fill(slot, kWhite, "back/0");
     ui->TrumpSlotText = Layout::TextAt("Suit", slot, {200, 40}, {0, -115}, "", 28, kPaper, true);

@@ -34,6 +34,7 @@
 #include "engine/storage/Log.h"
 #include "engine/time/Time.h"
 #include "engine/tween/Tweens.h"
+#include "engine/ui/CanvasGroup.h"
 #include "offline/KorvelGame.h"
 #include "offline/KorvelPlayer.h"
 
@@ -239,7 +240,12 @@ void KorvelUIManager::SetSeventhCardInPanel(int value, ZUNDRA_KIT::CardType suit
     SeventhCardPanel->SetCard(value, suit, std::move(closed));
 }
 
-void KorvelUIManager::SetTrumpSlot(bool shown) { Show(TrumpSlot, shown); }
+void KorvelUIManager::SetTrumpSlot(bool shown) {
+    Show(TrumpSlot, shown);
+    if (shown || !TrumpGlow) return;
+    // A new deal's slot starts without the last reveal's glow.
+    if (auto* group = TrumpGlow->GetComponent<engine::CanvasGroup>(); group && group->alpha() > 0.5f) SetTrumpGlow(false);
+}
 
 void KorvelUIManager::SetTrumpCard(KVCardType suit, bool faceUp) {
     const int s = static_cast<int>(suit);
@@ -303,7 +309,7 @@ void KorvelUIManager::SetTrumpButton(bool on, Action askForTrump) {
 }
 
 void KorvelUIManager::SetTrumpGlow(bool on) {
-    if (TrumpSlot) TrumpSlot->transform()->SetLocalScale(on ? engine::Vector3{1.1f, 1.1f, 1} : engine::Vector3::one());
+    if (TrumpGlow) TrumpGlow->SetTrigger(on ? "Forward" : "Backward");
 }
 
 void KorvelUIManager::HideTrumpPanel() {

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/anim/Animator.h"
 #include "engine/core/Behaviour.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Handle.h"
@@ -62,6 +63,7 @@ public:
     std::vector<engine::Handle<engine::Image>> GameModeImages;  ///< show the mode's picture
     std::vector<std::string> GameModeSprites;                   ///< index = mode, 0 to 3
     engine::Handle<engine::Image> TrumpSlotImage;
+    engine::Handle<engine::Animator> TrumpGlow;  ///< the glow round the trump slot ("Forward" shows it)
     engine::Handle<engine::Button> TrumpButton, eyeButton, SkipButton, LastHandButton;
     engine::Handle<KorvelNewCommonPanel> NewCommonPanel;  ///< the challenge prompt with its timer ring
     engine::Handle<KorvelDRSS> DRSS_panel;                ///< deal-event banner and challenge shield

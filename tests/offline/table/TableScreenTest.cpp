@@ -11,6 +11,7 @@
 #include "cardgame/rules/KorvelPlayerPool.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/SceneManager.h"
+#include "engine/ui/CanvasGroup.h"
 #include "engine/core/Scene.h"
 #include "engine/input/ObjectPath.h"
 #include "offline/IOfflineServices.h"
@@ -308,6 +309,19 @@ TEST_F(TableScreen, NewGameOnTheResumePromptRecordsAStartAndForgetsTheSavedGames
         EXPECT_EQ(notifications->classicGameID, resume ? "g-7" : "") << resume;
         EXPECT_EQ(Profile::LastFiveMatchData::Get().GetLastFiveMatch() == before, resume) << "a new game is a start";
     }
+}
+
+TEST_F(TableScreen, TheTrumpGlowShowsAtTheRevealAndIsGoneWithTheNextDealsSlot) {
+    Idle();
+    auto alpha = [&] { return ui->TrumpGlow->GetComponent<engine::CanvasGroup>()->alpha(); };
+    EXPECT_FLOAT_EQ(alpha(), 0);
+    ui->SetTrumpSlot(true);
+    ui->SetTrumpGlow(true);
+    RunFor(0.5);
+    EXPECT_NEAR(alpha(), 1, 0.01);
+    ui->SetTrumpSlot(false);
+    RunFor(0.5);
+    EXPECT_NEAR(alpha(), 0, 0.01);
 }
 
 TEST_F(TableScreen, TheTitleAndBadgeFollowTheMode) {
