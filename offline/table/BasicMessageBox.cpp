@@ -30,7 +30,8 @@ void BasicMessageBox::ShowMessage() {
         c.a = 0;
         Message->SetColor(c);
     }
-    if (MySequence.IsPlaying()) MySequence.Kill();
+    // A finished sequence is kept for the hide; the new one replaces it.
+    if (MySequence.IsActive()) MySequence.Kill();
     gameObject()->SetActive(true);
     MySequence = engine::Sequence::Create().SetAutoKill(false).SetTarget(gameObject());
     MySequence.Append(engine::tween::ScaleX(t, 0.2f, 0))

@@ -49,6 +49,9 @@ void TV_MatchUIDataInjector::SetUp() {
     // Set up again (new seat holders): the cover, overlay and back button of the earlier set-up go first.
     for (engine::GameObject* made : {overlay.get(), backClone.get(), loader ? loader->gameObject() : nullptr})
         if (made) engine::Object::Destroy(made);
+    loader = nullptr;
+    overlay = nullptr;
+    backClone = nullptr;
     watching_ = true;
     holder->StreamStartTime = engine::Time::unscaledTime();
     if (ViewCountText && ViewCountText->transform()->parent())
@@ -112,9 +115,9 @@ void TV_MatchUIDataInjector::SetUp() {
         cover->transform()->SetAsLastSibling();
         loader = cover->GetComponent<FakeLoaderController>();
         if (loader) loader->Init(SoundOn, VibrationOn, holder->OnLoadComplete);
-    } else {
-        Korvel::GlobalSettings::runtimeMute = false;
     }
+    // Without a cover to lift it, the mute would last the whole match.
+    if (!loader) Korvel::GlobalSettings::runtimeMute = false;
     for (auto& button : AllButtonsToDeactivate) {
         if (!button) continue;
         button->SetInteractable(false);
@@ -196,10 +199,13 @@ void TV_MatchUIDataInjector::OnDisable() {
 }
 
 void TV_MatchUIDataInjector::OnDestroy() {
-    if (!watching_) return;
-    // Whichever way the watched match is left, the stream's mute goes with it.
-    Korvel::GlobalSettings::runtimeMute = false;
-    Korvel::BackButtonPressHandler::CustomAction = nullptr;
+    if (watching_) {
+        // Whichever way the watched match is left, the stream's mute goes with it.
+        Korvel::GlobalSettings::runtimeMute = false;
+        Korvel::BackButtonPressHandler::CustomAction = nullptr;
+    }
+    // The holder goes with the table also when it was not set up here (its avatars did not fit the seats), so the
+    // next table opened from the main lobby is not taken for a watched one.
     if (auto* holder = TV_MatchData::instance.get()) {
         holder->CalculateAndSendStreamTime("");
         holder->DestroySelf();

@@ -331,6 +331,55 @@ TEST_F(WatchedMatch, NewSeatHoldersSetTheMatchUpAgainWithOneCoverOverlayAndBackB
     EXPECT_TRUE(injector->overlay);
 }
 
+TEST_F(WatchedMatch, WithoutACoverToLiftItTheStreamIsNotMuted) {
+    Watch();
+    ASSERT_TRUE(GlobalSettings::runtimeMute);
+    const auto holders = injector->AllAvatarHolders;
+    struct Case {
+        const char* what;
+        engine::Handle<engine::GameObject> cover;
+    };
+    const Case cases[] = {
+        {"no cover template", {}},
+        {"a cover template without its loader", TV_MatchData::instance->OverlayButton},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        TV_MatchData::instance->FakeLoader = c.cover;
+        injector->SetAvatarHolders(holders);
+        EXPECT_FALSE(injector->loader);
+        EXPECT_FALSE(GlobalSettings::runtimeMute);
+        Step();
+    }
+}
+
+TEST_F(WatchedMatch, AMatchWhoseAvatarsDoNotFitTheSeatsIsNotSetUpAndLeavingTheTableDropsItsHolder) {
+    RIZUVO::TvLobbyLoader* lobby = OpenLobby();
+    ASSERT_NE(lobby, nullptr);
+    RIZUVO::MatchInfo* picked = lobby->cards.front().get();
+    std::vector<engine::Handle<engine::GameObject>> three(picked->avatars.begin(), picked->avatars.begin() + 3);
+    TV_MatchData::instance->SetData(picked->gameName, three, {}, {}, {}, 0, 6, 1, 100, scenes::kOfflineTableScene,
+                                    engine::ScreenOrientation::Portrait);
+    Korvel::SceneLoader::instance->LoadGameScene(scenes::kOfflineTableScene);
+    ASSERT_TRUE(RunUntil([] { return Korvel::KorvelGame::instance && !Korvel::SceneLoader::instance->IsReplacing(); }, 20));
+    injector = engine::GameObject::Find("TableOverlay/LiveMatch")->GetComponent<TV_MatchUIDataInjector>();
+    ASSERT_NE(injector, nullptr);
+    EXPECT_FALSE(injector->IsWatching());
+    EXPECT_FALSE(injector->loader) << "no cover";
+    EXPECT_FALSE(injector->overlay) << "no overlay";
+    EXPECT_FALSE(GlobalSettings::runtimeMute);
+
+    // The next table is an ordinary one: the holder went with the first.
+    engine::Handle<Korvel::KorvelGame> first(Korvel::KorvelGame::instance.get());
+    Korvel::SceneLoader::instance->LoadGameScene(scenes::kOfflineTableScene);
+    ASSERT_TRUE(RunUntil(
+        [&] { return !first && Korvel::KorvelGame::instance && !Korvel::SceneLoader::instance->IsReplacing(); }, 20));
+    EXPECT_EQ(TV_MatchData::instance.get(), nullptr);
+    EXPECT_FALSE(Korvel::KorvelGame::instance->isTvMatch);
+    ASSERT_NE(Korvel::KorvelGame::instance->Seat(0), nullptr);
+    EXPECT_EQ(Korvel::KorvelGame::instance->Seat(0)->playerType, ZUNDRA_KIT::PlayerType::CLIENT);
+}
+
 TEST_F(WatchedMatch, ALostNetworkEndsTheWatchedMatchWithinOneViewerStep) {
     Watch();
     int backToLobby = 0;
