@@ -85,6 +85,13 @@ void TV_MatchUIDataInjector::SetUp() {
     engine::Transform* parent = FakeLoaderHolder ? FakeLoaderHolder->transform() : nullptr;
     if (FakeLoaderHolder) FakeLoaderHolder->SetActive(true);
     engine::Handle<TV_MatchUIDataInjector> self(this);
+    // The cover first: the overlay and the back button made after it sit above it.
+    if (holder->FakeLoader) {
+        engine::GameObject* cover = engine::Object::Instantiate(holder->FakeLoader.get(), parent);
+        cover->SetActive(true);
+        loader = cover->GetComponent<FakeLoaderController>();
+        if (loader) loader->Init(SoundOn, VibrationOn, holder->OnLoadComplete);
+    }
     if (CreateOverlay && holder->OverlayButton) {
         engine::GameObject* made = engine::Object::Instantiate(holder->OverlayButton.get(), parent);
         made->SetActive(true);
@@ -108,13 +115,6 @@ void TV_MatchUIDataInjector::SetUp() {
                 if (self) self->ShowExitWindow(self->overlay);
             });
         }
-    }
-    if (holder->FakeLoader) {
-        engine::GameObject* cover = engine::Object::Instantiate(holder->FakeLoader.get(), parent);
-        cover->SetActive(true);
-        cover->transform()->SetAsLastSibling();
-        loader = cover->GetComponent<FakeLoaderController>();
-        if (loader) loader->Init(SoundOn, VibrationOn, holder->OnLoadComplete);
     }
     // Without a cover to lift it, the mute would last the whole match.
     if (!loader) Korvel::GlobalSettings::runtimeMute = false;
