@@ -1,4 +1,5 @@
-korvel_test(e2e DEPS korvel_engine_storage)
+# Whole matches played through the real executable: a classic match runs for minutes under the sanitizers.
+korvel_test(e2e TIMEOUT 900 DEPS korvel_engine_storage)
 if(TARGET tests_e2e AND TARGET korvel)
   target_compile_definitions(tests_e2e PRIVATE KORVEL_BINARY="$<TARGET_FILE:korvel>")
   add_dependencies(tests_e2e korvel)
