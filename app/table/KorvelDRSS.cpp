@@ -1,5 +1,7 @@
 #include "app/table/KorvelDRSS.h"
 
+#include <utility>
+
 #include "ads/features/AnalyticsManager.h"
 #include "ads/features/SAFManager.h"
 #include "app/shell/SceneLoader.h"
@@ -86,6 +88,8 @@ void KorvelDRSS::Awake() {
 
 void KorvelDRSS::SetPanel(const std::string& t1, const std::string& t2, const std::string& action,
                           std::function<void()> callback, bool hasInteraction) {
+    // A banner shown over an open one lets the open one's continuation run first, so the deal it holds goes on.
+    while (gameObject()->activeSelf() && endCallback) std::exchange(endCallback, nullptr)();
     if (text1) text1->SetText(t1);
     if (text2) text2->SetText(t2);
     _actionStr = action;
@@ -204,10 +208,7 @@ void KorvelDRSS::BackwardEvent() {
         shield->SetShieldAtProfile(Challenger2, false);
     }
     GoDefault();
-    if (endCallback) {
-        auto callback = endCallback;
-        callback();
-    }
+    if (auto callback = std::exchange(endCallback, nullptr)) callback();  // once per banner
 }
 
 void KorvelDRSS::UserOnClick() { userClickEvent.Raise(); }

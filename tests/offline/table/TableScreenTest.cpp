@@ -187,8 +187,10 @@ TEST_F(TableScreen, TheChallengePromptShowsItsOfferAndPassesWhenItsTimeRunsOut) 
 
 TEST_F(TableScreen, BannersRunTheirContinuationOnceTimedOrOnTheirButton) {
     Idle();
-    int timed = 0, tapped = 0;
+    int timed = 0, tapped = 0, first = 0;
+    ui->ShowDRSS_panel("SET", "Round is worth 6", "SET", [&] { ++first; }, false);
     ui->ShowDRSS_panel("DOUBLE", "Round is worth 2", "DOUBLE", [&] { ++timed; }, false);
+    EXPECT_EQ(first, 1) << "a banner shown over an open one lets the first go on";
     EXPECT_EQ(ui->DRSS_panel->text1->text(), "DOUBLE");
     RunFor(6);
     EXPECT_EQ(timed, 1);
@@ -200,6 +202,7 @@ TEST_F(TableScreen, BannersRunTheirContinuationOnceTimedOrOnTheirButton) {
     EXPECT_EQ(tapped, 1);
     RunFor(5);
     EXPECT_EQ(timed + tapped, 2);
+    EXPECT_EQ(first, 1);
 
     int pairs = 0;
     ui->ShowMarriagePanel("Right has the pair", "BID 20", [&] { ++pairs; });
