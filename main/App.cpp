@@ -10,6 +10,7 @@
 
 #include "engine/anim/PostEffect.h"
 #include "engine/audio/Audio.h"
+#include "engine/audio/ClipBook.h"
 #include "engine/core/Engine.h"
 #include "engine/core/SceneManager.h"
 #include "engine/input/Input.h"
@@ -160,8 +161,13 @@ int App::Run() {
         script = std::move(parsed.commands);
     }
 
+    // Clips are made when first played; with a sound device a worker makes the rest meanwhile.
+    std::jthread clipMaker;
     if (!o.headless) {
-        if (auto mixer = engine::Audio::CreateMixer()) engine::Audio::SetBackend(std::move(mixer));
+        if (auto mixer = engine::Audio::CreateMixer()) {
+            engine::Audio::SetBackend(std::move(mixer));
+            clipMaker = std::jthread([](std::stop_token stop) { engine::ClipBook::Prepare(stop); });
+        }
     }
     auto engine = std::make_unique<engine::Engine>();
     auto& ui = engine->Service<engine::UISystem>();
