@@ -23,6 +23,7 @@
 #include "engine/storage/PlayerPrefs.h"
 #include "engine/storage/Storage.h"
 #include "engine/time/FramePacing.h"
+#include "engine/time/Time.h"
 #include "engine/ui/Screen.h"
 #include "engine/ui/UISystem.h"
 #include "main/AutomationInput.h"
@@ -112,7 +113,8 @@ bool PumpEvents(engine::render::WindowRenderer& window, engine::Engine& engine) 
     return open;
 }
 
-bool Screenshot(const engine::UISystem& ui, const std::string& path, std::string& error) {
+bool Screenshot(engine::UISystem& ui, const std::string& path, std::string& error) {
+    if (!ui.drawListEachFrame()) ui.BuildDrawList();  // a headless run builds it only here
     engine::render::OffscreenRenderer shot(engine::Screen::width(), engine::Screen::height());
     shot.Draw(ui.drawList());
     if (shot.SavePng(path)) return true;
@@ -127,6 +129,7 @@ nlohmann::json Answer(const engine::ScriptResult& r) {
         j["line"] = r.command->line;
     }
     j["ok"] = r.ok;
+    j["frame"] = engine::Time::frameCount();
     if (!r.ok) j["error"] = r.message;
     if (!r.data.is_null()) j["data"] = r.data;
     return j;
@@ -176,6 +179,7 @@ int App::Run() {
     engine::render::WindowRenderer* window = nullptr;
     if (o.headless) {
         renderer = std::make_unique<engine::render::HeadlessRenderer>();
+        ui.SetDrawListEachFrame(false);  // nothing is drawn but screenshots
     } else {
         auto w = std::make_unique<engine::render::WindowRenderer>();
         if (!w->ok()) {
@@ -209,6 +213,8 @@ int App::Run() {
     AutomationInput automation;
     if (o.automation) automation.Start();
 
+    // Lockstep: the game advances only while a command is in progress, so the same commands give the same run.
+    const bool lockstep = o.automation && o.fixedStep;
     int status = 0;
     int automationLine = 0;
     long long frames = 0;
@@ -219,7 +225,9 @@ int App::Run() {
         if (window && !PumpEvents(*window, *engine)) break;
         // Commands are taken one at a time, so that answers come in the order of the commands.
         while (o.automation && runner->idle()) {
-            auto line = automation.Next();
+            // In lockstep a headless run sleeps until the next command; a window still answers its events.
+            const auto limit = lockstep ? std::chrono::milliseconds(window ? 20 : 3600000) : std::chrono::milliseconds(0);
+            auto line = automation.Wait(limit);
             if (!line) break;
             std::string error;
             if (auto command = engine::InputScript::ParseLine(*line, ++automationLine, error)) {
@@ -243,6 +251,10 @@ int App::Run() {
                 !o.seconds)
                 break;
             if (o.automation && automation.ended() && runner->idle()) break;
+            if (lockstep && runner->idle()) {
+                if (window) renderer->Draw(ui.drawList());
+                continue;
+            }
         }
         float dt = kFixedStep;
         if (!o.fixedStep && frames > 0) {

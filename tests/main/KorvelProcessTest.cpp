@@ -157,6 +157,17 @@ TEST_F(Korvel, AutomationAnswersEveryCommandWithOneJsonLine) {
     EXPECT_EQ(answers[3]["command"], "quit");
 }
 
+TEST_F(Korvel, AutomationWithAFixedStepAdvancesOnlyWhileACommandRuns) {
+    const Outcome o = RunKorvel({"--headless", "--fixed-step", "--automation"}, data,
+                                "waitfor No/Such 0\nwait 0.5\ndump\nwaitfor No/Such 0\nkey back\nwait 0.1\nquit\n");
+    ASSERT_EQ(o.status, 0) << o.err;
+    std::istringstream lines(o.out);
+    std::vector<long long> frames;
+    for (std::string line; std::getline(lines, line);)
+        frames.push_back(nlohmann::json::parse(line, nullptr, false).value("frame", -1LL));
+    EXPECT_EQ(frames, (std::vector<long long>{0, 30, 30, 30, 31, 37, 37})) << o.out;
+}
+
 TEST_F(Korvel, SecondsLimitStopsAFixedStepRun) {
     const Outcome o = RunKorvel({"--headless", "--fixed-step", "--seconds", "0.5"}, data);
     EXPECT_EQ(o.status, 0) << o.err;
