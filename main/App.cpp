@@ -21,6 +21,7 @@
 #include "engine/render/WindowRenderer.h"
 #include "engine/storage/Log.h"
 #include "engine/storage/PlayerPrefs.h"
+#include "engine/storage/Resources.h"
 #include "engine/storage/Storage.h"
 #include "engine/time/FramePacing.h"
 #include "engine/time/Time.h"
@@ -140,6 +141,11 @@ nlohmann::json Answer(const engine::ScriptResult& r) {
 int App::Run() {
     const Options& o = options_;
     if (!o.dataDir.empty()) engine::Storage::Configure(o.dataDir, "");
+    // A game that cannot read its resources or keep its files stops here, before anything warns about either.
+    if (std::string error; !engine::Resources::Check(error) || !engine::Storage::CheckDataFolder(error)) {
+        Fail(error);
+        return 1;
+    }
 #ifdef KORVEL_HAVE_PLATFORM_DEVICE
     auto& intent = platform::LaunchIntent::Current();
     if (!o.deepLink.empty()) intent.SetData(o.deepLink);
