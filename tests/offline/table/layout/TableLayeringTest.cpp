@@ -16,8 +16,6 @@
 #include "app/table/KVFinalScoreBoard.h"
 #include "app/table/KorvelNewCommonPanel.h"
 #include "app/table/KorvelTeamScoreView.h"
-#include "cardgame/kit/Round.h"
-#include "cardgame/rules/KorvelPlayerPool.h"
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/SceneManager.h"
@@ -83,18 +81,13 @@ int DrawIndex(const GameObject* object) {
 
 class TableLayering : public korvel::test::UiFixture {
 protected:
-    void TearDown() override {
-        Korvel::KorvelPlayerPool::isShowingLiveMatch = nullptr;
-        ZUNDRA_KIT::Round::isRevealTrump = false;
-        ZUNDRA_KIT::Round::trumpCardType = ZUNDRA_KIT::CardType::NONE;
-        UiFixture::TearDown();
-    }
-    /// The mini table with its rules card put away without starting the match: no deal runs.
+    /// The mini table with its rules card put away without starting the match: no deal runs, nothing is dealt.
     void Idle() {
         Korvel::OfflineSession::CurrentGameMode = Korvel::GameMode::MINI;
         scenes::BuildOfflineTableScene(*engine::SceneManager::GetActiveScene());
         Step();
-        ui = GameObject::FindWithTag(KorvelUIManager::kTag)->GetComponent<KorvelUIManager>();
+        GameObject* overlay = GameObject::FindWithTag(KorvelUIManager::kTag);
+        ui = overlay ? overlay->GetComponent<KorvelUIManager>() : nullptr;
         ASSERT_NE(ui, nullptr);
         ui->PostRulesAction = nullptr;
         ui->HideMiniRules();
