@@ -1,6 +1,9 @@
 #include "main/App.h"
 
 #include <SDL2/SDL.h>
+#include <sys/resource.h>
+#include <sys/syscall.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <fstream>
@@ -175,7 +178,10 @@ int App::Run() {
     if (!o.headless) {
         if (auto mixer = engine::Audio::CreateMixer()) {
             engine::Audio::SetBackend(std::move(mixer));
-            clipMaker = std::jthread([](std::stop_token stop) { engine::ClipBook::Prepare(stop); });
+            clipMaker = std::jthread([](std::stop_token stop) {
+                setpriority(PRIO_PROCESS, pid_t(syscall(SYS_gettid)), 19);  // never before a frame
+                engine::ClipBook::Prepare(stop);
+            });
         }
     }
     auto engine = std::make_unique<engine::Engine>();
