@@ -44,6 +44,8 @@ public:
     /// (KorvelPlayer::AnswerPrompt).
     virtual void SetNewCommonPanel(const std::string& offer) = 0;
     virtual void SetChallengerNameOffline(const std::string& name) = 0;
+    /// The seat that raised a double (`isDouble`) or a redouble: the redouble's shields go to both.
+    virtual void ChallengerPlayerName(const std::string& name, int seat, bool isDouble) = 0;
     virtual void SetGlowInAvatar(int seat, bool on) = 0;
     /// The deal-event banner; `closed` runs when it closes (at once when `hasInput` is false and nothing is shown).
     virtual void ShowDRSS_panel(const std::string& title, const std::string& text, const std::string& word,

@@ -25,6 +25,7 @@ public:
     void SetTrumpGlow(bool) override {}
     void SetNewCommonPanel(const std::string&) override {}
     void SetChallengerNameOffline(const std::string&) override {}
+    void ChallengerPlayerName(const std::string&, int, bool) override {}
     void SetGlowInAvatar(int, bool) override {}
     void ShowDRSS_panel(const std::string&, const std::string&, const std::string&, Action closed, bool) override {
         Run(closed);

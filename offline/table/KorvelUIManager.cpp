@@ -5,6 +5,7 @@
 
 #include "ads/networks/AdManager.h"
 #include "app/shell/BackButtonPressHandler.h"
+#include "app/table/DoubleRedoubleShield.h"
 #include "app/table/KVFinalScoreBoard.h"
 #include "app/table/KorvelDRSS.h"
 #include "app/table/KorvelMarriageIcons.h"
@@ -351,6 +352,15 @@ void KorvelUIManager::OnPrompt(bool yes) {
 
 void KorvelUIManager::SetChallengerNameOffline(const std::string& name) {
     if (DRSS_panel) DRSS_panel->SetChallengerName(name);
+}
+
+void KorvelUIManager::ChallengerPlayerName(const std::string& name, int seat, bool isDouble) {
+    if (DRSS_panel) DRSS_panel->ChallengerPlayerName(name, seat, isDouble);
+}
+
+void KorvelUIManager::ClearOldShields() {
+    if (DoubleRedoubleShield* shields = DRSS_panel && DRSS_panel->shield ? DRSS_panel->shield.get() : DoubleRedoubleShield::Get())
+        shields->ClearOldShields();
 }
 
 void KorvelUIManager::ShowDRSS_panel(const std::string& title, const std::string& text, const std::string& word,

@@ -122,10 +122,11 @@ public:
     void SetTrumpGlow(bool on) override;
     void SetNewCommonPanel(const std::string& offer) override;
     void SetChallengerNameOffline(const std::string& name) override;
+    void ChallengerPlayerName(const std::string& name, int seat, bool isDouble) override;
     void SetGlowInAvatar(int seat, bool on) override;
     void ShowDRSS_panel(const std::string& title, const std::string& text, const std::string& word, Action closed,
                         bool hasInput) override;
-    void ClearOldShields() override {}
+    void ClearOldShields() override;
     void SetTurnIndicator(bool on) override;
     void SetSkipButton(bool on) override;
     void SetEmojiButton(bool on) override;
