@@ -60,6 +60,7 @@ public:
     virtual void ShowAvatarLoad(int seat) = 0;
     virtual void HideAvatarLoad(int seat) = 0;
     virtual void ShowMarriageIcon(int seat) = 0;
+    virtual void HideAllMarriageIcons() = 0;
     virtual void ShowMarriagePanel(const std::string& text, const std::string& bidText, Action closed) = 0;
     virtual void SetLastHandButton(bool on) = 0;
     virtual void SetLastHandPanel(const std::array<ZUNDRA_KIT::CardRef, 4>& cards) = 0;
@@ -68,6 +69,9 @@ public:
     // Scores.
     virtual void SetGameScoreUI(const std::string& text, int line, bool shake) = 0;
     virtual void ShowScoreKeeper(bool on) = 0;
+    /// A state text on a team's marker; showing one side's clears and hides the other side's.
+    virtual void SetStateInTopDownTeam(const std::string& text, bool state) = 0;
+    virtual void SetStateInLeftRightTeam(const std::string& text, bool state) = 0;
     virtual void SetTopDownTeamPointInUI(int score, bool isGain, bool playSound, bool playAnimation) = 0;
     virtual void SetLeftRightTeamPointInUI(int score, bool isGain, bool playSound, bool playAnimation) = 0;
     virtual void ShowScoreBoard(int status, int clientPoints, int opponentPoints) = 0;

@@ -134,12 +134,15 @@ public:
     void ShowAvatarLoad(int seat) override;
     void HideAvatarLoad(int seat) override;
     void ShowMarriageIcon(int seat) override;
+    void HideAllMarriageIcons() override;
     void ShowMarriagePanel(const std::string& text, const std::string& bidText, Action closed) override;
     void SetLastHandButton(bool on) override;
     void SetLastHandPanel(const std::array<ZUNDRA_KIT::CardRef, 4>& cards) override;
     void ShowEmotion(int seat, const std::string& emotion, bool immediate) override;
     void SetGameScoreUI(const std::string& text, int line, bool shake) override;
     void ShowScoreKeeper(bool on) override;
+    void SetStateInTopDownTeam(const std::string& text, bool state) override;
+    void SetStateInLeftRightTeam(const std::string& text, bool state) override;
     void SetTopDownTeamPointInUI(int score, bool isGain, bool playSound, bool playAnimation) override;
     void SetLeftRightTeamPointInUI(int score, bool isGain, bool playSound, bool playAnimation) override;
     void ShowScoreBoard(int status, int clientPoints, int opponentPoints) override;
@@ -157,9 +160,6 @@ public:
 
     // Operations of the screen with no caller at this table, kept for the scenes that bind them.
     void HideTrumpPanel();
-    void HideAllMarriageIcons();
-    void SetStateInTopDownTeam(const std::string& text, bool state);
-    void SetStateInLeftRightTeam(const std::string& text, bool state);
     void RegisterPlayers(const std::vector<engine::Handle<KorvelPlayer>>& seats) { players = seats; }
     std::string GetGameMode() const;
     void SetScoreInScoreBoard(float, float, float, float) {}
