@@ -18,6 +18,8 @@
 #include "offline/KorvelGame.h"
 #include "offline/KorvelPlayer.h"
 #include "offline/table/KorvelUIManager.h"
+#include "offline/table/ShuffleAnimation.h"
+#include "app/table/AvatarLoader.h"
 #include "app/table/AvatarUI.h"
 #include "app/table/DoubleRedoubleShield.h"
 #include "app/table/KVFinalScoreBoard.h"
@@ -422,6 +424,50 @@ TEST_F(TableScreen, ClearingTheTableBeforeADealHidesThePairIconsAndTheTeamStates
     EXPECT_FALSE(ui->LastHandButton->gameObject()->activeSelf());
     EXPECT_EQ(ui->gameScoreList[0]->text(), "___");
     EXPECT_EQ(ui->gameScoreList[3]->text(), "New Round ...");
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(TableScreen, ABotsBiddingTurnRunsItsRingUntilTheRevealAndTheBiddingsEndKeepsTheTexts) {
+    Idle();
+    Korvel::AvatarLoader* ring = ui->SeatLoader(1);
+    ASSERT_NE(ring, nullptr);
+    int revealed = 0;
+    ui->HandleBidSequence(1, 16, [&] { ++revealed; });
+    EXPECT_EQ(BidText(1), "...");
+    RunFor(0.3);
+    EXPECT_TRUE(ring->myTween.IsActive()) << "the seat's timer ring runs while the bot thinks";
+    ASSERT_TRUE(RunUntil([&] { return revealed == 1; }, 2));
+    EXPECT_FALSE(ring->myTween.IsActive());
+    EXPECT_FLOAT_EQ(ring->loader->fillAmount(), 0);
+
+    ui->HandleBidSequence(-1, 16, [&] { ++revealed; });
+    RunFor(0.1);
+    EXPECT_EQ(revealed, 2);
+    EXPECT_TRUE(ui->BidTextHolder->activeSelf()) << "the end of the bidding leaves the bids on show";
+}
+
+TEST_F(TableScreen, TheShuffleShrinksAwayAfterItsContinuation) {
+    Idle();
+    engine::Transform* deck = ui->Shuffle->transform();
+    for (int dealer : {1, 2}) {  // the next deal's shuffle is whole again
+        float size = 0;
+        bool dealt = false;
+        ui->StartShuffle(dealer, [&] {
+            dealt = true;
+            size = deck->localScale().x;
+            EXPECT_TRUE(ui->Shuffle->gameObject()->activeSelf()) << "still on the table when the deal begins";
+        });
+        ASSERT_TRUE(RunUntil([&] { return dealt; }, 5));
+        EXPECT_GT(size, 0);
+        Step(0.05f);
+        EXPECT_GT(deck->localScale().x, 0);
+        EXPECT_LT(deck->localScale().x, size);
+        RunFor(0.1);
+        EXPECT_FALSE(ui->Shuffle->gameObject()->activeSelf());
+    }
 }
 
 }  // namespace
