@@ -148,6 +148,8 @@ public:
     void ShowScoreBoard(int status, int clientPoints, int opponentPoints) override;
     void ShowMiniRules(Action closed) override;
     void ShowPlusRules(Action closed) override;
+    /// The lucky round has no rules card of its own: only keeps the continuation.
+    void ShowLuckyRules(Action closed) { PostRulesAction = std::move(closed); }
     void ShowLuckyPanel(KVCardType trump, int bid, const std::string& word) override;
     void ResumeWindow(std::function<void(bool resume)> answer) override;
     void SetAvatar(int seat, int avatarIndex, const std::string& name) override;
