@@ -190,7 +190,10 @@ TEST(SessionFile, ADeckOrderThatIsNotAWholeDeckIsIgnoredAndTheMatchIsRead) {
         {"31 cards", [](Json& j) { j["LastBuiltDeck"].erase(31); }},
         {"33 cards", [](Json& j) { j["LastBuiltDeck"].push_back(0); }},
         {"one card", [](Json& j) { j["LastBuiltDeck"] = Json::array({5}); }},
-        {"a reference past the table", [](Json& j) { j["LastBuiltDeck"] = Json::array({99, 100}); }},
+        {"a reference past the table",
+         [](Json& j) {
+             j["LastBuiltDeck"] = Json::array({99, 100});
+         }},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
