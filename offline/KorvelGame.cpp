@@ -557,7 +557,8 @@ void KorvelGame::PreGameCallBack() {
         manager->IsClientHighestBidder = highestBidder % 2 != 0 ? "no" : "yes";
         manager->Challenge = word;
     }
-    if (highestBidder % 2 == 0)
+    // A watched match's bids are the bots', not the player's.
+    if (highestBidder % 2 == 0 && !isTvMatch)
         if (auto* sdk = QZSDK_::QZSDKController::instance.get()) {
             sdk->UpdateDataCounter("profile_data/total_bid", highestBid);
             sdk->UpdateDataCounter("profile_data/count_bid_call", 1);
