@@ -82,6 +82,8 @@ public:
     virtual void ShowLuckyPanel(KVCardType trump, int bid, const std::string& word) = 0;
     virtual void ResumeWindow(std::function<void(bool resume)> answer) = 0;
     virtual void SetAvatar(int seat, int avatarIndex, const std::string& name) = 0;
+    /// The bot profile a seat shows: its picture index and name; false while the table has no profile source.
+    virtual bool SeatProfile(int seat, int& avatarIndex, std::string& name) const { return false; }
 };
 
 }  // namespace Korvel

@@ -234,7 +234,11 @@ void KorvelGame::SetUpGameAndStart() {
             if (auto* korvel = dynamic_cast<KorvelCard*>(card.get())) korvel->playedAsTrump = false;
     } else {
         if (previousGameData().size() % 4 != 0) KorvelUtility::ShuffleCards(*cards, 15, 9);
-        if (saved) saved->LastBuiltDeck = ZUNDRA_KIT::NewCardList(*cards);
+        if (saved) {
+            saved->LastBuiltDeck = ZUNDRA_KIT::NewCardList(*cards);
+            // No seat holds a seventh card yet; an earlier deal's entry may be a card of a deck since rebuilt.
+            saved->seventhCardOfPlayers.clear();
+        }
         if (saveGameCallback) saveGameCallback(nullptr);
     }
     trumpCardType = KVCardType::NONE;
@@ -554,7 +558,8 @@ void KorvelGame::PreGameCallBack() {
         manager->IsClientHighestBidder = highestBidder % 2 != 0 ? "no" : "yes";
         manager->Challenge = word;
     }
-    if (highestBidder % 2 == 0)
+    // A watched match's bids are the bots', not the player's.
+    if (highestBidder % 2 == 0 && !isTvMatch)
         if (auto* sdk = QZSDK_::QZSDKController::instance.get()) {
             sdk->UpdateDataCounter("profile_data/total_bid", highestBid);
             sdk->UpdateDataCounter("profile_data/count_bid_call", 1);

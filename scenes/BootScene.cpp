@@ -197,16 +197,20 @@ void BuildConfirmationPanel() {
     window->transform()->SetLocalScale({0, 0, 0});
     panel->window = window->transform();
     panel->bgWindow = Paint(window, kPaper, "ui/round");
-    GameObject* heading = Box("Heading", window, {820, 70}, {0, -40});
+    // Kept clear of the window's rounded corners: the heading, the message under it and the buttons on the
+    // bottom edge, with room between them for a message of three lines.
+    GameObject* heading = Box("Heading", window, {760, 60}, {0, -62});
     heading->transform()->SetAnchors({0.5f, 1}, {0.5f, 1});
-    panel->HeadingText = Label(heading, "CONFIRM", 48, kInk, engine::FontStyle::Bold);
-    panel->MessageText = Label(Box("Message", window, {820, 120}, {0, 30}), "", 54, kInk);
+    panel->HeadingText = Label(heading, "CONFIRM", 46, kInk, engine::FontStyle::Bold);
+    GameObject* message = Box("Message", window, {800, 160}, {0, -180});
+    message->transform()->SetAnchors({0.5f, 1}, {0.5f, 1});
+    panel->MessageText = Label(message, "", 42, kInk);
 
-    GameObject* yes = MakeButton("Yes", window, {340, 110}, {-190, 0}, kGreen, "Yes")->gameObject();
-    GameObject* no = MakeButton("No", window, {340, 110}, {190, 0}, kRed, "No")->gameObject();
+    GameObject* yes = MakeButton("Yes", window, {330, 100}, {-185, 0}, kGreen, "Yes")->gameObject();
+    GameObject* no = MakeButton("No", window, {330, 100}, {185, 0}, kRed, "No")->gameObject();
     for (GameObject* button : {yes, no}) {
         button->transform()->SetAnchors({0.5f, 0}, {0.5f, 0});
-        button->transform()->SetAnchoredPosition({button->transform()->anchoredPosition().x, 85});
+        button->transform()->SetAnchoredPosition({button->transform()->anchoredPosition().x, 78});
     }
     panel->positiveBtn = yes->GetComponent<engine::Button>();
     panel->negativeBtn = no->GetComponent<engine::Button>();

@@ -34,6 +34,7 @@
 #include "offline/table/LuckyRoundInfoPanel.h"
 #include "offline/table/SeventhCardPanel.h"
 #include "offline/table/ShuffleAnimation.h"
+#include "app/chat/KVEmojiPanel.h"
 #include "app/table/AvatarUI.h"
 #include "app/table/KVFinalScoreBoard.h"
 #include "app/table/KorvelDRSS.h"
@@ -241,7 +242,8 @@ void MakeTableWidgets(GameObject* table, KorvelUIManager* ui) {
     ui->LastHandButton = Layout::Press("LastHand", table, {170, 80}, {440, 700}, kShade, "LAST", [ui] { ui->OnLastHand(); }, 34);
     ui->LastHandButton->gameObject()->SetActive(false);
 
-    ui->TurnIndicator = Layout::TextAt("TurnIndicator", table, {500, 70}, {0, -380}, "YOUR TURN", 46, kGold, true)->gameObject();
+    // Between the played cards and the player's avatar, clear of the avatar's bid badge.
+    ui->TurnIndicator = Layout::TextAt("TurnIndicator", table, {500, 70}, {0, -260}, "YOUR TURN", 46, kGold, true)->gameObject();
     ui->TurnIndicator->SetActive(false);
     ui->TrumpButton = Layout::Press("TrumpButton", table, {260, 90}, {380, -400}, kGold, "ASK TRUMP", {}, 36);
     ui->TrumpButton->gameObject()->SetActive(false);
@@ -316,6 +318,10 @@ void BuildOfflineTableScene(engine::Scene&) {
     MakeRulesCards(overlay, ui);
     BuildTableChat(parts);
     BuildTableSettings(parts);
+    // The emote button and its panel are part of the table: every panel and window covers them.
+    if (ui->EmojiPanel) ui->EmojiPanel->transform()->SetAsFirstSibling();
+    // The challenge prompt's ring passes for the player when it runs out: nothing of the table may hide it.
+    if (ui->NewCommonPanel) ui->NewCommonPanel->transform()->SetAsLastSibling();
     BuildTableViewer(parts);
     game->uiManager = ui;
     controller->uiManager = ui;

@@ -56,6 +56,7 @@ constexpr Vector2 kBubbleAt[] = {{250, -30}, {-250, 0}, {260, 100}, {250, 0}};
 constexpr Vector2 kEmojiButtonAt{440, -560};
 constexpr Vector2 kPanelAt{170, -90};
 constexpr Vector2 kPanelSize{640, 780};
+constexpr Vector2 kListSize{600, 560};
 constexpr Color kBubble{0.98f, 0.97f, 0.93f, 1};
 
 engine::Image* Picture(GameObject* go, Color color, const std::string& sprite) {
@@ -160,22 +161,24 @@ Korvel::KVEmojiPanel* MakeEmotePanel(TableParts& parts) {
     panel->m_Panel = box->transform();
     Layout::TextAt("Title", window, {560, 60}, {0, 345}, "EMOTES & CHAT", 38, kGold, true);
 
-    // The list: the emotes in two rows, then one text a row.
-    GameObject* view = Layout::Rect("List", window, {600, 560}, {0, -90});
-    GameObject* content = Layout::Rect("Content", view, {600, 840}, {0, -140});
+    // The list: two pages of the view's height, the emotes in two rows, then the texts one a row, so that each
+    // shortcut shows one whole page.
+    const float page = kListSize.y;
+    GameObject* view = Layout::Rect("List", window, kListSize, {0, -90});
+    GameObject* content = Layout::Rect("Content", view, {kListSize.x, 2 * page}, {0, -page / 2});
     auto* scroll = view->AddComponent<engine::ScrollRect>();
     scroll->content = content->transform();
     panel->m_TextEmoScroll = scroll;
     std::vector<engine::Handle<CHAT_SYSTEM::ChatElement>> items;
     for (int i = 0; i < 5; ++i) {
         const Vector2 at{-190.0f + 190.0f * static_cast<float>(i % 3) + (i >= 3 ? 95.0f : 0.0f),
-                         330.0f - 170.0f * static_cast<float>(i / 3)};
-        GameObject* go = EmotePicture(std::string("Emote_") + kEmotes[i].name, content, kEmotes[i], at, 150, false);
+                         page / 2 + 100.0f - 200.0f * static_cast<float>(i / 3)};
+        GameObject* go = EmotePicture(std::string("Emote_") + kEmotes[i].name, content, kEmotes[i], at, 160, false);
         items.push_back(PanelItem<Korvel::KVEmoteWithSound>(go, kEmotes[i].name, kEmotes[i].tag));
     }
     for (int i = 0; i < 5; ++i) {
         GameObject* go = TextBubble(std::string("Text_") + kTexts[i].text, content, kTexts[i],
-                                    {0, 70.0f - 92.0f * static_cast<float>(i)}, {540, 80});
+                                    {0, -page / 2 + 212.0f - 106.0f * static_cast<float>(i)}, {540, 88});
         items.push_back(PanelItem<Korvel::KVChatTextz>(go, kTexts[i].text, kTexts[i].tag));
     }
     panel->m_ChatElements = items;

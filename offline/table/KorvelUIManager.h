@@ -153,6 +153,7 @@ public:
     void ShowLuckyPanel(KVCardType trump, int bid, const std::string& word) override;
     void ResumeWindow(std::function<void(bool resume)> answer) override;
     void SetAvatar(int seat, int avatarIndex, const std::string& name) override;
+    bool SeatProfile(int seat, int& avatarIndex, std::string& name) const override;
 
     // Bidding display.
     void ShowBidInUI(int animIndex, bool showIndexOnly);

@@ -201,6 +201,38 @@ TEST_F(Boot, TheConfirmationWindowHidesBeforeItsAnswerAndANewShowingTakesOverThe
     EXPECT_EQ(first, 0);
 }
 
+namespace {
+
+engine::Rect Area(const engine::Transform* t) {
+    engine::Vector3 c[4];
+    t->GetWorldCorners(c);
+    return {c[0].x, c[0].y, c[2].x - c[0].x, c[2].y - c[0].y};
+}
+
+}  // namespace
+
+TEST_F(Boot, TheConfirmationWindowKeepsItsHeadingMessageAndButtonsApartAndOffItsRoundedEdges) {
+    Start();
+    ConfirmationPanel& panel = *ConfirmationPanel::instance;
+    panel.ShowConfirmationPanel(
+        "If you Restart, current game data will be Deleted. Are you sure ?", [] {}, [] {}, "Yes", "No",
+        "Restart Game ?", true);
+    RunFor(1);
+    const engine::Rect window = Area(panel.window.get());
+    const engine::Rect heading = Area(panel.HeadingText->transform());
+    const engine::Rect message = Area(panel.MessageText->transform());
+    const float margin = 20;
+    EXPECT_GE(window.max().y - heading.max().y, margin) << "the heading on the window's top edge";
+    EXPECT_GE(heading.y - message.max().y, 0) << "the message under the heading";
+    for (engine::Button* button : {panel.positiveBtn.get(), panel.negativeBtn.get()}) {
+        const engine::Rect area = Area(button->transform());
+        EXPECT_GE(message.y - area.max().y, 0) << "the message over the buttons";
+        EXPECT_GE(area.y - window.y, margin) << "a button on the window's bottom edge";
+        EXPECT_GE(area.x - window.x, margin);
+        EXPECT_GE(window.max().x - area.max().x, margin);
+    }
+}
+
 TEST_F(Boot, TheFrameCountsSwapsQuestionsAnswersAndSwitches) {
     auto* stats = QZ::StatsController::GetSharedController("p1", "d1", "", 15, 60);
     auto has = [stats](const std::string& head) {

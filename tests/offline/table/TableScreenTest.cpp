@@ -85,9 +85,9 @@ protected:
         return panel && panel->IsActive() ? panel->MessageText->text() : "";
     }
     bool Answer(bool yes) {
-        Step();  // lays the window out
         auto* panel = Korvel::ConfirmationPanel::instance.get();
-        return panel && Click((yes ? panel->positiveBtn : panel->negativeBtn)->gameObject());
+        // Taps once the window has sprung to its size: while it grows the buttons move under the finger.
+        return panel && RunUntil([panel] { return panel->window->localScale().x == panel->ScaleTo.x; }, 2) && Click((yes ? panel->positiveBtn : panel->negativeBtn)->gameObject());
     }
     static engine::GameObject* At(const std::string& path) { return engine::ObjectPath::FindActive(path); }
     bool Tap(const std::string& path) { return ClickPath(path); }
