@@ -8,6 +8,7 @@
 #include "engine/storage/Resources.h"
 #include "engine/storage/Storage.h"
 #include "platform/device/AndroidBackgroundThread.h"
+#include "platform/json/Record.h"
 #include "platform/vendors/AnalyticsStandIn.h"
 #include "sdk/session/VerdoCache.h"
 #include "telemetry/notifications/LocalNotif.h"
