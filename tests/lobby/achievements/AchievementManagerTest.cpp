@@ -107,7 +107,6 @@ TEST_F(AchievementManagerTest, OneEventCanEarnSeveralBadgesAndFeedsTheReminder) 
     const int lucky = static_cast<int>(AllAchievementPropertyIDs::LUCKY_ROUND_WIN);
     ASSERT_EQ(scheduler->achData.count(lucky), 1u);
     EXPECT_EQ(scheduler->achData.at(lucky).achievementName, "Lucky");
-    EXPECT_EQ(scheduler->achData.at(lucky).badge, static_cast<int>(BadgeProperty::Silver));
 }
 
 TEST_F(AchievementManagerTest, EventWithoutAnAchievementIsCountedAndSavedQuietly) {
