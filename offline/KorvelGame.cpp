@@ -964,9 +964,9 @@ void KorvelGame::SetLastHandData(const ZUNDRA_KIT::RoundData& trick) {
 void KorvelGame::SetLastHandPanel() {
     if (lastRoundData.playedCards.empty()) return;
     std::array<CardRef, 4> shown{};
-    for (const auto& [seat, cards] : lastRoundData.playedCards)
-        if (seat >= 0 && seat < 4 && !cards.empty() && cards.front() && cards.front()->GetCardType() != CardType::NONE)
-            shown[seat] = cards.front();
+    for (const auto& [seat, played] : lastRoundData.playedCards)
+        if (seat >= 0 && seat < 4 && !played.empty() && played.front() && played.front()->GetCardType() != CardType::NONE)
+            shown[seat] = played.front();
     GetUIManager().SetLastHandPanel(shown);
 }
 

@@ -56,7 +56,7 @@ protected:
         auto* item = go->AddComponent<Item>();
         item->Name = name;
         item->Button = go->AddComponent<engine::Button>();
-        item->AssignListener([this](const std::string& picked) { this->picked.push_back(picked); });
+        item->AssignListener([this](const std::string& choice) { picked.push_back(choice); });
         return item;
     }
 
