@@ -13,9 +13,6 @@
 
 namespace Korvel {
 
-// The popup's Show and Hide take its own arguments; the panel's stay reachable through CommonPanel.
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Woverloaded-virtual"
 class CommonPopup final : public CommonPanel {
 public:
     static inline engine::Handle<CommonPopup> instance;
@@ -34,6 +31,5 @@ private:
     void Awake() override;
     void OnDestroy() override;
 };
-#pragma GCC diagnostic pop
 
 }  // namespace Korvel
