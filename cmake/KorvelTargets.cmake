@@ -33,6 +33,8 @@ if(KORVEL_TSAN)
   if(KORVEL_SANITIZE)
     message(FATAL_ERROR "KORVEL_TSAN and KORVEL_SANITIZE exclude each other")
   endif()
-  add_compile_options(-fsanitize=thread -fno-omit-frame-pointer)
+  # -Wno-tsan: Boost.Asio's fenced blocks use atomic_thread_fence, which the sanitizer does not model; the
+  # handlers they guard are also ordered by the scheduler's mutex, which it does see.
+  add_compile_options(-fsanitize=thread -fno-omit-frame-pointer -Wno-tsan)
   add_link_options(-fsanitize=thread)
 endif()
