@@ -21,8 +21,6 @@
 #include "offline/OfflineReports.h"
 #include "offline/SilentTableView.h"
 #include "offline/TV_MatchData.h"
-#include "sdk/game/QZSDKController.h"
-#include "telemetry/stats/StatsController.h"
 
 namespace Korvel {
 
@@ -149,12 +147,13 @@ void KorvelGame::LogEvent(const std::string& name, const std::vector<std::pair<s
 
 void KorvelGame::Sound(const std::string& clip) { PlayClip(clip); }
 
+void KorvelGame::ReportMatchStart() { Korvel::ReportMatchStart(GameModeName(), LeadNo()); }
+
+void KorvelGame::CountSingleHandPlay() { Achieve(LOBBY::AllAchievementPropertyIDs::SINGLE_HAND_PLAY); }
+
 void KorvelGame::Count(const std::string& counter, const std::string& kingdom, const std::string& statsClass) {
-    auto* stats = QZ::StatsController::GetInstance();
-    if (!stats) return;
     auto* manager = Manager();
-    stats->Count(counter, manager ? manager->LeadCount : 0, kingdom, "", statsClass, "", manager ? manager->MATCHID : "",
-                 false);
+    CountStats(counter, manager ? manager->LeadCount : 0, kingdom, statsClass, manager ? manager->MATCHID : "");
 }
 
 // ---- entry, shuffle, set-up ----
@@ -559,11 +558,10 @@ void KorvelGame::PreGameCallBack() {
         manager->Challenge = word;
     }
     // A watched match's bids are the bots', not the player's.
-    if (highestBidder % 2 == 0 && !isTvMatch)
-        if (auto* sdk = QZSDK_::QZSDKController::instance.get()) {
-            sdk->UpdateDataCounter("profile_data/total_bid", highestBid);
-            sdk->UpdateDataCounter("profile_data/count_bid_call", 1);
-        }
+    if (highestBidder % 2 == 0 && !isTvMatch) {
+        UpdateDataCounter("profile_data/total_bid", highestBid);
+        UpdateDataCounter("profile_data/count_bid_call", 1);
+    }
     StartGame();
 }
 
@@ -972,9 +970,9 @@ void KorvelGame::SetLastHandData(const ZUNDRA_KIT::RoundData& trick) {
 void KorvelGame::SetLastHandPanel() {
     if (lastRoundData.playedCards.empty()) return;
     std::array<CardRef, 4> shown{};
-    for (const auto& [seat, cards] : lastRoundData.playedCards)
-        if (seat >= 0 && seat < 4 && !cards.empty() && cards.front() && cards.front()->GetCardType() != CardType::NONE)
-            shown[seat] = cards.front();
+    for (const auto& [seat, played] : lastRoundData.playedCards)
+        if (seat >= 0 && seat < 4 && !played.empty() && played.front() && played.front()->GetCardType() != CardType::NONE)
+            shown[seat] = played.front();
     GetUIManager().SetLastHandPanel(shown);
 }
 

@@ -8,6 +8,7 @@
 #include "app/shell/ConfirmationPanel.h"
 #include "app/shell/SceneLoader.h"
 #include "app/ui/ButtonSound.h"
+#include "app/ui/CardTableServices.h"
 #include "cardgame/kit/CardBuilder.h"
 #include "cardgame/kit/CardPool.h"
 #include "cardgame/kit/GameManager.h"
@@ -284,6 +285,7 @@ void BuildOfflineTableScene(engine::Scene&) {
     controller->resumeGame = true;
     controller->gameDataController = root->AddComponent<Korvel::KorvelGameDataController>();
     auto* seats = GameObject::Create("Seats", root)->AddComponent<Korvel::KorvelPlayerPool>();
+    ZUNDRA_KIT::ICardTableServices::Install(&Korvel::CardTableServices::Shared());
     GameObject::Create("Cards", table)->AddComponent<ZUNDRA_KIT::CardBuilder>();
     engine::Handle<ZUNDRA_KIT::CardPoolBase>* hands[] = {&seats->KVcardPool_0, &seats->KVcardPool_1,
                                                           &seats->KVcardPool_2, &seats->KVcardPool_3};

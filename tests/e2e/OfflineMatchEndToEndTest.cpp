@@ -273,6 +273,6 @@ INSTANTIATE_TEST_SUITE_P(Modes, OfflineMatchEndToEnd,
                          ::testing::Values(Mode{"CLASSIC", "", true}, Mode{"MINI", "RulesMini/Window/Close", true},
                                            Mode{"PLUS", "RulesPlus/Window/Close", true},
                                            Mode{"LUCKY_ROUND", "LuckyRoundInfoPanel/Window/PlayBtn", false}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& test) { return std::string(test.param.name); });
 
 }  // namespace
