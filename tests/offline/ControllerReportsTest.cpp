@@ -225,3 +225,59 @@ TEST_F(ControllerReports, TheMatchEndReportGoesOutOnceWithTheResultsCountersAndA
 }
 
 }  // namespace
+
+TEST_F(ControllerReports, AMatchStartIsReportedOnceWithItsKindModeAndMatchId) {
+    // A classic match saved after its first cards, to be resumed.
+    Build(GameMode::CLASSIC, 7);
+    ASSERT_TRUE(Play([&] { return engine::FileIO::Exists(SessionPath()) && game->roundCount > 0; }));
+    const std::string saved = engine::FileIO::ReadAllText(SessionPath()).value_or("");
+    const std::string savedMatch = manager->MATCHID;
+    ASSERT_FALSE(savedMatch.empty());
+
+    struct Case {
+        GameMode mode;
+        bool resume;
+        const char* letter;
+    };
+    const Case cases[] = {{GameMode::CLASSIC, false, "C"}, {GameMode::CLASSIC, true, "C"}, {GameMode::MINI, false, "M"},
+                          {GameMode::PLUS, false, "P"},    {GameMode::LUCKY_ROUND, false, "L"}};
+    for (const auto& c : cases) {
+        const std::string mode = Korvel::GameModeName(c.mode);
+        SCOPED_TRACE(mode + (c.resume ? " resumed" : ""));
+        Fresh();
+        for (const char* key : {"lead_start", "lead_end", "game_end"}) engine::PlayerPrefs::SetInt(key, 1);
+        if (c.resume) {
+            ASSERT_TRUE(engine::FileIO::WriteAllText(SessionPath(), saved).ok());
+            view.resumeAnswer = true;
+        }
+        Build(c.mode, 8);
+        ASSERT_TRUE(Play([&] { return !Rows("game_start").empty(); }, 10));
+        for (const char* key : {"lead_start", "lead_end", "game_end"}) EXPECT_EQ(engine::PlayerPrefs::GetInt(key, -1), 0) << key;
+        RunFor(1);
+
+        const std::string id = manager->MATCHID;
+        if (c.resume) {
+            EXPECT_EQ(id, savedMatch);
+        } else {
+            EXPECT_EQ(id.size(), VerdoCache::Duid().size() + 10) << id;
+            EXPECT_EQ(id.rfind(VerdoCache::Duid() + "KB" + c.letter + "0", 0), 0u) << id;
+            EXPECT_EQ(dynamic_cast<KorvelGameData&>(*controller->mGameData).matchID.value_or(""), id);
+        }
+        EXPECT_EQ(manager->GameMode, "BOT");
+        EXPECT_EQ(manager->RuleType, mode);
+        EXPECT_EQ(manager->CurrentlyPlaying, mode);
+        EXPECT_EQ(Rows("visit"), std::vector<std::string>{"visit,1,game_scene,,,,"});
+        // The rules-card modes count the play screen before the start report has set the rule type.
+        EXPECT_EQ(Rows("button"), c.mode == GameMode::CLASSIC ? std::vector<std::string>{}
+                                                              : std::vector<std::string>{"button,2,play_game_screen,,,,"});
+        EXPECT_EQ(Rows("game_start"), std::vector<std::string>{std::string("game_start,1,BOT,") +
+                                                               (c.resume ? "resume," : "new_game,") + mode + ",," + id});
+        const Keys counters = Counters();
+        EXPECT_EQ(std::count(counters.begin(), counters.end(), "gameStart"), 1);
+        EXPECT_EQ(controller->gameStartTxt, "Game Start: 0");
+        EXPECT_EQ(controller->leadTxt, "Lead No: 1");
+        ASSERT_EQ(Events("match_start").size(), 1u);
+        EXPECT_EQ(Param(Events("match_start")[0], "mode"), mode);
+        EXPECT_EQ(Param(Events("match_start")[0], "id"), Korvel::OfflineSession::CurrentGameID);
+    }
+}
