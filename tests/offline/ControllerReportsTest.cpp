@@ -59,7 +59,10 @@ protected:
         Keys out;
         const auto& all = sdk->PendingDataCounters();
         for (std::size_t i = from; i < all.size(); ++i) {
-            EXPECT_EQ(all[i].data, 1) << all[i].key;
+            // Every counter goes up by one but the deal engine's sum of the player's bids.
+            if (all[i].key != "profile_data/total_bid") {
+                EXPECT_EQ(all[i].data, 1) << all[i].key;
+            }
             out.push_back(all[i].key);
         }
         return out;
@@ -280,4 +283,46 @@ TEST_F(ControllerReports, AMatchStartIsReportedOnceWithItsKindModeAndMatchId) {
         EXPECT_EQ(Param(Events("match_start")[0], "mode"), mode);
         EXPECT_EQ(Param(Events("match_start")[0], "id"), Korvel::OfflineSession::CurrentGameID);
     }
+}
+
+// Whole matches: every deal's rows carry that deal's match points and the match's id, and the player's
+// counters follow the rows.
+TEST_F(ControllerReports, InAWholeMatchEveryDealsRowsMatchItsRecordAndTheCountersFollowThem) {
+    int madeBids = 0;
+    for (const auto& [mode, seed] : {std::pair{GameMode::CLASSIC, 2u}, std::pair{GameMode::MINI, 5u}}) {
+        SCOPED_TRACE(Korvel::GameModeName(mode));
+        Fresh();
+        Build(mode, seed);
+        ASSERT_TRUE(Play([&] { return MatchOver(); }));
+        const std::string id = manager->MATCHID;
+        const auto& deals = controller->mGameData->AllGameData();
+        std::vector<std::string> rows;  // the controller's; the deal engine counts dismissals under "gameplay" too
+        for (const auto& row : Rows("gameplay"))
+            if (row.find(",match_end,") != std::string::npos || row.find(",challenge,") != std::string::npos)
+                rows.push_back(row);
+        ASSERT_EQ(rows.size(), 2 * deals.size());
+        int wins = 0;
+        for (std::size_t d = 0; d < deals.size(); ++d) {
+            const std::string lead = std::to_string(d + 1);
+            const auto& points = deals[d]->scoreOfAllPlayers;
+            const std::string head = "gameplay," + lead + ",match_end,";
+            ASSERT_EQ(rows[2 * d].rfind(head, 0), 0u) << rows[2 * d];
+            const std::string teamWin = rows[2 * d].substr(head.size(), 1);
+            wins += teamWin == "1";
+            EXPECT_EQ(rows[2 * d], head + teamWin + "," + std::to_string(*points.Get(1)) + "," +
+                                       std::to_string(*points.Get(0)) + "," + id);
+            EXPECT_EQ(rows[2 * d + 1].rfind("gameplay," + lead + ",challenge,,", 0), 0u) << rows[2 * d + 1];
+            EXPECT_TRUE(rows[2 * d + 1].ends_with(",," + id)) << rows[2 * d + 1];
+        }
+        const Keys counters = Counters();
+        auto count = [&](const std::string& key) { return std::count(counters.begin(), counters.end(), key); };
+        EXPECT_EQ(count("profile_data/win_total_hand"), wins);
+        EXPECT_EQ(count("gameStart"), 1);
+        EXPECT_EQ(count("gameEnd"), 1);
+        EXPECT_EQ(count("gameWin") + count("gameLost"), 1);
+        EXPECT_EQ(Rows("game_end").size(), 1u);
+        EXPECT_EQ(Achieved()[AllAchievementPropertyIDs::PLAY_GAME], 1);
+        madeBids += wins;
+    }
+    EXPECT_GT(madeBids, 0);  // the client's team made some of its bids
 }
