@@ -184,10 +184,11 @@ void KorvelGame::ClearUI() {
     view.ActivateBidIndicators(false);
     view.SetTurnIndicator(false);
     for (int s = 0; s < 4; ++s) view.SetTopBidderIndicator(s, false, std::to_string(highestBid), 4);
+    view.HideAllMarriageIcons();
+    view.SetStateInTopDownTeam("", false);
+    view.SetStateInLeftRightTeam("", false);
     view.SetLastHandButton(false);
     view.SetEmojiButton(false);
-    for (int line = 0; line < 3; ++line) view.SetGameScoreUI("___", line, false);
-    view.SetGameScoreUI("New Round ...", 3, false);
     view.ShowScoreKeeper(false);
 }
 
@@ -884,8 +885,8 @@ void KorvelGame::ShowDismissal(const std::string& text, const std::string& count
 void KorvelGame::RevealTrump(Action callback) {
     auto& view = GetUIManager();
     view.SetTrumpButton(false, nullptr);
+    view.SetEyeButton(false);  // before the trump counts as shown, which the peek button then ignores
     hasTrumpShown = true;
-    view.SetEyeButton(false);
     view.RevealTrumpCard();
     Sound("TRUMP_BREAK");
     if (auto* shake = ShakeController::instance.get()) shake->SetRippleEffect({0, 0, 0}, 1);
@@ -1098,6 +1099,7 @@ void KorvelGame::SaveGameData() {
 void KorvelGame::DismissCurrentGame() {
     GetUIManager().ShowScoreKeeper(false);
     GetUIManager().SetTrumpSlot(false);
+    GetUIManager().SetEyeButton(false);
     roundCount = 0;
     if (auto* saved = SavedState()) saved->LastBuiltDeck = ZUNDRA_KIT::NewCardList();
     if (gameDismissCallback) {

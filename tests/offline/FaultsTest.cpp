@@ -41,6 +41,7 @@ protected:
         view.resumeAnswer = true;
         Build(GameMode::CLASSIC, 5);
         ASSERT_TRUE(Play([&] { return view.Has("resume window"); }, 5));
+        RunFor(0.3);  // a deal starts 0.25 s late while no achievements manager is ready
         ASSERT_TRUE(game->resumeGameState);
         for (int s = 0; s < 4; ++s) ASSERT_EQ(Seat(s)->Hand().size(), state.NonPlayedCards().Get(s)[0]->size());
     }

@@ -79,6 +79,7 @@ TEST_F(ResumeTest, EverySavePointOfADealResumesWithTheSameDealAndPlaysOn) {
         const std::size_t finished = saved.AllGameData().size();
         Reopen(saves[i]);
         ASSERT_TRUE(Play([&] { return view.Has("resume window"); }, 10)) << "save " << i;
+        RunFor(0.3);  // a deal starts 0.25 s late while no achievements manager is ready
         if (!inProgress) {
             // Saved at a deal's set-up: the same order is dealt again (the first wave is the order's bottom half).
             if (saved.LastBuiltDeck && saved.LastBuiltDeck->size() == 32) {
