@@ -150,6 +150,11 @@ void KorvelGameController::SetStats(const std::string& kind) {
     auto* manager = Manager();
     const std::string mode = GameModeName(Mode());
     std::string matchId;
+    // The kit may start a match before this controller's Start has copied the identity: the id needs the device.
+    if (manager && manager->DuID.empty()) {
+        manager->PID = VerdoCache::Pid();
+        manager->DuID = VerdoCache::Duid();
+    }
     if (manager) {
         manager->GameMode = "BOT";
         manager->CurrentlyPlaying = manager->RuleType = mode;

@@ -17,6 +17,7 @@
 #include "engine/core/SceneManager.h"
 #include "engine/core/Transform.h"
 #include "engine/input/Input.h"
+#include "engine/storage/PlayerPrefs.h"
 #include "engine/time/Time.h"
 #include "scenes/Scenes.h"
 #include "sdk/game/QZSDKController.h"
@@ -100,6 +101,18 @@ TEST_F(Boot, HoldsTheAppFrameAndStaysUpWhenTheLobbyIsMissing) {
 
     Back();  // neither lobby nor table: no question
     EXPECT_FALSE(Prompting());
+}
+
+// The SDK wakes first, so the start-up finds its recorder: the cached player id and the open row reach it.
+TEST_F(Boot, TheStartUpHandsTheCachedPlayerIdAndTheOpenRowToTheSdksRecorder) {
+    engine::PlayerPrefs::SetString("qz:t:user_configuration_pid", "P7");
+    Start();
+    auto* stats = QZ::StatsController::GetInstance();
+    ASSERT_NE(stats, nullptr);
+    EXPECT_EQ(stats->GetPid(), "P7");
+    const auto opens = stats->GetQueuedOpenRows();
+    ASSERT_EQ(opens.size(), 1u);
+    EXPECT_NE(opens[0].find(",open,1,"), std::string::npos) << opens[0];
 }
 
 TEST_F(Boot, TheTableBridgeFreezesAndThawsInput) {
