@@ -49,13 +49,14 @@ engine::Text* TextAt(const std::string& name, engine::Transform* parent, engine:
 }
 
 engine::Button* MakeButton(const std::string& name, engine::Transform* parent, engine::Vector2 size,
-                           engine::Vector2 at, engine::Color color, const std::string& text, ButtonLook look) {
+                           engine::Vector2 at, engine::Color color, const std::string& text,
+                           std::function<void()> onClick, float fontSize, bool pressedLook) {
     GameObject* go = Box(name, parent, size, at);
     Paint(go, color, "ui/pill");
     auto* button = go->AddComponent<engine::Button>();
-    if (look.pressedLook) go->AddComponent<ButtonSound>();
-    Label(Stretch("Text", go->transform()), text, look.fontSize, Palette::kWhite, engine::FontStyle::Bold);
-    if (look.onClick) button->onClick.AddListener(std::move(look.onClick));
+    if (pressedLook) go->AddComponent<ButtonSound>();
+    Label(Stretch("Text", go->transform()), text, fontSize, Palette::kWhite, engine::FontStyle::Bold);
+    if (onClick) button->onClick.AddListener(std::move(onClick));
     return button;
 }
 

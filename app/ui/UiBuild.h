@@ -32,16 +32,11 @@ engine::Text* TextAt(const std::string& name, engine::Transform* parent, engine:
                      const std::string& text, float fontSize, engine::Color color,
                      engine::FontStyle style = engine::FontStyle::Normal);
 
-struct ButtonLook {
-    float fontSize = 48;
-    /// The click sound and the pressed shrink, which keeps the scale the button has when it starts: leave it
-    /// off for a button that scales in.
-    bool pressedLook = true;
-    std::function<void()> onClick;
-};
-/// A pill button with a bold white label child named "Text".
+/// A pill button with a bold white label child named "Text". `pressedLook` adds the click sound and the pressed
+/// shrink, which keeps the scale the button has when it starts: leave it off for a button that scales in.
 engine::Button* MakeButton(const std::string& name, engine::Transform* parent, engine::Vector2 size,
-                           engine::Vector2 at, engine::Color color, const std::string& text, ButtonLook look = {});
+                           engine::Vector2 at, engine::Color color, const std::string& text,
+                           std::function<void()> onClick = {}, float fontSize = 48, bool pressedLook = true);
 
 /// "Forward" grows the object in and sends `forwardEvent` at its end; "Backward" shrinks it out and sends
 /// `backwardEvent`. Both triggers are taken from any state.
@@ -66,8 +61,9 @@ inline engine::Text* TextAt(const std::string& name, engine::GameObject* parent,
 }
 inline engine::Button* MakeButton(const std::string& name, engine::GameObject* parent, engine::Vector2 size,
                                   engine::Vector2 at, engine::Color color, const std::string& text,
-                                  ButtonLook look = {}) {
-    return MakeButton(name, detail::TransformOf(parent), size, at, color, text, std::move(look));
+                                  std::function<void()> onClick = {}, float fontSize = 48, bool pressedLook = true) {
+    return MakeButton(name, detail::TransformOf(parent), size, at, color, text, std::move(onClick), fontSize,
+                      pressedLook);
 }
 
 }  // namespace Korvel::UiBuild
