@@ -55,7 +55,6 @@ using engine::GameObject;
 using engine::Vector2;
 using Korvel::KorvelUIManager;
 using namespace table;
-using namespace Korvel::Palette;
 using namespace Korvel::UiBuild;
 
 Korvel::GameMode ModeFromIntent() {

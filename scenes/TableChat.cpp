@@ -26,7 +26,6 @@
 namespace scenes {
 
 using namespace table;
-using namespace Korvel::Palette;
 using namespace Korvel::UiBuild;
 using CHAT_SYSTEM::EmotionIDs;
 using engine::ParticleEmitter;

@@ -20,7 +20,6 @@ namespace scenes {
 namespace {
 
 using namespace table;
-using namespace Korvel::Palette;
 using namespace Korvel::UiBuild;
 using Korvel::KorvelUIManager;
 

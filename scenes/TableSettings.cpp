@@ -11,7 +11,6 @@
 namespace scenes {
 
 using namespace table;
-using namespace Korvel::Palette;
 using namespace Korvel::UiBuild;
 using Korvel::KorvelUIManager;
 

@@ -12,7 +12,6 @@
 namespace scenes {
 
 using namespace table;
-using namespace Korvel::Palette;
 using namespace Korvel::UiBuild;
 
 void BuildTableViewer(TableParts& parts) {

@@ -45,7 +45,6 @@ void AddStates(engine::Animator& animator) {
 
 AvatarLoader* AvatarLoader::Build(engine::GameObject* owner, float diameter) {
     using namespace UiBuild;
-    using namespace Palette;
     const float d = diameter;
     auto* ring = owner->AddComponent<AvatarLoader>();
 

@@ -66,7 +66,6 @@ engine::Image* FrameLayer(const std::string& name, engine::GameObject* parent, f
 AvatarUI* AvatarUI::Build(engine::Transform* parent, AnimAvater::AnimAvatarRef* catalogue, float d,
                           const std::string& name) {
     using namespace UiBuild;
-    using namespace Palette;
     const float plateHeight = d * 0.32f;
     GameObject* root = Box(name, parent, {d * 1.6f, d + plateHeight * 2});
     auto* ui = root->AddComponent<AvatarUI>();

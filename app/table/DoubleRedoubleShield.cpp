@@ -12,7 +12,6 @@ namespace {
 engine::GameObject* MakeBadge(const std::string& name, engine::Transform* parent, const std::string& caption,
                               engine::Color color) {
     using namespace UiBuild;
-    using namespace Palette;
     engine::GameObject* badge = Box(name, parent, {76, 76});
     Paint(badge, color, "ui/circle");
     Label(Stretch("Text", badge->transform()), caption, 34, engine::Color::white(), engine::FontStyle::Bold);
@@ -24,7 +23,6 @@ engine::GameObject* MakeBadge(const std::string& name, engine::Transform* parent
 
 DoubleRedoubleShield* DoubleRedoubleShield::Build(engine::Transform* parent) {
     using namespace UiBuild;
-    using namespace Palette;
     engine::GameObject* root = Stretch("DoubleRedoubleShield", parent);
     auto* placer = root->AddComponent<DoubleRedoubleShield>();
     // Beside the four avatars of the portrait table: bottom, right, top, left.

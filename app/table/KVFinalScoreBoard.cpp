@@ -39,7 +39,6 @@ void LoadLobby() {
 
 KVFinalScoreBoard* KVFinalScoreBoard::Build(engine::Transform* parent) {
     using namespace UiBuild;
-    using namespace Palette;
     using engine::Color;
     engine::GameObject* root = Stretch("KVFinalScoreBoard", parent);
     root->AddComponent<engine::CanvasGroup>()->SetAlpha(0);

@@ -22,7 +22,6 @@ constexpr float kContinueSeconds = 0.5f;
 engine::Text* Line(const std::string& name, engine::Transform* parent, engine::Vector2 at, float size,
                    engine::Color color, engine::FontStyle style = engine::FontStyle::Normal) {
     using namespace UiBuild;
-    using namespace Palette;
     return Label(Box(name, parent, {900, size * 1.6f}, at), "", size, color, style);
 }
 
@@ -30,7 +29,6 @@ engine::Text* Line(const std::string& name, engine::Transform* parent, engine::V
 
 KorvelDRSS* KorvelDRSS::Build(engine::Transform* parent, engine::Transform* shieldParent) {
     using namespace UiBuild;
-    using namespace Palette;
     using engine::Color;
     engine::GameObject* root = Box("KorvelDRSS", parent, {1000, 620}, {0, 120});
     Paint(root, kPanel, "ui/round");

@@ -8,7 +8,6 @@ namespace Korvel {
 
 KorvelMarriageIcons* KorvelMarriageIcons::Build(engine::Transform* parent) {
     using namespace UiBuild;
-    using namespace Palette;
     engine::GameObject* root = Stretch("KorvelMarriageIcons", parent);
     auto* icons = root->AddComponent<KorvelMarriageIcons>();
     auto icon = [&](const std::string& name, engine::Vector2 at) {

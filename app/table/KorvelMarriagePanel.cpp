@@ -10,7 +10,6 @@ namespace Korvel {
 
 KorvelMarriagePanel* KorvelMarriagePanel::Build(engine::Transform* parent) {
     using namespace UiBuild;
-    using namespace Palette;
     engine::GameObject* root = Box("KorvelMarriagePanel", parent, {900, 380}, {0, 150});
     auto* panel = root->AddComponent<KorvelMarriagePanel>();
 

@@ -11,7 +11,6 @@ namespace Korvel {
 
 KorvelNewCommonPanel* KorvelNewCommonPanel::Build(engine::Transform* parent) {
     using namespace UiBuild;
-    using namespace Palette;
     using engine::Color;
     engine::GameObject* root = Box("KorvelNewCommonPanel", parent, {1000, 360}, {0, -470});
     auto* panel = root->AddComponent<KorvelNewCommonPanel>();

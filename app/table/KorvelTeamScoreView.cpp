@@ -42,7 +42,6 @@ KorvelTeamScoreView::KorvelTeamScoreView() : TopDownTeamScorer(kTopDown), LeftRi
 
 KorvelTeamScoreView* KorvelTeamScoreView::Build(engine::Transform* parent, bool isTopDown, const std::string& name) {
     using namespace UiBuild;
-    using namespace Palette;
     engine::GameObject* root = Box(name, parent, {150, 190});
     auto* view = root->AddComponent<KorvelTeamScoreView>();
     view->isTopDown = isTopDown;

@@ -9,7 +9,6 @@ namespace Korvel {
 
 SeventhAnnouncement* SeventhAnnouncement::Build(engine::Transform* parent) {
     using namespace UiBuild;
-    using namespace Palette;
     using engine::AnimationClip;
     using engine::AnimProperty;
     engine::GameObject* root = Box("SeventhAnnouncement", parent, {900, 520}, {0, 150});

@@ -18,7 +18,6 @@ constexpr engine::Vector2 kSize{200, 96};
 // One look of the switch: the track, the knob at its end and the state word on the other side.
 GameObject* MakeState(const std::string& name, engine::Transform* parent, bool on) {
     using namespace UiBuild;
-    using namespace Palette;
     GameObject* state = Stretch(name, parent);
     Paint(state, on ? kGreen : Color{0.32f, 0.34f, 0.40f, 1}, "ui/pill")->raycastTarget = false;
     const float knobX = (kSize.x - kSize.y) / 2;

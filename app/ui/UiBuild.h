@@ -6,6 +6,7 @@
 #include <string>
 #include <utility>
 
+#include "app/ui/Palette.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Math.h"
 #include "engine/ui/Text.h"
@@ -17,6 +18,9 @@ class Image;
 }  // namespace engine
 
 namespace Korvel::UiBuild {
+
+// What builds with these paints with the palette.
+using namespace Palette;
 
 /// A rectangle of `size` centred at `at` from the parent's centre.
 engine::GameObject* Box(const std::string& name, engine::Transform* parent, engine::Vector2 size,

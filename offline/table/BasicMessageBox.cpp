@@ -9,7 +9,6 @@ namespace Korvel {
 
 BasicMessageBox* BasicMessageBox::Build(engine::Transform* parent) {
     using namespace UiBuild;
-    using namespace Palette;
     engine::GameObject* root = Box("BasicMessageBox", parent, {860, 300});
     Paint(root, kPanel, "ui/round");
     Paint(Box("Edge", root->transform(), {860, 8}, {0, -146}), kGold)->raycastTarget = false;

@@ -13,7 +13,6 @@ namespace Korvel {
 namespace {
 
 using namespace UiBuild;
-using namespace Palette;
 using engine::Color;
 using engine::GameObject;
 

@@ -8,7 +8,6 @@ namespace Korvel {
 
 BasicScoreHandler* BasicScoreHandler::Build(engine::Transform* parent, const std::string& name) {
     using namespace UiBuild;
-    using namespace Palette;
     engine::GameObject* row = Box(name, parent, {900, 80});
     Paint(row, engine::Color{1, 1, 1, 0.06f}, "ui/round")->raycastTarget = false;
     auto* handler = row->AddComponent<BasicScoreHandler>();

@@ -14,7 +14,6 @@ constexpr const char* kNames[] = {"DOUBLE", "SHOW", "REDOUBLE", "SET", "SINGLE",
 
 KorvelCommonPanel* KorvelCommonPanel::Build(engine::Transform* parent) {
     using namespace UiBuild;
-    using namespace Palette;
     engine::GameObject* root = Box("KorvelCommonPanel", parent, {940, 640});
     Paint(root, kPanel, "ui/round");
     auto* panel = root->AddComponent<KorvelCommonPanel>();

@@ -8,7 +8,6 @@ namespace Korvel {
 
 KorvelNativeAd* KorvelNativeAd::Build(engine::Transform* parent) {
     using namespace UiBuild;
-    using namespace Palette;
     using engine::Color;
     engine::GameObject* root = Box("KorvelNativeAd", parent, {1000, 200}, {0, -850});
     Paint(root, kPanel, "ui/round");

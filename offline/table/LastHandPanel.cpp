@@ -16,7 +16,6 @@ namespace Korvel {
 
 LastHandPanel* LastHandPanel::Build(engine::Transform* parent) {
     using namespace UiBuild;
-    using namespace Palette;
     engine::GameObject* root = Stretch("LastHandPanel", parent);
     auto* panel = root->AddComponent<LastHandPanel>();
     engine::Transform* window = PanelFrame::Make(root, *panel, {980, 700}, {0, 120});

@@ -12,7 +12,6 @@ namespace Korvel {
 
 LuckyRoundInfoPanel* LuckyRoundInfoPanel::Build(engine::Transform* parent, std::function<void()> play) {
     using namespace UiBuild;
-    using namespace Palette;
     using engine::Color;
     engine::GameObject* root = Stretch("LuckyRoundInfoPanel", parent);
     auto* panel = root->AddComponent<LuckyRoundInfoPanel>();

@@ -12,7 +12,6 @@ namespace Korvel::PanelFrame {
 
 engine::Transform* Make(engine::GameObject* root, CommonPanel& panel, engine::Vector2 size, engine::Vector2 at) {
     using namespace UiBuild;
-    using namespace Palette;
     root->AddComponent<engine::CanvasGroup>()->SetAlpha(0);
     Paint(Stretch("BG", root->transform()), kShade);
     engine::GameObject* window = Box("Window", root->transform(), size, at);

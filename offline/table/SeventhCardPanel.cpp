@@ -12,7 +12,6 @@ namespace Korvel {
 
 SeventhCardPanel* SeventhCardPanel::Build(engine::Transform* parent) {
     using namespace UiBuild;
-    using namespace Palette;
     using engine::AnimationClip;
     using engine::AnimProperty;
     engine::GameObject* root = Box("SeventhCardPanel", parent, {760, 640}, {0, 150});

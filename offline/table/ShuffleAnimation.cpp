@@ -22,7 +22,6 @@ constexpr float kCentreScale = 0.45f;
 engine::Transform* Pile(const std::string& name, engine::Transform* parent, engine::Vector2 size, int layers,
                         std::vector<engine::Handle<engine::Image>>& backs) {
     using namespace UiBuild;
-    using namespace Palette;
     engine::GameObject* pile = Box(name, parent, size);
     const float step = size.x * 0.05f;
     for (int i = layers - 1; i >= 0; --i) {
@@ -40,7 +39,6 @@ engine::Transform* Pile(const std::string& name, engine::Transform* parent, engi
 
 ShuffleAnimation* ShuffleAnimation::Build(engine::Transform* parent) {
     using namespace UiBuild;
-    using namespace Palette;
     engine::GameObject* root = Box("ShuffleAnimation", parent, kCard);
     auto* shuffle = root->AddComponent<ShuffleAnimation>();
     shuffle->CardDeal = engine::ClipBook::Get("CARD_DEAL");

@@ -22,7 +22,6 @@ protected:
     /// A trump panel as the table builds it: a full-screen root, a window with the five choice buttons.
     TrumpPanelAnimController* MakeTrumpPanel(bool animated) {
         using namespace Korvel::UiBuild;
-        using namespace Korvel::Palette;
         engine::GameObject* root = Stretch("TrumpPanel", canvas->transform());
         auto* panel = root->AddComponent<TrumpPanelAnimController>();
         engine::GameObject* window = Box("Window", root->transform(), {980, 700});
