@@ -184,10 +184,11 @@ void KorvelGame::ClearUI() {
     view.ActivateBidIndicators(false);
     view.SetTurnIndicator(false);
     for (int s = 0; s < 4; ++s) view.SetTopBidderIndicator(s, false, std::to_string(highestBid), 4);
+    view.HideAllMarriageIcons();
+    view.SetStateInTopDownTeam("", false);
+    view.SetStateInLeftRightTeam("", false);
     view.SetLastHandButton(false);
     view.SetEmojiButton(false);
-    for (int line = 0; line < 3; ++line) view.SetGameScoreUI("___", line, false);
-    view.SetGameScoreUI("New Round ...", 3, false);
     view.ShowScoreKeeper(false);
 }
 
@@ -233,7 +234,11 @@ void KorvelGame::SetUpGameAndStart() {
             if (auto* korvel = dynamic_cast<KorvelCard*>(card.get())) korvel->playedAsTrump = false;
     } else {
         if (previousGameData().size() % 4 != 0) KorvelUtility::ShuffleCards(*cards, 15, 9);
-        if (saved) saved->LastBuiltDeck = ZUNDRA_KIT::NewCardList(*cards);
+        if (saved) {
+            saved->LastBuiltDeck = ZUNDRA_KIT::NewCardList(*cards);
+            // No seat holds a seventh card yet; an earlier deal's entry may be a card of a deck since rebuilt.
+            saved->seventhCardOfPlayers.clear();
+        }
         if (saveGameCallback) saveGameCallback(nullptr);
     }
     trumpCardType = KVCardType::NONE;
@@ -553,7 +558,8 @@ void KorvelGame::PreGameCallBack() {
         manager->IsClientHighestBidder = highestBidder % 2 != 0 ? "no" : "yes";
         manager->Challenge = word;
     }
-    if (highestBidder % 2 == 0)
+    // A watched match's bids are the bots', not the player's.
+    if (highestBidder % 2 == 0 && !isTvMatch)
         if (auto* sdk = QZSDK_::QZSDKController::instance.get()) {
             sdk->UpdateDataCounter("profile_data/total_bid", highestBid);
             sdk->UpdateDataCounter("profile_data/count_bid_call", 1);
@@ -879,8 +885,8 @@ void KorvelGame::ShowDismissal(const std::string& text, const std::string& count
 void KorvelGame::RevealTrump(Action callback) {
     auto& view = GetUIManager();
     view.SetTrumpButton(false, nullptr);
+    view.SetEyeButton(false);  // before the trump counts as shown, which the peek button then ignores
     hasTrumpShown = true;
-    view.SetEyeButton(false);
     view.RevealTrumpCard();
     Sound("TRUMP_BREAK");
     if (auto* shake = ShakeController::instance.get()) shake->SetRippleEffect({0, 0, 0}, 1);
@@ -1093,6 +1099,7 @@ void KorvelGame::SaveGameData() {
 void KorvelGame::DismissCurrentGame() {
     GetUIManager().ShowScoreKeeper(false);
     GetUIManager().SetTrumpSlot(false);
+    GetUIManager().SetEyeButton(false);
     roundCount = 0;
     if (auto* saved = SavedState()) saved->LastBuiltDeck = ZUNDRA_KIT::NewCardList();
     if (gameDismissCallback) {

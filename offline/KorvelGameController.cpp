@@ -67,6 +67,9 @@ void KorvelGameController::Awake() {
 
 void KorvelGameController::OnDestroy() {
     if (auto* ads = AdFacade()) ads->OnInterstitialAdClosed.Remove(adClosed_);
+    // A table closed with the offer still open must not leave the back key off for the rest of the run.
+    if (resumeOffered_)
+        if (auto* s = Services()) s->SetBackKey(true);
     if (intance.get() == this) intance.Reset();
 }
 
@@ -218,6 +221,9 @@ void KorvelGameController::OnGameControllerInitialized() {
             if (finished.empty() && State()) State()->LastBuiltDeck = ZUNDRA_KIT::NewCardList();
             if (mGameData && mGameData->AllPlayerAvatarNames().size() == players.size())
                 for (const auto& [seat, name] : mGameData->AllPlayerAvatarNames()) {
+                    // The player's own seat shows the player's name, not a bot profile's.
+                    const auto* player = seat < static_cast<int>(players.size()) ? players[seat].get() : nullptr;
+                    if (player && player->playerType == ZUNDRA_KIT::PlayerType::CLIENT) continue;
                     auto& indices = mGameData->AllPlayerAvatarIndices();
                     View().SetAvatar(seat, indices.contains(seat) ? *indices.Get(seat) : 0, name);
                 }
@@ -251,6 +257,13 @@ void KorvelGameController::SetExtraData() {
         // Only held seventh cards are written: the session file keeps no empty card entries.
         if (player && player->GetSeventhCard()) state->seventhCardOfPlayers.Set(seat, player->GetSeventhCard());
         state->notSafeCardType.Set(seat, player ? player->GetNotSafeCardType() : CardType::NONE);
+        // The bots' looks are kept from the match's first save on, so that a resumed match shows the same bots.
+        int avatar = -1;
+        std::string name;
+        if (state->AllPlayerAvatarIndices().size() < players.size() && View().SeatProfile(seat, avatar, name)) {
+            state->AllPlayerAvatarIndices().Set(seat, avatar);
+            state->AllPlayerAvatarNames().Set(seat, name);
+        }
     }
     // The saved match is resumable from now on: the reminder to resume carries its game id.
     if (shouldSaveGameData)
@@ -477,10 +490,14 @@ void KorvelGameController::PromptPreviousGameDataLoaded(std::function<void(bool)
         drop();
         return;
     }
+    // Until the offer is answered no deal runs: the back key, which would only hide the window, is off.
+    if (auto* s = Services()) s->SetBackKey(false);
+    resumeOffered_ = true;
     StartRoutine(AfterDelay(0.5f, [self, callback] {
         if (!self) return;
         self->View().ResumeWindow([self, callback](bool resume) {
             if (!self) return;
+            self->resumeOffered_ = false;
             if (!resume) {
                 if (callback) callback(false);
                 if (!self) return;

@@ -426,6 +426,7 @@ void KorvelPlayer::ChallengeDouble(Action yes, Action no) {
     KorvelGame::OnNegetiveBtnClick = false;
     view().SetChallengerNameOffline(PlayerName());
     if (playerType != PlayerType::CLIENT) {
+        view().ChallengerPlayerName(PlayerName(), indexInPlayerPool, true);
         BotAnnounce("DOUBLE");
         if (yes) yes();
         return;
@@ -434,6 +435,7 @@ void KorvelPlayer::ChallengeDouble(Action yes, Action no) {
     OpenPrompt(
         "DOUBLE",
         [self, yes] {
+            if (self) self->view().ChallengerPlayerName(self->PlayerName(), self->indexInPlayerPool, true);
             if (yes) yes();
             if (!self) return;
             self->view().ShowDRSS_panel("", "", "DOUBLE", [] {}, false);
@@ -446,15 +448,24 @@ void KorvelPlayer::ChallengeReDouble(Action yes, Action no) {
     KorvelGame::OnNegetiveBtnClick = false;
     view().SetChallengerNameOffline(PlayerName());
     if (playerType != PlayerType::CLIENT) {
+        const bool raised = !(game() && game()->highestBidder == 2);
+        if (raised) view().ChallengerPlayerName(PlayerName(), indexInPlayerPool, false);
         BotAnnounce("REDOUBLE");
-        if (game() && game()->highestBidder == 2) {
+        if (!raised) {
             if (no) no();
         } else if (yes) {
             yes();
         }
         return;
     }
-    OpenPrompt("REDOUBLE", std::move(yes), std::move(no));
+    engine::Handle<KorvelPlayer> self(this);
+    OpenPrompt(
+        "REDOUBLE",
+        [self, yes] {
+            if (self) self->view().ChallengerPlayerName(self->PlayerName(), self->indexInPlayerPool, false);
+            if (yes) yes();
+        },
+        std::move(no));
 }
 
 void KorvelPlayer::ChallengeSet(Action yes, Action no) {

@@ -42,7 +42,7 @@ void Achieve(LOBBY::AllAchievementPropertyIDs id) {
 
 bool AchievementsReady() {
     auto* achievements = LOBBY::AchievementManager::instance.get();
-    return !achievements || achievements->IsAchievementManagerReady;
+    return achievements && achievements->IsAchievementManagerReady;
 }
 
 void LastFiveGameStarted() { Profile::LastFiveMatchData::Get().GameStarted(); }

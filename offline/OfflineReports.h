@@ -21,7 +21,7 @@ using EventParams = std::vector<std::pair<std::string, std::string>>;
 void LogAnalytics(const std::string& name, const EventParams& params);
 void SetCrashKey(const std::string& key, const std::string& value);
 void Achieve(LOBBY::AllAchievementPropertyIDs id);
-/// True while no achievements manager exists, so a deal never waits for a missing one.
+/// True once the achievements manager reports itself ready; false while there is none.
 bool AchievementsReady();
 void LastFiveGameStarted();
 void LastFiveGameEnd(bool win);

@@ -1,12 +1,13 @@
 #include "app/table/KVFinalScoreBoard.h"
 
-#include "ads/features/RateUs.h"
+#include "app/chat/CommonConfettiController.h"
 #include "app/shell/SceneLoader.h"
 #include "app/table/KorvelTeamScoreView.h"
 #include "app/ui/CommonPopup.h"
 #include "app/ui/Palette.h"
 #include "app/ui/UiBuild.h"
 #include "app/ui/VibrationSystem.h"
+#include "ads/features/RateUs.h"
 #include "cardgame/kit/GameManager.h"
 #include "engine/core/GameObject.h"
 #include "engine/tween/TweenManager.h"
@@ -157,8 +158,8 @@ void KVFinalScoreBoard::ShowFinalScore(int status_, int cs, int os) {
         show_.Join(engine::tween::MoveAnchored(OpponentTeamSV->transform(), XY(OpponentScoreViewEndPos), 0.5f));
     if (BG) show_.Join(engine::tween::Fade(BG.get(), 1, 0.5f));
     show_.AppendInterval(1);
+    if (status == 1) show_.AppendCallback([this] { SetConfetti(); });  // as the winner's line grows
     if (Winner) show_.Append(outBack(engine::tween::Scale(Winner.get(), 0.9f, 0.25f)));
-    if (status == 1) show_.AppendCallback([this] { SetConfetti(); });
     show_.AppendInterval(0.25f);
     if (ClientTeamScore) show_.Append(outBack(engine::tween::Scale(ClientTeamScore->transform(), 1, 0.2f)));
     show_.AppendInterval(0.25f);
@@ -206,7 +207,10 @@ void KVFinalScoreBoard::SetScores(int cs, int os) {
 }
 
 void KVFinalScoreBoard::SetConfetti() {
-    if (confetti) confetti->Play();
+    if (auto* celebrations = CommonConfettiController::instance.get())
+        celebrations->PlayShericalExplotion();  // the tables' shared burst, with its sound
+    else if (confetti)
+        confetti->Play();
 }
 
 void KVFinalScoreBoard::SetButtons() {

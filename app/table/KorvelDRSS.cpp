@@ -89,8 +89,14 @@ void KorvelDRSS::Awake() {
 
 void KorvelDRSS::SetPanel(const std::string& t1, const std::string& t2, const std::string& action,
                           std::function<void()> callback, bool hasInteraction) {
-    // A banner shown over an open one lets the open one's continuation run first, so the deal it holds goes on.
-    while (gameObject()->activeSelf() && endCallback) std::exchange(endCallback, nullptr)();
+    // A banner shown over an open one ends the open one first, as its own end would (its shields, the default
+    // layout, its continuation), so the deal it holds goes on; the name written for this banner is kept.
+    if (gameObject()->activeSelf()) {
+        const std::string name = playerName;
+        do EndBanner();
+        while (endCallback);  // a continuation may itself have opened one
+        playerName = name;
+    }
     if (text1) text1->SetText(t1);
     if (text2) text2->SetText(t2);
     _actionStr = action;
@@ -204,7 +210,11 @@ void KorvelDRSS::ForwardEvent() {
 
 void KorvelDRSS::BackwardEvent() {
     gameObject()->SetActive(false);
-    if (_actionStr == "REDOUBLE" && shield) {
+    EndBanner();
+}
+
+void KorvelDRSS::EndBanner() {
+    if (std::exchange(_actionStr, {}) == "REDOUBLE" && shield) {
         shield->SetShieldAtProfile(Challenger1, false);
         shield->SetShieldAtProfile(Challenger2, false);
     }

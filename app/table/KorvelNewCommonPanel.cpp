@@ -161,7 +161,9 @@ void KorvelNewCommonPanel::SetFillTween(float duration) {
                                    0.0f, duration)
                      .SetTarget(ring)
                      .OnComplete([self] {
-                         if (self) self->RunPass();
+                         if (!self) return;
+                         self->SetInteractiveAllBtns(false);  // the action may not fire after the pass
+                         self->RunPass();
                      });
 }
 
@@ -181,7 +183,7 @@ void KorvelNewCommonPanel::UpdateTween(float seconds) {
     }
     KillTimer();
     if (timerImage) timerImage->SetFillAmount(0);
-    if (PassButton) PassButton->SetInteractable(false);
+    SetInteractiveAllBtns(false);
     RunPass();
 }
 

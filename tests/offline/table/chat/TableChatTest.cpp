@@ -82,6 +82,7 @@ TEST_F(TableChat, EverySeatHasItsOwnEmoteViewWithAnElementForEachMood) {
 }
 
 TEST_F(TableChat, ThePlayerSendsAQuickChatTextFromThePanelAndABotAnswers) {
+    RunFor(0.3);  // the deal begins 0.25 s late while no achievements manager is ready, and clears the table first
     ui->SetEmojiButton(true);
     Step();
     ASSERT_EQ(chat->ChatPlayers().size(), 4u);
