@@ -31,8 +31,7 @@ engine::Image* Paint(GameObject* go, engine::Color color, const std::string& spr
     return image;
 }
 
-engine::Text* Label(GameObject* go, const std::string& text, float size, engine::Color color,
-                    engine::FontStyle style) {
+engine::Text* Label(GameObject* go, const std::string& text, float size, engine::Color color, engine::FontStyle style) {
     auto* label = go->AddComponent<engine::Text>();
     label->SetText(text);
     label->fontSize = size;
@@ -48,9 +47,9 @@ engine::Text* TextAt(const std::string& name, engine::Transform* parent, engine:
     return Label(Box(name, parent, size, at), text, fontSize, color, style);
 }
 
-engine::Button* MakeButton(const std::string& name, engine::Transform* parent, engine::Vector2 size,
-                           engine::Vector2 at, engine::Color color, const std::string& text,
-                           std::function<void()> onClick, float fontSize, bool pressedLook) {
+engine::Button* MakeButton(const std::string& name, engine::Transform* parent, engine::Vector2 size, engine::Vector2 at,
+                           engine::Color color, const std::string& text, std::function<void()> onClick, float fontSize,
+                           bool pressedLook) {
     GameObject* go = Box(name, parent, size, at);
     Paint(go, color, "ui/pill");
     auto* button = go->AddComponent<engine::Button>();

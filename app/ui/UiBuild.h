@@ -38,9 +38,9 @@ engine::Text* TextAt(const std::string& name, engine::Transform* parent, engine:
 
 /// A pill button with a bold white label child named "Text". `pressedLook` adds the click sound and the pressed
 /// shrink, which keeps the scale the button has when it starts: leave it off for a button that scales in.
-engine::Button* MakeButton(const std::string& name, engine::Transform* parent, engine::Vector2 size,
-                           engine::Vector2 at, engine::Color color, const std::string& text,
-                           std::function<void()> onClick = {}, float fontSize = 48, bool pressedLook = true);
+engine::Button* MakeButton(const std::string& name, engine::Transform* parent, engine::Vector2 size, engine::Vector2 at,
+                           engine::Color color, const std::string& text, std::function<void()> onClick = {},
+                           float fontSize = 48, bool pressedLook = true);
 
 /// "Forward" grows the object in and sends `forwardEvent` at its end; "Backward" shrinks it out and sends
 /// `backwardEvent`. Both triggers are taken from any state.
@@ -48,7 +48,9 @@ engine::Animator* AddInOutAnimator(engine::GameObject* go, float seconds, const 
                                    const std::string& backwardEvent);
 
 namespace detail {
-inline engine::Transform* TransformOf(engine::GameObject* go) { return go ? go->transform() : nullptr; }
+inline engine::Transform* TransformOf(engine::GameObject* go) {
+    return go ? go->transform() : nullptr;
+}
 }  // namespace detail
 
 inline engine::GameObject* Box(const std::string& name, engine::GameObject* parent, engine::Vector2 size,
