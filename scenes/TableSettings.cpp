@@ -2,12 +2,16 @@
 // table; its restart restarts at once, its rules open the screen controller's card for the mode.
 
 #include "app/table/BasicSettingsPanel.h"
+#include "app/ui/ButtonSound.h"
+#include "app/ui/Palette.h"
+#include "app/ui/UiBuild.h"
 #include "offline/table/KorvelUIManager.h"
 #include "scenes/OfflineTableParts.h"
 
 namespace scenes {
 
 using namespace table;
+using namespace Korvel::UiBuild;
 using Korvel::KorvelUIManager;
 
 void BuildTableSettings(TableParts& parts) {
@@ -19,9 +23,9 @@ void BuildTableSettings(TableParts& parts) {
     };
 
     // Under our team's marker, whose cards reach down to y 598, and above the trump slot, which ends at y 490.
-    GameObject* gear = Layout::Rect("SettingsButton", parts.table, {100, 100}, {-460, 545});
-    Layout::Fill(gear, kShade, "ui/circle");
-    Layout::Fill(Layout::Rect("Icon", gear, {64, 64}), kGold, "icon/settings")->raycastTarget = false;
+    GameObject* gear = Box("SettingsButton", parts.table, {100, 100}, {-460, 545});
+    Paint(gear, kShade, "ui/circle");
+    Paint(Box("Icon", gear, {64, 64}), kGold, "icon/settings")->raycastTarget = false;
     gear->AddComponent<engine::Button>()->onClick.AddListener([screen] {
         if (screen) screen->ShowSettings();
     });

@@ -2,7 +2,8 @@
 
 #include <cmath>
 
-#include "app/table/TableLayout.h"
+#include "app/ui/Palette.h"
+#include "app/ui/UiBuild.h"
 #include "engine/tween/TweenManager.h"
 #include "engine/tween/Tweens.h"
 #include "engine/ui/CanvasGroup.h"
@@ -43,7 +44,7 @@ void AddStates(engine::Animator& animator) {
 }  // namespace
 
 AvatarLoader* AvatarLoader::Build(engine::GameObject* owner, float diameter) {
-    using namespace TableLayout;
+    using namespace UiBuild;
     const float d = diameter;
     auto* ring = owner->AddComponent<AvatarLoader>();
 

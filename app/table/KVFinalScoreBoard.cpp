@@ -3,8 +3,9 @@
 #include "app/chat/CommonConfettiController.h"
 #include "app/shell/SceneLoader.h"
 #include "app/table/KorvelTeamScoreView.h"
-#include "app/table/TableLayout.h"
 #include "app/ui/CommonPopup.h"
+#include "app/ui/Palette.h"
+#include "app/ui/UiBuild.h"
 #include "app/ui/VibrationSystem.h"
 #include "ads/features/RateUs.h"
 #include "cardgame/kit/GameManager.h"
@@ -38,7 +39,7 @@ void LoadLobby() {
 }  // namespace
 
 KVFinalScoreBoard* KVFinalScoreBoard::Build(engine::Transform* parent) {
-    using namespace TableLayout;
+    using namespace UiBuild;
     using engine::Color;
     engine::GameObject* root = Stretch("KVFinalScoreBoard", parent);
     root->AddComponent<engine::CanvasGroup>()->SetAlpha(0);
@@ -85,7 +86,7 @@ KVFinalScoreBoard* KVFinalScoreBoard::Build(engine::Transform* parent) {
     board->OpponentTeamScore = Label(Box("OpponentTeamScore", w, {860, 64}, {0, -340}), "", 42, Color::white());
 
     engine::GameObject* coinPanel = Box("CoinPanel", w, {440, 96}, {0, -460});
-    Paint(coinPanel, kDim, "ui/pill");
+    Paint(coinPanel, kShade, "ui/pill");
     Paint(Box("Coin", coinPanel->transform(), {70, 70}, {-150, 0}), Color::white(), "coin");
     board->CoinWon = Label(Box("CoinWon", coinPanel->transform(), {280, 80}, {40, 0}), "", 48, kGold,
                            engine::FontStyle::Bold);

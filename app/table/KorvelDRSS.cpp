@@ -6,9 +6,10 @@
 #include "ads/features/SAFManager.h"
 #include "app/shell/SceneLoader.h"
 #include "app/table/DoubleRedoubleShield.h"
-#include "app/table/TableLayout.h"
 #include "app/ui/AudioClipHolders.h"
 #include "app/ui/AudioManager.h"
+#include "app/ui/Palette.h"
+#include "app/ui/UiBuild.h"
 #include "engine/core/GameObject.h"
 #include "engine/tween/Tweens.h"
 
@@ -20,14 +21,14 @@ constexpr float kContinueSeconds = 0.5f;
 
 engine::Text* Line(const std::string& name, engine::Transform* parent, engine::Vector2 at, float size,
                    engine::Color color, engine::FontStyle style = engine::FontStyle::Normal) {
-    using namespace TableLayout;
+    using namespace UiBuild;
     return Label(Box(name, parent, {900, size * 1.6f}, at), "", size, color, style);
 }
 
 }  // namespace
 
 KorvelDRSS* KorvelDRSS::Build(engine::Transform* parent, engine::Transform* shieldParent) {
-    using namespace TableLayout;
+    using namespace UiBuild;
     using engine::Color;
     engine::GameObject* root = Box("KorvelDRSS", parent, {1000, 620}, {0, 120});
     Paint(root, kPanel, "ui/round");
@@ -73,7 +74,7 @@ KorvelDRSS* KorvelDRSS::Build(engine::Transform* parent, engine::Transform* shie
         Line("SignelHandChallenger", single->transform(), {0, -140}, 38, Color::white());
     single->SetActive(false);
 
-    banner->ContinueBtn = MakeButton("ContinueBtn", r, {380, 110}, {0, -250}, kGreen, "CONTINUE", false);
+    banner->ContinueBtn = MakeButton("ContinueBtn", r, {380, 110}, {0, -250}, kGreen, "CONTINUE", {}, 48, false);
     banner->ContinueBtn->gameObject()->SetActive(false);
 
     if (shieldParent) banner->shield = DoubleRedoubleShield::Build(shieldParent);

@@ -1,6 +1,7 @@
 #include "app/table/KorvelNewCommonPanel.h"
 
-#include "app/table/TableLayout.h"
+#include "app/ui/Palette.h"
+#include "app/ui/UiBuild.h"
 #include "engine/core/GameObject.h"
 #include "engine/input/Input.h"
 #include "engine/storage/Log.h"
@@ -9,7 +10,7 @@
 namespace Korvel {
 
 KorvelNewCommonPanel* KorvelNewCommonPanel::Build(engine::Transform* parent) {
-    using namespace TableLayout;
+    using namespace UiBuild;
     using engine::Color;
     engine::GameObject* root = Box("KorvelNewCommonPanel", parent, {1000, 360}, {0, -470});
     auto* panel = root->AddComponent<KorvelNewCommonPanel>();
