@@ -527,6 +527,7 @@ TEST_F(TableScreen, ThePlayersCardsThatMayNotBePlayedAreGreyedSoARefusedTapShows
 }
 
 TEST_F(TableScreen, ASeventhCardPutBackStaysGreyedForTwoAndAHalfSecondsThenTurnsUp) {
+    Korvel::GameRandom::Seed(7);
     Open(Korvel::GameMode::CLASSIC);
     Korvel::KorvelPlayer* client = ui->game->ClientSeat();
     ASSERT_TRUE(RunUntil(
