@@ -11,6 +11,7 @@
 #include "cardgame/rules/KorvelUtility.h"
 #include "engine/storage/Log.h"
 #include "engine/storage/PlayerPrefs.h"
+#include "engine/time/DateTime.h"
 #include "ads/networks/AdManager.h"
 #include "offline/IOfflineServices.h"
 #include "offline/OfflineReports.h"
@@ -21,6 +22,7 @@
 #include "offline/LuckyRoundDeal.h"
 #include "offline/SilentTableView.h"
 #include "offline/TV_MatchData.h"
+#include "platform/vendors/AnalyticsStandIn.h"
 #include "sdk/game/QZSDKController.h"
 #include "sdk/session/VerdoCache.h"
 #include "telemetry/notifications/LocalNotificationController.h"
@@ -48,6 +50,16 @@ void LoadAd() {
 }
 
 std::string GamesStartedText() { return Sdk() ? std::to_string(Sdk()->GetGameStart()) : ""; }
+
+/// A crash breadcrumb of the match ("pid - match id - mode" `event` "time - stack"), sent as a non-fatal report
+/// while the stats-issue experiment asks for them.
+void Breadcrumb(const std::string& mode, const std::string& event) {
+    auto* sdk = Sdk();
+    if (!sdk || sdk->GetStatsIssueExpVariant() <= 1) return;
+    platform::vendors::CrashReporterStandIn::Shared().RecordNonFatal(
+        VerdoCache::Pid() + " - " + (Manager() ? Manager()->MATCHID : "") + " - " + mode + event +
+        engine::DateTime::Now().Format("dddd, dd MMMM yyyy HH:mm:ss") + " - " + engine::Debug::StackTrace());
+}
 
 }  // namespace
 
@@ -170,6 +182,7 @@ void KorvelGameController::SetStats(const std::string& kind) {
     }
     if (manager) manager->MATCHID = matchId;
     Count("game_start", 1, "BOT", kind, mode, "", matchId, false);
+    Breadcrumb(mode, " -game_start- ");
     Counter("gameStart", 1);
 }
 
@@ -307,8 +320,7 @@ void KorvelGameController::AdBetweenDeals() {
     if (!Sdk()) return;
     const int g = Sdk()->GetGameStart();
     if ((g <= 5 && leadNo % 3 == 0) || (g >= 6 && leadNo % 2 == 0)) showInterAd = true;
-    // Only a due advert is reported: "complete" once one was handed to a network, "failed" when none could be.
-    if (!showInterAd) return;
+    // "complete" once a due advert was handed to a network; "failed" after every other deal, due or not.
     const std::string placement = std::string("After_Match_Offline_") + GameModeName(Mode());
     const std::string games = std::to_string(g);
     const int lead = leadNo;
@@ -321,7 +333,7 @@ void KorvelGameController::AdBetweenDeals() {
         CrashKey("ad", "failedtoshow");
     };
     StandaloneFeatures::AdManager* ads = AdFacade();
-    if (!ads || !ads->IsInterstitialReady()) {
+    if (!showInterAd || !ads || !ads->IsInterstitialReady()) {
         failed();
         return;
     }
@@ -371,6 +383,7 @@ bool KorvelGameController::ProceedToNextGame() {
         if (word == "redouble") Counter("profile_data/win_redouble", 1);
     }
     if (!watched_) engine::PlayerPrefs::SetInt("lead_end", 1);
+    Breadcrumb(GameModeName(Mode()), " -match_end- ");
     const std::string matchId = manager ? manager->MATCHID : "";
     Count("gameplay", leadNo, "match_end", std::to_string(teamWin),
           std::to_string(manager ? manager->OpponentTotalPoints : 0),
@@ -446,6 +459,7 @@ void KorvelGameController::FinalScoreCalculation() {
     if (!watched_ && engine::PlayerPrefs::GetInt("game_end", 0) == 0) {
         Counter("gameEnd", 1);
         engine::PlayerPrefs::SetInt("game_end", 1);
+        Breadcrumb(GameModeName(Mode()), " - -game_end- ");
         Count("game_end", manager ? manager->TeamWin : 0, "BOT", "", GameModeName(Mode()), "",
               manager ? manager->MATCHID : "", false);
         if (win) {

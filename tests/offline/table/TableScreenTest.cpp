@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "app/shell/BackButtonPressHandler.h"
+#include "cardgame/kit/CardPool.h"
 #include "cardgame/kit/Round.h"
 #include "cardgame/rules/KorvelPlayerPool.h"
 #include "engine/core/GameObject.h"
@@ -20,6 +21,7 @@
 #include "offline/table/KorvelUIManager.h"
 #include "offline/table/ShuffleAnimation.h"
 #include "app/table/AvatarLoader.h"
+#include "app/util/GameRandom.h"
 #include "app/table/AvatarUI.h"
 #include "app/table/DoubleRedoubleShield.h"
 #include "app/table/KVFinalScoreBoard.h"
@@ -468,6 +470,95 @@ TEST_F(TableScreen, TheShuffleShrinksAwayAfterItsContinuation) {
         RunFor(0.1);
         EXPECT_FALSE(ui->Shuffle->gameObject()->activeSelf());
     }
+}
+
+}  // namespace
+
+namespace {
+
+ZUNDRA_KIT::CardVisual* ViewOf(Korvel::KorvelPlayer* seat, const ZUNDRA_KIT::CardRef& card) {
+    auto* pool = dynamic_cast<ZUNDRA_KIT::CardPool*>(seat->cardPool.get());
+    const auto* view = pool ? pool->InstantiatedCards().Get(card) : nullptr;
+    return view ? view->get() : nullptr;
+}
+
+TEST_F(TableScreen, ThePlayersCardsThatMayNotBePlayedAreGreyedSoARefusedTapShows) {
+    Korvel::GameRandom::Seed(7);
+    Open(Korvel::GameMode::CLASSIC);
+    Korvel::KorvelPlayer* client = ui->game->ClientSeat();
+    int greyedTurns = 0, turns = 0;
+    ZUNDRA_KIT::CardRef refused;
+    ASSERT_TRUE(RunUntil(
+        [&] {
+            if (client->IsWaitingForBid()) client->AnswerBid(0);
+            if (client->IsWaitingForTrump()) client->AnswerTrump(0);
+            if (client->IsWaitingForPrompt()) client->AnswerPrompt(false);
+            if (At("TableOverlay/KorvelDRSS/ContinueBtn")) Tap("TableOverlay/KorvelDRSS/ContinueBtn");
+            if (!client->IsWaitingForCard() || client->HaltPlaying) return false;
+            ++turns;
+            ZUNDRA_KIT::CardRef playable;
+            bool greyed = false;
+            for (const auto& card : client->Hand()) {
+                auto* view = ViewOf(client, card);
+                if (!view) continue;
+                EXPECT_EQ(view->Disabled(), !client->IsCardEnabled(card)) << "turn " << turns;
+                EXPECT_EQ(view->m_DisabledOverlay->activeSelf(), view->Disabled());
+                if (view->Disabled()) {
+                    greyed = true;
+                    refused = card;
+                } else if (!playable) {
+                    playable = card;
+                }
+            }
+            if (greyed) {
+                ++greyedTurns;
+                Click(ViewOf(client, refused)->gameObject());
+                EXPECT_TRUE(client->IsWaitingForCard()) << "a greyed card is not played";
+            }
+            EXPECT_TRUE(playable && client->ChooseCard(playable));
+            for (const auto& card : client->Hand())
+                if (auto* view = ViewOf(client, card)) {
+                    EXPECT_FALSE(view->Disabled()) << "no overlay after the turn";
+                }
+            return greyedTurns >= 1;
+        },
+        600))
+        << turns << " turns, " << greyedTurns << " with greyed cards";
+}
+
+TEST_F(TableScreen, ASeventhCardPutBackStaysGreyedForTwoAndAHalfSecondsThenTurnsUp) {
+    Korvel::GameRandom::Seed(7);
+    Open(Korvel::GameMode::CLASSIC);
+    Korvel::KorvelPlayer* client = ui->game->ClientSeat();
+    ASSERT_TRUE(RunUntil(
+        [&] {
+            if (client->IsWaitingForBid()) client->AnswerBid(0);
+            if (client->IsWaitingForTrump()) client->AnswerTrump(0);
+            if (client->IsWaitingForPrompt()) client->AnswerPrompt(false);
+            if (!client->IsWaitingForCard() || client->HaltPlaying) return false;
+            for (const auto& card : client->Hand())
+                if (client->IsCardEnabled(card)) return client->ChooseCard(card);
+            return false;
+        },
+        120));
+    ASSERT_NE(ViewOf(client, client->Hand().front()), nullptr);
+    // The hand's first card stands in for a hidden seventh card, out of the hand and face down.
+    auto card = std::static_pointer_cast<Korvel::KorvelCard>(client->Hand().front());
+    ZUNDRA_KIT::CardVisual* view = ViewOf(client, card);
+    ZUNDRA_KIT::CardList rest(client->Hand().begin() + 1, client->Hand().end());
+    client->ReplaceHand(rest);
+    client->seventhCard = card;
+    client->hasSeventhCard = true;
+    if (!view->Flipped()) view->Flip(0);
+    client->AddSeventhCardBackAgain();
+    EXPECT_EQ(client->Hand().size(), 7u);
+    EXPECT_TRUE(view->Disabled());
+    RunFor(2.4);
+    EXPECT_TRUE(view->Disabled()) << "still greyed just before 2.5 s";
+    EXPECT_TRUE(view->Flipped());
+    RunFor(0.5);
+    EXPECT_FALSE(view->Disabled());
+    EXPECT_FALSE(view->Flipped()) << "face up once it is back";
 }
 
 }  // namespace
