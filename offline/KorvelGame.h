@@ -8,6 +8,7 @@
 #include <map>
 #include <string>
 
+#include "cardgame/kit/CardVisual.h"
 #include "cardgame/kit/Game.h"
 #include "cardgame/rules/IKorvelTrickHost.h"
 #include "cardgame/rules/KVCardType.h"
@@ -157,6 +158,8 @@ public:
     int TOTAL_CARD_NUM = 32;
     int roundCount = 0;
     KVCardType trumpCardType = KVCardType::NONE;
+    /// The trump token's card view on the trump slot (the table view's, set at each AssignTrumpCard).
+    engine::Handle<ZUNDRA_KIT::CardVisual> Trumpcard;
     bool isGameEnd = false;
     int highestBidder = 0;
     int highestBid = 0;
