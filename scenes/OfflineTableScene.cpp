@@ -236,7 +236,7 @@ void MakeTableWidgets(GameObject* table, KorvelUIManager* ui) {
     glow->AddComponent<engine::CanvasGroup>()->SetAlpha(0);
     ui->TrumpGlow = AddInOutAnimator(glow, 0.35f, "", "");
     // The trump token's card view comes from the card builder into the slot, on a mat of its own.
-    GameObject* slot = Box("TrumpSlot", table, {130, 180}, {-380, 400});
+    GameObject* slot = Box("TrumpSlot", table, {104, 144}, {-380, 400});
     Paint(slot, kShade, "ui/round")->raycastTarget = false;
     ui->TrumpSlot = slot;
     slot->SetActive(false);
