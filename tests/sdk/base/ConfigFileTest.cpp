@@ -39,14 +39,6 @@ protected:
         ASSERT_TRUE(engine::FileIO::WriteAllText(resources.str() + "/qzsdk/qzsdkconfig/config.json", json));
         engine::Resources::SetRoot(resources.str());
     }
-    static std::string Message(const std::function<void()>& call) {
-        try {
-            call();
-        } catch (const std::exception& e) {
-            return e.what();
-        }
-        return "";
-    }
 
     korvel::test::TempDir data, cache, resources;
 };
@@ -72,9 +64,9 @@ TEST_F(ConfigFileTest, LookupsAndTheirFailures) {
     EXPECT_EQ(config.Value("QZ_Stats", "FlushStatsToServer"), "60");
     EXPECT_EQ(config.Value("QZ_Stats", "Text"), "60");
     EXPECT_EQ(config.Value("QZ_Stats", "Nil"), "");
-    EXPECT_EQ(Message([&] { config.Value("Missing", "x"); }), "Key Missing not found");
-    EXPECT_EQ(Message([&] { config.Value("Missing", "x", "d"); }), "Key Missing is not found");
-    EXPECT_EQ(Message([&] { config.Value("QZ_Stats", "FlushToDisk"); }), "Key FlushToDisk not found");
+    EXPECT_EQ(korvel::test::ThrownMessage([&] { config.Value("Missing", "x"); }), "Key Missing not found");
+    EXPECT_EQ(korvel::test::ThrownMessage([&] { config.Value("Missing", "x", "d"); }), "Key Missing is not found");
+    EXPECT_EQ(korvel::test::ThrownMessage([&] { config.Value("QZ_Stats", "FlushToDisk"); }), "Key FlushToDisk not found");
     // The default is remembered for later strict lookups; a present value wins over a default.
     EXPECT_EQ(config.Value("QZ_Stats", "FlushToDisk", "15"), "15");
     EXPECT_EQ(config.Value("QZ_Stats", "FlushToDisk"), "15");
@@ -83,7 +75,7 @@ TEST_F(ConfigFileTest, LookupsAndTheirFailures) {
 
 TEST_F(ConfigFileTest, UnreadableResourcesFailTheLoadAndTheNextCallTriesAgain) {
     UseResource(R"({"QZSDK": "not an object"})");
-    EXPECT_NE(Message([] { ConfigFile::getInstance(); }).find("Unable to configure QXSDK. Error while reading config"),
+    EXPECT_NE(korvel::test::ThrownMessage([] { ConfigFile::getInstance(); }).find("Unable to configure QXSDK. Error while reading config"),
               std::string::npos);
     UseResource("{ not json");
     EXPECT_THROW(ConfigFile::getInstance(), std::exception);
@@ -168,7 +160,7 @@ TEST_F(ConfigFileTest, DelegateStartsTheLoggerFromTheLevel) {
             EXPECT_EQ(QZLogger::LogLevel, 3);
             EXPECT_TRUE(QZLogger::IsConfigured());
         } else {
-            EXPECT_EQ(Message([] { QZ::QZSDKDelegate::Init(); }).rfind("Exception at QZSDKDelegate Init", 0), 0u);
+            EXPECT_EQ(korvel::test::ThrownMessage([] { QZ::QZSDKDelegate::Init(); }).rfind("Exception at QZSDKDelegate Init", 0), 0u);
             EXPECT_FALSE(QZLogger::IsConfigured());
         }
     }

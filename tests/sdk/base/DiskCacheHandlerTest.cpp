@@ -41,14 +41,6 @@ protected:
     }
     std::string FilePath() const { return data.str() + "/QZSDKCache.txt"; }
     std::string FileText() const { return FileIO::ReadAllText(FilePath()).value_or("<none>"); }
-    static std::string Message(const std::function<void()>& call) {
-        try {
-            call();
-        } catch (const std::exception& e) {
-            return e.what();
-        }
-        return "";
-    }
 
     korvel::test::TempDir data, cache;
 };
@@ -57,9 +49,9 @@ TEST_F(DiskCacheHandlerTest, FirstStartWritesNothingUntilAChange) {
     DiskCacheHandler& disk = DiskCacheHandler::getInstance();
     EXPECT_EQ(disk.Value("Notification", "LocalNotifInformation", "{}"), "{}");
     EXPECT_FALSE(FileIO::Exists(FilePath()));
-    EXPECT_EQ(Message([&] { disk.Value("QZ_Login", "pid"); }), "Key:QZ_Login not found");
+    EXPECT_EQ(korvel::test::ThrownMessage([&] { disk.Value("QZ_Login", "pid"); }), "Key:QZ_Login not found");
     disk.UpdateData("QZ_Login", "pid", "p1");
-    EXPECT_EQ(Message([&] { disk.Value("QZ_Login", "duid"); }), "Key:duid not found");
+    EXPECT_EQ(korvel::test::ThrownMessage([&] { disk.Value("QZ_Login", "duid"); }), "Key:duid not found");
     // The default added in memory reached the file only with this later change; a restart keeps both.
     EXPECT_EQ(Restart().Value("QZ_Login", "pid"), "p1");
     EXPECT_EQ(DiskCacheHandler::getInstance().Value("Notification", "LocalNotifInformation"), "{}");
@@ -142,7 +134,7 @@ TEST_F(DiskCacheHandlerTest, TokenIsSealedAtRestUnderAnOwnerOnlyKey) {
     text[at] = text[at] == 'A' ? 'B' : 'A';
     FileIO::WriteAllText(FilePath(), text);
     DiskCacheHandler& disk = Restart();
-    EXPECT_EQ(Message([&] { disk.Value("QZ_Login", "access_token"); }), "Key:access_token not found");
+    EXPECT_EQ(korvel::test::ThrownMessage([&] { disk.Value("QZ_Login", "access_token"); }), "Key:access_token not found");
     EXPECT_EQ(disk.Value("QZ_Login", "access_token", ""), "");
 
     // A token written in clear by hand is not taken either; another key file loses the sealed token.

@@ -1,6 +1,8 @@
 #pragma once
-// Captures the engine log's lines for the SDK base tests.
+// Captures the engine log's lines, and the text of a thrown failure, for the SDK base tests.
 
+#include <exception>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -35,5 +37,15 @@ public:
     std::vector<std::string> lines;
     std::vector<engine::Debug::Level> levels;
 };
+
+/// The text of what the call throws; "" when it returns.
+inline std::string ThrownMessage(const std::function<void()>& call) {
+    try {
+        call();
+    } catch (const std::exception& e) {
+        return e.what();
+    }
+    return "";
+}
 
 }  // namespace korvel::test
