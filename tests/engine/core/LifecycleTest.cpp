@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -7,6 +9,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Scene.h"
 #include "engine/core/SceneManager.h"
+#include "engine/storage/Log.h"
 #include "tests/support/EngineFixture.h"
 
 using namespace engine;
@@ -185,6 +188,38 @@ TEST_F(LifecycleTest, ABehaviourDestroyedBeforeItsStartIsNeverStarted) {
     Step();
     const std::vector<std::string> expected = {"s.Awake", "s.OnEnable", "s.OnDisable", "s.OnDestroy"};
     EXPECT_EQ(journal, expected);
+}
+
+class Thrower : public Behaviour {
+public:
+    bool plain = false;  // throws something that is not a std::exception
+
+private:
+    void Update() override { Throw("Update"); }
+    void LateUpdate() override { Throw("LateUpdate"); }
+    void Throw(const char* where) {
+        if (plain) throw 7;
+        throw std::runtime_error(where);
+    }
+};
+
+TEST_F(LifecycleTest, AnUpdateThatThrowsAnythingIsLoggedAndTheFrameGoesOn) {
+    std::vector<std::string> errors;
+    Debug::SetSink([&](Debug::Level level, const std::string& line) {
+        if (level == Debug::Level::Error) errors.push_back(line);
+    });
+    GameObject::Create("A")->AddComponent<Thrower>();
+    GameObject::Create("B")->AddComponent<Thrower>()->plain = true;
+    auto* after = GameObject::Create("C")->AddComponent<Recorder>("C");
+    after->logUpdates = true;
+    Step();
+    Debug::SetSink(nullptr);
+    EXPECT_EQ(std::count(journal.begin(), journal.end(), "C.Update"), 1);
+    ASSERT_EQ(errors.size(), 4u);
+    EXPECT_NE(errors[0].find("Update failed: Update"), std::string::npos);
+    EXPECT_NE(errors[1].find("Update failed"), std::string::npos);
+    EXPECT_NE(errors[2].find("LateUpdate failed: LateUpdate"), std::string::npos);
+    EXPECT_NE(errors[3].find("LateUpdate failed"), std::string::npos);
 }
 
 }  // namespace
