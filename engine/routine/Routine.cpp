@@ -158,4 +158,9 @@ bool Routine::Step(RoutineStage stage) {
     return handle_.done();
 }
 
+Routine WaitThenCall(double seconds, std::function<void()> action) {
+    co_await WaitForSeconds(seconds);
+    if (action) action();
+}
+
 }  // namespace engine

@@ -162,4 +162,8 @@ private:
     bool stopped_ = false;
 };
 
+/// Waits `seconds` of scaled time, then runs `action` once: the one delayed step that the named delay members
+/// of game classes forward to. It stops with the behaviour that started it.
+Routine WaitThenCall(double seconds, std::function<void()> action);
+
 }  // namespace engine

@@ -22,6 +22,12 @@ Sequence Sequence::Create() {
     return s;
 }
 
+Sequence Sequence::Create(Object* target) {
+    Sequence s = Create();
+    s.SetTarget(target);
+    return s;
+}
+
 TweenRef Sequence::Made() {
     if (ref_.gen == 0 && TweenManager::CanMake()) ref_ = TweenManager::Get().NewNode(NodeKind::Sequence, 0);
     return ref_;

@@ -222,4 +222,24 @@ TEST_F(RoutineTest, AParentAwaitingAChildThatThrewSeesTheFailure) {
     }
 }
 
+TEST_F(RoutineTest, WaitThenCallRunsOnceAfterScaledTimeAndStopsWithItsOwner) {
+    auto* r = GameObject::Create("R")->AddComponent<Runner>();
+    auto* gone = GameObject::Create("Gone")->AddComponent<Runner>();
+    int calls = 0;
+    r->StartRoutine(WaitThenCall(0.5, [&] { ++calls; }));
+    r->StartRoutine(WaitThenCall(0.5, nullptr));
+    gone->StartRoutine(WaitThenCall(0.5, [&] { calls += 10; }));
+    Object::DestroyImmediate(gone->gameObject());
+    Time::SetTimeScale(0);
+    RunFor(1.0);
+    EXPECT_EQ(calls, 0);
+    Time::SetTimeScale(1);
+    RunFor(0.4);
+    EXPECT_EQ(calls, 0);
+    RunFor(0.2);
+    EXPECT_EQ(calls, 1);
+    RunFor(1.0);
+    EXPECT_EQ(calls, 1);
+}
+
 }  // namespace
