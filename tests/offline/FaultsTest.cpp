@@ -34,7 +34,7 @@ protected:
             done->winnerPlayerIndex = 0;
             state.PreviousRoundData().push_back(done);
         }
-        ASSERT_TRUE(engine::FileIO::WriteAllText(SessionPath(), state.Serialize()).ok());
+        ASSERT_TRUE(engine::FileIO::WriteAllText(SessionPath(), state.Serialize()).Ok());
         view.resumeAnswer = true;
         Build(GameMode::CLASSIC, 5);
         ASSERT_TRUE(Play([&] { return view.Has("resume window"); }, 5));
