@@ -62,7 +62,7 @@ TEST_F(LifecycleTest, EveryWakeOfALoadedSceneRunsBeforeAnyStart) {
         journal.push_back("built");
     });
     auto op = SceneManager::LoadSceneAsync("test_scene");
-    ASSERT_TRUE(RunUntil([&] { return op->isDone(); }, 1));
+    ASSERT_TRUE(RunUntil([&] { return op->IsDone(); }, 1));
     EXPECT_TRUE(op->succeeded());
     Step();
     const std::vector<std::string> expected = {"built",    "a.Awake",   "a.OnEnable", "b2.Awake",  "b2.OnEnable",
@@ -73,20 +73,20 @@ TEST_F(LifecycleTest, EveryWakeOfALoadedSceneRunsBeforeAnyStart) {
 TEST_F(LifecycleTest, AsyncLoadReportsProgressAndUnknownSceneFailsAtOnce) {
     SceneManager::RegisterScene("test_scene", [](Scene&) { GameObject::Create("X"); });
     auto op = SceneManager::LoadSceneAsync("test_scene");
-    EXPECT_FALSE(op->isDone());
+    EXPECT_FALSE(op->IsDone());
     Step();
     EXPECT_GT(op->progress(), 0.0f);
     EXPECT_LT(op->progress(), 1.0f);
-    ASSERT_TRUE(RunUntil([&] { return op->isDone(); }, 1));
+    ASSERT_TRUE(RunUntil([&] { return op->IsDone(); }, 1));
     EXPECT_FLOAT_EQ(op->progress(), 1.0f);
     EXPECT_NE(SceneManager::GetSceneByName("test_scene"), nullptr);
 
     auto missing = SceneManager::LoadSceneAsync("no_such_scene");
-    EXPECT_TRUE(missing->isDone());
+    EXPECT_TRUE(missing->IsDone());
     EXPECT_FALSE(missing->succeeded());
 
     auto unload = SceneManager::UnloadSceneAsync("test_scene");
-    ASSERT_TRUE(RunUntil([&] { return unload->isDone(); }, 1));
+    ASSERT_TRUE(RunUntil([&] { return unload->IsDone(); }, 1));
     EXPECT_EQ(SceneManager::GetSceneByName("test_scene"), nullptr);
     EXPECT_EQ(GameObject::Find("X"), nullptr);
 }
