@@ -1,6 +1,7 @@
 #include "app/table/BasicSettingsPanel.h"
 
 #include <cstdlib>
+#include <utility>
 
 #include "ads/features/AnalyticsManager.h"
 #include "ads/features/SAFManager.h"
@@ -149,8 +150,7 @@ void BasicSettingsPanel::EnablePanel(bool on) {
 }
 
 engine::Routine BasicSettingsPanel::Delay(std::function<void()> after, float seconds) {
-    co_await engine::WaitForSeconds(seconds);
-    if (after) after();
+    return engine::WaitThenCall(seconds, std::move(after));
 }
 
 engine::Routine BasicSettingsPanel::Counter(int seconds, std::function<void()> callback) {

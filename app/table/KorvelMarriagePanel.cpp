@@ -1,5 +1,7 @@
 #include "app/table/KorvelMarriagePanel.h"
 
+#include <utility>
+
 #include "app/table/MarriageEvents.h"
 #include "app/table/TableLayout.h"
 #include "engine/core/GameObject.h"
@@ -75,8 +77,7 @@ void KorvelMarriagePanel::BackwardEvent() {
 }
 
 engine::Routine KorvelMarriagePanel::DelayedAction(std::function<void()> action, float delay) {
-    co_await engine::WaitForSeconds(delay);
-    if (action) action();
+    return engine::WaitThenCall(delay, std::move(action));
 }
 
 }  // namespace Korvel
