@@ -1,6 +1,7 @@
 #include "cardgame/rules/KorvelRound.h"
 
 #include <string>
+#include <utility>
 
 #include "cardgame/kit/GameManager.h"
 #include "cardgame/rules/KorvelUtility.h"
@@ -27,8 +28,7 @@ void KorvelRound::SetGame(IKorvelTrickHost* host) {
 }
 
 engine::Routine KorvelRound::DelayedAction(double seconds, std::function<void()> action) {
-    co_await engine::WaitForSeconds(seconds);
-    if (action) action();
+    return engine::WaitThenCall(seconds, std::move(action));
 }
 
 void KorvelRound::OnRoundInitialized() {
