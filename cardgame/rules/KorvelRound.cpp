@@ -24,7 +24,6 @@ void KorvelRound::Awake() {
 
 void KorvelRound::SetGame(IKorvelTrickHost* host) {
     game_ = host;
-    gameOwner_ = dynamic_cast<engine::Component*>(host);
 }
 
 engine::Routine KorvelRound::DelayedAction(double seconds, std::function<void()> action) {
