@@ -45,7 +45,7 @@ std::string BasicSettingsPanel::VersionLine() {
 }
 
 void BasicSettingsPanel::Awake() {
-    if (!instance) instance = this;
+    instance.Claim(this);
     RegisterMethod("HandleEvent", [this](const std::string&) { HandleEvent(); });
 }
 
@@ -65,7 +65,7 @@ void BasicSettingsPanel::OnDestroy() {
         if (button) button->onClick.RemoveAllListeners();
     for (auto* toggle : {SoundToggle.get(), VibrationToggle.get()})
         if (toggle) toggle->AddEventListener([] {});
-    if (instance.get() == this) instance = nullptr;
+    instance.Release(this);
 }
 
 void BasicSettingsPanel::WireButton(const engine::Handle<engine::Button>& button,

@@ -37,11 +37,11 @@ DoubleRedoubleShield* DoubleRedoubleShield::Build(engine::Transform* parent) {
 }
 
 void DoubleRedoubleShield::Awake() {
-    if (!instance) instance = this;
+    instance.Claim(this);
 }
 
 void DoubleRedoubleShield::OnDestroy() {
-    if (instance.get() == this) instance = nullptr;
+    instance.Release(this);
 }
 
 void DoubleRedoubleShield::SetShieldAtProfile(int index, bool isDouble) {

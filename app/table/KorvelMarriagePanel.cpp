@@ -32,11 +32,11 @@ KorvelMarriagePanel* KorvelMarriagePanel::Build(engine::Transform* parent) {
 }
 
 void KorvelMarriagePanel::Awake() {
-    if (!instance) instance = this;
+    instance.Claim(this);
 }
 
 void KorvelMarriagePanel::OnDestroy() {
-    if (instance.get() == this) instance = nullptr;
+    instance.Release(this);
 }
 
 void KorvelMarriagePanel::SetPanel(const std::string& t1, const std::string& t2, std::function<void()> callback,
