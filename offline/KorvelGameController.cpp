@@ -11,6 +11,7 @@
 #include "cardgame/rules/KorvelUtility.h"
 #include "engine/storage/Log.h"
 #include "engine/storage/PlayerPrefs.h"
+#include "engine/time/DateTime.h"
 #include "ads/networks/AdManager.h"
 #include "offline/IOfflineServices.h"
 #include "offline/OfflineReports.h"
@@ -18,8 +19,10 @@
 #include "engine/core/GameObject.h"
 #include "offline/KorvelGame.h"
 #include "offline/KorvelPlayer.h"
+#include "offline/LuckyRoundDeal.h"
 #include "offline/SilentTableView.h"
 #include "offline/TV_MatchData.h"
+#include "platform/vendors/AnalyticsStandIn.h"
 #include "sdk/game/QZSDKController.h"
 #include "sdk/session/VerdoCache.h"
 #include "telemetry/notifications/LocalNotificationController.h"
@@ -48,6 +51,16 @@ void LoadAd() {
 
 std::string GamesStartedText() { return Sdk() ? std::to_string(Sdk()->GetGameStart()) : ""; }
 
+/// A crash breadcrumb of the match ("pid - match id - mode" `event` "time - stack"), sent as a non-fatal report
+/// while the stats-issue experiment asks for them.
+void Breadcrumb(const std::string& mode, const std::string& event) {
+    auto* sdk = Sdk();
+    if (!sdk || sdk->GetStatsIssueExpVariant() <= 1) return;
+    platform::vendors::CrashReporterStandIn::Shared().RecordNonFatal(
+        VerdoCache::Pid() + " - " + (Manager() ? Manager()->MATCHID : "") + " - " + mode + event +
+        engine::DateTime::Now().Format("dddd, dd MMMM yyyy HH:mm:ss") + " - " + engine::Debug::StackTrace());
+}
+
 }  // namespace
 
 void KorvelGameController::Awake() {
@@ -66,6 +79,9 @@ void KorvelGameController::Awake() {
 
 void KorvelGameController::OnDestroy() {
     if (auto* ads = AdFacade()) ads->OnInterstitialAdClosed.Remove(adClosed_);
+    // A table closed with the offer still open must not leave the back key off for the rest of the run.
+    if (resumeOffered_)
+        if (auto* s = Services()) s->SetBackKey(true);
     if (intance.get() == this) intance.Reset();
 }
 
@@ -145,6 +161,11 @@ void KorvelGameController::SetStats(const std::string& kind) {
     auto* manager = Manager();
     const std::string mode = GameModeName(Mode());
     std::string matchId;
+    // The kit may start a match before this controller's Start has copied the identity: the id needs the device.
+    if (manager && manager->DuID.empty()) {
+        manager->PID = VerdoCache::Pid();
+        manager->DuID = VerdoCache::Duid();
+    }
     if (manager) {
         manager->GameMode = "BOT";
         manager->CurrentlyPlaying = manager->RuleType = mode;
@@ -160,6 +181,7 @@ void KorvelGameController::SetStats(const std::string& kind) {
     }
     if (manager) manager->MATCHID = matchId;
     Count("game_start", 1, "BOT", kind, mode, "", matchId, false);
+    Breadcrumb(mode, " -game_start- ");
     Counter("gameStart", 1);
 }
 
@@ -216,6 +238,9 @@ void KorvelGameController::OnGameControllerInitialized() {
             if (finished.empty() && State()) State()->LastBuiltDeck = ZUNDRA_KIT::NewCardList();
             if (mGameData && mGameData->AllPlayerAvatarNames().size() == players.size())
                 for (const auto& [seat, name] : mGameData->AllPlayerAvatarNames()) {
+                    // The player's own seat shows the player's name, not a bot profile's.
+                    const auto* player = seat < static_cast<int>(players.size()) ? players[seat].get() : nullptr;
+                    if (player && player->playerType == ZUNDRA_KIT::PlayerType::CLIENT) continue;
                     auto& indices = mGameData->AllPlayerAvatarIndices();
                     View().SetAvatar(seat, indices.contains(seat) ? *indices.Get(seat) : 0, name);
                 }
@@ -249,6 +274,13 @@ void KorvelGameController::SetExtraData() {
         // Only held seventh cards are written: the session file keeps no empty card entries.
         if (player && player->GetSeventhCard()) state->seventhCardOfPlayers.Set(seat, player->GetSeventhCard());
         state->notSafeCardType.Set(seat, player ? player->GetNotSafeCardType() : CardType::NONE);
+        // The bots' looks are kept from the match's first save on, so that a resumed match shows the same bots.
+        int avatar = -1;
+        std::string name;
+        if (state->AllPlayerAvatarIndices().size() < players.size() && View().SeatProfile(seat, avatar, name)) {
+            state->AllPlayerAvatarIndices().Set(seat, avatar);
+            state->AllPlayerAvatarNames().Set(seat, name);
+        }
     }
     // The saved match is resumable from now on: the reminder to resume carries its game id.
     if (shouldSaveGameData)
@@ -287,8 +319,7 @@ void KorvelGameController::AdBetweenDeals() {
     if (!Sdk()) return;
     const int g = Sdk()->GetGameStart();
     if ((g <= 5 && leadNo % 3 == 0) || (g >= 6 && leadNo % 2 == 0)) showInterAd = true;
-    // Only a due advert is reported: "complete" once one was handed to a network, "failed" when none could be.
-    if (!showInterAd) return;
+    // "complete" once a due advert was handed to a network; "failed" after every other deal, due or not.
     const std::string placement = std::string("After_Match_Offline_") + GameModeName(Mode());
     const std::string games = std::to_string(g);
     const int lead = leadNo;
@@ -301,7 +332,7 @@ void KorvelGameController::AdBetweenDeals() {
         CrashKey("ad", "failedtoshow");
     };
     StandaloneFeatures::AdManager* ads = AdFacade();
-    if (!ads || !ads->IsInterstitialReady()) {
+    if (!showInterAd || !ads || !ads->IsInterstitialReady()) {
         failed();
         return;
     }
@@ -351,6 +382,7 @@ bool KorvelGameController::ProceedToNextGame() {
         if (word == "redouble") Counter("profile_data/win_redouble", 1);
     }
     if (!watched_) engine::PlayerPrefs::SetInt("lead_end", 1);
+    Breadcrumb(GameModeName(Mode()), " -match_end- ");
     const std::string matchId = manager ? manager->MATCHID : "";
     Count("gameplay", leadNo, "match_end", std::to_string(teamWin),
           std::to_string(manager ? manager->OpponentTotalPoints : 0),
@@ -426,6 +458,7 @@ void KorvelGameController::FinalScoreCalculation() {
     if (!watched_ && engine::PlayerPrefs::GetInt("game_end", 0) == 0) {
         Counter("gameEnd", 1);
         engine::PlayerPrefs::SetInt("game_end", 1);
+        Breadcrumb(GameModeName(Mode()), " - -game_end- ");
         Count("game_end", manager ? manager->TeamWin : 0, "BOT", "", GameModeName(Mode()), "",
               manager ? manager->MATCHID : "", false);
         if (win) {
@@ -475,10 +508,14 @@ void KorvelGameController::PromptPreviousGameDataLoaded(std::function<void(bool)
         drop();
         return;
     }
+    // Until the offer is answered no deal runs: the back key, which would only hide the window, is off.
+    if (auto* s = Services()) s->SetBackKey(false);
+    resumeOffered_ = true;
     StartRoutine(AfterDelay(0.5f, [self, callback] {
         if (!self) return;
         self->View().ResumeWindow([self, callback](bool resume) {
             if (!self) return;
+            self->resumeOffered_ = false;
             if (!resume) {
                 if (callback) callback(false);
                 if (!self) return;
@@ -504,139 +541,27 @@ void KorvelGameController::OrchestrateLuckyRound() {
     SetExtraData();
     KorvelGameData* state = State();
     if (!state || !deck) return;
-    int bid = GameRandom::Range(19, 24);
-    const float r = GameRandom::Range(0.0f, 1.0f);
-    KVCardType trump = static_cast<KVCardType>(GameRandom::Range(0, 4));
-    int s = 5;
-    bool doubled = false, single = false;
-    if (r >= 0.7f) {
-        single = true;
-        s = GameRandom::Range(3, 5);
-        trump = KVCardType::NONE;
-    } else if (r >= 0.4f) {
-        doubled = true;
-        s = 4;
-    }
     if (engine::PlayerPrefs::HasKey("isPlayedSpecialMatch")) deck->ShuffleCards();
-    CardList rest = *deck->Cards();
-    CardList client, partner, right, left;
-    auto take = [&rest](CardList& from, std::size_t at, CardList& to) {
-        CardRef card = from[at];
-        from.erase(from.begin() + static_cast<std::ptrdiff_t>(at));
-        rest.erase(std::remove(rest.begin(), rest.end(), card), rest.end());
-        to.push_back(card);
-    };
-    auto shuffle = [](CardList& list) {
-        std::shuffle(list.begin(), list.end(), GameRandom::Generator());
-    };
-    auto isJack = [](const CardRef& c) { return c && c->GetValue() == 11; };
-    auto jacks = [&isJack](const CardList& list) { return std::count_if(list.begin(), list.end(), isJack); };
-
-    if (trump != KVCardType::NONE) {
-        CardList trumps;
-        for (const auto& c : rest)
-            if (static_cast<int>(c->GetCardType()) == static_cast<int>(trump)) trumps.push_back(c);
-        shuffle(trumps);
-        const int k = bid == 19 ? 4 : GameRandom::Range(4, 7);
-        for (int i = 0; i < k && !trumps.empty(); ++i) take(trumps, 0, client);
-        while (!trumps.empty()) {
-            const float u = GameRandom::Range(0.0f, 1.0f);
-            if (trumps.size() == 1 && (right.empty() || left.empty()))
-                take(trumps, 0, u < 0.5f ? right : left);
-            else
-                take(trumps, 0, u <= 0.33f ? partner : u <= 0.66f ? right : left);
-        }
-    } else {
-        CardList points;
-        for (const auto& c : rest)
-            if (PointsOf(*c) > 0) points.push_back(c);
-        shuffle(points);
-        while (client.size() < 8 && !points.empty()) {
-            if (jacks(client) == 3 && isJack(points.front())) {
-                shuffle(points);
-                if (std::all_of(points.begin(), points.end(), isJack)) break;
-                continue;
-            }
-            take(points, 0, client);
-        }
-        static constexpr int kOrder[] = {11, 9, 14, 10, 13, 12, 8, 7};
-        auto unguarded = [&client](const CardRef& card) {
-            if (card->GetValue() == 11) return false;
-            const int* at = std::find(std::begin(kOrder), std::end(kOrder), card->GetValue());
-            if (at == std::begin(kOrder) || at == std::end(kOrder)) return false;
-            const int stronger = *(at - 1);
-            return std::none_of(client.begin(), client.end(), [&](const CardRef& c) {
-                return c->GetCardType() == card->GetCardType() && c->GetValue() == stronger;
-            });
-        };
-        const auto open = std::count_if(client.begin(), client.end(), unguarded);
-        if (open == 0 && !client.empty()) {
-            const std::size_t at = static_cast<std::size_t>(GameRandom::Range(0, static_cast<int>(client.size())));
-            const CardRef picked = client[at];
-            client.erase(client.begin() + static_cast<std::ptrdiff_t>(at));
-            auto swap = std::find_if(points.begin(), points.end(), [&picked](const CardRef& c) {
-                return c != picked && PointsOf(*c) <= PointsOf(*picked);
-            });
-            if (swap != points.end()) {
-                take(points, static_cast<std::size_t>(swap - points.begin()), client);
-                points.push_back(picked);
-                rest.push_back(picked);
-            } else {
-                engine::Debug::LogError("No such card found !");
-                client.push_back(picked);
-            }
-            bid = 28;
-        } else if (open == 1) {
-            bid = 28;
-        } else {
-            single = false;
-            trump = KVCardType::NONE;
-            s = 5;
-        }
-        while (!points.empty()) {
-            if (partner.empty())
-                take(points, 0, partner);
-            else if (right.empty())
-                take(points, 0, right);
-            else if (left.empty())
-                take(points, 0, left);
-            else {
-                const float u = GameRandom::Range(0.0f, 1.0f);
-                take(points, 0, u <= 0.33f ? partner : u <= 0.66f ? right : left);
-            }
-        }
-    }
-    for (CardList* hand : {&client, &partner, &right, &left}) {
-        const auto counted = jacks(*hand);
-        while (hand->size() < 8 && !rest.empty()) {
-            if (counted == 3 && isJack(rest.front())) {
-                shuffle(rest);
-                if (std::all_of(rest.begin(), rest.end(), isJack)) break;
-                continue;
-            }
-            CardRef card = rest.front();
-            rest.erase(rest.begin());
-            hand->push_back(card);
-        }
-    }
+    const LuckyRoundDeal deal = ArrangeLuckyRound(*deck->Cards(), GameRandom::Generator());
+    const int s = deal.clientTeamPoints;
     auto& hands = state->NonPlayedCards();
     hands.clear();
-    hands.Set(0, ZUNDRA_KIT::NewCardList(client));
-    hands.Set(1, ZUNDRA_KIT::NewCardList(right));
-    hands.Set(2, ZUNDRA_KIT::NewCardList(partner));
-    hands.Set(3, ZUNDRA_KIT::NewCardList(left));
+    hands.Set(0, ZUNDRA_KIT::NewCardList(deal.client));
+    hands.Set(1, ZUNDRA_KIT::NewCardList(deal.right));
+    hands.Set(2, ZUNDRA_KIT::NewCardList(deal.partner));
+    hands.Set(3, ZUNDRA_KIT::NewCardList(deal.left));
     auto& calls = state->AllPlayerCallsInLastGame();
     calls.clear();
-    calls.Set(0, bid);
+    calls.Set(0, deal.bid);
     for (int seat = 1; seat < 4; ++seat) calls.Set(seat, 0);
-    state->trumpCardType = trump;
+    state->trumpCardType = deal.trump;
     state->topBidderIndex = 0;
-    state->heighestBid = bid;
+    state->heighestBid = deal.bid;
     state->teamData.TopDownTeamData = {0, s};
     state->teamData.LeftRightTeamData = {0, 5};
-    state->gameChallanges.calldouble = doubled && !single;
-    state->gameChallanges.playSingleHand = single;
-    state->gameChallanges.singleHandPlayerIndex = single ? 0 : -1;
+    state->gameChallanges.calldouble = deal.doubled && !deal.singleHand;
+    state->gameChallanges.playSingleHand = deal.singleHand;
+    state->gameChallanges.singleHandPlayerIndex = deal.singleHand ? 0 : -1;
     View().SetTopDownTeamPointInUI(s, false, false, false);
     View().SetLeftRightTeamPointInUI(5, false, false, false);
 }

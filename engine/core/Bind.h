@@ -14,16 +14,16 @@ namespace engine {
 
 template <class T, class Fn, class... Bound>
 auto Bind(T* target, Fn fn, Bound... bound) {
-    return [target = Handle<T>(target), fn = std::move(fn), bound = std::make_tuple(std::move(bound)...)](
-               auto&&... args) {
-        using Result = decltype(std::apply(
-            [&](auto&... b) { return std::invoke(fn, target.get(), b..., std::forward<decltype(args)>(args)...); },
-            bound));
+    return [target = Handle<T>(target), fn = std::move(fn),
+            bound = std::make_tuple(std::move(bound)...)](auto&&... args) {
+        auto call = [&] {
+            return std::apply(
+                [&](auto&... b) { return std::invoke(fn, target.get(), b..., std::forward<decltype(args)>(args)...); },
+                bound);
+        };
         // A call after the target is gone answers a default value (false for a predicate).
-        if (!target) return Result();
-        return std::apply(
-            [&](auto&... b) { return std::invoke(fn, target.get(), b..., std::forward<decltype(args)>(args)...); },
-            bound);
+        if (!target) return decltype(call())();
+        return call();
     };
 }
 

@@ -69,9 +69,9 @@ Routine::promise_type::WaitAwaiter Routine::promise_type::SetPredicate(std::func
     return {};
 }
 
-Routine::promise_type::ChildAwaiter Routine::promise_type::await_transform(Routine&& child) {
-    if (child.handle_) child.handle_.promise().awaited = true;
-    this->child = std::make_unique<Routine>(std::move(child));
+Routine::promise_type::ChildAwaiter Routine::promise_type::await_transform(Routine&& routine) {
+    if (routine.handle_) routine.handle_.promise().awaited = true;
+    child = std::make_unique<Routine>(std::move(routine));
     return ChildAwaiter{this};
 }
 

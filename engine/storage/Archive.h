@@ -18,11 +18,11 @@ public:
     /// Extracts a tar archive into outputDir/extractFolder: the archive's top folder is replaced by extractFolder,
     /// and an entry named by a single piece goes directly into it. Existing files of the same name are replaced.
     static Status ExtractTar(const std::string& tarPath, const std::string& outputDir,
-                               const std::string& extractFolder);
+                             const std::string& extractFolder);
     static Status ExtractTarGz(const std::string& tarGzPath, const std::string& outputDir,
-                                 const std::string& extractFolder);
+                               const std::string& extractFolder);
     static Status ExtractTarData(std::span<const std::uint8_t> archive, const std::string& outputDir,
-                                   const std::string& extractFolder);
+                                 const std::string& extractFolder);
 };
 
 }  // namespace engine

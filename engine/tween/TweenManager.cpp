@@ -11,14 +11,14 @@
 
 namespace engine {
 
+using detail::LoopsDone;
+using detail::LoopState;
 using detail::NodeKind;
+using detail::SetDuration;
+using detail::Total;
 using detail::TweenExtra;
 using detail::TweenNode;
 using detail::TweenRef;
-using detail::LoopState;
-using detail::LoopsDone;
-using detail::SetDuration;
-using detail::Total;
 
 namespace {
 

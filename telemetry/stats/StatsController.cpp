@@ -31,9 +31,9 @@ void StatsController::clearInstance() {
     m_controller.reset();
 }
 
-StatsController::StatsController(const std::string& pid, const std::string& duid, const std::string& gameId,
-                                 float dispatchTimeToDisk, float dispatchTimeToServer) {
-    Initialize(pid, duid, gameId, dispatchTimeToDisk, dispatchTimeToServer);
+StatsController::StatsController(const std::string& pidArg, const std::string& duidArg, const std::string& gameIdArg,
+                                 float toDisk, float toServer) {
+    Initialize(pidArg, duidArg, gameIdArg, toDisk, toServer);
 }
 
 void StatsController::Initialize(const std::string& pidArg, const std::string& duidArg, const std::string& gameIdArg,
@@ -71,6 +71,10 @@ std::string StatsController::CheckAndResizeStatVal(const std::string& val, std::
 std::string StatsController::SanitizeStatVal(std::string text) {
     for (char c : GlobalVariables::INVALID_STATS_CHARS) std::erase(text, c);
     return text;
+}
+
+void Count(const CounterRow& row) {
+    if (StatsController* stats = StatsController::GetInstance()) stats->Count(row);
 }
 
 void StatsController::Count(const std::string& counter, int count, const std::string& kingdom,

@@ -30,11 +30,20 @@ TEST(SteadyFrame, RunningTweensAllocateNothing) {
         Transform* t = GameObject::Create("T", root)->transform();
         Tween made;
         switch (i % 5) {
-            case 0: made = tween::MoveAnchored(t, {10, 20}, 0.5f); break;
-            case 1: made = tween::Scale(t, 1.2f, 0.3f).SetEase(Ease::OutBack); break;
-            case 2: made = tween::Rotate(t, 45, 0.75f).SetEase(Ease::InOutSine); break;
-            case 3: made = tween::MoveLocal(t, {5, 5, 0}, 0.4f).SetEase(Ease::OutBounce); break;
-            default: made = tween::To([&value] { return value; }, [&value](float v) { value = v; }, 1.0f, 0.8f);
+            case 0:
+                made = tween::MoveAnchored(t, {10, 20}, 0.5f);
+                break;
+            case 1:
+                made = tween::Scale(t, 1.2f, 0.3f).SetEase(Ease::OutBack);
+                break;
+            case 2:
+                made = tween::Rotate(t, 45, 0.75f).SetEase(Ease::InOutSine);
+                break;
+            case 3:
+                made = tween::MoveLocal(t, {5, 5, 0}, 0.4f).SetEase(Ease::OutBounce);
+                break;
+            default:
+                made = tween::To([&value] { return value; }, [&value](float v) { value = v; }, 1.0f, 0.8f);
         }
         made.SetLoops(-1, LoopType::Yoyo);
     }

@@ -347,5 +347,4 @@ TEST(LazyInstanceTest, MadeOnFirstUseAndAgainAfterReset) {
     Shared::Reset();
 }
 
-
 }  // namespace
