@@ -15,6 +15,7 @@
 #include "cardgame/rules/KorvelGameData.h"
 #include "cardgame/rules/TeamData.h"
 #include "engine/core/Handle.h"
+#include "engine/core/InterfaceRef.h"
 #include "engine/core/Transform.h"
 #include "offline/IKorvelTableView.h"
 #include "offline/OfflineSession.h"
@@ -152,7 +153,7 @@ public:
     std::string ChallengeWord() const;
     int Multiplier() const;
 
-    IKorvelTableView* uiManager = nullptr;
+    engine::InterfaceRef<IKorvelTableView> uiManager;
     engine::Handle<KorvelRound> kvRound;
     bool noTrumpInATeam = false;
     int TOTAL_CARD_NUM = 32;
