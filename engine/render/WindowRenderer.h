@@ -1,6 +1,8 @@
 #pragma once
 // The SDL2 window: a resizable portrait window that draws the canvas letterboxed, with sprites and texts cached
-// as textures. A frame whose draw list equals the last one is not drawn again, so an idle screen costs almost nothing.
+// as textures. Frames are drawn into a texture the size of the window that keeps the last frame; a new draw list
+// redraws only the rectangles it changes (DamageTracker) and the texture is copied to the screen. A frame whose
+// draw list equals the last one is neither drawn nor presented, so an idle screen costs almost nothing.
 
 #include <memory>
 #include <string>
