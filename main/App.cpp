@@ -17,6 +17,7 @@
 #include "engine/input/UiDump.h"
 #include "engine/render/HeadlessRenderer.h"
 #include "engine/render/OffscreenRenderer.h"
+#include "engine/render/Png.h"
 #include "engine/render/WindowRenderer.h"
 #include "engine/storage/Log.h"
 #include "engine/storage/PlayerPrefs.h"
@@ -111,11 +112,25 @@ bool PumpEvents(engine::render::WindowRenderer& window, engine::Engine& engine) 
     return open;
 }
 
-bool Screenshot(const engine::UISystem& ui, const std::string& path, std::string& error) {
+// A window run's pictures are the window's own pixels; `offscreenCopy` also writes the offscreen picture of the
+// same frame beside them (FILE.offscreen.png), which the window is compared with.
+bool Screenshot(const engine::UISystem& ui, engine::render::WindowRenderer* window, bool offscreenCopy,
+                const std::string& path, std::string& error) {
     engine::render::OffscreenRenderer shot(engine::Screen::width(), engine::Screen::height());
+    if (window) {
+        window->Draw(ui.drawList());
+        engine::render::Image pixels;
+        if (!window->ReadFrame(pixels) || !engine::render::WritePng(path, pixels, &error)) {
+            error = "cannot write " + path + (error.empty() ? "" : ": " + error);
+            return false;
+        }
+        if (!offscreenCopy) return true;
+        shot.Resize(window->viewport().windowWidth, window->viewport().windowHeight);
+    }
+    const std::string target = window ? path + ".offscreen.png" : path;
     shot.Draw(ui.drawList());
-    if (shot.SavePng(path)) return true;
-    error = "cannot write " + path;
+    if (shot.SavePng(target)) return true;
+    error = "cannot write " + target;
     return false;
 }
 
@@ -194,7 +209,9 @@ int App::Run() {
     std::optional<engine::InputScriptRunner> runner;
     auto makeRunner = [&] {
         runner.emplace();
-        runner->screenshot = [&ui](const std::string& path, std::string& error) { return Screenshot(ui, path, error); };
+        runner->screenshot = [&](const std::string& path, std::string& error) {
+            return Screenshot(ui, window, o.offscreenCopies, path, error);
+        };
         if (o.automation)
             runner->onResult = [](const engine::ScriptResult& r) { std::cout << Answer(r).dump() << "\n" << std::flush; };
     };
@@ -261,7 +278,7 @@ int App::Run() {
 
     if (!o.screenshot.empty()) {
         std::string error;
-        if (!Screenshot(ui, o.screenshot, error)) {
+        if (!Screenshot(ui, window, o.offscreenCopies, o.screenshot, error)) {
             Fail(error);
             status = status ? status : 1;
         }

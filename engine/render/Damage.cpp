@@ -117,8 +117,12 @@ FrameDamage DamageTracker::Update(const DrawList& list, const Viewport& viewport
         }
     }
     if (!damage.full) {
-        for (std::size_t i = head; i < oldEnd; ++i) damage.rects.push_back(bounds_[i]);
-        for (std::size_t i = head; i < newEnd; ++i) damage.rects.push_back(bounds[i]);
+        // Lists of one length change where their commands differ; otherwise the whole middle changed.
+        const bool pairwise = oldEnd == newEnd;
+        for (std::size_t i = head; i < oldEnd; ++i)
+            if (!pairwise || !SameCommand(before[i], now[i])) damage.rects.push_back(bounds_[i]);
+        for (std::size_t i = head; i < newEnd; ++i)
+            if (!pairwise || !SameCommand(before[i], now[i])) damage.rects.push_back(bounds[i]);
         const Rect canvas = viewport.canvasPixels();
         for (Rect& r : damage.rects) r = Intersect(r, canvas);
         Merge(damage.rects, kMaxRects);

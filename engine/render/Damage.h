@@ -2,8 +2,9 @@
 // Which window pixels a draw list changes against the previous one.
 //
 // The window keeps its last frame in a texture and redraws only the damaged rectangles: the commands between the
-// two lists' common head and tail changed, and a pixel that none of their bounds (old or new) covers is covered
-// by the same commands in the same order as before, so it keeps its colour. A small motion (a breathing avatar,
+// two lists' common head and tail changed (when both lists have the same length, only those that differ at the
+// same place), and a pixel that none of their bounds (old or new) covers is covered by the same commands in the
+// same order as before, so it keeps its colour. A small motion (a breathing avatar,
 // a timer ring, a few sparkles) then costs its own area, not the window's. A change of the clip nesting, or
 // damage over most of the canvas, asks for a whole redraw instead.
 
