@@ -2,7 +2,9 @@
 
 #include <SDL2/SDL.h>
 
+#include <atomic>
 #include <chrono>
+#include <cmath>
 #include <fstream>
 #include <iostream>
 #include <sstream>
@@ -15,6 +17,7 @@
 #include "engine/input/Input.h"
 #include "engine/input/InputScript.h"
 #include "engine/input/UiDump.h"
+#include "engine/routine/MainThreadQueue.h"
 #include "engine/render/HeadlessRenderer.h"
 #include "engine/render/OffscreenRenderer.h"
 #include "engine/render/Png.h"
@@ -26,6 +29,7 @@
 #include "engine/ui/Screen.h"
 #include "engine/ui/UISystem.h"
 #include "main/AutomationInput.h"
+#include "main/IdleWait.h"
 
 #ifdef KORVEL_HAVE_PLATFORM_DEVICE
 #include "platform/device/LaunchIntent.h"
@@ -43,6 +47,16 @@ constexpr float kFixedStep = 1.0f / 60.0f;
 constexpr float kLongestFrame = 0.25f;
 
 void Fail(const std::string& message) { std::cerr << "korvel: " << message << "\n"; }
+
+// Set while the window's loop sleeps between frames; a post to the main thread then wakes it with an SDL event.
+std::atomic<bool> sleeping{false};
+
+void WakeLoop() {
+    if (!sleeping.exchange(false)) return;
+    SDL_Event e{};
+    e.type = SDL_USEREVENT;
+    SDL_PushEvent(&e);
+}
 
 bool ReadFile(const std::string& path, std::string& out) {
     std::ifstream in(path, std::ios::binary);
@@ -194,6 +208,7 @@ int App::Run() {
         window = w.get();
         renderer = std::move(w);
         SDL_StartTextInput();
+        engine::MainThreadQueue::Main().SetWake(WakeLoop);
     }
 
     RegisterScenes();
@@ -269,7 +284,13 @@ int App::Run() {
         if (engine->quitRequested()) break;
         if (o.frames && frames >= *o.frames) break;
         if (o.seconds && gameSeconds + 1e-9 >= *o.seconds) break;
-        if (!o.fixedStep) {
+        // A window with nothing to show sleeps until the next due event, unless a command is under way.
+        if (const double idle = window && !o.fixedStep && (!runner || runner->idle()) ? IdleWait(*engine, ui) : 0;
+            idle > 0) {
+            sleeping = true;
+            if (engine::MainThreadQueue::Main().Pending() == 0) SDL_WaitEventTimeout(nullptr, int(std::ceil(idle * 1000)));
+            sleeping = false;
+        } else if (!o.fixedStep) {
             const double budget = engine::FramePacing::FrameBudget();
             const auto due = frameStart + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(budget));
             if (budget > 0 && Clock::now() < due) std::this_thread::sleep_until(due);
@@ -290,6 +311,7 @@ int App::Run() {
             status = status ? status : 1;
         }
     }
+    engine::MainThreadQueue::Main().SetWake(nullptr);
     engine->Quit();
     engine::PlayerPrefs::Save();
     runner.reset();

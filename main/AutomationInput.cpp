@@ -3,6 +3,8 @@
 #include <iostream>
 #include <thread>
 
+#include "engine/routine/MainThreadQueue.h"
+
 namespace korvel {
 
 void AutomationInput::Start() {
@@ -10,8 +12,11 @@ void AutomationInput::Start() {
     std::thread([this] {
         std::string line;
         while (std::getline(std::cin, line)) {
-            std::lock_guard lock(mutex_);
-            lines_.push_back(line);
+            {
+                std::lock_guard lock(mutex_);
+                lines_.push_back(line);
+            }
+            engine::MainThreadQueue::Main().Post([] {});  // wakes a window loop that sleeps between frames
         }
         std::lock_guard lock(mutex_);
         eof_ = true;
