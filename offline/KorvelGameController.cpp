@@ -18,6 +18,7 @@
 #include "engine/core/GameObject.h"
 #include "offline/KorvelGame.h"
 #include "offline/KorvelPlayer.h"
+#include "offline/LuckyRoundDeal.h"
 #include "offline/SilentTableView.h"
 #include "offline/TV_MatchData.h"
 #include "sdk/game/QZSDKController.h"
@@ -505,139 +506,27 @@ void KorvelGameController::OrchestrateLuckyRound() {
     SetExtraData();
     KorvelGameData* state = State();
     if (!state || !deck) return;
-    int bid = GameRandom::Range(19, 24);
-    const float r = GameRandom::Range(0.0f, 1.0f);
-    KVCardType trump = static_cast<KVCardType>(GameRandom::Range(0, 4));
-    int s = 5;
-    bool doubled = false, single = false;
-    if (r >= 0.7f) {
-        single = true;
-        s = GameRandom::Range(3, 5);
-        trump = KVCardType::NONE;
-    } else if (r >= 0.4f) {
-        doubled = true;
-        s = 4;
-    }
     if (engine::PlayerPrefs::HasKey("isPlayedSpecialMatch")) deck->ShuffleCards();
-    CardList rest = *deck->Cards();
-    CardList client, partner, right, left;
-    auto take = [&rest](CardList& from, std::size_t at, CardList& to) {
-        CardRef card = from[at];
-        from.erase(from.begin() + static_cast<std::ptrdiff_t>(at));
-        rest.erase(std::remove(rest.begin(), rest.end(), card), rest.end());
-        to.push_back(card);
-    };
-    auto shuffle = [](CardList& list) {
-        std::shuffle(list.begin(), list.end(), GameRandom::Generator());
-    };
-    auto isJack = [](const CardRef& c) { return c && c->GetValue() == 11; };
-    auto jacks = [&isJack](const CardList& list) { return std::count_if(list.begin(), list.end(), isJack); };
-
-    if (trump != KVCardType::NONE) {
-        CardList trumps;
-        for (const auto& c : rest)
-            if (static_cast<int>(c->GetCardType()) == static_cast<int>(trump)) trumps.push_back(c);
-        shuffle(trumps);
-        const int k = bid == 19 ? 4 : GameRandom::Range(4, 7);
-        for (int i = 0; i < k && !trumps.empty(); ++i) take(trumps, 0, client);
-        while (!trumps.empty()) {
-            const float u = GameRandom::Range(0.0f, 1.0f);
-            if (trumps.size() == 1 && (right.empty() || left.empty()))
-                take(trumps, 0, u < 0.5f ? right : left);
-            else
-                take(trumps, 0, u <= 0.33f ? partner : u <= 0.66f ? right : left);
-        }
-    } else {
-        CardList points;
-        for (const auto& c : rest)
-            if (PointsOf(*c) > 0) points.push_back(c);
-        shuffle(points);
-        while (client.size() < 8 && !points.empty()) {
-            if (jacks(client) == 3 && isJack(points.front())) {
-                shuffle(points);
-                if (std::all_of(points.begin(), points.end(), isJack)) break;
-                continue;
-            }
-            take(points, 0, client);
-        }
-        static constexpr int kOrder[] = {11, 9, 14, 10, 13, 12, 8, 7};
-        auto unguarded = [&client](const CardRef& card) {
-            if (card->GetValue() == 11) return false;
-            const int* at = std::find(std::begin(kOrder), std::end(kOrder), card->GetValue());
-            if (at == std::begin(kOrder) || at == std::end(kOrder)) return false;
-            const int stronger = *(at - 1);
-            return std::none_of(client.begin(), client.end(), [&](const CardRef& c) {
-                return c->GetCardType() == card->GetCardType() && c->GetValue() == stronger;
-            });
-        };
-        const auto open = std::count_if(client.begin(), client.end(), unguarded);
-        if (open == 0 && !client.empty()) {
-            const std::size_t at = static_cast<std::size_t>(GameRandom::Range(0, static_cast<int>(client.size())));
-            const CardRef picked = client[at];
-            client.erase(client.begin() + static_cast<std::ptrdiff_t>(at));
-            auto swap = std::find_if(points.begin(), points.end(), [&picked](const CardRef& c) {
-                return c != picked && PointsOf(*c) <= PointsOf(*picked);
-            });
-            if (swap != points.end()) {
-                take(points, static_cast<std::size_t>(swap - points.begin()), client);
-                points.push_back(picked);
-                rest.push_back(picked);
-            } else {
-                engine::Debug::LogError("No such card found !");
-                client.push_back(picked);
-            }
-            bid = 28;
-        } else if (open == 1) {
-            bid = 28;
-        } else {
-            single = false;
-            trump = KVCardType::NONE;
-            s = 5;
-        }
-        while (!points.empty()) {
-            if (partner.empty())
-                take(points, 0, partner);
-            else if (right.empty())
-                take(points, 0, right);
-            else if (left.empty())
-                take(points, 0, left);
-            else {
-                const float u = GameRandom::Range(0.0f, 1.0f);
-                take(points, 0, u <= 0.33f ? partner : u <= 0.66f ? right : left);
-            }
-        }
-    }
-    for (CardList* hand : {&client, &partner, &right, &left}) {
-        const auto counted = jacks(*hand);
-        while (hand->size() < 8 && !rest.empty()) {
-            if (counted == 3 && isJack(rest.front())) {
-                shuffle(rest);
-                if (std::all_of(rest.begin(), rest.end(), isJack)) break;
-                continue;
-            }
-            CardRef card = rest.front();
-            rest.erase(rest.begin());
-            hand->push_back(card);
-        }
-    }
+    const LuckyRoundDeal deal = ArrangeLuckyRound(*deck->Cards(), GameRandom::Generator());
+    const int s = deal.clientTeamPoints;
     auto& hands = state->NonPlayedCards();
     hands.clear();
-    hands.Set(0, ZUNDRA_KIT::NewCardList(client));
-    hands.Set(1, ZUNDRA_KIT::NewCardList(right));
-    hands.Set(2, ZUNDRA_KIT::NewCardList(partner));
-    hands.Set(3, ZUNDRA_KIT::NewCardList(left));
+    hands.Set(0, ZUNDRA_KIT::NewCardList(deal.client));
+    hands.Set(1, ZUNDRA_KIT::NewCardList(deal.right));
+    hands.Set(2, ZUNDRA_KIT::NewCardList(deal.partner));
+    hands.Set(3, ZUNDRA_KIT::NewCardList(deal.left));
     auto& calls = state->AllPlayerCallsInLastGame();
     calls.clear();
-    calls.Set(0, bid);
+    calls.Set(0, deal.bid);
     for (int seat = 1; seat < 4; ++seat) calls.Set(seat, 0);
-    state->trumpCardType = trump;
+    state->trumpCardType = deal.trump;
     state->topBidderIndex = 0;
-    state->heighestBid = bid;
+    state->heighestBid = deal.bid;
     state->teamData.TopDownTeamData = {0, s};
     state->teamData.LeftRightTeamData = {0, 5};
-    state->gameChallanges.calldouble = doubled && !single;
-    state->gameChallanges.playSingleHand = single;
-    state->gameChallanges.singleHandPlayerIndex = single ? 0 : -1;
+    state->gameChallanges.calldouble = deal.doubled && !deal.singleHand;
+    state->gameChallanges.playSingleHand = deal.singleHand;
+    state->gameChallanges.singleHandPlayerIndex = deal.singleHand ? 0 : -1;
     View().SetTopDownTeamPointInUI(s, false, false, false);
     View().SetLeftRightTeamPointInUI(5, false, false, false);
 }

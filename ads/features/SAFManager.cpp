@@ -8,7 +8,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/storage/Log.h"
 #include "engine/storage/PlayerPrefs.h"
-#include "telemetry/stats/StatsController.h"
+#include "telemetry/stats/CounterRow.h"
 
 namespace StandaloneFeatures {
 
@@ -47,8 +47,7 @@ void SAFManager::OnDestroy() {
 
 void SAFManager::OnConnectionChange(bool state) {
     engine::Debug::Log(std::string("Connectivity changed: ") + (state ? "connected" : "not connected"));
-    QZ::StatsController* stats = QZ::StatsController::GetInstance();
-    if (stats) stats->Count("network", 1, "unknown", state ? "connected" : "not_connected", "", "", "", false);
+    QZ::Count({.counter = "network", .kingdom = "unknown", .phylum = state ? "connected" : "not_connected"});
     if (state && AdManager) {
         AdManager->LoadAndShowBannerAd("connectivity back");
         AdManager->LoadInterstitialAd();

@@ -4,15 +4,14 @@
 #include "ads/networks/IronSourceAdManager.h"
 #include "engine/storage/Log.h"
 #include "sdk/game/QZSDKController.h"
-#include "telemetry/stats/StatsController.h"
+#include "telemetry/stats/CounterRow.h"
 
 namespace StandaloneFeatures {
 
 namespace {
 
 void CountAds(const std::string& what, const std::string& network, const std::string& format) {
-    if (QZ::StatsController* stats = QZ::StatsController::GetInstance())
-        stats->Count("ads", 1, what, "", network, format, "", false);
+    QZ::Count({.counter = "ads", .kingdom = what, .classs = network, .family = format});
 }
 
 bool AdmobHasShowable() {

@@ -13,17 +13,11 @@
 #include "offline/TV_MatchData.h"
 #include "sdk/game/QZSDKController.h"
 #include "telemetry/notifications/LocalNotificationController.h"
-#include "telemetry/stats/StatsController.h"
+#include "telemetry/stats/CounterRow.h"
 
 namespace Korvel {
 
 namespace {
-
-void Count(const std::string& counter, const std::string& kingdom, const std::string& phylum, const std::string& classs,
-           const std::string& family, const std::string& genus) {
-    if (auto* stats = QZ::StatsController::GetInstance())
-        stats->Count(counter, 1, kingdom, phylum, classs, family, genus, false);
-}
 
 const char* ModeName() {
     return GameModeName(SceneLoader::CurrentGameMode);
@@ -63,11 +57,11 @@ void BackButtonPressHandler::ShowExitAd() {
     if (!ads) return;
     if (ads->IsInterstitialReady()) {
         SceneLoader::ToggleInput(false);
-        Count("ads", "complete", "", "", "interstitial", kExitPlacement);
+        QZ::Count({.counter = "ads", .kingdom = "complete", .family = "interstitial", .genus = kExitPlacement});
         ads->ShowInterstitialAdForced(kExitPlacement, [] { SceneLoader::ToggleInput(true); });
     } else {
         SceneLoader::ToggleInput(true);
-        Count("ads", "failed", "", "", "interstitial", kExitPlacement);
+        QZ::Count({.counter = "ads", .kingdom = "failed", .family = "interstitial", .genus = kExitPlacement});
         ads->LoadInterstitialAd();
     }
 }
@@ -80,11 +74,11 @@ void BackButtonPressHandler::ShowExitPrompt() {
         [] {
             if (auto* notifications = QZ::LocalNotificationController::Instance())
                 notifications->CheckForNotificationTrigger(false);
-            Count("button", "exit_btn", "", "yes", "LOBBY", "");
+            QZ::Count({.counter = "button", .kingdom = "exit_btn", .classs = "yes", .family = "LOBBY"});
             QuitApp();
         },
         [this] {
-            Count("button", "exit_btn", "", "no", "LOBBY", "");
+            QZ::Count({.counter = "button", .kingdom = "exit_btn", .classs = "no", .family = "LOBBY"});
             backButtonToggle = !backButtonToggle;
         },
         "Yes", "No", "CONFIRM", true);
@@ -109,7 +103,7 @@ void BackButtonPressHandler::ShowLobbyPrompt() {
                 !controller->GetGameID().empty())
                 notifications->CreateLocalNotification(QZ::LocalNotifType::GameResumeNotif);
             if (notifications) notifications->CancelLocalNotification(QZ::LocalNotifType::AchievementNotif);
-            Count("button", "exit_btn", "", "yes", ModeName(), "");
+            QZ::Count({.counter = "button", .kingdom = "exit_btn", .classs = "yes", .family = ModeName()});
             if (!SceneLoader::instance) return;
             if (RIZUVO::TV_MatchData::Watching())  // a watched match goes back to the live-match lobby
                 SceneLoader::instance->LoadGameScene(RIZUVO::TV_MatchData::TVSceneName);
@@ -118,7 +112,7 @@ void BackButtonPressHandler::ShowLobbyPrompt() {
         },
         [this] {
             backButtonToggle = !backButtonToggle;
-            Count("button", "exit_btn", "", "no", ModeName(), "");
+            QZ::Count({.counter = "button", .kingdom = "exit_btn", .classs = "no", .family = ModeName()});
         },
         "Yes", "No", "CONFIRM", true);
 }

@@ -9,7 +9,7 @@
 #include "engine/storage/Log.h"
 #include "engine/ui/CanvasGroup.h"
 #include "sdk/game/QZSDKController.h"
-#include "telemetry/stats/StatsController.h"
+#include "telemetry/stats/CounterRow.h"
 
 namespace Korvel {
 
@@ -98,8 +98,7 @@ void ConfirmationPanel::ShowConfirmationPanel(const std::string& msg, std::funct
     char seconds[32];
     std::snprintf(seconds, sizeof seconds, "%.3f", static_cast<double>(elapsedMs) / 1000.0);
     engine::Debug::Log("ConfirmationPanel: shown " + std::to_string(elapsedMs) + " ms after start");
-    if (auto* stats = QZ::StatsController::GetInstance())
-        stats->Count("popup", 1, "exit", "show", seconds, "", "", false);
+    QZ::Count({.counter = "popup", .kingdom = "exit", .phylum = "show", .classs = seconds});
 }
 
 void ConfirmationPanel::HideConfirmationPanel() {
@@ -111,7 +110,7 @@ void ConfirmationPanel::HideConfirmationPanel() {
             if (auto* banner = StandaloneFeatures::AdmobAdManager::Instance()) banner->HideSquareBanner();
     }
     Hide();
-    if (auto* stats = QZ::StatsController::GetInstance()) stats->Count("popup", 1, "exit", "hide", "", "", "", false);
+    QZ::Count({.counter = "popup", .kingdom = "exit", .phylum = "hide"});
 }
 
 bool ConfirmationPanel::IsActive() const {

@@ -15,7 +15,7 @@
 #include "platform/json/Record.h"
 #include "telemetry/notifications/LocalNotif.h"
 #include "telemetry/notifications/LocalNotificationController.h"
-#include "telemetry/stats/StatsController.h"
+#include "telemetry/stats/CounterRow.h"
 
 namespace Korvel {
 
@@ -34,8 +34,7 @@ bool Contains(const std::string& s, const char* mark) {
 }
 
 void CountVisit() {
-    if (auto* stats = QZ::StatsController::GetInstance())
-        stats->Count("visit", 1, "loading_scene", "", "", "", "", true);
+    QZ::Count({.counter = "visit", .kingdom = "loading_scene", .dispatchImmediate = true});
 }
 
 float TransitIn() {
@@ -150,8 +149,7 @@ bool SceneLoader::ConsumeLaunchData() {
                                 " bytes is not a notification record" + (record ? "" : ": " + record.Message()));
         return false;
     }
-    if (auto* stats = QZ::StatsController::GetInstance())
-        stats->Count("local_notif", 2, "interact", kind, "from_start", "", "", false);
+    QZ::Count({.counter = "local_notif", .count = 2, .kingdom = "interact", .phylum = kind, .classs = "from_start"});
     return record->notifType == QZ::LocalNotifType::GameResumeNotif;
 }
 

@@ -8,7 +8,7 @@
 #include "app/table/BasicSettingsPanel.h"
 #include "engine/core/GameObject.h"
 #include "platform/device/Device.h"
-#include "telemetry/stats/StatsController.h"
+#include "telemetry/stats/CounterRow.h"
 
 namespace Korvel {
 
@@ -54,7 +54,7 @@ void LobbySettings::StartMultiplierScene() {
 }
 
 void LobbySettings::OpenAndClose(const std::string& kingdom, const std::string& url) {
-    if (auto* stats = QZ::StatsController::GetInstance()) stats->Count("button", 1, kingdom, "", "", "", "", false);
+    QZ::Count({.counter = "button", .kingdom = kingdom});
     platform::Device::OpenUrl(url);
     if (BasicSettingsPanel) BasicSettingsPanel->HideSettingsPanel();
 }

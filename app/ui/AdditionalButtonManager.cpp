@@ -2,7 +2,7 @@
 
 #include "lobby/achievements/AchievementManager.h"
 #include "lobby/achievements/AchievementPanel.h"
-#include "telemetry/stats/StatsController.h"
+#include "telemetry/stats/CounterRow.h"
 
 namespace Korvel {
 
@@ -12,11 +12,9 @@ void AdditionalButtonManager::Start() {
 }
 
 void AdditionalButtonManager::OnAchievementButton() {
-    if (auto* stats = QZ::StatsController::GetInstance())
-        stats->Count("button", 1, "achievement", "", "", "", "", false);
+    QZ::Count({.counter = "button", .kingdom = "achievement"});
     LOBBY::AchievementPanel::ShowPanel({});
-    if (auto* stats = QZ::StatsController::GetInstance())
-        stats->Count("popup", 1, "achievement", "Lobby", "", "", "", false);
+    QZ::Count({.counter = "popup", .kingdom = "achievement", .phylum = "Lobby"});
 }
 
 void AdditionalButtonManager::ShowPendingToasts() {

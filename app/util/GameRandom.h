@@ -12,15 +12,19 @@ public:
     static void Seed(std::uint32_t seed) { Generator().seed(seed); }
 
     /// A whole number in min..maxExclusive - 1; min when the range is empty.
-    static int Range(int min, int maxExclusive) {
-        if (maxExclusive <= min) return min;
-        return std::uniform_int_distribution<int>(min, maxExclusive - 1)(Generator());
-    }
+    static int Range(int min, int maxExclusive) { return Range(Generator(), min, maxExclusive); }
 
     /// A number in min..maxInclusive, both ends included.
-    static float Range(float min, float maxInclusive) {
+    static float Range(float min, float maxInclusive) { return Range(Generator(), min, maxInclusive); }
+
+    /// The same draws from another source, for code that takes its random source as an argument.
+    static int Range(std::mt19937& source, int min, int maxExclusive) {
+        if (maxExclusive <= min) return min;
+        return std::uniform_int_distribution<int>(min, maxExclusive - 1)(source);
+    }
+    static float Range(std::mt19937& source, float min, float maxInclusive) {
         if (maxInclusive <= min) return min;
-        const double unit = std::uniform_int_distribution<std::uint32_t>(0, kSteps)(Generator()) / double(kSteps);
+        const double unit = std::uniform_int_distribution<std::uint32_t>(0, kSteps)(source) / double(kSteps);
         return static_cast<float>(min + (maxInclusive - min) * unit);
     }
 

@@ -4,8 +4,7 @@
 
 #include "engine/storage/Log.h"
 #include "lobby/achievements/AchievementManager.h"
-#include "sdk/core/QZSDK.h"
-#include "telemetry/stats/StatsController.h"
+#include "telemetry/stats/CounterRow.h"
 
 namespace LOBBY {
 
@@ -95,8 +94,8 @@ void Achievement::CheckAchievementCompleted() {
     for (const auto& property : Properties) {
         if (property.Badges.empty() || !SavedEntry(property.ID)) continue;
         if (property.CurrentBadge != property.Badges.back().currentBadge) continue;
-        if (QZ::StatsController* stats = QZ::QZSDK::StatsInstance())
-            stats->Count("achievements", 0, "achievement_complete", PropertyName(property.ID), "", "", "", false);
+        QZ::Count({.counter = "achievements", .count = 0, .kingdom = "achievement_complete",
+                   .phylum = PropertyName(property.ID)});
         IsUnlocked = true;
     }
 }

@@ -1,24 +1,25 @@
 #include "lobby/achievements/AchievementManager.h"
 
+#include <string>
+#include <utility>
+
 #include "engine/storage/FileIO.h"
 #include "engine/storage/Log.h"
 #include "engine/storage/Storage.h"
 #include "lobby/achievements/AchievementPanel.h"
 #include "platform/json/Record.h"
 #include "platform/vendors/AnalyticsStandIn.h"
-#include "sdk/core/QZSDK.h"
 #include "sdk/session/VerdoCache.h"
 #include "telemetry/notifications/LocalNotificationController.h"
-#include "telemetry/stats/StatsController.h"
+#include "telemetry/stats/CounterRow.h"
 
 namespace LOBBY {
 
 namespace {
 
-void Count(const std::string& kingdom, const std::string& phylum, const std::string& classs,
-           const std::string& family) {
-    if (QZ::StatsController* stats = QZ::QZSDK::StatsInstance())
-        stats->Count("achievements", 0, kingdom, phylum, classs, family, "", false);
+void CountAchievement(std::string kingdom, std::string phylum, std::string classs, std::string family) {
+    QZ::Count({.counter = "achievements", .count = 0, .kingdom = std::move(kingdom), .phylum = std::move(phylum),
+               .classs = std::move(classs), .family = std::move(family)});
 }
 
 void CrashLog(const std::string& line) {
@@ -140,12 +141,12 @@ void AchievementManager::IncreamentProperty(AllAchievementPropertyIDs id) {
                         id, QZ::NotificationAchievementData{achievement->Name, static_cast<BadgeProperty>(badge)});
                     if (!added) it->second.badge = static_cast<BadgeProperty>(badge);
                 }
-                Count("task_complete", PropertyName(id), std::to_string(unlock),
+                CountAchievement("task_complete", PropertyName(id), std::to_string(unlock),
                       BadgeName(static_cast<BadgeProperty>(badge)));
             }
             OnAchievementNotification.Raise(AchievementCard{badge >= 1 && badge <= 3 ? badge : 0, achievement->Name,
                                                             entry.Value, unlock, id, unlocked});
-            Count("task_progression", PropertyName(id), std::to_string(entry.Value) + "/" + std::to_string(unlock),
+            CountAchievement("task_progression", PropertyName(id), std::to_string(entry.Value) + "/" + std::to_string(unlock),
                   BadgeName(first.NextBadge));
         }
         CheckForAchievementsUnlock();
@@ -180,8 +181,7 @@ void AchievementManager::CheckAndShowToast(std::function<void()> pendingCallback
     for (auto& achievement : AllAchievements) pending = achievement.CheckAnimationPending() || pending;
     if (pending) {
         if (!canShowPopup) {
-            if (QZ::StatsController* stats = QZ::QZSDK::StatsInstance())
-                stats->Count("popup", 0, "achievement", "auto", "", "", "", false);
+            QZ::Count({.counter = "popup", .count = 0, .kingdom = "achievement", .phylum = "auto"});
         }
         canShowPopup = false;
         AchievementPanel::ShowPanel(pendingCallback);

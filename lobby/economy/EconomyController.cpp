@@ -1,6 +1,6 @@
 #include "lobby/economy/EconomyController.h"
 
-#include "telemetry/stats/StatsController.h"
+#include "telemetry/stats/CounterRow.h"
 
 namespace LOBBY {
 
@@ -40,8 +40,7 @@ bool EconomyController::ShouldShowCoinsWon() const {
 namespace {
 
 void CountWalk(const char* button, bool moved) {
-    if (QZ::StatsController* stats = QZ::StatsController::GetInstance())
-        stats->Count("button", 1, button, moved ? "True" : "False", "", "", "", false);
+    QZ::Count({.counter = "button", .kingdom = button, .phylum = moved ? "True" : "False"});
 }
 
 }  // namespace

@@ -5,17 +5,11 @@
 #include "lobby/shop/AvaterOfflineData.h"
 #include "lobby/shop/PopupManager.h"
 #include "lobby/shop/ShopSpriteRef.h"
-#include "telemetry/stats/StatsController.h"
+#include "telemetry/stats/CounterRow.h"
 
 namespace Profile {
 
 namespace {
-
-void Count(const std::string& counter, const std::string& kingdom, const std::string& phylum,
-           const std::string& classs) {
-    if (QZ::StatsController* stats = QZ::StatsController::GetInstance())
-        stats->Count(counter, 1, kingdom, phylum, classs, "", "", false);
-}
 
 std::string FramePicture(int frameId) {
     const ShopItem::ShopSpriteRef* catalogue = ShopItem::ShopSpriteRef::Get();
@@ -52,7 +46,7 @@ void ProfilePopup::ShowPanel(bool isNewAvater, const std::string& playerName, co
     closeShown = true;
     selectedFrameIndex = -1;
     category.clear();
-    Count("popup", "update_profile", "show", "");
+    QZ::Count({.counter = "popup", .kingdom = "update_profile", .phylum = "show"});
 }
 
 void ProfilePopup::Picked(ShopCategory kind) {
@@ -106,8 +100,9 @@ void ProfilePopup::OnOkBtn() {
     okInteractable = false;
     closeShown = true;
     OnCloseBtn();
-    Count("button", "update_profile_ok", "",
-          AnimAvater::AvaterOfflineData::Instance().somethingChangeInStore ? "True" : "False");
+    QZ::Count({.counter = "button",
+               .kingdom = "update_profile_ok",
+               .classs = AnimAvater::AvaterOfflineData::Instance().somethingChangeInStore ? "True" : "False"});
 }
 
 void ProfilePopup::OnCloseBtn() {
@@ -118,7 +113,7 @@ void ProfilePopup::OnCloseBtn() {
         shown_ = false;
         if (_close) _close();
     }
-    Count("popup", "update_profile", "hide", "");
+    QZ::Count({.counter = "popup", .kingdom = "update_profile", .phylum = "hide"});
 }
 
 }  // namespace Profile

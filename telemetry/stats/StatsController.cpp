@@ -73,6 +73,10 @@ std::string StatsController::SanitizeStatVal(std::string text) {
     return text;
 }
 
+void Count(const CounterRow& row) {
+    if (StatsController* stats = StatsController::GetInstance()) stats->Count(row);
+}
+
 void StatsController::Count(const std::string& counter, int count, const std::string& kingdom,
                             const std::string& phylum, const std::string& classs, const std::string& family,
                             const std::string& genus, bool dispatchImmediate) {

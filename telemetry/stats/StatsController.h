@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "telemetry/stats/CounterQueue.h"
+#include "telemetry/stats/CounterRow.h"
 
 namespace QZ {
 
@@ -29,6 +30,9 @@ public:
     /// Records one counter row; nothing while capture is off. Never fails toward the caller.
     void Count(const std::string& counter, int count, const std::string& kingdom, const std::string& phylum,
                const std::string& classs, const std::string& family, const std::string& genus, bool dispatchImmediate);
+    void Count(const CounterRow& row) {
+        Count(row.counter, row.count, row.kingdom, row.phylum, row.classs, row.family, row.genus, row.dispatchImmediate);
+    }
     /// Records an app-open row and hands it, with the queued earlier ones, to the open-row upload.
     void Open(const std::string& eevent, int duration, int shortDuration, bool smaple);
 
