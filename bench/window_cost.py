@@ -68,11 +68,12 @@ class Game:
         return json.loads(self.proc.stdout.readline() or "{}")
 
     def paths(self):
+        """The active objects' paths; buttons that take no press are left out."""
         found = set()
 
         def walk(node):
             if isinstance(node, dict):
-                if "path" in node:
+                if "path" in node and node.get("interactable", True):
                     found.add(node["path"])
                 for key in ("scenes", "objects", "children"):
                     for child in node.get(key, []):
