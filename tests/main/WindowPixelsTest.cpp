@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <nlohmann/json.hpp>
 #include <set>
@@ -167,6 +168,96 @@ TEST_P(WindowPixels, TheLiveLobbyShowsAsOffscreen) {
                                 data, {}, env());
     ASSERT_EQ(o.status, 0) << o.err;
     ExpectSame("lobby.png");
+}
+
+// korvel --automation in the window, a command a line in and a JSON answer a line out.
+class Driven {
+public:
+    Driven(std::vector<std::string> args, const TempDir& data, const Env& env) {
+        int in[2], out[2];
+        if (pipe(in) != 0 || pipe(out) != 0) return;
+        args.insert(args.begin(), {KORVEL_BINARY, "--automation", "--data-dir", data.str()});
+        const std::string err = (data.path() / "stderr.txt").string();
+        pid_ = fork();
+        if (pid_ == 0) {
+            dup2(in[0], 0), dup2(out[1], 1);
+            close(in[1]), close(out[0]);
+            if (!freopen(err.c_str(), "w", stderr)) _exit(126);
+            setenv("XDG_STATE_HOME", data.str().c_str(), 1);
+            setenv("XDG_CACHE_HOME", data.str().c_str(), 1);
+            for (const auto& [key, value] : env) setenv(key.c_str(), value.c_str(), 1);
+            std::vector<char*> argv;
+            for (auto& a : args) argv.push_back(a.data());
+            argv.push_back(nullptr);
+            execv(argv[0], argv.data());
+            _exit(127);
+        }
+        close(in[0]), close(out[1]);
+        to_ = fdopen(in[1], "w"), from_ = fdopen(out[0], "r");
+    }
+    ~Driven() {
+        if (to_) fclose(to_);  // the end of its input ends the run
+        if (from_) fclose(from_);
+        if (pid_ > 0) waitpid(pid_, nullptr, 0);
+    }
+    nlohmann::json Send(const std::string& command) {
+        if (!to_ || !from_) return {};
+        std::fprintf(to_, "%s\n", command.c_str());
+        std::fflush(to_);
+        std::string line;
+        for (int c = std::fgetc(from_); c != EOF && c != '\n'; c = std::fgetc(from_)) line += char(c);
+        return nlohmann::json::parse(line, nullptr, false);
+    }
+    /// The paths of the active objects that take a press (or are no button).
+    std::set<std::string> Pressable() {
+        std::set<std::string> found;
+        const std::function<void(const nlohmann::json&)> walk = [&](const nlohmann::json& node) {
+            if (node.is_array())
+                for (const auto& child : node) walk(child);
+            if (!node.is_object()) return;
+            if (node.contains("path") && node.value("interactable", true)) found.insert(node["path"].get<std::string>());
+            for (const char* key : {"scenes", "objects", "children"})
+                if (node.contains(key)) walk(node[key]);
+        };
+        const nlohmann::json answer = Send("dump");
+        if (answer.is_object() && answer.contains("data")) walk(answer["data"]);
+        return found;
+    }
+
+private:
+    pid_t pid_ = -1;
+    FILE* to_ = nullptr;
+    FILE* from_ = nullptr;
+};
+
+TEST_P(WindowPixels, TheFinalBoardShowsAsOffscreen) {
+    Driven game({"--fixed-step", "--seed", "7", "--scene", "korvel_game_scene", "--intent-extra", "mode=LUCKY_ROUND",
+                 "--offscreen-copies"},
+                data, env());
+    const std::vector<std::string> buttons = {
+        "TableOverlay/LuckyRoundInfoPanel/Window/PlayBtn", "TableOverlay/KorvelDRSS/ContinueBtn",
+        "TableOverlay/KorvelNewCommonPanel/PassButton", "TableOverlay/BidPanel/Window/Pass",
+        "TableOverlay/TrumpPanel/Window/SPADE"};
+    bool board = false;
+    for (int step = 0; step < 1500 && !board; ++step) {
+        const std::set<std::string> on = game.Pressable();
+        board = on.count("TableOverlay/KVFinalScoreBoard/Window") > 0;
+        std::string tap;
+        for (const std::string& b : buttons)
+            if (tap.empty() && on.count(b)) tap = b;
+        if (tap.empty() && on.count("KorvelTable/TurnIndicator"))  // the player's turn: any card it may play
+            for (const std::string& path : on)
+                if (path.rfind("KorvelTable/Hand0/Cards/Card ", 0) == 0 && std::count(path.begin(), path.end(), '/') == 3)
+                    tap = path + "/Front/Text0";
+        if (!tap.empty()) game.Send("tap \"" + tap + "\"");
+        game.Send("wait 0.3");
+    }
+    ASSERT_TRUE(board) << "the match never reached its final board";
+    game.Send("wait 4");  // the board's window and texts come in one after the other
+    const nlohmann::json shot = game.Send("screenshot \"" + (data.path() / "final.png").string() + "\"");
+    ASSERT_TRUE(shot.value("ok", false)) << shot.dump();
+    game.Send("quit");
+    ExpectSame("final.png");
 }
 
 INSTANTIATE_TEST_SUITE_P(Drivers, WindowPixels, testing::Values("software", "opengl"),
