@@ -17,7 +17,8 @@ function(korvel_library target)
 endfunction()
 
 function(korvel_warnings target)
-  target_compile_options(${target} PRIVATE -Wall -Wextra -Wpedantic -Wno-unused-parameter)
+  target_compile_options(${target} PRIVATE -Wall -Wextra -Wpedantic -Wno-unused-parameter -Wshadow -Woverloaded-virtual
+                                             -Wold-style-cast -Wnon-virtual-dtor)
   if(KORVEL_WERROR)
     target_compile_options(${target} PRIVATE -Werror)
   endif()
@@ -26,4 +27,14 @@ endfunction()
 if(KORVEL_SANITIZE)
   add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
   add_link_options(-fsanitize=address,undefined)
+endif()
+
+if(KORVEL_TSAN)
+  if(KORVEL_SANITIZE)
+    message(FATAL_ERROR "KORVEL_TSAN and KORVEL_SANITIZE exclude each other")
+  endif()
+  # -Wno-tsan: Boost.Asio's fenced blocks use atomic_thread_fence, which the sanitizer does not model; the
+  # handlers they guard are also ordered by the scheduler's mutex, which it does see.
+  add_compile_options(-fsanitize=thread -fno-omit-frame-pointer -Wno-tsan)
+  add_link_options(-fsanitize=thread)
 endif()

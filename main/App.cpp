@@ -1,6 +1,9 @@
 #include "main/App.h"
 
 #include <SDL2/SDL.h>
+#include <sys/resource.h>
+#include <sys/syscall.h>
+#include <unistd.h>
 
 #include <atomic>
 #include <chrono>
@@ -12,6 +15,7 @@
 
 #include "engine/anim/PostEffect.h"
 #include "engine/audio/Audio.h"
+#include "engine/audio/ClipBook.h"
 #include "engine/core/Engine.h"
 #include "engine/core/SceneManager.h"
 #include "engine/input/Input.h"
@@ -24,8 +28,10 @@
 #include "engine/render/WindowRenderer.h"
 #include "engine/storage/Log.h"
 #include "engine/storage/PlayerPrefs.h"
+#include "engine/storage/Resources.h"
 #include "engine/storage/Storage.h"
 #include "engine/time/FramePacing.h"
+#include "engine/time/Time.h"
 #include "engine/ui/Screen.h"
 #include "engine/ui/UISystem.h"
 #include "main/AutomationInput.h"
@@ -128,8 +134,9 @@ bool PumpEvents(engine::render::WindowRenderer& window, engine::Engine& engine) 
 
 // A window run's pictures are the window's own pixels; `offscreenCopy` also writes the offscreen picture of the
 // same frame beside them (FILE.offscreen.png), which the window is compared with.
-bool Screenshot(const engine::UISystem& ui, engine::render::WindowRenderer* window, bool offscreenCopy,
+bool Screenshot(engine::UISystem& ui, engine::render::WindowRenderer* window, bool offscreenCopy,
                 const std::string& path, std::string& error) {
+    if (!ui.drawListEachFrame()) ui.BuildDrawList();  // a headless run builds it only here
     engine::render::OffscreenRenderer shot(engine::Screen::width(), engine::Screen::height());
     if (window) {
         window->Draw(ui.drawList());
@@ -155,6 +162,7 @@ nlohmann::json Answer(const engine::ScriptResult& r) {
         j["line"] = r.command->line;
     }
     j["ok"] = r.ok;
+    j["frame"] = engine::Time::frameCount();
     if (!r.ok) j["error"] = r.message;
     if (!r.data.is_null()) j["data"] = r.data;
     return j;
@@ -165,6 +173,11 @@ nlohmann::json Answer(const engine::ScriptResult& r) {
 int App::Run() {
     const Options& o = options_;
     if (!o.dataDir.empty()) engine::Storage::Configure(o.dataDir, "");
+    // A game that cannot read its resources or keep its files stops here, before anything warns about either.
+    if (std::string error; !engine::Resources::Check(error) || !engine::Storage::CheckDataFolder(error)) {
+        Fail(error);
+        return 1;
+    }
 #ifdef KORVEL_HAVE_PLATFORM_DEVICE
     auto& intent = platform::LaunchIntent::Current();
     if (!o.deepLink.empty()) intent.SetData(o.deepLink);
@@ -189,8 +202,16 @@ int App::Run() {
         script = std::move(parsed.commands);
     }
 
+    // Clips are made when first played; with a sound device a worker makes the rest meanwhile.
+    std::jthread clipMaker;
     if (!o.headless) {
-        if (auto mixer = engine::Audio::CreateMixer()) engine::Audio::SetBackend(std::move(mixer));
+        if (auto mixer = engine::Audio::CreateMixer()) {
+            engine::Audio::SetBackend(std::move(mixer));
+            clipMaker = std::jthread([](std::stop_token stop) {
+                setpriority(PRIO_PROCESS, pid_t(syscall(SYS_gettid)), 19);  // never before a frame
+                engine::ClipBook::Prepare(stop);
+            });
+        }
     }
     auto engine = std::make_unique<engine::Engine>();
     auto& ui = engine->Service<engine::UISystem>();
@@ -199,6 +220,7 @@ int App::Run() {
     engine::render::WindowRenderer* window = nullptr;
     if (o.headless) {
         renderer = std::make_unique<engine::render::HeadlessRenderer>();
+        ui.SetDrawListEachFrame(false);  // nothing is drawn but screenshots
     } else {
         auto w = std::make_unique<engine::render::WindowRenderer>();
         if (!w->ok()) {
@@ -235,6 +257,8 @@ int App::Run() {
     AutomationInput automation;
     if (o.automation) automation.Start();
 
+    // Lockstep: the game advances only while a command is in progress, so the same commands give the same run.
+    const bool lockstep = o.automation && o.fixedStep;
     int status = 0;
     int automationLine = 0;
     long long frames = 0;
@@ -245,7 +269,9 @@ int App::Run() {
         if (window && !PumpEvents(*window, *engine)) break;
         // Commands are taken one at a time, so that answers come in the order of the commands.
         while (o.automation && runner->idle()) {
-            auto line = automation.Next();
+            // In lockstep a headless run sleeps until the next command; a window still answers its events.
+            const auto limit = lockstep ? std::chrono::milliseconds(window ? 20 : 3600000) : std::chrono::milliseconds(0);
+            auto line = automation.Wait(limit);
             if (!line) break;
             std::string error;
             if (auto command = engine::InputScript::ParseLine(*line, ++automationLine, error)) {
@@ -269,6 +295,10 @@ int App::Run() {
                 !o.seconds)
                 break;
             if (o.automation && automation.ended() && runner->idle()) break;
+            if (lockstep && runner->idle()) {
+                if (window) renderer->Draw(ui.drawList());
+                continue;
+            }
         }
         float dt = kFixedStep;
         if (!o.fixedStep && frames > 0) {

@@ -142,7 +142,8 @@ std::string Options::Usage() {
            "  --deep-link URL        start as if opened from the link URL\n"
            "  --intent-extra K=V     add an extra to the launch intent (repeatable)\n"
            "  --automation           read script commands from standard input while running and answer\n"
-           "                         each with one JSON line on standard output\n"
+           "                         each with one JSON line on standard output; with --fixed-step the\n"
+           "                         game advances only while a command runs (lockstep)\n"
            "\n"
            "Exit status: 0 success, 1 a script command failed or the game could not run, 2 bad options.\n";
 }

@@ -44,6 +44,8 @@ public:
     /// (KorvelPlayer::AnswerPrompt).
     virtual void SetNewCommonPanel(const std::string& offer) = 0;
     virtual void SetChallengerNameOffline(const std::string& name) = 0;
+    /// The seat that raised a double (`isDouble`) or a redouble: the redouble's shields go to both.
+    virtual void ChallengerPlayerName(const std::string& name, int seat, bool isDouble) = 0;
     virtual void SetGlowInAvatar(int seat, bool on) = 0;
     /// The deal-event banner; `closed` runs when it closes (at once when `hasInput` is false and nothing is shown).
     virtual void ShowDRSS_panel(const std::string& title, const std::string& text, const std::string& word,
@@ -58,6 +60,7 @@ public:
     virtual void ShowAvatarLoad(int seat) = 0;
     virtual void HideAvatarLoad(int seat) = 0;
     virtual void ShowMarriageIcon(int seat) = 0;
+    virtual void HideAllMarriageIcons() = 0;
     virtual void ShowMarriagePanel(const std::string& text, const std::string& bidText, Action closed) = 0;
     virtual void SetLastHandButton(bool on) = 0;
     virtual void SetLastHandPanel(const std::array<ZUNDRA_KIT::CardRef, 4>& cards) = 0;
@@ -66,6 +69,9 @@ public:
     // Scores.
     virtual void SetGameScoreUI(const std::string& text, int line, bool shake) = 0;
     virtual void ShowScoreKeeper(bool on) = 0;
+    /// A state text on a team's marker; showing one side's clears and hides the other side's.
+    virtual void SetStateInTopDownTeam(const std::string& text, bool state) = 0;
+    virtual void SetStateInLeftRightTeam(const std::string& text, bool state) = 0;
     virtual void SetTopDownTeamPointInUI(int score, bool isGain, bool playSound, bool playAnimation) = 0;
     virtual void SetLeftRightTeamPointInUI(int score, bool isGain, bool playSound, bool playAnimation) = 0;
     virtual void ShowScoreBoard(int status, int clientPoints, int opponentPoints) = 0;
@@ -76,6 +82,8 @@ public:
     virtual void ShowLuckyPanel(KVCardType trump, int bid, const std::string& word) = 0;
     virtual void ResumeWindow(std::function<void(bool resume)> answer) = 0;
     virtual void SetAvatar(int seat, int avatarIndex, const std::string& name) = 0;
+    /// The bot profile a seat shows: its picture index and name; false while the table has no profile source.
+    virtual bool SeatProfile(int seat, int& avatarIndex, std::string& name) const { return false; }
 };
 
 }  // namespace Korvel

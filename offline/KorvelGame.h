@@ -72,6 +72,8 @@ public:
         GetUIManager().ShowDRSS_panel(title, message, action, std::move(proceed), allowInput);
     }
     void PlayOhNo() override { Sound("OHNO"); }
+    void ReportMatchStart() override;
+    void CountSingleHandPlay() override;
 
     // Set-up and dealing.
     void StartGameThroughAchManager();

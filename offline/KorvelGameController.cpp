@@ -11,6 +11,7 @@
 #include "cardgame/rules/KorvelUtility.h"
 #include "engine/storage/Log.h"
 #include "engine/storage/PlayerPrefs.h"
+#include "engine/time/DateTime.h"
 #include "ads/networks/AdManager.h"
 #include "offline/IOfflineServices.h"
 #include "offline/OfflineReports.h"
@@ -21,6 +22,7 @@
 #include "offline/LuckyRoundDeal.h"
 #include "offline/SilentTableView.h"
 #include "offline/TV_MatchData.h"
+#include "platform/vendors/AnalyticsStandIn.h"
 #include "sdk/game/QZSDKController.h"
 #include "sdk/session/VerdoCache.h"
 #include "telemetry/notifications/LocalNotificationController.h"
@@ -49,6 +51,16 @@ void LoadAd() {
 
 std::string GamesStartedText() { return Sdk() ? std::to_string(Sdk()->GetGameStart()) : ""; }
 
+/// A crash breadcrumb of the match ("pid - match id - mode" `event` "time - stack"), sent as a non-fatal report
+/// while the stats-issue experiment asks for them.
+void Breadcrumb(const std::string& mode, const std::string& event) {
+    auto* sdk = Sdk();
+    if (!sdk || sdk->GetStatsIssueExpVariant() <= 1) return;
+    platform::vendors::CrashReporterStandIn::Shared().RecordNonFatal(
+        VerdoCache::Pid() + " - " + (Manager() ? Manager()->MATCHID : "") + " - " + mode + event +
+        engine::DateTime::Now().Format("dddd, dd MMMM yyyy HH:mm:ss") + " - " + engine::Debug::StackTrace());
+}
+
 }  // namespace
 
 void KorvelGameController::Awake() {
@@ -67,6 +79,9 @@ void KorvelGameController::Awake() {
 
 void KorvelGameController::OnDestroy() {
     if (auto* ads = AdFacade()) ads->OnInterstitialAdClosed.Remove(adClosed_);
+    // A table closed with the offer still open must not leave the back key off for the rest of the run.
+    if (resumeOffered_)
+        if (auto* s = Services()) s->SetBackKey(true);
     if (intance.get() == this) intance.Reset();
 }
 
@@ -147,6 +162,11 @@ void KorvelGameController::SetStats(const std::string& kind) {
     auto* manager = Manager();
     const std::string mode = GameModeName(Mode());
     std::string matchId;
+    // The kit may start a match before this controller's Start has copied the identity: the id needs the device.
+    if (manager && manager->DuID.empty()) {
+        manager->PID = VerdoCache::Pid();
+        manager->DuID = VerdoCache::Duid();
+    }
     if (manager) {
         manager->GameMode = "BOT";
         manager->CurrentlyPlaying = manager->RuleType = mode;
@@ -162,6 +182,7 @@ void KorvelGameController::SetStats(const std::string& kind) {
     }
     if (manager) manager->MATCHID = matchId;
     Count("game_start", 1, "BOT", kind, mode, "", matchId, false);
+    Breadcrumb(mode, " -game_start- ");
     Counter("gameStart", 1);
 }
 
@@ -218,6 +239,9 @@ void KorvelGameController::OnGameControllerInitialized() {
             if (finished.empty() && State()) State()->LastBuiltDeck = ZUNDRA_KIT::NewCardList();
             if (mGameData && mGameData->AllPlayerAvatarNames().size() == players.size())
                 for (const auto& [seat, name] : mGameData->AllPlayerAvatarNames()) {
+                    // The player's own seat shows the player's name, not a bot profile's.
+                    const auto* player = seat < static_cast<int>(players.size()) ? players[seat].get() : nullptr;
+                    if (player && player->playerType == ZUNDRA_KIT::PlayerType::CLIENT) continue;
                     auto& indices = mGameData->AllPlayerAvatarIndices();
                     View().SetAvatar(seat, indices.contains(seat) ? *indices.Get(seat) : 0, name);
                 }
@@ -251,6 +275,13 @@ void KorvelGameController::SetExtraData() {
         // Only held seventh cards are written: the session file keeps no empty card entries.
         if (player && player->GetSeventhCard()) state->seventhCardOfPlayers.Set(seat, player->GetSeventhCard());
         state->notSafeCardType.Set(seat, player ? player->GetNotSafeCardType() : CardType::NONE);
+        // The bots' looks are kept from the match's first save on, so that a resumed match shows the same bots.
+        int avatar = -1;
+        std::string name;
+        if (state->AllPlayerAvatarIndices().size() < players.size() && View().SeatProfile(seat, avatar, name)) {
+            state->AllPlayerAvatarIndices().Set(seat, avatar);
+            state->AllPlayerAvatarNames().Set(seat, name);
+        }
     }
     // The saved match is resumable from now on: the reminder to resume carries its game id.
     if (shouldSaveGameData)
@@ -289,8 +320,7 @@ void KorvelGameController::AdBetweenDeals() {
     if (!Sdk()) return;
     const int g = Sdk()->GetGameStart();
     if ((g <= 5 && leadNo % 3 == 0) || (g >= 6 && leadNo % 2 == 0)) showInterAd = true;
-    // Only a due advert is reported: "complete" once one was handed to a network, "failed" when none could be.
-    if (!showInterAd) return;
+    // "complete" once a due advert was handed to a network; "failed" after every other deal, due or not.
     const std::string placement = std::string("After_Match_Offline_") + GameModeName(Mode());
     const std::string games = std::to_string(g);
     const int lead = leadNo;
@@ -303,7 +333,7 @@ void KorvelGameController::AdBetweenDeals() {
         CrashKey("ad", "failedtoshow");
     };
     StandaloneFeatures::AdManager* ads = AdFacade();
-    if (!ads || !ads->IsInterstitialReady()) {
+    if (!showInterAd || !ads || !ads->IsInterstitialReady()) {
         failed();
         return;
     }
@@ -353,6 +383,7 @@ bool KorvelGameController::ProceedToNextGame() {
         if (word == "redouble") Counter("profile_data/win_redouble", 1);
     }
     if (!watched_) engine::PlayerPrefs::SetInt("lead_end", 1);
+    Breadcrumb(GameModeName(Mode()), " -match_end- ");
     const std::string matchId = manager ? manager->MATCHID : "";
     Count("gameplay", leadNo, "match_end", std::to_string(teamWin),
           std::to_string(manager ? manager->OpponentTotalPoints : 0),
@@ -428,6 +459,7 @@ void KorvelGameController::FinalScoreCalculation() {
     if (!watched_ && engine::PlayerPrefs::GetInt("game_end", 0) == 0) {
         Counter("gameEnd", 1);
         engine::PlayerPrefs::SetInt("game_end", 1);
+        Breadcrumb(GameModeName(Mode()), " - -game_end- ");
         Count("game_end", manager ? manager->TeamWin : 0, "BOT", "", GameModeName(Mode()), "",
               manager ? manager->MATCHID : "", false);
         if (win) {
@@ -477,10 +509,14 @@ void KorvelGameController::PromptPreviousGameDataLoaded(std::function<void(bool)
         drop();
         return;
     }
+    // Until the offer is answered no deal runs: the back key, which would only hide the window, is off.
+    if (auto* s = Services()) s->SetBackKey(false);
+    resumeOffered_ = true;
     StartRoutine(AfterDelay(0.5f, [self, callback] {
         if (!self) return;
         self->View().ResumeWindow([self, callback](bool resume) {
             if (!self) return;
+            self->resumeOffered_ = false;
             if (!resume) {
                 if (callback) callback(false);
                 if (!self) return;

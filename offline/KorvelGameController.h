@@ -70,6 +70,7 @@ private:
 
     engine::Subscription adClosed_;
     bool watched_ = false;
+    bool resumeOffered_ = false;  // the back key is off until the offer is answered
 };
 
 }  // namespace Korvel

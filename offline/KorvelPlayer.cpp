@@ -20,6 +20,7 @@ namespace Korvel {
 using ZUNDRA_KIT::CardList;
 using ZUNDRA_KIT::CardRef;
 using ZUNDRA_KIT::CardType;
+using ZUNDRA_KIT::CardVisual;
 using ZUNDRA_KIT::PlayerType;
 
 namespace {
@@ -207,12 +208,56 @@ void KorvelPlayer::FlipSeventhCard() {
 }
 
 void KorvelPlayer::AddSeventhCardBackAgain() {
+    const CardRef card = seventhCard;
     if (!TakeSeventhCardBack()) return;
-    if (auto* pool = Pool(); pool && playerType == PlayerType::CLIENT) pool->FlipAllCards();
-    if (playerType == PlayerType::CLIENT && chosen_) {
+    if (playerType != PlayerType::CLIENT) return;
+    if (chosen_) {
         // Back in the hand during a turn: it is playable where its suit is.
         if (!leadCard_ || (!Hand().empty() && leadCard_->GetCardType() == Hand().front()->GetCardType())) EnableAll();
     }
+    greyedSeventh_ = card.get();
+    if (auto* view = ViewOf(card)) view->SetDisabled(true);
+    engine::Handle<KorvelPlayer> self(this);
+    StartRoutine(AfterDelay(2.5f, [self, card] {
+        if (!self || self->greyedSeventh_ != card.get()) return;
+        self->greyedSeventh_ = nullptr;
+        auto* view = self->ViewOf(card);
+        if (!view) return;
+        view->SetDisabled(self->chosen_ && !self->IsCardEnabled(card));
+        if (view->Flipped()) view->Flip(0.25f);
+    }));
+}
+
+ZUNDRA_KIT::CardVisual* KorvelPlayer::ViewOf(const CardRef& card) const {
+    auto* pool = Pool();
+    const auto* view = pool && card ? pool->InstantiatedCards().Get(card) : nullptr;
+    return view ? view->get() : nullptr;
+}
+
+void KorvelPlayer::DisableAllCards() {
+    enabledCards_.clear();
+    ShowPlayableCards();
+}
+
+void KorvelPlayer::ShowPlayableCards() {
+    if (playerType != PlayerType::CLIENT) return;
+    for (const auto& card : Hand())
+        if (auto* view = ViewOf(card)) view->SetDisabled(card.get() == greyedSeventh_ || (chosen_ && !IsCardEnabled(card)));
+}
+
+void KorvelPlayer::ArmSeventhCardPeek() {
+    const KorvelGame* g = game();
+    CardVisual* view = ViewOf(seventhCard);
+    if (!g || g->hasTrumpShown || !hasSeventhCard || !view) return;
+    engine::Handle<CardVisual> handle(view);
+    engine::Handle<KorvelPlayer> self(this);
+    view->SetDisabled(true, [self, handle] {
+        if (!self || !handle || !handle->Flipped()) return;
+        handle->Flip(0.25f);
+        self->StartRoutine(self->AfterDelay(2.0f, [handle] {
+            if (handle && !handle->Flipped()) handle->Flip(0.25f);
+        }));
+    });
 }
 
 void KorvelPlayer::ClearCards(Action finish) {
@@ -426,6 +471,7 @@ void KorvelPlayer::ChallengeDouble(Action yes, Action no) {
     KorvelGame::OnNegetiveBtnClick = false;
     view().SetChallengerNameOffline(PlayerName());
     if (playerType != PlayerType::CLIENT) {
+        view().ChallengerPlayerName(PlayerName(), indexInPlayerPool, true);
         BotAnnounce("DOUBLE");
         if (yes) yes();
         return;
@@ -434,6 +480,7 @@ void KorvelPlayer::ChallengeDouble(Action yes, Action no) {
     OpenPrompt(
         "DOUBLE",
         [self, yes] {
+            if (self) self->view().ChallengerPlayerName(self->PlayerName(), self->indexInPlayerPool, true);
             if (yes) yes();
             if (!self) return;
             self->view().ShowDRSS_panel("", "", "DOUBLE", [] {}, false);
@@ -446,15 +493,24 @@ void KorvelPlayer::ChallengeReDouble(Action yes, Action no) {
     KorvelGame::OnNegetiveBtnClick = false;
     view().SetChallengerNameOffline(PlayerName());
     if (playerType != PlayerType::CLIENT) {
+        const bool raised = !(game() && game()->highestBidder == 2);
+        if (raised) view().ChallengerPlayerName(PlayerName(), indexInPlayerPool, false);
         BotAnnounce("REDOUBLE");
-        if (game() && game()->highestBidder == 2) {
+        if (!raised) {
             if (no) no();
         } else if (yes) {
             yes();
         }
         return;
     }
-    OpenPrompt("REDOUBLE", std::move(yes), std::move(no));
+    engine::Handle<KorvelPlayer> self(this);
+    OpenPrompt(
+        "REDOUBLE",
+        [self, yes] {
+            if (self) self->view().ChallengerPlayerName(self->PlayerName(), self->indexInPlayerPool, false);
+            if (yes) yes();
+        },
+        std::move(no));
 }
 
 void KorvelPlayer::ChallengeSet(Action yes, Action no) {
@@ -572,6 +628,7 @@ void KorvelPlayer::ClientTurn(const ZUNDRA_KIT::RoundRef& current) {
                             if (trump != KVCardType::NONE && static_cast<int>(card->GetCardType()) == static_cast<int>(trump))
                                 self->enabledCards_.insert(card.get());
                         if (self->enabledCards_.empty()) self->EnableAll();
+                        self->ShowPlayableCards();
                         self->view().SetTrumpButton(false, nullptr);
                     });
                 };
@@ -579,6 +636,8 @@ void KorvelPlayer::ClientTurn(const ZUNDRA_KIT::RoundRef& current) {
                 view().SetTrumpGlow(true);
             }
         }
+        ShowPlayableCards();
+        ArmSeventhCardPeek();
         AskPoolForCard();
         return;
     }
@@ -589,6 +648,8 @@ void KorvelPlayer::ClientTurn(const ZUNDRA_KIT::RoundRef& current) {
         return;
     }
     EnableAll();
+    ShowPlayableCards();
+    ArmSeventhCardPeek();
     AskPoolForCard();
 }
 
@@ -634,6 +695,7 @@ bool KorvelPlayer::ChooseCard(const CardRef& card) {
     auto chosen = std::move(chosen_);
     chosen_ = nullptr;
     leadCard_.reset();
+    ShowPlayableCards();
     chosen(CardList{card});
     return true;
 }

@@ -55,7 +55,8 @@ public:
     /// Turns the hidden seventh card's view over (0.25 s).
     void FlipSeventhCard();
     void AddSeventhCardBackAgain();
-    void DisableAllCards() { enabledCards_.clear(); }
+    /// No card may be played: the device player's hand views get the disabled overlay.
+    void DisableAllCards();
     void ClearCards(Action finish);
     bool CheckFourJackDismissal();
     /// `start` is the single-hand offer: it takes the action to run when the offer is declined, or none.
@@ -137,6 +138,11 @@ private:
     /// A bot's challenge: its avatar glows, the banner shows the word and its clip plays.
     void BotAnnounce(const std::string& word);
     void EnableAll();
+    /// The device player's hand views: the overlay on every card that may not be played now, none on the others.
+    void ShowPlayableCards();
+    ZUNDRA_KIT::CardVisual* ViewOf(const ZUNDRA_KIT::CardRef& card) const;
+    /// While the trump is hidden, a tap on the hidden seventh card's greyed view turns it up for 2 s.
+    void ArmSeventhCardPeek();
     engine::Routine TurnTimer();
     engine::Routine AfterDelay(float seconds, std::function<void()> action);
 
@@ -153,6 +159,8 @@ private:
     engine::Subscription matchNotFound_;
     bool rebuildingViews_ = false;
     bool turnTimerRunning_ = false;
+    /// The seventh card just put back, greyed for its first 2.5 s in the hand.
+    const ZUNDRA_KIT::ICard* greyedSeventh_ = nullptr;
 };
 
 }  // namespace Korvel

@@ -7,12 +7,19 @@
 #include "ads/features/AnalyticsManager.h"
 #include "ads/features/SAFManager.h"
 #include "ads/networks/AdManager.h"
-#include "lobby/achievements/AchievementManager.h"
-#include "lobby/profile/LastFiveMatchData.h"
 #include "app/ui/AudioClipHolders.h"
 #include "app/ui/AudioManager.h"
 #include "app/ui/ToastNotification.h"
 #include "app/ui/VibrationSystem.h"
+#include "cardgame/kit/GameManager.h"
+#include "engine/storage/Log.h"
+#include "engine/time/DateTime.h"
+#include "lobby/achievements/AchievementManager.h"
+#include "lobby/profile/LastFiveMatchData.h"
+#include "platform/vendors/AnalyticsStandIn.h"
+#include "sdk/game/QZSDKController.h"
+#include "sdk/session/VerdoCache.h"
+#include "telemetry/stats/StatsController.h"
 
 namespace Korvel {
 
@@ -36,13 +43,37 @@ void SetCrashKey(const std::string& key, const std::string& value) {
     if (auto* analytics = Analytics()) analytics->SetCrashlyticsKey(key, value);
 }
 
+void CountStats(const std::string& counter, int count, const std::string& kingdom, const std::string& statsClass,
+                const std::string& genus) {
+    if (auto* stats = QZ::StatsController::GetInstance())
+        stats->Count(counter, count, kingdom, "", statsClass, "", genus, false);
+}
+
+void UpdateDataCounter(const std::string& key, int value) {
+    if (auto* sdk = QZSDK_::QZSDKController::instance.get()) sdk->UpdateDataCounter(key, value);
+}
+
+void ReportMatchStart(const std::string& mode, int leadNo) {
+    auto* manager = ZUNDRA_KIT::GameManager::instance.get();
+    if (auto* sdk = QZSDK_::QZSDKController::instance.get(); sdk && sdk->GetStatsIssueExpVariant() > 1) {
+        platform::vendors::CrashReporterStandIn::Shared().Log(
+            VerdoCache::Pid() + " - " + (manager ? manager->MATCHID : "") + " - " + mode + " -match_start- " +
+            engine::DateTime::Now().Format("dddd, dd MMMM yyyy HH:mm:ss") + " - " + engine::Debug::StackTrace());
+    }
+    if (auto* stats = QZ::StatsController::GetInstance()) {
+        stats->Count("gameplay", leadNo, "match_start", manager ? manager->TrumpType : "",
+                     manager ? manager->FullCardSet : "", manager ? std::to_string(manager->HighestBid) : "0",
+                     manager ? manager->MATCHID : "", false);
+    }
+}
+
 void Achieve(LOBBY::AllAchievementPropertyIDs id) {
     if (auto* achievements = LOBBY::AchievementManager::instance.get()) achievements->IncreamentProperty(id);
 }
 
 bool AchievementsReady() {
     auto* achievements = LOBBY::AchievementManager::instance.get();
-    return !achievements || achievements->IsAchievementManagerReady;
+    return achievements && achievements->IsAchievementManagerReady;
 }
 
 void LastFiveGameStarted() { Profile::LastFiveMatchData::Get().GameStarted(); }

@@ -1,7 +1,7 @@
 #pragma once
 // The offline table's reports and app services: analytics events and crash keys through the features hub,
-// achievement events, the last-five match record, the ad facade, sounds, vibration and toasts. Each is skipped
-// while its service is absent.
+// telemetry rows, profile counters and crash-log lines, achievement events, the last-five match record, the ad
+// facade, sounds, vibration and toasts. Each is skipped while its service is absent.
 
 #include <functional>
 #include <string>
@@ -20,8 +20,16 @@ using EventParams = std::vector<std::pair<std::string, std::string>>;
 
 void LogAnalytics(const std::string& name, const EventParams& params);
 void SetCrashKey(const std::string& key, const std::string& value);
+/// A telemetry row (counter, count, kingdom, "", class, "", genus); nothing without a stats recorder.
+void CountStats(const std::string& counter, int count, const std::string& kingdom, const std::string& statsClass,
+                const std::string& genus);
+/// Adds `value` to the SDK controller's data counter `key`.
+void UpdateDataCounter(const std::string& key, int value);
+/// The first trick of a deal of the mode `mode`: the crash log's "-match_start-" line while the SDK's stats
+/// variant is above 1, and the "match_start" row with the deal's number `leadNo`.
+void ReportMatchStart(const std::string& mode, int leadNo);
 void Achieve(LOBBY::AllAchievementPropertyIDs id);
-/// True while no achievements manager exists, so a deal never waits for a missing one.
+/// True once the achievements manager reports itself ready; false while there is none.
 bool AchievementsReady();
 void LastFiveGameStarted();
 void LastFiveGameEnd(bool win);

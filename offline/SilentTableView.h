@@ -25,6 +25,7 @@ public:
     void SetTrumpGlow(bool) override {}
     void SetNewCommonPanel(const std::string&) override {}
     void SetChallengerNameOffline(const std::string&) override {}
+    void ChallengerPlayerName(const std::string&, int, bool) override {}
     void SetGlowInAvatar(int, bool) override {}
     void ShowDRSS_panel(const std::string&, const std::string&, const std::string&, Action closed, bool) override {
         Run(closed);
@@ -37,12 +38,15 @@ public:
     void ShowAvatarLoad(int) override {}
     void HideAvatarLoad(int) override {}
     void ShowMarriageIcon(int) override {}
+    void HideAllMarriageIcons() override {}
     void ShowMarriagePanel(const std::string&, const std::string&, Action closed) override { Run(closed); }
     void SetLastHandButton(bool) override {}
     void SetLastHandPanel(const std::array<ZUNDRA_KIT::CardRef, 4>&) override {}
     void ShowEmotion(int, const std::string&, bool) override {}
     void SetGameScoreUI(const std::string&, int, bool) override {}
     void ShowScoreKeeper(bool) override {}
+    void SetStateInTopDownTeam(const std::string&, bool) override {}
+    void SetStateInLeftRightTeam(const std::string&, bool) override {}
     void SetTopDownTeamPointInUI(int, bool, bool, bool) override {}
     void SetLeftRightTeamPointInUI(int, bool, bool, bool) override {}
     void ShowScoreBoard(int, int, int) override {}

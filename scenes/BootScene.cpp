@@ -13,14 +13,14 @@
 #include "app/ui/AudioClipHolders.h"
 #include "app/ui/AudioManager.h"
 #include "app/ui/BasicAudioManager.h"
-#include "app/ui/ButtonSound.h"
 #include "app/ui/CommonPopup.h"
 #include "app/ui/CustomLogo.h"
+#include "app/ui/Palette.h"
 #include "app/ui/SafeAreaPanel.h"
 #include "app/ui/ScreenSleepControl.h"
 #include "app/ui/ToastNotification.h"
-#include "app/ui/UiBuild.h"
 #include "app/ui/ToastUI.h"
+#include "app/ui/UiBuild.h"
 #include "app/ui/VibrationSystem.h"
 #include "engine/audio/ClipBook.h"
 #include "engine/core/GameObject.h"
@@ -41,15 +41,10 @@ using engine::Color;
 using engine::GameObject;
 using engine::Vector2;
 
-constexpr Color kInk{0.07f, 0.09f, 0.13f, 1};
-constexpr Color kPaper{0.97f, 0.95f, 0.90f, 1};
-constexpr Color kGold{0.85f, 0.69f, 0.22f, 1};
-constexpr Color kGreen{0.16f, 0.55f, 0.33f, 1};
-constexpr Color kRed{0.72f, 0.20f, 0.18f, 1};
-constexpr Color kDim{0, 0, 0, 0.6f};
-
+using namespace Korvel::Palette;
 using Korvel::UiBuild::Box;
 using Korvel::UiBuild::Label;
+using Korvel::UiBuild::MakeButton;
 using Korvel::UiBuild::Paint;
 using Korvel::UiBuild::Stretch;
 
@@ -58,17 +53,6 @@ GameObject* Canvas(const std::string& name, int sortingOrder, bool raycaster) {
     go->AddComponent<engine::Canvas>()->sortingOrder = sortingOrder;
     if (raycaster) go->AddComponent<engine::GraphicRaycaster>();
     return go;
-}
-
-// A button with a label and the click sound.
-engine::Button* MakeButton(const std::string& name, GameObject* parent, Vector2 size, Vector2 at, Color color,
-                           const std::string& text) {
-    GameObject* go = Box(name, parent, size, at);
-    Paint(go, color, "ui/pill");
-    auto* button = go->AddComponent<engine::Button>();
-    go->AddComponent<Korvel::ButtonSound>();
-    Label(Stretch("Text", go), text, 52, engine::Color::white(), engine::FontStyle::Bold);
-    return button;
 }
 
 Korvel::CustomAudioClip Clip(const std::string& name, float volume = 1) {
@@ -191,22 +175,26 @@ void BuildConfirmationPanel() {
 
     GameObject* content = Stretch("ContentHolder", canvas);
     panel->ContentHolder = content;
-    panel->bgImage = Paint(Stretch("Dim", content), kDim);
+    panel->bgImage = Paint(Stretch("Dim", content), kShade);
 
     GameObject* window = Box("Window", content, {900, 400});
     window->transform()->SetLocalScale({0, 0, 0});
     panel->window = window->transform();
     panel->bgWindow = Paint(window, kPaper, "ui/round");
-    GameObject* heading = Box("Heading", window, {820, 70}, {0, -40});
+    // Kept clear of the window's rounded corners: the heading, the message under it and the buttons on the
+    // bottom edge, with room between them for a message of three lines.
+    GameObject* heading = Box("Heading", window, {760, 60}, {0, -62});
     heading->transform()->SetAnchors({0.5f, 1}, {0.5f, 1});
-    panel->HeadingText = Label(heading, "CONFIRM", 48, kInk, engine::FontStyle::Bold);
-    panel->MessageText = Label(Box("Message", window, {820, 120}, {0, 30}), "", 54, kInk);
+    panel->HeadingText = Label(heading, "CONFIRM", 46, kInk, engine::FontStyle::Bold);
+    GameObject* message = Box("Message", window, {800, 160}, {0, -180});
+    message->transform()->SetAnchors({0.5f, 1}, {0.5f, 1});
+    panel->MessageText = Label(message, "", 42, kInk);
 
-    GameObject* yes = MakeButton("Yes", window, {340, 110}, {-190, 0}, kGreen, "Yes")->gameObject();
-    GameObject* no = MakeButton("No", window, {340, 110}, {190, 0}, kRed, "No")->gameObject();
+    GameObject* yes = MakeButton("Yes", window, {330, 100}, {-185, 0}, kGreen, "Yes", {}, 52)->gameObject();
+    GameObject* no = MakeButton("No", window, {330, 100}, {185, 0}, kRed, "No", {}, 52)->gameObject();
     for (GameObject* button : {yes, no}) {
         button->transform()->SetAnchors({0.5f, 0}, {0.5f, 0});
-        button->transform()->SetAnchoredPosition({button->transform()->anchoredPosition().x, 85});
+        button->transform()->SetAnchoredPosition({button->transform()->anchoredPosition().x, 78});
     }
     panel->positiveBtn = yes->GetComponent<engine::Button>();
     panel->negativeBtn = no->GetComponent<engine::Button>();
@@ -236,7 +224,7 @@ void BuildCommonPopup() {
     popup->m_GraphicsRayCaster = raycaster;
 
     GameObject* outside = Stretch("Outside", canvas);
-    Paint(outside, kDim);
+    Paint(outside, kShade);
     popup->m_EventTrigger = outside->AddComponent<engine::EventTrigger>();
 
     GameObject* window = Box("Window", canvas, {900, 640});
@@ -245,7 +233,7 @@ void BuildCommonPopup() {
     Paint(window, kPaper, "ui/round");
     popup->m_Title = Label(Box("Title", window, {820, 90}, {0, 230}), "", 56, kInk, engine::FontStyle::Bold);
     popup->m_Message = Label(Box("Message", window, {820, 260}, {0, 40}), "", 44, kInk);
-    popup->m_PrimaryButton = MakeButton("Button", window, {420, 120}, {0, -220}, kGreen, "OK");
+    popup->m_PrimaryButton = MakeButton("Button", window, {420, 120}, {0, -220}, kGreen, "OK", {}, 52);
     popup->m_ButtonText = popup->m_PrimaryButton->label();
 }
 

@@ -1,6 +1,7 @@
 #include "scenes/BootServices.h"
 
-#include <memory>
+#include <optional>
+#include <string>
 
 #include "ads/features/AnalyticsManager.h"
 #include "ads/features/CrossPromotionManager.h"
@@ -10,8 +11,10 @@
 #include "ads/networks/AdManager.h"
 #include "ads/networks/AdmobAdManager.h"
 #include "ads/networks/IronSourceAdManager.h"
+#include "app/chat/ChatTelemetry.h"
 #include "cardgame/rules/KorvelGameData.h"
 #include "engine/core/GameObject.h"
+#include "offline/OfflineSession.h"
 #include "sdk/game/QZSDKController.h"
 #include "telemetry/notifications/LocalNotificationController.h"
 
@@ -34,8 +37,16 @@ void BuildBootServices() {
     networks->AddComponent<StandaloneFeatures::AdmobAdManager>();
     networks->AddComponent<StandaloneFeatures::IronSourceAdManager>();
 
-    // The reminder scheduler reads the saved classic match into the game's own record.
-    QZ::LocalNotificationController::classicGameDataFactory = [] { return std::make_shared<Korvel::KorvelGameData>(); };
+    // The emote events carry the id of the match the lobby handed the table.
+    Korvel::ChatTelemetry::currentGameId = [] { return Korvel::OfflineSession::CurrentGameID; };
+
+    // The reminder scheduler reads the saved classic match's id through the game's own record.
+    QZ::LocalNotificationController::classicGameIdReader = [](const std::string& text) -> std::optional<std::string> {
+        Korvel::KorvelGameData state;
+        std::string error;
+        if (!state.Deserialize(text, error)) return std::nullopt;
+        return state.GameId();
+    };
     GameObject::Create("LocalNotificationController")->AddComponent<QZ::LocalNotificationController>();
 }
 

@@ -4,8 +4,8 @@
 
 #include "app/table/AvatarUI.h"
 #include "app/table/ProfileLoader.h"
-#include "app/table/TableLayout.h"
 #include "app/ui/ButtonSound.h"
+#include "app/ui/Palette.h"
 #include "app/ui/UiBuild.h"
 #include "engine/core/Transform.h"
 #include "engine/ui/Button.h"
@@ -27,27 +27,30 @@ namespace {
 using engine::Color;
 using engine::GameObject;
 using engine::Vector2;
-using Korvel::TableLayout::Box;
-using Korvel::TableLayout::Label;
-using Korvel::TableLayout::Paint;
-using Korvel::TableLayout::Stretch;
+using Korvel::Palette::kGold;
+using Korvel::Palette::kLiveRed;
+using Korvel::Palette::kPaper;
+using Korvel::UiBuild::Box;
+using Korvel::UiBuild::Label;
+using Korvel::UiBuild::MakeButton;
+using Korvel::UiBuild::Paint;
+using Korvel::UiBuild::Stretch;
+using Korvel::UiBuild::TextAt;
 using RIZUVO::LiveMatchData;
 using RIZUVO::MatchInfo;
 using RIZUVO::NumberOfPlayers;
 
-constexpr Color kInk{0.05f, 0.07f, 0.12f, 1};
+constexpr Color kBar{0.05f, 0.07f, 0.12f, 1};
 constexpr Color kCard{0.11f, 0.14f, 0.24f, 0.96f};
 constexpr Color kCardEdge{0.30f, 0.36f, 0.58f, 1};
-constexpr Color kPaper{0.97f, 0.95f, 0.90f, 1};
 constexpr Color kMuted{0.70f, 0.74f, 0.86f, 1};
-constexpr Color kLiveRed{0.86f, 0.16f, 0.20f, 1};
 constexpr float kCardAvatar = 110;  // disc diameter of a card's avatar
 
 engine::Text* Text(const std::string& name, GameObject* parent, Vector2 size, Vector2 at, const std::string& text,
                    float fontSize, Color color, bool bold = false,
                    engine::TextAnchor align = engine::TextAnchor::MiddleCenter) {
-    engine::Text* label = Label(Box(name, parent, size, at), text, fontSize, color,
-                                bold ? engine::FontStyle::Bold : engine::FontStyle::Normal);
+    engine::Text* label = TextAt(name, parent, size, at, text, fontSize, color,
+                                 bold ? engine::FontStyle::Bold : engine::FontStyle::Normal);
     label->alignment = align;
     return label;
 }
@@ -60,7 +63,7 @@ GameObject* Canvas(const std::string& name, int order) {
 }
 
 engine::Text* ScoreLabel(GameObject* parent, Vector2 at, Vector2 size, float fontSize) {
-    engine::Text* label = Text("Score", parent, size, at, "", fontSize, Korvel::TableLayout::kGold, true);
+    engine::Text* label = Text("Score", parent, size, at, "", fontSize, kGold, true);
     label->gameObject()->SetTag(MatchInfo::SCORE_TAG);
     return label;
 }
@@ -202,9 +205,8 @@ void BuildLiveLobbyScene(engine::Scene&) {
     Korvel::ProfileLoader::Build(canvas->transform());
 
     GameObject* top = Box("TopBar", canvas, {1080, 160}, {0, 880});
-    Paint(top, kInk)->raycastTarget = false;
-    engine::Button* back = Korvel::TableLayout::MakeButton("BackButton", top->transform(), {120, 120}, {-450, -5},
-                                                          Color{1, 1, 1, 0.12f}, "");
+    Paint(top, kBar)->raycastTarget = false;
+    engine::Button* back = MakeButton("BackButton", top, {120, 120}, {-450, -5}, Color{1, 1, 1, 0.12f}, "");
     Paint(Box("Icon", back->gameObject(), {64, 64}), kPaper, "icon/back")->raycastTarget = false;
     engine::Handle<RIZUVO::TvLobbyLoader> loader(lobby);
     back->onClick.AddListener([loader] {

@@ -8,6 +8,7 @@
 #include "app/shell/ConfirmationPanel.h"
 #include "app/shell/SceneLoader.h"
 #include "app/ui/ButtonSound.h"
+#include "app/ui/CardTableServices.h"
 #include "cardgame/kit/CardBuilder.h"
 #include "cardgame/kit/CardPool.h"
 #include "cardgame/kit/GameManager.h"
@@ -24,6 +25,7 @@
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/GraphicRaycaster.h"
 #include "engine/ui/Image.h"
+#include "app/ui/Palette.h"
 #include "app/ui/UiBuild.h"
 #include "engine/ui/Text.h"
 #include "offline/KorvelCallSystem.h"
@@ -34,6 +36,7 @@
 #include "offline/table/LuckyRoundInfoPanel.h"
 #include "offline/table/SeventhCardPanel.h"
 #include "offline/table/ShuffleAnimation.h"
+#include "app/chat/KVEmojiPanel.h"
 #include "app/table/AvatarUI.h"
 #include "app/table/KVFinalScoreBoard.h"
 #include "app/table/KorvelDRSS.h"
@@ -42,7 +45,6 @@
 #include "app/table/KorvelNewCommonPanel.h"
 #include "app/table/KorvelTeamScoreView.h"
 #include "app/table/SeventhAnnouncement.h"
-#include "app/table/TableLayout.h"
 #include "platform/device/LaunchIntent.h"
 
 namespace scenes {
@@ -54,6 +56,7 @@ using engine::GameObject;
 using engine::Vector2;
 using Korvel::KorvelUIManager;
 using namespace table;
+using namespace Korvel::UiBuild;
 
 Korvel::GameMode ModeFromIntent() {
     const auto extra = platform::LaunchIntent::Current().GetStringExtra(kModeExtra);
@@ -68,29 +71,29 @@ Korvel::GameMode ModeFromIntent() {
 
 ZUNDRA_KIT::CardPool* MakeHand(GameObject* table, GameObject* playedParent, int seat) {
     const SeatPlace& place = kSeats[seat];
-    GameObject* root = Layout::Rect("Hand" + std::to_string(seat), table, {1080, 400}, place.hand);
+    GameObject* root = Box("Hand" + std::to_string(seat), table, {1080, 400}, place.hand);
     root->transform()->SetLocalRotation(place.rotation);
     auto* pool = root->AddComponent<ZUNDRA_KIT::CardPool>();
     pool->poolStyle = place.fan ? ZUNDRA_KIT::PoolStyle::ROUNDED : ZUNDRA_KIT::PoolStyle::STRAIGHT;
     pool->CardSpacing = place.fan ? 125 : 45;
     pool->CardScaling = place.fan ? engine::Vector3{1.15f, 1.15f, 1} : engine::Vector3{0.55f, 0.55f, 1};
     pool->CardPlayedScaling = {0.8f, 0.8f, 1};
-    pool->pivot = Layout::Rect("Pivot", root, {20, 20}, {0, -50})->transform();
-    pool->dealingPivot = Layout::Rect("DealPoint", root, {20, 20}, {0, 150})->transform();
-    pool->tailPosition = Layout::Rect("Tail", root, {20, 20}, {100, 0})->transform();
+    pool->pivot = Box("Pivot", root, {20, 20}, {0, -50})->transform();
+    pool->dealingPivot = Box("DealPoint", root, {20, 20}, {0, 150})->transform();
+    pool->tailPosition = Box("Tail", root, {20, 20}, {100, 0})->transform();
     pool->pRect = root->transform();
-    pool->beforePlayParent = Layout::Rect("Cards", root, {1080, 400})->transform();
+    pool->beforePlayParent = Box("Cards", root, {1080, 400})->transform();
     pool->afterPlayParent = playedParent->transform();
-    pool->target = Layout::Rect("Target" + std::to_string(seat), playedParent, {20, 20}, place.played)->transform();
+    pool->target = Box("Target" + std::to_string(seat), playedParent, {20, 20}, place.played)->transform();
     return pool;
 }
 
 // A full-screen shade with a window in its middle; inactive.
 GameObject* Panel(const std::string& name, GameObject* overlay, Vector2 size, GameObject** window) {
-    GameObject* panel = Layout::Full(name, overlay);
-    Layout::Fill(panel, kShade, "");
-    *window = Layout::Rect("Window", panel, size);
-    Layout::Fill(*window, kPaper);
+    GameObject* panel = Stretch(name, overlay);
+    Paint(panel, kShade);
+    *window = Box("Window", panel, size);
+    Paint(*window, kPaper, "ui/round");
     panel->SetActive(false);
     return panel;
 }
@@ -102,9 +105,9 @@ Korvel::KVBidPanelNew* MakeBidPanel(GameObject* overlay, AnimAvater::AnimAvatarR
     auto* panel = root->AddComponent<Korvel::KVBidPanelNew>();
     panel->window = window->transform();
     window->transform()->SetLocalScale({0, 0, 0});
-    GameObject* first = Layout::Rect("TitleBarFirst", window, {900, 120}, {0, 360});
-    Layout::Write(first, "MAKE YOUR BID", 56, kInk, true);
-    GameObject* second = Layout::Rect("TitleBarSecond", window, {900, 120}, {0, 360});
+    GameObject* first = Box("TitleBarFirst", window, {900, 120}, {0, 360});
+    Label(first, "MAKE YOUR BID", 56, kInk, engine::FontStyle::Bold);
+    GameObject* second = Box("TitleBarSecond", window, {900, 120}, {0, 360});
     // The top bidder's avatar at the bar's left, its name plate stretched into a line beside it.
     Korvel::AvatarUI* holder = Korvel::AvatarUI::Build(second->transform(), characters, 96, "HighestBidderAvatar");
     holder->transform()->SetAnchoredPosition({-390, 0});
@@ -119,9 +122,9 @@ Korvel::KVBidPanelNew* MakeBidPanel(GameObject* overlay, AnimAvater::AnimAvatarR
     for (int i = 0; i < 13; ++i) {
         const Vector2 at{-340.0f + 170.0f * static_cast<float>(i % 5), 200.0f - 150.0f * static_cast<float>(i / 5)};
         panel->AllBidButtons.push_back(
-            Layout::Press("Bid" + std::to_string(16 + i), window, {150, 120}, at, kGreen, std::to_string(16 + i), {}, 52));
+            MakeButton("Bid" + std::to_string(16 + i), window, {150, 120}, at, kGreen, std::to_string(16 + i), {}, 52));
     }
-    panel->PassBidButton = Layout::Press("Pass", window, {400, 120}, {0, -320}, kRed, "PASS", {}, 52);
+    panel->PassBidButton = MakeButton("Pass", window, {400, 120}, {0, -320}, kRed, "PASS", {}, 52);
     return panel;
 }
 
@@ -129,16 +132,17 @@ void MakeTrumpPanel(GameObject* overlay, KorvelUIManager* ui) {
     GameObject* window = nullptr;
     GameObject* root = Panel("TrumpPanel", overlay, {980, 700}, &window);
     ui->TrumpPanel = root->AddComponent<Korvel::TrumpPanelAnimController>();
-    Layout::TextAt("Title", window, {900, 100}, {0, 260}, "CHOOSE TRUMP", 56, kInk, true);
+    TextAt("Title", window, {900, 100}, {0, 260}, "CHOOSE TRUMP", 56, kInk, engine::FontStyle::Bold);
     const char* names[] = {"CLUB", "DIAMOND", "HEART", "SPADE"};
     const char* sprites[] = {"suit/C", "suit/D", "suit/H", "suit/S"};
     for (int n = 0; n < 4; ++n) {
         const Vector2 at{-330.0f + 220.0f * static_cast<float>(n), 60};
-        engine::Button* button = Layout::Press(names[n], window, {190, 220}, at, kPaper, "", [ui, n] { ui->OnTrumpChoice(n); });
+        engine::Button* button =
+            MakeButton(names[n], window, {190, 220}, at, kPaper, "", [ui, n] { ui->OnTrumpChoice(n); }, 44);
         button->GetComponent<engine::Image>()->sprite = sprites[n];
-        Layout::TextAt("Name", button->gameObject(), {200, 50}, {0, -140}, names[n], 32, kInk, true);
+        TextAt("Name", button->gameObject(), {200, 50}, {0, -140}, names[n], 32, kInk, engine::FontStyle::Bold);
     }
-    Layout::Press("SEVENTH", window, {520, 120}, {0, -220}, kGold, "SEVENTH CARD", [ui] { ui->OnTrumpChoice(4); });
+    MakeButton("SEVENTH", window, {520, 120}, {0, -220}, kGold, "SEVENTH CARD", [ui] { ui->OnTrumpChoice(4); }, 44);
 }
 
 // The challenge prompt, the deal-event banner with its shields, the pair and seventh-card announcements.
@@ -175,10 +179,10 @@ Korvel::RulesPanel* MakeRulesCard(GameObject* overlay, const std::string& name, 
     auto* card = root->AddComponent<Korvel::RulesPanel>();
     card->window = window->transform();
     window->transform()->SetLocalScale({0, 0, 0});
-    Layout::TextAt("Title", window, {860, 110}, {0, 400}, title, 60, kInk, true);
-    engine::Text* label = Layout::TextAt("Text", window, {840, 620}, {0, 20}, text, 38, kInk);
+    TextAt("Title", window, {860, 110}, {0, 400}, title, 60, kInk, engine::FontStyle::Bold);
+    engine::Text* label = TextAt("Text", window, {840, 620}, {0, 20}, text, 38, kInk);
     if (body) *body = label;
-    Layout::Press("Close", window, {420, 120}, {0, -390}, kGreen, button, std::move(close));
+    MakeButton("Close", window, {420, 120}, {0, -390}, kGreen, button, std::move(close), 44);
     return card;
 }
 
@@ -199,53 +203,57 @@ void MakeRulesCards(GameObject* overlay, KorvelUIManager* ui) {
 }
 
 void MakeTableWidgets(GameObject* table, KorvelUIManager* ui) {
-    ui->GameModeName = Layout::TextAt("ModeName", table, {700, 80}, {0, 900}, "", 32, kGold, true);
+    ui->GameModeName = TextAt("ModeName", table, {700, 80}, {0, 900}, "", 32, kGold, engine::FontStyle::Bold);
     // The mode's badge under the title, the same pictures as the final board's.
     ui->GameModeSprites = {"badge/gold", "badge/silver", "badge/bronze", "star"};
-    ui->GameModeImages.push_back(Layout::Fill(Layout::Rect("ModeImage", table, {56, 56}, {0, 842}), kWhite, ""));
+    ui->GameModeImages.push_back(Paint(Box("ModeImage", table, {56, 56}, {0, 842}), kWhite));
     ui->GameModeImages.back()->raycastTarget = false;
-    Layout::Press("Exit", table, {170, 80}, {-440, 900}, kRed, "EXIT", [ui] { ui->ShowExitWindow(); }, 34);
-    Layout::Press("Restart", table, {170, 80}, {440, 900}, kShade, "RESTART", [ui] { ui->ShowRetryWindow(); }, 30);
-    Layout::Press("Rules", table, {170, 80}, {440, 800}, kShade, "RULES", [ui] { ui->ShowAppropriateRules(); }, 34);
+    MakeButton("Exit", table, {170, 80}, {-440, 900}, kRed, "EXIT", [ui] { ui->ShowExitWindow(); }, 34);
+    MakeButton("Restart", table, {170, 80}, {440, 900}, kShade, "RESTART", [ui] { ui->ShowRetryWindow(); }, 30);
+    MakeButton("Rules", table, {170, 80}, {440, 800}, kShade, "RULES", [ui] { ui->ShowAppropriateRules(); }, 34);
 
     // The two teams' match-point markers under the title, ours on the left.
-    GameObject* us = Layout::Rect("TeamUs", table, {190, 250}, {-420, 740});
-    Layout::TextAt("Label", us, {190, 40}, {0, 105}, "US", 30, kPaper, true);
+    GameObject* us = Box("TeamUs", table, {190, 250}, {-420, 740});
+    TextAt("Label", us, {190, 40}, {0, 105}, "US", 30, kPaper, engine::FontStyle::Bold);
     ui->TopDownTeamScoreView = Korvel::KorvelTeamScoreView::Build(us->transform(), true, "TopDownTeamScoreView");
-    GameObject* them = Layout::Rect("TeamThem", table, {190, 250}, {-220, 740});
-    Layout::TextAt("Label", them, {190, 40}, {0, 105}, "THEM", 30, kPaper, true);
+    GameObject* them = Box("TeamThem", table, {190, 250}, {-220, 740});
+    TextAt("Label", them, {190, 40}, {0, 105}, "THEM", 30, kPaper, engine::FontStyle::Bold);
     ui->LeftRightTeamScoreView = Korvel::KorvelTeamScoreView::Build(them->transform(), false, "LeftRightTeamScoreView");
 
-    ui->ExtraMsg = Layout::TextAt("ExtraMsg", table, {300, 60}, {-320, 600}, "", 40, kGold, true);
+    ui->ExtraMsg = TextAt("ExtraMsg", table, {300, 60}, {-320, 600}, "", 40, kGold, engine::FontStyle::Bold);
     ui->ExtraMsg->gameObject()->SetActive(false);
 
-    GameObject* keeper = Layout::Rect("ScoreKeeper", table, {400, 200}, {170, 760});
-    Layout::Fill(keeper, kShade);
+    GameObject* keeper = Box("ScoreKeeper", table, {400, 200}, {170, 760});
+    Paint(keeper, kShade, "ui/round");
     for (int line = 0; line < 4; ++line)
         ui->gameScoreList.push_back(
-            Layout::TextAt("Line" + std::to_string(line), keeper, {380, 44}, {0, 70.0f - 46.0f * line}, "___", 30, kPaper));
+            TextAt("Line" + std::to_string(line), keeper, {380, 44}, {0, 70.0f - 46.0f * line}, "___", 30, kPaper));
     ui->GameScoreKeeper = keeper;
 
     // The glow sits under the trump slot, hidden until the trump is revealed.
-    GameObject* glow = Layout::Rect("TrumpGlow", table, {220, 280}, {-380, 400});
-    Layout::Fill(glow, kGold, "ui/glow")->raycastTarget = false;
+    GameObject* glow = Box("TrumpGlow", table, {220, 280}, {-380, 400});
+    Paint(glow, kGold, "ui/glow")->raycastTarget = false;
     glow->AddComponent<engine::CanvasGroup>()->SetAlpha(0);
-    ui->TrumpGlow = Korvel::TableLayout::AddInOutAnimator(glow, 0.35f, "", "");
-    GameObject* slot = Layout::Rect("TrumpSlot", table, {130, 180}, {-380, 400});
-    ui->TrumpSlotImage = Layout::Fill(slot, kWhite, "back/0");
-    ui->TrumpSlotText = Layout::TextAt("Suit", slot, {200, 40}, {0, -115}, "", 28, kPaper, true);
+    ui->TrumpGlow = AddInOutAnimator(glow, 0.35f, "", "");
+    GameObject* slot = Box("TrumpSlot", table, {130, 180}, {-380, 400});
+    ui->TrumpSlotImage = Paint(slot, kWhite, "back/0");
+    ui->TrumpSlotText = TextAt("Suit", slot, {200, 40}, {0, -115}, "", 28, kPaper, engine::FontStyle::Bold);
     ui->TrumpSlot = slot;
     slot->SetActive(false);
-    ui->eyeButton = Layout::Press("Eye", table, {150, 70}, {-220, 400}, kShade, "PEEK", {}, 30);
+    ui->eyeButton = MakeButton("Eye", table, {150, 70}, {-220, 400}, kShade, "PEEK", {}, 30);
     ui->eyeButton->gameObject()->SetActive(false);
-    ui->LastHandButton = Layout::Press("LastHand", table, {170, 80}, {440, 700}, kShade, "LAST", [ui] { ui->OnLastHand(); }, 34);
+    ui->LastHandButton =
+        MakeButton("LastHand", table, {170, 80}, {440, 700}, kShade, "LAST", [ui] { ui->OnLastHand(); }, 34);
     ui->LastHandButton->gameObject()->SetActive(false);
 
-    ui->TurnIndicator = Layout::TextAt("TurnIndicator", table, {500, 70}, {0, -380}, "YOUR TURN", 46, kGold, true)->gameObject();
+    // Between the played cards and the player's avatar, clear of the avatar's bid badge.
+    ui->TurnIndicator =
+        TextAt("TurnIndicator", table, {500, 70}, {0, -260}, "YOUR TURN", 46, kGold, engine::FontStyle::Bold)
+            ->gameObject();
     ui->TurnIndicator->SetActive(false);
-    ui->TrumpButton = Layout::Press("TrumpButton", table, {260, 90}, {380, -400}, kGold, "ASK TRUMP", {}, 36);
+    ui->TrumpButton = MakeButton("TrumpButton", table, {260, 90}, {380, -400}, kGold, "ASK TRUMP", {}, 36);
     ui->TrumpButton->gameObject()->SetActive(false);
-    ui->SkipButton = Layout::Press("Skip", table, {220, 90}, {-380, -330}, kGreen, "SKIP", [ui] { ui->OnSkip(); }, 40);
+    ui->SkipButton = MakeButton("Skip", table, {220, 90}, {-380, -330}, kGreen, "SKIP", [ui] { ui->OnSkip(); }, 40);
     ui->SkipButton->gameObject()->SetActive(false);
 }
 
@@ -263,8 +271,8 @@ void BuildOfflineTableScene(engine::Scene&) {
 
     // The table and its hands.
     GameObject* table = MakeCanvas("KorvelTable", 0);
-    Layout::Fill(Layout::Full("Background", table), kWhite, "bg/3")->raycastTarget = false;
-    GameObject* played = Layout::Rect("PlayedCards", table, {100, 100}, {0, 60});
+    Paint(Stretch("Background", table), kWhite, "bg/3")->raycastTarget = false;
+    GameObject* played = Box("PlayedCards", table, {100, 100}, {0, 60});
 
     auto* root = GameObject::Create("Game", table);
     auto* manager = root->AddComponent<ZUNDRA_KIT::GameManager>();
@@ -282,6 +290,7 @@ void BuildOfflineTableScene(engine::Scene&) {
     controller->resumeGame = true;
     controller->gameDataController = root->AddComponent<Korvel::KorvelGameDataController>();
     auto* seats = GameObject::Create("Seats", root)->AddComponent<Korvel::KorvelPlayerPool>();
+    ZUNDRA_KIT::ICardTableServices::Install(&Korvel::CardTableServices::Shared());
     GameObject::Create("Cards", table)->AddComponent<ZUNDRA_KIT::CardBuilder>();
     engine::Handle<ZUNDRA_KIT::CardPoolBase>* hands[] = {&seats->KVcardPool_0, &seats->KVcardPool_1,
                                                           &seats->KVcardPool_2, &seats->KVcardPool_3};
@@ -316,6 +325,10 @@ void BuildOfflineTableScene(engine::Scene&) {
     MakeRulesCards(overlay, ui);
     BuildTableChat(parts);
     BuildTableSettings(parts);
+    // The emote button and its panel are part of the table: every panel and window covers them.
+    if (ui->EmojiPanel) ui->EmojiPanel->transform()->SetAsFirstSibling();
+    // The challenge prompt's ring passes for the player when it runs out: nothing of the table may hide it.
+    if (ui->NewCommonPanel) ui->NewCommonPanel->transform()->SetAsLastSibling();
     BuildTableViewer(parts);
     game->uiManager = ui;
     controller->uiManager = ui;

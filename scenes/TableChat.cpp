@@ -11,6 +11,8 @@
 #include "app/chat/KVEmojiPanel.h"
 #include "app/chat/KVEmoteWithSound.h"
 #include "app/chat/KorvelParticalController.h"
+#include "app/ui/Palette.h"
+#include "app/ui/UiBuild.h"
 #include "app/util/ShakeController.h"
 #include "cardgame/kit/CardPool.h"
 #include "engine/anim/ParticleEmitter.h"
@@ -24,6 +26,7 @@
 namespace scenes {
 
 using namespace table;
+using namespace Korvel::UiBuild;
 using CHAT_SYSTEM::EmotionIDs;
 using engine::ParticleEmitter;
 
@@ -56,10 +59,11 @@ constexpr Vector2 kBubbleAt[] = {{250, -30}, {-250, 0}, {260, 100}, {250, 0}};
 constexpr Vector2 kEmojiButtonAt{440, -560};
 constexpr Vector2 kPanelAt{170, -90};
 constexpr Vector2 kPanelSize{640, 780};
+constexpr Vector2 kListSize{600, 560};
 constexpr Color kBubble{0.98f, 0.97f, 0.93f, 1};
 
 engine::Image* Picture(GameObject* go, Color color, const std::string& sprite) {
-    engine::Image* image = Layout::Fill(go, color, sprite);
+    engine::Image* image = Paint(go, color, sprite);
     image->raycastTarget = false;
     return image;
 }
@@ -68,10 +72,10 @@ engine::Image* Picture(GameObject* go, Color color, const std::string& sprite) {
 // points back to the seat's avatar (`tailRight` for a bubble left of its avatar).
 GameObject* EmotePicture(const std::string& name, GameObject* parent, const EmoteLook& look, Vector2 at, float size,
                          bool speech, bool tailRight = false) {
-    GameObject* go = Layout::Rect(name, parent, {size, size}, at);
+    GameObject* go = Box(name, parent, {size, size}, at);
     float faceY = 0;
     if (speech) {
-        GameObject* bubble = Layout::Full("Bubble", go);
+        GameObject* bubble = Stretch("Bubble", go);
         Picture(bubble, kBubble, "icon/chat");  // its tail at the bottom left
         if (tailRight) bubble->transform()->SetLocalScale({-1, 1, 1});
         faceY = size * 0.12f;
@@ -79,23 +83,23 @@ GameObject* EmotePicture(const std::string& name, GameObject* parent, const Emot
         Picture(go, kBubble, "ui/circle");
     }
     const float face = size * (speech ? 0.6f : 0.82f);
-    Picture(Layout::Rect("Face", go, {face, face}, {0, faceY}), kWhite, std::string(kEmoteCharacter) + look.face);
+    Picture(Box("Face", go, {face, face}, {0, faceY}), kWhite, std::string(kEmoteCharacter) + look.face);
     return go;
 }
 
 GameObject* TextBubble(const std::string& name, GameObject* parent, const TextLook& look, Vector2 at, Vector2 size) {
-    GameObject* go = Layout::Rect(name, parent, size, at);
+    GameObject* go = Box(name, parent, size, at);
     Picture(go, kBubble, "ui/pill");
-    Layout::Write(Layout::Full("Text", go), look.text, 34, kInk, true);
+    Label(Stretch("Text", go), look.text, 34, kInk, engine::FontStyle::Bold);
     return go;
 }
 
 // The seat's emote view: every emote and text, each hidden until shown.
 CHAT_SYSTEM::ChatVisual* MakeSeatEmotes(TableParts& parts, int seat) {
     GameObject* plate = parts.seatRoots[seat];
-    GameObject* root = plate ? Layout::Rect("ChatEmotes", plate, {300, 170}, kBubbleAt[seat])
-                             : Layout::Rect("ChatEmotes" + std::to_string(seat), parts.table, {300, 170},
-                                            kSeats[seat].name + kBubbleAt[seat]);
+    GameObject* root =
+        plate ? Box("ChatEmotes", plate, {300, 170}, kBubbleAt[seat])
+              : Box("ChatEmotes" + std::to_string(seat), parts.table, {300, 170}, kSeats[seat].name + kBubbleAt[seat]);
     auto* visual = root->AddComponent<CHAT_SYSTEM::ChatVisual>();
     for (const EmoteLook& look : kEmotes) {
         GameObject* go = EmotePicture(look.name, root, look, {0, 0}, 170, true, kBubbleAt[seat].x < 0);
@@ -122,8 +126,8 @@ CHAT_SYSTEM::ChatVisual* MakeSeatEmotes(TableParts& parts, int seat) {
 
 engine::Button* IconButton(const std::string& name, GameObject* parent, Vector2 at, const std::string& icon,
                            std::function<void()> onClick) {
-    engine::Button* button = Layout::Press(name, parent, {120, 120}, at, kShade, "", std::move(onClick));
-    Picture(Layout::Rect("Icon", button->gameObject(), {78, 78}), kWhite, icon);
+    engine::Button* button = MakeButton(name, parent, {120, 120}, at, kShade, "", std::move(onClick), 44);
+    Picture(Box("Icon", button->gameObject(), {78, 78}), kWhite, icon);
     return button;
 }
 
@@ -140,53 +144,55 @@ Item* PanelItem(GameObject* go, const char* name, EmotionIDs tag) {
 
 // The player's emote panel: the emote button, the sliding window with its list and shortcuts, the close button.
 Korvel::KVEmojiPanel* MakeEmotePanel(TableParts& parts) {
-    GameObject* root = Layout::Full("EmojiPanel", parts.overlay);
+    GameObject* root = Stretch("EmojiPanel", parts.overlay);
     auto* panel = root->AddComponent<Korvel::KVEmojiPanel>();
     engine::Handle<Korvel::KVEmojiPanel> self = panel;
     auto toggle = [self] {
         if (self) self->ShowPanel();
     };
 
-    GameObject* box = Layout::Rect("Panel", root, kPanelSize, kPanelAt);
+    GameObject* box = Box("Panel", root, kPanelSize, kPanelAt);
     auto* group = box->AddComponent<engine::CanvasGroup>();
     group->SetAlpha(0);
     group->blocksRaycasts = false;
     auto* slide = box->AddComponent<Korvel::EmojiSlidePanel>();
-    GameObject* window = Layout::Full("Window", box);
-    Layout::Fill(window, Color{0.09f, 0.11f, 0.19f, 0.97f});
+    GameObject* window = Stretch("Window", box);
+    Paint(window, Color{0.09f, 0.11f, 0.19f, 0.97f}, "ui/round");
     window->transform()->SetLocalScale({0, 0, 0});
     slide->window = window->transform();
     slide->canvasGroup = group;
     panel->m_Panel = box->transform();
-    Layout::TextAt("Title", window, {560, 60}, {0, 345}, "EMOTES & CHAT", 38, kGold, true);
+    TextAt("Title", window, {560, 60}, {0, 345}, "EMOTES & CHAT", 38, kGold, engine::FontStyle::Bold);
 
-    // The list: the emotes in two rows, then one text a row.
-    GameObject* view = Layout::Rect("List", window, {600, 560}, {0, -90});
-    GameObject* content = Layout::Rect("Content", view, {600, 840}, {0, -140});
+    // The list: two pages of the view's height, the emotes in two rows, then the texts one a row, so that each
+    // shortcut shows one whole page.
+    const float page = kListSize.y;
+    GameObject* view = Box("List", window, kListSize, {0, -90});
+    GameObject* content = Box("Content", view, {kListSize.x, 2 * page}, {0, -page / 2});
     auto* scroll = view->AddComponent<engine::ScrollRect>();
     scroll->content = content->transform();
     panel->m_TextEmoScroll = scroll;
     std::vector<engine::Handle<CHAT_SYSTEM::ChatElement>> items;
     for (int i = 0; i < 5; ++i) {
         const Vector2 at{-190.0f + 190.0f * static_cast<float>(i % 3) + (i >= 3 ? 95.0f : 0.0f),
-                         330.0f - 170.0f * static_cast<float>(i / 3)};
-        GameObject* go = EmotePicture(std::string("Emote_") + kEmotes[i].name, content, kEmotes[i], at, 150, false);
+                         page / 2 + 100.0f - 200.0f * static_cast<float>(i / 3)};
+        GameObject* go = EmotePicture(std::string("Emote_") + kEmotes[i].name, content, kEmotes[i], at, 160, false);
         items.push_back(PanelItem<Korvel::KVEmoteWithSound>(go, kEmotes[i].name, kEmotes[i].tag));
     }
     for (int i = 0; i < 5; ++i) {
         GameObject* go = TextBubble(std::string("Text_") + kTexts[i].text, content, kTexts[i],
-                                    {0, 70.0f - 92.0f * static_cast<float>(i)}, {540, 80});
+                                    {0, -page / 2 + 212.0f - 106.0f * static_cast<float>(i)}, {540, 88});
         items.push_back(PanelItem<Korvel::KVChatTextz>(go, kTexts[i].text, kTexts[i].tag));
     }
     panel->m_ChatElements = items;
 
     // Shortcuts to the two sections of the list; an overlay covers them while the device is offline.
-    GameObject* shortcuts = Layout::Rect("Shortcuts", window, {600, 80}, {0, 265});
+    GameObject* shortcuts = Box("Shortcuts", window, {600, 80}, {0, 265});
     const std::pair<const char*, float> kShortcuts[] = {{"EMOTES", 1.0f}, {"TEXTS", 0.0f}};
     for (int i = 0; i < 2; ++i) {
         const auto [name, position] = kShortcuts[i];
         engine::Handle<engine::ScrollRect> list = scroll;
-        Layout::Press(
+        MakeButton(
             name, shortcuts, {270, 70}, {-145.0f + 290.0f * static_cast<float>(i), 0}, kShade, name,
             [self, list, name = std::string(name), position = position] {
                 if (list) list->SetVerticalNormalizedPosition(position);
@@ -194,7 +200,7 @@ Korvel::KVEmojiPanel* MakeEmotePanel(TableParts& parts) {
             },
             32);
     }
-    engine::Button* offline = Layout::Press(
+    engine::Button* offline = MakeButton(
         "NoInternet", shortcuts, {600, 80}, {0, 0}, Color{0, 0, 0, 0.8f}, "OFFLINE",
         [self] {
             if (self) self->OnOverlayClick();
@@ -211,7 +217,7 @@ Korvel::KVEmojiPanel* MakeEmotePanel(TableParts& parts) {
 }
 
 ParticleEmitter* Effect(const std::string& name, GameObject* parent, Vector2 at, ParticleEmitter::Preset preset) {
-    auto* emitter = Layout::Rect(name, parent, {10, 10}, at)->AddComponent<ParticleEmitter>();
+    auto* emitter = Box(name, parent, {10, 10}, at)->AddComponent<ParticleEmitter>();
     emitter->UsePreset(preset);
     return emitter;
 }
@@ -254,7 +260,7 @@ void MakeEffects(TableParts& parts, GameObject* root) {
     atSlot->settings.burst = 30;
     effects->trumpCardAtTrumpBtn = atSlot;
 
-    auto* celebrations = Layout::Full("Celebrations", parts.overlay)->AddComponent<Korvel::CommonConfettiController>();
+    auto* celebrations = Stretch("Celebrations", parts.overlay)->AddComponent<Korvel::CommonConfettiController>();
     ParticleEmitter* sphere = Effect("Sphere", celebrations->gameObject(), {0, 200}, ParticleEmitter::Preset::Burst);
     sphere->settings.burst = 120;
     sphere->settings.speed = 900;
@@ -274,7 +280,7 @@ void MakeEffects(TableParts& parts, GameObject* root) {
 }  // namespace
 
 void BuildTableChat(TableParts& parts) {
-    GameObject* root = Layout::Rect("Chat", parts.table, {10, 10});
+    GameObject* root = Box("Chat", parts.table, {10, 10});
     auto* chat = root->AddComponent<CHAT_SYSTEM::ChatManager>();
     for (int seat = 0; seat < 4; ++seat) chat->ChatVisuals.push_back(MakeSeatEmotes(parts, seat));
     Korvel::KVEmojiPanel* panel = MakeEmotePanel(parts);

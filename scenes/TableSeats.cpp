@@ -7,6 +7,8 @@
 #include "app/table/AvatarAudio.h"
 #include "app/table/AvatarUI.h"
 #include "app/table/ProfileLoader.h"
+#include "app/ui/Palette.h"
+#include "app/ui/UiBuild.h"
 #include "lobby/shop/AvaterOfflineData.h"
 #include "lobby/shop/ShopOrbekServer.h"
 #include "lobby/shop/ShopSpriteRef.h"
@@ -18,6 +20,7 @@ namespace scenes {
 namespace {
 
 using namespace table;
+using namespace Korvel::UiBuild;
 using Korvel::KorvelUIManager;
 
 constexpr int kFrames = 22;
@@ -57,7 +60,7 @@ void EnsureShop(GameObject* area) {
 void BuildTableSeats(TableParts& parts) {
     GameObject* table = parts.table;
     KorvelUIManager* ui = parts.ui;
-    GameObject* area = Layout::Full("SeatArea", table);
+    GameObject* area = Stretch("SeatArea", table);
     EnsureShop(area);
     auto* characters = AnimAvater::AnimAvatarRef::Build(area->transform());
     parts.characters = characters;
@@ -73,12 +76,12 @@ void BuildTableSeats(TableParts& parts) {
     auto* profiles = Korvel::ProfileLoader::Build(loaderHolder->transform());
     profiles->AvatarPrefab = prefab->gameObject();
 
-    GameObject* bids = Layout::Full("BidTexts", table);
+    GameObject* bids = Stretch("BidTexts", table);
     ui->BidTextHolder = bids;
     const auto& seatNames = AnimAvater::AvaterOfflineData::Instance().parents;
     for (int seat = 0; seat < 4; ++seat) {
         const SeatLook& look = kLooks[seat];
-        GameObject* root = Layout::Rect(seatNames[static_cast<std::size_t>(seat)], table, {300, 300}, look.at);
+        GameObject* root = Box(seatNames[static_cast<std::size_t>(seat)], table, {300, 300}, look.at);
         parts.seatRoots[seat] = root;
         ui->AvatarPos.push_back(root);
         Korvel::UIProfileSlot slot;
@@ -87,10 +90,9 @@ void BuildTableSeats(TableParts& parts) {
         profiles->ProfileSlots.push_back(slot);
 
         const float side = look.bidSide * (Korvel::AvatarUI::kDiameter * 0.5f + 70);
-        GameObject* bidHolder =
-            Layout::Rect("Bid" + std::to_string(seat), bids, {130, 64}, {look.at.x + side, look.at.y});
-        Layout::Fill(bidHolder, kShade, "ui/pill")->raycastTarget = false;
-        ui->bidTextList.push_back(Layout::Write(Layout::Full("Text", bidHolder), "", 40, kGold, true));
+        GameObject* bidHolder = Box("Bid" + std::to_string(seat), bids, {130, 64}, {look.at.x + side, look.at.y});
+        Paint(bidHolder, kShade, "ui/pill")->raycastTarget = false;
+        ui->bidTextList.push_back(Label(Stretch("Text", bidHolder), "", 40, kGold, engine::FontStyle::Bold));
     }
     loaderHolder->SetActive(true);
 }

@@ -1,13 +1,17 @@
-// The settings of the table: the round settings button under the exit button and the settings panel over the
+// The settings of the table: the round settings button under our team's marker and the settings panel over the
 // table; its restart restarts at once, its rules open the screen controller's card for the mode.
 
 #include "app/table/BasicSettingsPanel.h"
+#include "app/ui/ButtonSound.h"
+#include "app/ui/Palette.h"
+#include "app/ui/UiBuild.h"
 #include "offline/table/KorvelUIManager.h"
 #include "scenes/OfflineTableParts.h"
 
 namespace scenes {
 
 using namespace table;
+using namespace Korvel::UiBuild;
 using Korvel::KorvelUIManager;
 
 void BuildTableSettings(TableParts& parts) {
@@ -18,9 +22,10 @@ void BuildTableSettings(TableParts& parts) {
         if (screen) screen->ShowAppropriateRules();
     };
 
-    GameObject* gear = Layout::Rect("SettingsButton", parts.table, {110, 110}, {-460, 650});
-    Layout::Fill(gear, kShade, "ui/circle");
-    Layout::Fill(Layout::Rect("Icon", gear, {70, 70}), kGold, "icon/settings")->raycastTarget = false;
+    // Under our team's marker, whose cards reach down to y 598, and above the trump slot, which ends at y 490.
+    GameObject* gear = Box("SettingsButton", parts.table, {100, 100}, {-460, 545});
+    Paint(gear, kShade, "ui/circle");
+    Paint(Box("Icon", gear, {64, 64}), kGold, "icon/settings")->raycastTarget = false;
     gear->AddComponent<engine::Button>()->onClick.AddListener([screen] {
         if (screen) screen->ShowSettings();
     });

@@ -2,7 +2,6 @@
 
 #include "ads/features/AnalyticsManager.h"
 #include "ads/features/SAFManager.h"
-#include "offline/OfflineSession.h"
 #include "telemetry/stats/StatsController.h"
 
 namespace Korvel::ChatTelemetry {
@@ -19,7 +18,7 @@ void LogEvent(const std::string& name, const std::vector<StandaloneFeatures::Par
 
 void LogEmoteClick(const std::string& emoteName) {
     LogEvent(StandaloneFeatures::EventNames::EMOTE_CLICK,
-             {{"emotename", emoteName}, {"id", std::string(OfflineSession::CurrentGameID)}});
+             {{"emotename", emoteName}, {"id", currentGameId ? currentGameId() : std::string()}});
 }
 
 }  // namespace Korvel::ChatTelemetry

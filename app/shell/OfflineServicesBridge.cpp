@@ -1,5 +1,6 @@
 #include "app/shell/OfflineServicesBridge.h"
 
+#include "app/shell/BackButtonPressHandler.h"
 #include "app/shell/SceneLoader.h"
 
 namespace Korvel {
@@ -11,5 +12,7 @@ void OfflineServicesBridge::OnDestroy() {
 }
 
 void OfflineServicesBridge::ToggleInput(bool on) { SceneLoader::ToggleInput(on); }
+
+void OfflineServicesBridge::SetBackKey(bool on) { BackButtonPressHandler::disableBack = !on; }
 
 }  // namespace Korvel

@@ -2,7 +2,8 @@
 
 #include <cmath>
 
-#include "app/table/TableLayout.h"
+#include "app/ui/Palette.h"
+#include "app/ui/UiBuild.h"
 #include "engine/tween/TweenManager.h"
 #include "engine/tween/Tweens.h"
 #include "engine/ui/CanvasGroup.h"
@@ -43,7 +44,7 @@ void AddStates(engine::Animator& animator) {
 }  // namespace
 
 AvatarLoader* AvatarLoader::Build(engine::GameObject* owner, float diameter) {
-    using namespace TableLayout;
+    using namespace UiBuild;
     const float d = diameter;
     auto* ring = owner->AddComponent<AvatarLoader>();
 
@@ -116,11 +117,30 @@ void AvatarLoader::StopLoad() {
     if (loader) loader->SetFillAmount(0);
 }
 
+void AvatarLoader::PlaceMarks() {
+    engine::Transform* ring = transform();
+    engine::Transform* screen = ring->root();
+    if (screen == ring) return;
+    // Right of the screen's middle quarter: the seat at the right edge.
+    const engine::Rect area = screen->rect();
+    const float x = screen->InverseTransformPoint(ring->position()).x;
+    const bool mirrored = x > area.center().x + area.width * 0.25f;
+    auto place = [](engine::GameObject* mark, bool onLeft) {
+        if (!mark) return;
+        engine::Transform* t = mark->transform();
+        const engine::Vector2 at = t->anchoredPosition();
+        t->SetAnchoredPosition({onLeft ? -std::fabs(at.x) : std::fabs(at.x), at.y});
+    };
+    place(BidHolder.get(), mirrored);
+    place(Dealer.get(), !mirrored);
+}
+
 void AvatarLoader::SetIndicator(bool on, const std::string& bidText) {
     if (Border2) Border2->gameObject()->SetActive(on);
     if (!BidHolder) return;
     BidHolder->SetActive(on);
     if (!on) return;
+    PlaceMarks();
     if (BidTxt) BidTxt->SetText(bidText);
     engine::Transform* bubble = BidHolder->transform();
     engine::tween::KillTweensOf(bubble);
@@ -143,6 +163,7 @@ void AvatarLoader::ShowGlow(bool on) {
 
 void AvatarLoader::ShowDealer(bool on) {
     EnableAnim(on);
+    if (on) PlaceMarks();
     if (Dealer) Dealer->SetActive(on);
     if (on && anim) anim->SetTrigger(kDealerTrigger);
 }

@@ -55,6 +55,9 @@ private:
     void Awake() override;
     void Run(float seconds, std::function<void()> done);
     void EnableAnim(bool on);
+    /// The bubble takes the avatar's top corner towards the middle of the screen and the dealer mark the other,
+    /// so that the bubble's pop stays on the screen for a seat at its right edge.
+    void PlaceMarks();
 };
 
 }  // namespace Korvel

@@ -7,7 +7,8 @@
 #include "app/table/AvatarAudio.h"
 #include "app/table/AvatarLoader.h"
 #include "app/table/AvaterAnimController.h"
-#include "app/table/TableLayout.h"
+#include "app/ui/Palette.h"
+#include "app/ui/UiBuild.h"
 #include "app/util/GameRandom.h"
 #include "cardgame/kit/GameManager.h"
 #include "engine/storage/Log.h"
@@ -64,7 +65,7 @@ engine::Image* FrameLayer(const std::string& name, engine::GameObject* parent, f
 
 AvatarUI* AvatarUI::Build(engine::Transform* parent, AnimAvater::AnimAvatarRef* catalogue, float d,
                           const std::string& name) {
-    using namespace TableLayout;
+    using namespace UiBuild;
     const float plateHeight = d * 0.32f;
     GameObject* root = Box(name, parent, {d * 1.6f, d + plateHeight * 2});
     auto* ui = root->AddComponent<AvatarUI>();
@@ -106,7 +107,7 @@ AvatarUI* AvatarUI::Build(engine::Transform* parent, AnimAvater::AnimAvatarRef* 
 
     GameObject* box = Box("ScoreBox", root, {d * 0.7f, plateHeight});
     Paint(box, kGold, "ui/pill")->raycastTarget = false;
-    ui->ScoreText = Label(Stretch("ScoreText", box), "", plateHeight * 0.62f, kDim, engine::FontStyle::Bold);
+    ui->ScoreText = Label(Stretch("ScoreText", box), "", plateHeight * 0.62f, kShade, engine::FontStyle::Bold);
     ui->SidePanelPosition = {d * 0.5f + d * 0.45f, 0};
     ui->TopDownPosition = {0, -d * 0.5f - plateHeight * 1.8f};
     ui->scoreBox = box->transform();  // the widget may have woken already, in a running scene

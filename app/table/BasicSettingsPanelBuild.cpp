@@ -1,8 +1,9 @@
 // The settings panel's object tree: a dark backdrop over the table and a drawer that slides in from the right.
 
 #include "app/table/BasicSettingsPanel.h"
-#include "app/table/TableLayout.h"
 #include "app/table/ToggleSlider.h"
+#include "app/ui/Palette.h"
+#include "app/ui/UiBuild.h"
 #include "engine/anim/Animator.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Image.h"
@@ -11,7 +12,7 @@ namespace Korvel {
 
 namespace {
 
-using namespace TableLayout;
+using namespace UiBuild;
 using engine::Color;
 using engine::GameObject;
 using engine::Vector2;

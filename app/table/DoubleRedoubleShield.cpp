@@ -1,6 +1,7 @@
 #include "app/table/DoubleRedoubleShield.h"
 
-#include "app/table/TableLayout.h"
+#include "app/ui/Palette.h"
+#include "app/ui/UiBuild.h"
 #include "engine/core/GameObject.h"
 #include "engine/tween/Tweens.h"
 
@@ -10,7 +11,7 @@ namespace {
 
 engine::GameObject* MakeBadge(const std::string& name, engine::Transform* parent, const std::string& caption,
                               engine::Color color) {
-    using namespace TableLayout;
+    using namespace UiBuild;
     engine::GameObject* badge = Box(name, parent, {76, 76});
     Paint(badge, color, "ui/circle");
     Label(Stretch("Text", badge->transform()), caption, 34, engine::Color::white(), engine::FontStyle::Bold);
@@ -21,7 +22,7 @@ engine::GameObject* MakeBadge(const std::string& name, engine::Transform* parent
 }  // namespace
 
 DoubleRedoubleShield* DoubleRedoubleShield::Build(engine::Transform* parent) {
-    using namespace TableLayout;
+    using namespace UiBuild;
     engine::GameObject* root = Stretch("DoubleRedoubleShield", parent);
     auto* placer = root->AddComponent<DoubleRedoubleShield>();
     // Beside the four avatars of the portrait table: bottom, right, top, left.

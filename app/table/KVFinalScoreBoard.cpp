@@ -1,9 +1,11 @@
 #include "app/table/KVFinalScoreBoard.h"
 
+#include "app/chat/CommonConfettiController.h"
 #include "app/shell/SceneLoader.h"
 #include "app/table/KorvelTeamScoreView.h"
-#include "app/table/TableLayout.h"
 #include "app/ui/CommonPopup.h"
+#include "app/ui/Palette.h"
+#include "app/ui/UiBuild.h"
 #include "app/ui/VibrationSystem.h"
 #include "ads/features/RateUs.h"
 #include "cardgame/kit/GameManager.h"
@@ -37,7 +39,7 @@ void LoadLobby() {
 }  // namespace
 
 KVFinalScoreBoard* KVFinalScoreBoard::Build(engine::Transform* parent) {
-    using namespace TableLayout;
+    using namespace UiBuild;
     using engine::Color;
     engine::GameObject* root = Stretch("KVFinalScoreBoard", parent);
     root->AddComponent<engine::CanvasGroup>()->SetAlpha(0);
@@ -84,7 +86,7 @@ KVFinalScoreBoard* KVFinalScoreBoard::Build(engine::Transform* parent) {
     board->OpponentTeamScore = Label(Box("OpponentTeamScore", w, {860, 64}, {0, -340}), "", 42, Color::white());
 
     engine::GameObject* coinPanel = Box("CoinPanel", w, {440, 96}, {0, -460});
-    Paint(coinPanel, kDim, "ui/pill");
+    Paint(coinPanel, kShade, "ui/pill");
     Paint(Box("Coin", coinPanel->transform(), {70, 70}, {-150, 0}), Color::white(), "coin");
     board->CoinWon = Label(Box("CoinWon", coinPanel->transform(), {280, 80}, {40, 0}), "", 48, kGold,
                            engine::FontStyle::Bold);
@@ -156,8 +158,8 @@ void KVFinalScoreBoard::ShowFinalScore(int status_, int cs, int os) {
         show_.Join(engine::tween::MoveAnchored(OpponentTeamSV->transform(), XY(OpponentScoreViewEndPos), 0.5f));
     if (BG) show_.Join(engine::tween::Fade(BG.get(), 1, 0.5f));
     show_.AppendInterval(1);
+    if (status == 1) show_.AppendCallback([this] { SetConfetti(); });  // as the winner's line grows
     if (Winner) show_.Append(outBack(engine::tween::Scale(Winner.get(), 0.9f, 0.25f)));
-    if (status == 1) show_.AppendCallback([this] { SetConfetti(); });
     show_.AppendInterval(0.25f);
     if (ClientTeamScore) show_.Append(outBack(engine::tween::Scale(ClientTeamScore->transform(), 1, 0.2f)));
     show_.AppendInterval(0.25f);
@@ -205,7 +207,10 @@ void KVFinalScoreBoard::SetScores(int cs, int os) {
 }
 
 void KVFinalScoreBoard::SetConfetti() {
-    if (confetti) confetti->Play();
+    if (auto* celebrations = CommonConfettiController::instance.get())
+        celebrations->PlayShericalExplotion();  // the tables' shared burst, with its sound
+    else if (confetti)
+        confetti->Play();
 }
 
 void KVFinalScoreBoard::SetButtons() {

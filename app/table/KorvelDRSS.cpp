@@ -6,9 +6,10 @@
 #include "ads/features/SAFManager.h"
 #include "app/shell/SceneLoader.h"
 #include "app/table/DoubleRedoubleShield.h"
-#include "app/table/TableLayout.h"
 #include "app/ui/AudioClipHolders.h"
 #include "app/ui/AudioManager.h"
+#include "app/ui/Palette.h"
+#include "app/ui/UiBuild.h"
 #include "engine/core/GameObject.h"
 #include "engine/tween/Tweens.h"
 
@@ -20,14 +21,14 @@ constexpr float kContinueSeconds = 0.5f;
 
 engine::Text* Line(const std::string& name, engine::Transform* parent, engine::Vector2 at, float size,
                    engine::Color color, engine::FontStyle style = engine::FontStyle::Normal) {
-    using namespace TableLayout;
+    using namespace UiBuild;
     return Label(Box(name, parent, {900, size * 1.6f}, at), "", size, color, style);
 }
 
 }  // namespace
 
 KorvelDRSS* KorvelDRSS::Build(engine::Transform* parent, engine::Transform* shieldParent) {
-    using namespace TableLayout;
+    using namespace UiBuild;
     using engine::Color;
     engine::GameObject* root = Box("KorvelDRSS", parent, {1000, 620}, {0, 120});
     Paint(root, kPanel, "ui/round");
@@ -73,7 +74,7 @@ KorvelDRSS* KorvelDRSS::Build(engine::Transform* parent, engine::Transform* shie
         Line("SignelHandChallenger", single->transform(), {0, -140}, 38, Color::white());
     single->SetActive(false);
 
-    banner->ContinueBtn = MakeButton("ContinueBtn", r, {380, 110}, {0, -250}, kGreen, "CONTINUE", false);
+    banner->ContinueBtn = MakeButton("ContinueBtn", r, {380, 110}, {0, -250}, kGreen, "CONTINUE", {}, 48, false);
     banner->ContinueBtn->gameObject()->SetActive(false);
 
     if (shieldParent) banner->shield = DoubleRedoubleShield::Build(shieldParent);
@@ -88,8 +89,14 @@ void KorvelDRSS::Awake() {
 
 void KorvelDRSS::SetPanel(const std::string& t1, const std::string& t2, const std::string& action,
                           std::function<void()> callback, bool hasInteraction) {
-    // A banner shown over an open one lets the open one's continuation run first, so the deal it holds goes on.
-    while (gameObject()->activeSelf() && endCallback) std::exchange(endCallback, nullptr)();
+    // A banner shown over an open one ends the open one first, as its own end would (its shields, the default
+    // layout, its continuation), so the deal it holds goes on; the name written for this banner is kept.
+    if (gameObject()->activeSelf()) {
+        const std::string name = playerName;
+        do EndBanner();
+        while (endCallback);  // a continuation may itself have opened one
+        playerName = name;
+    }
     if (text1) text1->SetText(t1);
     if (text2) text2->SetText(t2);
     _actionStr = action;
@@ -203,7 +210,11 @@ void KorvelDRSS::ForwardEvent() {
 
 void KorvelDRSS::BackwardEvent() {
     gameObject()->SetActive(false);
-    if (_actionStr == "REDOUBLE" && shield) {
+    EndBanner();
+}
+
+void KorvelDRSS::EndBanner() {
+    if (std::exchange(_actionStr, {}) == "REDOUBLE" && shield) {
         shield->SetShieldAtProfile(Challenger1, false);
         shield->SetShieldAtProfile(Challenger2, false);
     }

@@ -62,6 +62,8 @@ public:
 private:
     void Awake() override;
     void LogDismiss(const std::string& reason);
+    /// The end of the shown banner: a redouble's shields, the default layout, then its continuation once.
+    void EndBanner();
 };
 
 }  // namespace Korvel

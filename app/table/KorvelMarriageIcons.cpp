@@ -1,12 +1,13 @@
 #include "app/table/KorvelMarriageIcons.h"
 
-#include "app/table/TableLayout.h"
+#include "app/ui/Palette.h"
+#include "app/ui/UiBuild.h"
 #include "engine/core/GameObject.h"
 
 namespace Korvel {
 
 KorvelMarriageIcons* KorvelMarriageIcons::Build(engine::Transform* parent) {
-    using namespace TableLayout;
+    using namespace UiBuild;
     engine::GameObject* root = Stretch("KorvelMarriageIcons", parent);
     auto* icons = root->AddComponent<KorvelMarriageIcons>();
     auto icon = [&](const std::string& name, engine::Vector2 at) {

@@ -1,14 +1,15 @@
 #include "app/table/KorvelMarriagePanel.h"
 
 #include "app/table/MarriageEvents.h"
-#include "app/table/TableLayout.h"
+#include "app/ui/Palette.h"
+#include "app/ui/UiBuild.h"
 #include "engine/core/GameObject.h"
 #include "engine/ui/Button.h"
 
 namespace Korvel {
 
 KorvelMarriagePanel* KorvelMarriagePanel::Build(engine::Transform* parent) {
-    using namespace TableLayout;
+    using namespace UiBuild;
     engine::GameObject* root = Box("KorvelMarriagePanel", parent, {900, 380}, {0, 150});
     auto* panel = root->AddComponent<KorvelMarriagePanel>();
 

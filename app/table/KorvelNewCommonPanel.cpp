@@ -1,6 +1,7 @@
 #include "app/table/KorvelNewCommonPanel.h"
 
-#include "app/table/TableLayout.h"
+#include "app/ui/Palette.h"
+#include "app/ui/UiBuild.h"
 #include "engine/core/GameObject.h"
 #include "engine/input/Input.h"
 #include "engine/storage/Log.h"
@@ -9,7 +10,7 @@
 namespace Korvel {
 
 KorvelNewCommonPanel* KorvelNewCommonPanel::Build(engine::Transform* parent) {
-    using namespace TableLayout;
+    using namespace UiBuild;
     using engine::Color;
     engine::GameObject* root = Box("KorvelNewCommonPanel", parent, {1000, 360}, {0, -470});
     auto* panel = root->AddComponent<KorvelNewCommonPanel>();
@@ -160,7 +161,9 @@ void KorvelNewCommonPanel::SetFillTween(float duration) {
                                    0.0f, duration)
                      .SetTarget(ring)
                      .OnComplete([self] {
-                         if (self) self->RunPass();
+                         if (!self) return;
+                         self->SetInteractiveAllBtns(false);  // the action may not fire after the pass
+                         self->RunPass();
                      });
 }
 
@@ -180,7 +183,7 @@ void KorvelNewCommonPanel::UpdateTween(float seconds) {
     }
     KillTimer();
     if (timerImage) timerImage->SetFillAmount(0);
-    if (PassButton) PassButton->SetInteractable(false);
+    SetInteractiveAllBtns(false);
     RunPass();
 }
 

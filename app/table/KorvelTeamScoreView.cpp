@@ -3,9 +3,10 @@
 #include <algorithm>
 #include <cstdlib>
 
-#include "app/table/TableLayout.h"
 #include "app/ui/AudioClipHolders.h"
 #include "app/ui/AudioManager.h"
+#include "app/ui/Palette.h"
+#include "app/ui/UiBuild.h"
 #include "engine/core/GameObject.h"
 #include "engine/storage/Log.h"
 #include "engine/tween/Tweens.h"
@@ -40,7 +41,7 @@ KorvelTeamScoreView::ScoreTable Mirrored(const KorvelTeamScoreView::ScoreTable& 
 KorvelTeamScoreView::KorvelTeamScoreView() : TopDownTeamScorer(kTopDown), LeftRightScorer(Mirrored(kTopDown)) {}
 
 KorvelTeamScoreView* KorvelTeamScoreView::Build(engine::Transform* parent, bool isTopDown, const std::string& name) {
-    using namespace TableLayout;
+    using namespace UiBuild;
     engine::GameObject* root = Box(name, parent, {150, 190});
     auto* view = root->AddComponent<KorvelTeamScoreView>();
     view->isTopDown = isTopDown;
@@ -59,7 +60,7 @@ KorvelTeamScoreView* KorvelTeamScoreView::Build(engine::Transform* parent, bool 
     view->TeamScoreCover = cover->transform();
 
     engine::GameObject* stateHolder = Box("StateHolder", root->transform(), {170, 44}, {0, -112});
-    Paint(stateHolder, kDim, "ui/pill");
+    Paint(stateHolder, kShade, "ui/pill");
     view->State = Label(Stretch("State", stateHolder->transform()), "", 26, engine::Color::white());
     stateHolder->SetActive(false);
     return view;

@@ -1,13 +1,14 @@
 #include "app/table/SeventhAnnouncement.h"
 
-#include "app/table/TableLayout.h"
+#include "app/ui/Palette.h"
+#include "app/ui/UiBuild.h"
 #include "engine/core/GameObject.h"
 #include "engine/tween/Tweens.h"
 
 namespace Korvel {
 
 SeventhAnnouncement* SeventhAnnouncement::Build(engine::Transform* parent) {
-    using namespace TableLayout;
+    using namespace UiBuild;
     using engine::AnimationClip;
     using engine::AnimProperty;
     engine::GameObject* root = Box("SeventhAnnouncement", parent, {900, 520}, {0, 150});

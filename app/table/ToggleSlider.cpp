@@ -1,7 +1,8 @@
 #include "app/table/ToggleSlider.h"
 
-#include "app/table/TableLayout.h"
 #include "app/ui/ButtonSound.h"
+#include "app/ui/Palette.h"
+#include "app/ui/UiBuild.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
 
@@ -16,7 +17,7 @@ constexpr engine::Vector2 kSize{200, 96};
 
 // One look of the switch: the track, the knob at its end and the state word on the other side.
 GameObject* MakeState(const std::string& name, engine::Transform* parent, bool on) {
-    using namespace TableLayout;
+    using namespace UiBuild;
     GameObject* state = Stretch(name, parent);
     Paint(state, on ? kGreen : Color{0.32f, 0.34f, 0.40f, 1}, "ui/pill")->raycastTarget = false;
     const float knobX = (kSize.x - kSize.y) / 2;
@@ -30,9 +31,9 @@ GameObject* MakeState(const std::string& name, engine::Transform* parent, bool o
 }  // namespace
 
 ToggleSlider* ToggleSlider::Build(const std::string& name, engine::Transform* parent, engine::Vector2 at) {
-    GameObject* root = TableLayout::Box(name, parent, kSize, at);
+    GameObject* root = UiBuild::Box(name, parent, kSize, at);
     // A clear image over the whole switch takes the taps.
-    TableLayout::Paint(root, Color::clear());
+    UiBuild::Paint(root, Color::clear());
     auto* button = root->AddComponent<engine::Button>();
     root->AddComponent<ButtonSound>();
     auto* slider = root->AddComponent<ToggleSlider>();

@@ -18,10 +18,15 @@ public:
     /// Raised by every Show; the table's particle effects stop on it.
     static inline engine::Event<> hideAllParticles;
 
+    // CommonPopup has a Show and a Hide of its own arguments that hide these; callers holding a CommonPanel reach
+    // these, a popup's callers its own.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Woverloaded-virtual"
     /// `endCallBack` runs once the window has finished scaling in.
     virtual void Show(std::function<void()> endCallBack = {});
     /// `endCallback` runs once the fade-out has finished.
     virtual void Hide(std::function<void()> endCallback = {});
+#pragma GCC diagnostic pop
 
     engine::Handle<engine::Transform> window;
     engine::Vector3 ScaleTo{0.9f, 0.9f, 1};

@@ -56,6 +56,12 @@ bool Utils::HasInternetConnection() {
     return platform::Device::IsNetworkAvailable();
 }
 
+engine::Routine Utils::CheckInternetConnection(std::function<void(bool)> syncResult) {
+    const bool reachable = platform::Device::IsNetworkAvailable();
+    if (syncResult) syncResult(reachable);
+    co_return;
+}
+
 std::string Utils::FormatTwoTime(std::int64_t seconds, bool forceSeconds) {
     if (seconds < 0) seconds = 0;
     const std::int64_t d = seconds / 86400, h = (seconds % 86400) / 3600, m = (seconds % 3600) / 60, s = seconds % 60;

@@ -2,8 +2,10 @@
 // Time in epoch milliseconds and seconds, countdown texts, coin-count texts and screen-shape tests.
 
 #include <cstdint>
+#include <functional>
 #include <string>
 
+#include "engine/routine/Routine.h"
 #include "engine/time/DateTime.h"
 
 namespace Korvel {
@@ -28,6 +30,8 @@ public:
     static bool IsNarrowPhone();
     /// Whether the platform reports the network as reachable.
     static bool HasInternetConnection();
+    /// A routine for the frame loop: reports to `syncResult` whether the device bridge finds the network reachable.
+    static engine::Routine CheckInternetConnection(std::function<void(bool)> syncResult);
 
     /// "1d 2h ", "3h 0m ", "5m 7s", "0s": days and hours above a day, hours and minutes above an hour;
     /// seconds under an hour, or always when `forceSeconds`.

@@ -5,11 +5,10 @@
 #include <stdexcept>
 
 #include "cardgame/kit/CardTemplate.h"
-#include "cardgame/rules/KorvelDeck.h"
+#include "cardgame/kit/ICardTableServices.h"
 #include "engine/core/Transform.h"
 #include "engine/storage/Log.h"
 #include "engine/storage/PlayerPrefs.h"
-#include "lobby/shop/ShopOfflineData.h"
 
 namespace ZUNDRA_KIT {
 
@@ -44,26 +43,17 @@ void CardBuilder::Awake() {
     }
     cardPrefab = m_CardPrefabs[index];
 
-    const std::string& inUse = PopupSystem::ShopOfflineData::Get().CurrentCardBackMP();
-    if (!inUse.empty()) cardBackImage = inUse;
-    backChanged = PopupSystem::ShopOfflineData::CardBackImageChanged.Add(
-        [](const std::string& picture) { cardBackImage = picture; });
-
-    engine::Handle<CardBuilder> self(this);
-    Korvel::KorvelDeck::buildCardViews = [self](const CardList& cards, std::function<void()> done) {
-        if (self)
-            self->BuildAllCards(cards, std::move(done));
-        else if (done)
-            done();
-    };
+    if (ICardTableServices* services = ICardTableServices::Get()) {
+        const std::string inUse = services->CardBackInUse();
+        if (!inUse.empty()) cardBackImage = inUse;
+        backSource = &services->CardBackChanged();
+        backChanged = backSource->Add([](const std::string& picture) { cardBackImage = picture; });
+    }
 }
 
 void CardBuilder::OnDestroy() {
-    PopupSystem::ShopOfflineData::CardBackImageChanged.Remove(backChanged);
-    if (instance.get() == this) {
-        instance.Reset();
-        Korvel::KorvelDeck::buildCardViews = nullptr;
-    }
+    if (backSource) backSource->Remove(backChanged);
+    if (instance.get() == this) instance.Reset();
 }
 
 void CardBuilder::BuildAllCards(const CardList& cards, std::function<void()> callback) {

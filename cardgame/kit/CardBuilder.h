@@ -56,6 +56,7 @@ private:
     void Awake() override;
     void OnDestroy() override;
 
+    engine::Event<const std::string&>* backSource = nullptr;
     engine::Subscription backChanged;
 };
 

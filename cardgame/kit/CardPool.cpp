@@ -5,11 +5,8 @@
 #include <numbers>
 #include <string>
 
-#include "app/ui/AudioClipHolders.h"
-#include "app/ui/AudioManager.h"
-#include "app/ui/GlobalSettings.h"
-#include "app/ui/ToastNotification.h"
 #include "cardgame/kit/CardBuilder.h"
+#include "cardgame/kit/ICardTableServices.h"
 #include "engine/input/Input.h"
 #include "engine/storage/Log.h"
 #include "engine/tween/Tweens.h"
@@ -22,14 +19,8 @@ std::string CardText(const ICard& card, const char* between) {
     return std::string(CardTypeName(card.GetCardType())) + between + std::to_string(card.GetValue());
 }
 
-/// Plays a card-table clip when the sound switch is on and both the player and the clip holder exist.
-void PlayTableSound(Korvel::CustomAudioClip Korvel::CommonCardGameAudioClipDB::*clip) {
-    Korvel::AudioManager* player = Korvel::AudioManager::instance.get();
-    Korvel::CommonCardGameAudioClipDB* clips = Korvel::CommonCardGameAudioClipDB::instance.get();
-    if (!player || !clips) return;
-    const auto& settings = Korvel::GlobalSettings::instance().globalSettingsData;
-    if (!settings || !settings->MusicOn) return;
-    player->PlayAudioClip(clips->*clip);
+void PlayTableSound(ICardTableServices::Sound sound) {
+    if (ICardTableServices* services = ICardTableServices::Get()) services->PlaySound(sound);
 }
 
 bool Contains(const std::vector<int>& list, int value) {
@@ -137,7 +128,7 @@ void CardPool::UpdateRevealedCardPosition(bool makeSound, std::function<void()> 
         engine::tween::Rotate(t, tilt, m_revealDuration);
         engine::tween::Scale(t, CardScaling, m_revealDuration);
     }
-    if (makeSound) PlayTableSound(&Korvel::CommonCardGameAudioClipDB::CARD_SORT);
+    if (makeSound) PlayTableSound(ICardTableServices::Sound::CardSort);
 }
 
 void CardPool::FlipAllCards(const std::vector<int>& except) {
@@ -172,8 +163,8 @@ void CardPool::SyncRevealedCards(const CardList& cards) {
             }
         }
         if (found) continue;
-        if (Korvel::ToastNotification* toast = Korvel::ToastNotification::instance.get())
-            toast->Show("Error : Card Visual mismatch !\nRestarting Game...", true, 3);
+        if (ICardTableServices* services = ICardTableServices::Get())
+            services->ShowToast("Error : Card Visual mismatch !\nRestarting Game...", 3);
         if (!OnMatchNotFound.Empty()) OnMatchNotFound.Raise();
         const std::string suit = cards[k] ? CardTypeName(cards[k]->GetCardType()) : "NONE";
         const std::string value = cards[k] ? std::to_string(cards[k]->GetValue()) : "0";
@@ -279,7 +270,7 @@ void CardPool::PlayCards(const CardList& cards, std::function<void()> finishCall
         playedCardVisual.push_back(*view);
         std::erase(RevealedCards, *view);
     }
-    PlayTableSound(&Korvel::CommonCardGameAudioClipDB::CARD_DEAL);
+    PlayTableSound(ICardTableServices::Sound::CardDeal);
     StartRoutine(CardPlayingAnimation(std::move(finishCallback), isSimulating));
 }
 

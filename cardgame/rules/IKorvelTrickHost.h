@@ -1,7 +1,8 @@
 #pragma once
 // The deal engine's side of an offline trick: the deal state the trick reads and the steps it asks for.
 // The deal engine (KorvelGame, on the scene object "Game") implements it, together with the screen and sound
-// calls it forwards to the table's screen controller, which lives above the rules.
+// calls it forwards to the table's screen controller, which lives above the rules, and the reports (telemetry,
+// crash log, achievements) that the rules leave to the game.
 
 #include <functional>
 #include <string>
@@ -45,6 +46,11 @@ public:
                                 bool allowInput, std::function<void()> proceed) = 0;
     /// The clip the table plays when a single hand is lost.
     virtual void PlayOhNo() = 0;
+    /// The first trick of a deal began: the crash log's "-match_start-" line (when the SDK's variant asks for it)
+    /// and the "match_start" row.
+    virtual void ReportMatchStart() = 0;
+    /// The player's single hand was lost: counts a single-hand play towards the achievements.
+    virtual void CountSingleHandPlay() = 0;
 };
 
 }  // namespace Korvel

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "app/util/GameRandom.h"
+#include "cardgame/kit/CardBuilder.h"
 #include "engine/storage/Log.h"
 #include "engine/storage/PlayerPrefs.h"
 #include "engine/time/FramePacing.h"
@@ -89,6 +90,8 @@ ZUNDRA_KIT::SharedCardList KorvelDeck::Build() {
     };
     if (buildCardViews)
         buildCardViews(*built, restore);
+    else if (ZUNDRA_KIT::CardBuilder* builder = ZUNDRA_KIT::CardBuilder::instance.get())
+        builder->BuildAllCards(*built, restore);
     else
         restore();
     return built;

@@ -2,9 +2,8 @@
 // The offline game's deck of 32 cards. The first deal of an installation comes in one of three fixed orders;
 // once "isPlayedSpecialMatch" exists the deck is built sorted and shuffled by strip cuts before each deal.
 //
-// The card views are made by the card builder, which lives with the table's presentation: it installs
-// `buildCardViews` (the builder's BuildAllCards, holding the builder by handle) when it wakes and clears it when
-// it is destroyed. Without it the deck is built as data only.
+// The card views are made by the scene's card builder (`CardBuilder::instance`) while one lives, or by
+// `buildCardViews` when that is set (tests). Without either the deck is built as data only.
 
 #include <array>
 #include <functional>

@@ -186,12 +186,11 @@ std::string KorvelGameData::Serialize() const {
     body.Int(gameChallanges.seventhCardPlayerIndex);
     body.Close('}');
     body.Key("seventhCardOfPlayers");
-    body.Pairs(seventhCardOfPlayers, [&](const KorvelCardRef& card) {
-        if (card)
-            body.Int(table.Ref(card.get()));
-        else
-            body.Raw("null");
-    });
+    // A seat without a seventh card has no entry: the reader takes card references only.
+    ZUNDRA_KIT::OrderedMap<int, KorvelCardRef> held;
+    for (const auto& [seat, card] : seventhCardOfPlayers)
+        if (card) held.Set(seat, card);
+    body.Pairs(held, [&](const KorvelCardRef& card) { body.Int(table.Ref(card.get())); });
     body.Key("notSafeCardType");
     body.Pairs(notSafeCardType, [&](ZUNDRA_KIT::CardType t) { body.Int(static_cast<int>(t)); });
     body.Key("AllPlayerAvatarIndices");

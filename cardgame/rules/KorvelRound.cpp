@@ -7,12 +7,6 @@
 #include "engine/core/GameObject.h"
 #include "engine/storage/Log.h"
 #include "engine/storage/PlayerPrefs.h"
-#include "engine/time/DateTime.h"
-#include "lobby/achievements/AchievementManager.h"
-#include "platform/vendors/AnalyticsStandIn.h"
-#include "sdk/game/QZSDKController.h"
-#include "sdk/session/VerdoCache.h"
-#include "telemetry/stats/StatsController.h"
 
 namespace Korvel {
 
@@ -41,19 +35,7 @@ void KorvelRound::StartRound() {
     IKorvelTrickHost* host = game();
     if (!host || host->RoundCount() != 0 || host->IsLuckyRound()) return;
     engine::PlayerPrefs::SetInt("lead_start", 1);
-    if (auto* sdk = QZSDK_::QZSDKController::instance.get(); sdk && sdk->GetStatsIssueExpVariant() > 1) {
-        auto* manager = ZUNDRA_KIT::GameManager::instance.get();
-        platform::vendors::CrashReporterStandIn::Shared().Log(
-            VerdoCache::Pid() + " - " + (manager ? manager->MATCHID : "") + " - " + host->GameModeName() +
-            " -match_start- " + engine::DateTime::Now().Format("dddd, dd MMMM yyyy HH:mm:ss") + " - " +
-            engine::Debug::StackTrace());
-    }
-    if (auto* stats = QZ::StatsController::GetInstance()) {
-        auto* manager = ZUNDRA_KIT::GameManager::instance.get();
-        stats->Count("gameplay", host->LeadNo(), "match_start", manager ? manager->TrumpType : "",
-                     manager ? manager->FullCardSet : "", manager ? std::to_string(manager->HighestBid) : "0",
-                     manager ? manager->MATCHID : "", false);
-    }
+    host->ReportMatchStart();
 }
 
 int KorvelRound::GetWinnerPlayerIndex() {
@@ -88,8 +70,7 @@ void KorvelRound::onAllHandCompleted() {
     if (host && host->GameChallenges().playSingleHand && winner != host->GameChallenges().singleHandPlayerIndex) {
         host->SaveGameData();
         if (host->GameChallenges().singleHandPlayerIndex == 0 && !host->IsLuckyRound() && !host->IsTvMatch())
-            if (auto* achievements = LOBBY::AchievementManager::instance.get())
-                achievements->IncreamentProperty(LOBBY::AllAchievementPropertyIDs::SINGLE_HAND_PLAY);
+            host->CountSingleHandPlay();
         engine::Handle<KorvelRound> self(this);
         host->ShowDRSS_panel("Single Hand Lost !", "Proceed to next Game.", "GOVER", !host->IsTvMatch(),
                              [self, winner] {

@@ -145,9 +145,10 @@ public:
         data.gameID = OptionalText(root, "gameID");
         data.matchID = OptionalText(root, "matchID");
 
-        auto deck = CardsOf(Member(root, "LastBuiltDeck"), "\"LastBuiltDeck\"", kDeckSize, Place::Deck);
-        if (!deck.empty() && deck.size() != kDeckSize) Fail("the saved deck is not a whole deck");
-        data.LastBuiltDeck = ZUNDRA_KIT::NewCardList(std::move(deck));
+        // A deck order is dealt again only when it is a whole deck; any other one is dropped unread.
+        const Json& deck = Array(Member(root, "LastBuiltDeck"), "\"LastBuiltDeck\"", kMaxCards);
+        if (deck.size() == kDeckSize)
+            data.LastBuiltDeck = ZUNDRA_KIT::NewCardList(CardsOf(deck, "\"LastBuiltDeck\"", kDeckSize, Place::Deck));
         return data;
     }
 

@@ -12,232 +12,246 @@ namespace {
 
 using namespace synth;
 
+struct Shape {
+    float seconds;
+    bool stereo = false;
+};
+
+// A clip of that shape whose samples `draw` makes when they are first read.
+ClipPtr Lazy(const std::string& name, float peak, Shape shape, std::function<void(Track&)> draw) {
+    return std::make_shared<AudioClip>(name, shape.stereo ? 2 : 1, Track::Frames(shape.seconds), [=] {
+        Track t(shape.seconds, shape.stereo);
+        draw(t);
+        return Pcm(t, peak);
+    });
+}
+
 ClipPtr CardPlay() {
-    Track t(0.16f);
-    Noise(t, 0, 0.09f, 1800, 5200, 0.8f, 0.001f, 0.018f);
-    Tone(t, {0, 0.07f, 160, 90, Wave::Sine, 0.5f, 0.002f, 0.02f});
-    return Finish("CARD_PLAY", t, 0.7f);
+    return Lazy("CARD_PLAY", 0.7f, {0.16f}, [=](Track& t) {
+        Noise(t, 0, 0.09f, 1800, 5200, 0.8f, 0.001f, 0.018f);
+        Tone(t, {0, 0.07f, 160, 90, Wave::Sine, 0.5f, 0.002f, 0.02f});
+    });
 }
 
 ClipPtr CardDeal() {
-    Track t(0.2f);
-    Noise(t, 0, 0.18f, 900, 3000, 0.7f, 0.02f, 0.05f, 2500, 8000);
-    return Finish("CARD_DEAL", t, 0.55f);
+    return Lazy("CARD_DEAL", 0.55f, {0.2f}, [=](Track& t) {
+        Noise(t, 0, 0.18f, 900, 3000, 0.7f, 0.02f, 0.05f, 2500, 8000);
+    });
 }
 
 ClipPtr CardSort() {
-    Track t(0.22f);
-    for (int i = 0; i < 3; ++i) Noise(t, float(i) * 0.05f, 0.05f, 2500, 6500, 0.7f, 0.001f, 0.01f, 0, 0, unsigned(i + 3));
-    return Finish("CARD_SORT", t, 0.55f);
+    return Lazy("CARD_SORT", 0.55f, {0.22f}, [=](Track& t) {
+        for (int i = 0; i < 3; ++i) Noise(t, float(i) * 0.05f, 0.05f, 2500, 6500, 0.7f, 0.001f, 0.01f, 0, 0, unsigned(i + 3));
+    });
 }
 
 ClipPtr Shuffle() {
-    Track t(0.7f);
-    Noise(t, 0, 0.65f, 1500, 6000, 0.15f, 0.05f, 0.3f);
-    float at = 0.02f;
-    for (int i = 0; at < 0.6f; ++i) {
-        Noise(t, at, 0.03f, 2000, 7000, 0.6f, 0.001f, 0.008f, 0, 0, unsigned(i + 11));
-        at += 0.028f + 0.012f * float((i * 7) % 3);
-    }
-    return Finish("SHUFFLE", t, 0.6f);
+    return Lazy("SHUFFLE", 0.6f, {0.7f}, [=](Track& t) {
+        Noise(t, 0, 0.65f, 1500, 6000, 0.15f, 0.05f, 0.3f);
+        float at = 0.02f;
+        for (int i = 0; at < 0.6f; ++i) {
+            Noise(t, at, 0.03f, 2000, 7000, 0.6f, 0.001f, 0.008f, 0, 0, unsigned(i + 11));
+            at += 0.028f + 0.012f * float((i * 7) % 3);
+        }
+    });
 }
 
 // Bids climb a semitone each, from C5 at 16: two chimes a fifth apart.
 ClipPtr Bid(int bid) {
-    Track t(0.5f);
-    const float base = Semitone(3 + float(bid - 16));
-    Bell(t, 0, base, 0.5f, 0.18f);
-    Bell(t, 0.09f, base * 1.5f, 0.45f, 0.22f);
-    return Finish("BID_" + std::to_string(bid), t, 0.7f);
+    return Lazy("BID_" + std::to_string(bid), 0.7f, {0.5f}, [=](Track& t) {
+        const float base = Semitone(3 + float(bid - 16));
+        Bell(t, 0, base, 0.5f, 0.18f);
+        Bell(t, 0.09f, base * 1.5f, 0.45f, 0.22f);
+    });
 }
 
 ClipPtr Pass() {
-    Track t(0.36f);
-    Tone(t, {0, 0.16f, Semitone(7), 0, Wave::Triangle, 0.5f, 0.005f, 0.08f});
-    Tone(t, {0.12f, 0.22f, Semitone(3), 0, Wave::Triangle, 0.5f, 0.005f, 0.1f});
-    return Finish("PASS", t, 0.55f);
+    return Lazy("PASS", 0.55f, {0.36f}, [=](Track& t) {
+        Tone(t, {0, 0.16f, Semitone(7), 0, Wave::Triangle, 0.5f, 0.005f, 0.08f});
+        Tone(t, {0.12f, 0.22f, Semitone(3), 0, Wave::Triangle, 0.5f, 0.005f, 0.1f});
+    });
 }
 
-ClipPtr Hits(const std::string& name, std::initializer_list<float> steps) {
-    Track t(0.22f * float(steps.size()) + 0.3f);
-    float at = 0;
-    for (float s : steps) {
-        Tone(t, {at, 0.3f, Semitone(s), 0, Wave::Square, 0.35f, 0.003f, 0.09f});
-        Tone(t, {at, 0.3f, Semitone(s - 12), 0, Wave::Sine, 0.4f, 0.003f, 0.12f});
-        Noise(t, at, 0.04f, 200, 1200, 0.4f, 0.001f, 0.015f);
-        at += 0.16f;
-    }
-    return Finish(name, t, 0.7f);
+ClipPtr Hits(const std::string& name, std::vector<float> steps) {
+    return Lazy(name, 0.7f, {0.22f * float(steps.size()) + 0.3f}, [=](Track& t) {
+        float at = 0;
+        for (float s : steps) {
+            Tone(t, {at, 0.3f, Semitone(s), 0, Wave::Square, 0.35f, 0.003f, 0.09f});
+            Tone(t, {at, 0.3f, Semitone(s - 12), 0, Wave::Sine, 0.4f, 0.003f, 0.12f});
+            Noise(t, at, 0.04f, 200, 1200, 0.4f, 0.001f, 0.015f);
+            at += 0.16f;
+        }
+    });
 }
 
 ClipPtr Chord(const std::string& name, float root, float length, Wave wave) {
-    Track t(length + 0.05f);
-    for (float s : {0.0f, 4.0f, 7.0f, 12.0f}) Tone(t, {0, length, Semitone(root + s), 0, wave, 0.25f, 0.008f, length / 3});
-    Noise(t, 0, 0.05f, 3000, 9000, 0.2f, 0.001f, 0.02f);
-    return Finish(name, t, 0.7f);
+    return Lazy(name, 0.7f, {length + 0.05f}, [=](Track& t) {
+        for (float s : {0.0f, 4.0f, 7.0f, 12.0f}) Tone(t, {0, length, Semitone(root + s), 0, wave, 0.25f, 0.008f, length / 3});
+        Noise(t, 0, 0.05f, 3000, 9000, 0.2f, 0.001f, 0.02f);
+    });
 }
 
 ClipPtr Single() {
-    Track t(0.6f);
-    Tone(t, {0, 0.5f, Semitone(-2), 0, Wave::Saw, 0.35f, 0.005f, 0.2f});
-    Tone(t, {0, 0.5f, Semitone(10), 0, Wave::Sine, 0.3f, 0.005f, 0.2f});
-    for (int i = 0; i < 4; ++i) Bell(t, 0.05f + float(i) * 0.06f, Semitone(22 + float(i) * 2), 0.12f, 0.1f);
-    return Finish("SINGLE", t, 0.7f);
+    return Lazy("SINGLE", 0.7f, {0.6f}, [=](Track& t) {
+        Tone(t, {0, 0.5f, Semitone(-2), 0, Wave::Saw, 0.35f, 0.005f, 0.2f});
+        Tone(t, {0, 0.5f, Semitone(10), 0, Wave::Sine, 0.3f, 0.005f, 0.2f});
+        for (int i = 0; i < 4; ++i) Bell(t, 0.05f + float(i) * 0.06f, Semitone(22 + float(i) * 2), 0.12f, 0.1f);
+    });
 }
 
 ClipPtr TrumpReveal() {
-    Track t(0.9f, true);
-    const float notes[] = {3, 7, 10, 15, 19};
-    for (int i = 0; i < 5; ++i) Bell(t, float(i) * 0.07f, Semitone(notes[i]), 0.35f, 0.3f, float(i - 2) * 0.3f);
-    Noise(t, 0, 0.7f, 5000, 12000, 0.08f, 0.2f, 0.3f);
-    return Finish("TRUMP_REVEAL", t, 0.75f);
+    return Lazy("TRUMP_REVEAL", 0.75f, {0.9f, true}, [=](Track& t) {
+        const float notes[] = {3, 7, 10, 15, 19};
+        for (int i = 0; i < 5; ++i) Bell(t, float(i) * 0.07f, Semitone(notes[i]), 0.35f, 0.3f, float(i - 2) * 0.3f);
+        Noise(t, 0, 0.7f, 5000, 12000, 0.08f, 0.2f, 0.3f);
+    });
 }
 
 ClipPtr TrumpBreak() {
-    Track t(0.7f);
-    Noise(t, 0, 0.12f, 3000, 11000, 0.9f, 0.001f, 0.03f);
-    Bell(t, 0.02f, Semitone(24), 0.4f, 0.15f);
-    Tone(t, {0.05f, 0.5f, Semitone(12), Semitone(0), Wave::Triangle, 0.3f, 0.005f, 0.2f});
-    return Finish("TRUMP_BREAK", t, 0.7f);
+    return Lazy("TRUMP_BREAK", 0.7f, {0.7f}, [=](Track& t) {
+        Noise(t, 0, 0.12f, 3000, 11000, 0.9f, 0.001f, 0.03f);
+        Bell(t, 0.02f, Semitone(24), 0.4f, 0.15f);
+        Tone(t, {0.05f, 0.5f, Semitone(12), Semitone(0), Wave::Triangle, 0.3f, 0.005f, 0.2f});
+    });
 }
 
 ClipPtr OhNo() {
-    Track t(0.8f);
-    Voice(t, 0, 0.3f, 330, 300, 'o', 0.5f, 0.2f);
-    Voice(t, 0.32f, 0.42f, 300, 200, 'o', 0.5f, 0.4f);
-    return Finish("OHNO", t, 0.7f);
+    return Lazy("OHNO", 0.7f, {0.8f}, [=](Track& t) {
+        Voice(t, 0, 0.3f, 330, 300, 'o', 0.5f, 0.2f);
+        Voice(t, 0.32f, 0.42f, 300, 200, 'o', 0.5f, 0.4f);
+    });
 }
 
 ClipPtr Nehiii() {
-    Track t(0.9f);
-    Voice(t, 0, 0.15f, 260, 300, 'e', 0.5f);
-    Voice(t, 0.14f, 0.7f, 420, 620, 'i', 0.5f, 1.2f);
-    return Finish("NEHIII", t, 0.65f);
+    return Lazy("NEHIII", 0.65f, {0.9f}, [=](Track& t) {
+        Voice(t, 0, 0.15f, 260, 300, 'e', 0.5f);
+        Voice(t, 0.14f, 0.7f, 420, 620, 'i', 0.5f, 1.2f);
+    });
 }
 
 ClipPtr ClientTurn() {
-    Track t(0.5f);
-    Bell(t, 0, Semitone(12), 0.5f, 0.25f);
-    Bell(t, 0.1f, Semitone(19), 0.35f, 0.25f);
-    return Finish("CLIENT_TURN", t, 0.6f);
+    return Lazy("CLIENT_TURN", 0.6f, {0.5f}, [=](Track& t) {
+        Bell(t, 0, Semitone(12), 0.5f, 0.25f);
+        Bell(t, 0.1f, Semitone(19), 0.35f, 0.25f);
+    });
 }
 
 ClipPtr LoseMatch() {
-    Track t(1.6f);
-    const float steps[] = {-2, -3, -4};
-    for (int i = 0; i < 3; ++i) Tone(t, {float(i) * 0.3f, 0.32f, Semitone(steps[i] - 5), 0, Wave::Saw, 0.4f, 0.02f, 0, 0.15f});
-    Tone(t, {0.9f, 0.65f, Semitone(-10), 0, Wave::Saw, 0.4f, 0.02f, 0, 0.5f, 5});
-    return Finish("LOSE_MATCH", t, 0.65f);
+    return Lazy("LOSE_MATCH", 0.65f, {1.6f}, [=](Track& t) {
+        const float steps[] = {-2, -3, -4};
+        for (int i = 0; i < 3; ++i) Tone(t, {float(i) * 0.3f, 0.32f, Semitone(steps[i] - 5), 0, Wave::Saw, 0.4f, 0.02f, 0, 0.15f});
+        Tone(t, {0.9f, 0.65f, Semitone(-10), 0, Wave::Saw, 0.4f, 0.02f, 0, 0.5f, 5});
+    });
 }
 
 ClipPtr Fanfare(const std::string& name, float length) {
-    Track t(length + 0.1f, true);
-    const float notes[] = {3, 7, 10, 15};
-    for (int i = 0; i < 4; ++i) {
-        Tone(t, {float(i) * 0.12f, 0.2f, Semitone(notes[i]), 0, Wave::Square, 0.25f, 0.004f, 0.1f, 0, 5, -0.3f});
-        Tone(t, {float(i) * 0.12f, 0.2f, Semitone(notes[i]), 0, Wave::Triangle, 0.3f, 0.004f, 0.12f, 0, 5, 0.3f});
-    }
-    const float chordAt = 0.5f, hold = length - chordAt;
-    for (float s : {3.0f, 7.0f, 10.0f, 15.0f})
-        Tone(t, {chordAt, hold, Semitone(s), 0, Wave::Triangle, 0.22f, 0.01f, hold / 2, 0.1f, 5, (s - 9) / 12});
-    for (int i = 0; i < 6; ++i) Bell(t, chordAt + float(i) * 0.08f, Semitone(27 + float(i % 3) * 4), 0.1f, 0.15f, i % 2 ? 0.6f : -0.6f);
-    return Finish(name, t, 0.75f);
+    return Lazy(name, 0.75f, {length + 0.1f, true}, [=](Track& t) {
+        const float notes[] = {3, 7, 10, 15};
+        for (int i = 0; i < 4; ++i) {
+            Tone(t, {float(i) * 0.12f, 0.2f, Semitone(notes[i]), 0, Wave::Square, 0.25f, 0.004f, 0.1f, 0, 5, -0.3f});
+            Tone(t, {float(i) * 0.12f, 0.2f, Semitone(notes[i]), 0, Wave::Triangle, 0.3f, 0.004f, 0.12f, 0, 5, 0.3f});
+        }
+        const float chordAt = 0.5f, hold = length - chordAt;
+        for (float s : {3.0f, 7.0f, 10.0f, 15.0f})
+            Tone(t, {chordAt, hold, Semitone(s), 0, Wave::Triangle, 0.22f, 0.01f, hold / 2, 0.1f, 5, (s - 9) / 12});
+        for (int i = 0; i < 6; ++i) Bell(t, chordAt + float(i) * 0.08f, Semitone(27 + float(i % 3) * 4), 0.1f, 0.15f, i % 2 ? 0.6f : -0.6f);
+    });
 }
 
 ClipPtr ButtonClick() {
-    Track t(0.05f);
-    Noise(t, 0, 0.012f, 2000, 8000, 0.5f, 0.0005f, 0.004f);
-    Tone(t, {0, 0.04f, 1900, 1500, Wave::Sine, 0.5f, 0.001f, 0.012f});
-    return Finish("BUTTON_CLICK", t, 0.5f);
+    return Lazy("BUTTON_CLICK", 0.5f, {0.05f}, [=](Track& t) {
+        Noise(t, 0, 0.012f, 2000, 8000, 0.5f, 0.0005f, 0.004f);
+        Tone(t, {0, 0.04f, 1900, 1500, Wave::Sine, 0.5f, 0.001f, 0.012f});
+    });
 }
 
 ClipPtr ConfettiCone() {
-    Track t(1.0f, true);
-    Tone(t, {0, 0.12f, 180, 60, Wave::Sine, 0.7f, 0.001f, 0.04f});
-    Noise(t, 0, 0.15f, 600, 4000, 0.7f, 0.001f, 0.04f);
-    for (int i = 0; i < 12; ++i)
-        Bell(t, 0.1f + float(i) * 0.06f, Semitone(24 + float((i * 5) % 12)), 0.12f, 0.08f, float((i * 7) % 5 - 2) * 0.4f);
-    return Finish("CONFETTI_CONE", t, 0.7f);
+    return Lazy("CONFETTI_CONE", 0.7f, {1.0f, true}, [=](Track& t) {
+        Tone(t, {0, 0.12f, 180, 60, Wave::Sine, 0.7f, 0.001f, 0.04f});
+        Noise(t, 0, 0.15f, 600, 4000, 0.7f, 0.001f, 0.04f);
+        for (int i = 0; i < 12; ++i)
+            Bell(t, 0.1f + float(i) * 0.06f, Semitone(24 + float((i * 5) % 12)), 0.12f, 0.08f, float((i * 7) % 5 - 2) * 0.4f);
+    });
 }
 
 ClipPtr Coins() {
-    Track t(0.75f);
-    const float at[] = {0, 0.09f, 0.2f, 0.27f, 0.38f};
-    for (int i = 0; i < 5; ++i) {
-        Bell(t, at[i], 2100 + float(i % 3) * 350, 0.3f, 0.09f);
-        Bell(t, at[i] + 0.004f, 3400 + float(i % 2) * 420, 0.18f, 0.06f);
-    }
-    return Finish("COINS", t, 0.6f);
+    return Lazy("COINS", 0.6f, {0.75f}, [=](Track& t) {
+        const float at[] = {0, 0.09f, 0.2f, 0.27f, 0.38f};
+        for (int i = 0; i < 5; ++i) {
+            Bell(t, at[i], 2100 + float(i % 3) * 350, 0.3f, 0.09f);
+            Bell(t, at[i] + 0.004f, 3400 + float(i % 2) * 420, 0.18f, 0.06f);
+        }
+    });
 }
 
 ClipPtr Blip(const std::string& name, int count, float from, float to) {
-    Track t(0.12f * float(count) + 0.05f);
-    for (int i = 0; i < count; ++i) Tone(t, {float(i) * 0.11f, 0.09f, from, to, Wave::Sine, 0.5f, 0.003f, 0.03f});
-    return Finish(name, t, 0.55f);
+    return Lazy(name, 0.55f, {0.12f * float(count) + 0.05f}, [=](Track& t) {
+        for (int i = 0; i < count; ++i) Tone(t, {float(i) * 0.11f, 0.09f, from, to, Wave::Sine, 0.5f, 0.003f, 0.03f});
+    });
 }
 
 ClipPtr Swipe() {
-    Track t(0.3f);
-    Noise(t, 0, 0.28f, 500, 1500, 0.7f, 0.06f, 0.1f, 2500, 7000);
-    return Finish("SWIPE", t, 0.5f);
+    return Lazy("SWIPE", 0.5f, {0.3f}, [=](Track& t) {
+        Noise(t, 0, 0.28f, 500, 1500, 0.7f, 0.06f, 0.1f, 2500, 7000);
+    });
 }
 
 ClipPtr ProgressBarFill() {
-    Track t(0.9f);
-    Tone(t, {0, 0.85f, 320, 1250, Wave::Triangle, 0.35f, 0.02f, 0, 0.25f, 14});
-    return Finish("progressBarFill", t, 0.5f);
+    return Lazy("progressBarFill", 0.5f, {0.9f}, [=](Track& t) {
+        Tone(t, {0, 0.85f, 320, 1250, Wave::Triangle, 0.35f, 0.02f, 0, 0.25f, 14});
+    });
 }
 
 ClipPtr MedalSfx() {
-    Track t(1.2f, true);
-    for (float s : {3.0f, 7.0f, 10.0f}) Bell(t, 0, Semitone(s + 12), 0.3f, 0.45f, (s - 7) / 6);
-    Noise(t, 0, 0.9f, 6000, 14000, 0.06f, 0.1f, 0.4f);
-    return Finish("medalSFx", t, 0.7f);
+    return Lazy("medalSFx", 0.7f, {1.2f, true}, [=](Track& t) {
+        for (float s : {3.0f, 7.0f, 10.0f}) Bell(t, 0, Semitone(s + 12), 0.3f, 0.45f, (s - 7) / 6);
+        Noise(t, 0, 0.9f, 6000, 14000, 0.06f, 0.1f, 0.4f);
+    });
 }
 
 ClipPtr EndShine() {
-    Track t(0.9f, true);
-    for (int i = 0; i < 8; ++i) Bell(t, float(i) * 0.05f, Semitone(27 + float(i) * 2), 0.12f, 0.12f, float(i % 4) * 0.4f - 0.6f);
-    Noise(t, 0, 0.6f, 7000, 15000, 0.08f, 0.05f, 0.25f);
-    return Finish("endShine", t, 0.6f);
+    return Lazy("endShine", 0.6f, {0.9f, true}, [=](Track& t) {
+        for (int i = 0; i < 8; ++i) Bell(t, float(i) * 0.05f, Semitone(27 + float(i) * 2), 0.12f, 0.12f, float(i % 4) * 0.4f - 0.6f);
+        Noise(t, 0, 0.6f, 7000, 15000, 0.08f, 0.05f, 0.25f);
+    });
 }
 
 ClipPtr MedalSlot() {
-    Track t(0.3f);
-    Tone(t, {0, 0.12f, 220, 110, Wave::Sine, 0.6f, 0.001f, 0.04f});
-    Noise(t, 0.06f, 0.05f, 2500, 6000, 0.5f, 0.001f, 0.012f);
-    Bell(t, 0.08f, 1760, 0.15f, 0.06f);
-    return Finish("medalSlot", t, 0.6f);
+    return Lazy("medalSlot", 0.6f, {0.3f}, [=](Track& t) {
+        Tone(t, {0, 0.12f, 220, 110, Wave::Sine, 0.6f, 0.001f, 0.04f});
+        Noise(t, 0.06f, 0.05f, 2500, 6000, 0.5f, 0.001f, 0.012f);
+        Bell(t, 0.08f, 1760, 0.15f, 0.06f);
+    });
 }
 
 ClipPtr Reaction(bool female, const std::string& reaction) {
     const float p = female ? 235 : 120;
     const std::string name = std::string(female ? "female/" : "male/") + reaction;
     if (reaction == "laughing") {
-        Track t(0.85f);
-        for (int i = 0; i < 4; ++i) Voice(t, float(i) * 0.18f, 0.12f, p * (1.25f - 0.05f * float(i)), p * 1.1f, 'a', 0.5f);
-        return Finish(name, t, 0.7f);
+        return Lazy(name, 0.7f, {0.85f}, [=](Track& t) {
+            for (int i = 0; i < 4; ++i) Voice(t, float(i) * 0.18f, 0.12f, p * (1.25f - 0.05f * float(i)), p * 1.1f, 'a', 0.5f);
+        });
     }
     if (reaction == "cry") {
-        Track t(1.05f);
-        Voice(t, 0, 1.0f, p * 1.5f, p * 0.95f, 'a', 0.5f, 1.0f);
-        return Finish(name, t, 0.65f);
+        return Lazy(name, 0.65f, {1.05f}, [=](Track& t) {
+            Voice(t, 0, 1.0f, p * 1.5f, p * 0.95f, 'a', 0.5f, 1.0f);
+        });
     }
     if (reaction == "smile") {
-        Track t(0.5f);
-        Voice(t, 0, 0.18f, p, p * 1.05f, 'u', 0.5f);
-        Voice(t, 0.22f, 0.24f, p * 1.1f, p * 1.35f, 'u', 0.5f);
-        return Finish(name, t, 0.6f);
+        return Lazy(name, 0.6f, {0.5f}, [=](Track& t) {
+            Voice(t, 0, 0.18f, p, p * 1.05f, 'u', 0.5f);
+            Voice(t, 0.22f, 0.24f, p * 1.1f, p * 1.35f, 'u', 0.5f);
+        });
     }
     if (reaction == "surprise") {
-        Track t(0.5f);
-        Voice(t, 0, 0.45f, p * 1.1f, p * 1.8f, 'o', 0.5f);
-        return Finish(name, t, 0.7f);
+        return Lazy(name, 0.7f, {0.5f}, [=](Track& t) {
+            Voice(t, 0, 0.45f, p * 1.1f, p * 1.8f, 'o', 0.5f);
+        });
     }
     if (reaction == "angry") {
-        Track t(0.6f);
-        Voice(t, 0, 0.55f, p * 0.8f, p * 0.7f, 'e', 0.5f, 0, 0.9f);
-        return Finish(name, t, 0.7f);
+        return Lazy(name, 0.7f, {0.6f}, [=](Track& t) {
+            Voice(t, 0, 0.55f, p * 0.8f, p * 0.7f, 'e', 0.5f, 0, 0.9f);
+        });
     }
     return nullptr;
 }
@@ -303,6 +317,13 @@ ClipPtr ClipBook::Get(const std::string& name) {
     for (const auto& [n, make] : Makers())
         if (n == name) return store.clips[name] = make();
     return nullptr;
+}
+
+void ClipBook::Prepare(std::stop_token stop) {
+    for (const auto& name : Names()) {
+        if (stop.stop_requested()) return;
+        if (const ClipPtr clip = Get(name)) clip->samples();
+    }
 }
 
 bool ClipBook::Has(const std::string& name) {

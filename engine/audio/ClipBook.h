@@ -1,5 +1,6 @@
 #pragma once
-// Every sound the game plays, synthesised on first use (no sound files ship with the game).
+// Every sound the game plays, synthesised when first played (no sound files ship with the game): a run that
+// plays nothing makes nothing.
 //
 // Clip names:
 //   CARD_PLAY CARD_DEAL CARD_SORT SHUFFLE                      cards on the table
@@ -11,6 +12,7 @@
 //   progressBarFill medalSFx endShine medalSlot                achievements
 //   male/<reaction>, female/<reaction>                          reactions: laughing cry smile surprise angry
 
+#include <stop_token>
 #include <string>
 #include <vector>
 
@@ -20,8 +22,10 @@ namespace engine {
 
 class ClipBook {
 public:
-    /// The clip of that name, made once; null for a name the book does not know.
+    /// The clip of that name, made once (its samples when first read); null for a name the book does not know.
     static ClipPtr Get(const std::string& name);
+    /// Makes the samples of every clip ahead of their first play, until done or asked to stop (for a worker).
+    static void Prepare(std::stop_token stop);
     static bool Has(const std::string& name);
     static const std::vector<std::string>& Names();
     static const std::vector<std::string>& Reactions();

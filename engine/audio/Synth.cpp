@@ -59,7 +59,9 @@ float Envelope(float t, float length, float attack, float decay) {
 
 }  // namespace
 
-Track::Track(float seconds, bool stereo) : left(std::size_t(seconds * kRate), 0.0f) {
+std::size_t Track::Frames(float seconds) { return std::size_t(seconds * kRate); }
+
+Track::Track(float seconds, bool stereo) : left(Frames(seconds), 0.0f) {
     if (stereo) right.assign(left.size(), 0.0f);
 }
 
@@ -143,7 +145,7 @@ void Voice(Track& t, float start, float length, float pitch, float pitchEnd, cha
     }
 }
 
-ClipPtr Finish(const std::string& name, Track& t, float peak) {
+std::vector<std::int16_t> Pcm(const Track& t, float peak) {
     float top = 1e-6f;
     for (float v : t.left) top = std::max(top, std::abs(v));
     for (float v : t.right) top = std::max(top, std::abs(v));
@@ -165,7 +167,7 @@ ClipPtr Finish(const std::string& name, Track& t, float peak) {
         pcm.push_back(to16(t.left[i] * g));
         if (channels == 2) pcm.push_back(to16(t.right[i] * g));
     }
-    return std::make_shared<AudioClip>(name, channels, std::move(pcm));
+    return pcm;
 }
 
 }  // namespace engine::synth

@@ -1,6 +1,6 @@
 #pragma once
 // Small synthesis kit for the clip book: oscillators with envelopes, filtered noise, bells and a two-formant voice,
-// mixed into float tracks that are finished into clips (peak level, soft ends so nothing clicks).
+// mixed into float tracks that are finished into samples (peak level, soft ends so nothing clicks).
 
 #include <functional>
 #include <string>
@@ -15,6 +15,8 @@ enum class Wave { Sine, Triangle, Square, Saw };
 struct Track {
     std::vector<float> left, right;  // right stays empty for mono
     explicit Track(float seconds, bool stereo = false);
+    /// The sample frames of a track of that length.
+    static std::size_t Frames(float seconds);
     bool stereo() const { return !right.empty(); }
     float seconds() const;
 };
@@ -45,7 +47,7 @@ void Voice(Track& t, float start, float length, float pitch, float pitchEnd, cha
 /// Semitones above A4 as a frequency.
 float Semitone(float n);
 
-/// Scales to the peak level, fades the ends and converts to a clip.
-ClipPtr Finish(const std::string& name, Track& t, float peak = 0.8f);
+/// Scales to the peak level, fades the ends and converts to 16-bit samples (interleaved when stereo).
+std::vector<std::int16_t> Pcm(const Track& t, float peak = 0.8f);
 
 }  // namespace engine::synth

@@ -78,6 +78,8 @@ void Engine::Step(float unscaledDt) {
     RoutineScheduler::Main().Tick(RoutineStage::EndOfFrame);
     frameEnded.Raise();
     RunDestroys();
+    // A frame's preference changes are on disk when it ends: a killed app loses at most the frame it died in.
+    PlayerPrefs::Save();
     if (FramePacing::ShouldRender(Time::frameCount())) RunServices(FrameStage::Render);
 }
 

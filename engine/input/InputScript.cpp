@@ -212,8 +212,10 @@ InputScriptRunner::State InputScriptRunner::Update() {
             startTime_ = Time::unscaledTime();
             step_ = 0;
             if (!Begin(c)) break;
-            // A press goes in this frame; the rest of a tap or drag follows one step a frame.
-            if (c.kind == ScriptCommand::Kind::Tap || c.kind == ScriptCommand::Kind::Drag) break;
+            // Input goes in this frame and is handled by its step; the rest of a tap or drag follows a step a frame.
+            if (c.kind == ScriptCommand::Kind::Tap || c.kind == ScriptCommand::Kind::Drag ||
+                c.kind == ScriptCommand::Kind::Key || c.kind == ScriptCommand::Kind::Type)
+                break;
         }
         if (!Continue(c)) break;
     }
@@ -240,6 +242,8 @@ void InputScriptRunner::Finish(const ScriptCommand& c, bool ok, std::string mess
 }
 
 bool InputScriptRunner::Begin(const ScriptCommand& c) {
+    if (c.kind == ScriptCommand::Kind::Key) Input::InjectKey(KeyCode::Back);
+    if (c.kind == ScriptCommand::Kind::Type) Input::InjectText(c.text);
     if (c.kind != ScriptCommand::Kind::Tap && c.kind != ScriptCommand::Kind::Drag) return true;
     GameObject* target = ObjectPath::Find(c.path);
     if (!target) {
@@ -293,11 +297,8 @@ bool InputScriptRunner::Continue(const ScriptCommand& c) {
             break;
         }
         case ScriptCommand::Kind::Key:
-            Input::InjectKey(KeyCode::Back);
-            break;
         case ScriptCommand::Kind::Type:
-            Input::InjectText(c.text);
-            break;
+            break;  // went in at Begin and was handled by the frame since
         case ScriptCommand::Kind::Screenshot: {
             std::string error;
             if (!screenshot) {

@@ -58,7 +58,10 @@ struct ScriptResult {
     nlohmann::json data;  // the tree, for a dump without a file
 };
 
-/// Steps commands against the running engine. Call Update() once a frame, before the engine's Step.
+/// Steps commands against the running engine. Call Update() once a frame, before the engine's Step. A command
+/// needs the frames stepped while it is in progress (not idle() after Update): a wait its seconds of frames, a tap
+/// two (press, release), a drag eight, a key or typed text one, a waitfor until its object shows; a dump, a
+/// screenshot and quit need none.
 class InputScriptRunner {
 public:
     enum class State { Running, Finished, Quit, Failed };

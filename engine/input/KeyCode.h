@@ -4,6 +4,5 @@
 namespace engine {
 
 enum class KeyCode { None, Escape, Back = Escape, Return, Backspace };
-using Key = KeyCode;
 
 }  // namespace engine

@@ -67,8 +67,8 @@ Routine::promise_type::WaitAwaiter Routine::promise_type::SetPredicate(std::func
     return {};
 }
 
-Routine::promise_type::ChildAwaiter Routine::promise_type::await_transform(Routine&& child) {
-    this->child = std::make_unique<Routine>(std::move(child));
+Routine::promise_type::ChildAwaiter Routine::promise_type::await_transform(Routine&& awaited) {
+    child = std::make_unique<Routine>(std::move(awaited));
     return ChildAwaiter{this};
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 // The preferences store: ints, floats and strings by key, one store per process. It is read lazily from
-// "prefs.json" in the data folder and written back atomically by Save (and by Flush when the app quits).
+// "prefs.json" in the data folder and written back atomically by Save: the engine saves it at the end of every
+// frame that changed it (one write for all the frame's keys) and when the app quits.
 // A value is read only as the type it was stored with; asking for another type gives the default.
 
 #include <string>

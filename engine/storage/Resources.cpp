@@ -14,24 +14,23 @@ namespace fs = std::filesystem;
 
 namespace {
 
+constexpr const char* kInstalledFolder = "share/korvel";
+
 std::mutex rootMutex;
 std::string explicitRoot;
 
 std::string searchRoot() {
     std::error_code ec;
     if (const char* env = std::getenv("KORVEL_RESOURCES"); env && *env) return env;
-    // An installed program sits in <prefix>/bin beside <prefix>/resources; a build folder sits a few levels
-    // below the source tree.
+    // Installed, the program sits in <prefix>/bin beside <prefix>/share/korvel; a build folder holds share/korvel,
+    // a link to the source tree's resources, above its programs.
     const fs::path exe = fs::read_symlink("/proc/self/exe", ec);
-    if (!ec) {
-        fs::path folder = exe.parent_path();
-        for (int up = 0; up < 4 && folder.has_parent_path() && folder != folder.root_path(); ++up) {
-            folder = folder.parent_path();
-            if (fs::is_directory(folder / "resources", ec)) return (folder / "resources").string();
-        }
+    if (ec) return {};
+    fs::path folder = exe.parent_path();
+    for (int up = 0; up < 3 && folder.has_parent_path() && folder != folder.root_path(); ++up) {
+        folder = folder.parent_path();
+        if (fs::is_directory(folder / kInstalledFolder, ec)) return (folder / kInstalledFolder).string();
     }
-    const fs::path here = fs::current_path(ec) / "resources";
-    if (!ec && fs::is_directory(here, ec)) return here.string();
     return {};
 }
 
@@ -55,6 +54,21 @@ std::string Resources::Root() {
         if (!explicitRoot.empty()) return explicitRoot;
     }
     return searchRoot();
+}
+
+bool Resources::Check(std::string& error) {
+    const std::string root = Root();
+    std::error_code ec;
+    if (root.empty()) {
+        error = std::string("no resources folder: ") + kInstalledFolder +
+                " is not beside the executable's folder (KORVEL_RESOURCES names another)";
+        return false;
+    }
+    if (!fs::is_directory(root, ec)) {
+        error = "the resources folder " + root + " does not exist";
+        return false;
+    }
+    return true;
 }
 
 std::optional<std::string> Resources::LoadText(const std::string& path) {

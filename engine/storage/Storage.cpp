@@ -1,9 +1,12 @@
 #include "engine/storage/Storage.h"
 
+#include <fcntl.h>
 #include <pwd.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <mutex>
 #include <system_error>
@@ -69,6 +72,30 @@ void Storage::ConfigureState(const std::string& stateDir) {
 }
 
 std::string Storage::persistentDataPath() { return created(chosen(&Folders::data, "XDG_DATA_HOME", ".local/share")); }
+
+bool Storage::CheckDataFolder(std::string& error) {
+    namespace fs = std::filesystem;
+    const std::string path = chosen(&Folders::data, "XDG_DATA_HOME", ".local/share");
+    std::error_code ec;
+    if (fs::exists(path, ec) && !fs::is_directory(path, ec)) {
+        error = "the data folder " + path + " is a file, not a folder";
+        return false;
+    }
+    fs::create_directories(path, ec);
+    if (ec) {
+        error = "the data folder " + path + " cannot be created: " + ec.message();
+        return false;
+    }
+    const fs::path probe = fs::path(path) / (".write-check-" + std::to_string(getpid()));
+    const int fd = ::open(probe.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    if (fd < 0) {
+        error = "the data folder " + path + " cannot be written: " + std::strerror(errno);
+        return false;
+    }
+    ::close(fd);
+    fs::remove(probe, ec);
+    return true;
+}
 
 std::string Storage::temporaryCachePath() { return created(chosen(&Folders::cache, "XDG_CACHE_HOME", ".cache")); }
 

@@ -15,6 +15,9 @@ public:
 
     /// The data folder, created when missing: $XDG_DATA_HOME/korvel, else ~/.local/share/korvel.
     static std::string persistentDataPath();
+    /// Creates the data folder when missing and tries a write in it; false with `error` set when it is not a
+    /// folder or cannot be written.
+    static bool CheckDataFolder(std::string& error);
     /// The cache folder, created when missing: $XDG_CACHE_HOME/korvel, else ~/.cache/korvel.
     static std::string temporaryCachePath();
     /// The state folder, created when missing: $XDG_STATE_HOME/korvel, else ~/.local/state/korvel.

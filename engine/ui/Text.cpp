@@ -1,10 +1,12 @@
 #include "engine/ui/Text.h"
 
+#include <algorithm>
+
 #include "engine/core/Transform.h"
 
 namespace engine {
 
-const std::vector<LaidOutLine>& Text::LayoutFor(Cache& cache, bool wrap, float width) const {
+const std::vector<LaidOutLine>& Text::LayoutFor(Cache& cache, bool wrap, float width, float fitHeight) const {
     TextLayoutSettings s;
     s.fontSize = fontSize;
     s.bold = fontStyle == FontStyle::Bold || fontStyle == FontStyle::BoldAndItalic;
@@ -15,7 +17,8 @@ const std::vector<LaidOutLine>& Text::LayoutFor(Cache& cache, bool wrap, float w
     const bool same = cache.valid && cache.text == text_ && cache.rich == supportRichText &&
                       cache.settings.fontSize == s.fontSize && cache.settings.bold == s.bold &&
                       cache.settings.italic == s.italic && cache.settings.lineSpacing == s.lineSpacing &&
-                      cache.settings.wrap == s.wrap && cache.settings.width == s.width;
+                      cache.settings.wrap == s.wrap && cache.settings.width == s.width &&
+                      cache.fitHeight == fitHeight && cache.minSize == resizeTextMinSize;
     if (same) return cache.lines;
     std::vector<RichSpan> spans;
     if (supportRichText) {
@@ -24,15 +27,46 @@ const std::vector<LaidOutLine>& Text::LayoutFor(Cache& cache, bool wrap, float w
         spans.emplace_back().text = text_;
     }
     cache.lines = TextLayout::Build(spans, s);
+    if (fitHeight >= 0 && fontSize > 0) {
+        auto fits = [&](const std::vector<LaidOutLine>& lines) {
+            for (const auto& line : lines)
+                if (line.cut) return false;
+            return TextLayout::Height(lines) <= fitHeight + 0.01f && (wrap || TextLayout::Width(lines) <= width + 0.01f);
+        };
+        // The largest scale that fits, to a twentieth of a unit of size, else the smallest size allowed.
+        float low = std::clamp(resizeTextMinSize / fontSize, 0.0f, 1.0f), high = 1;
+        if (!fits(cache.lines) && low < high) {
+            TextLayoutSettings trial = s;
+            trial.scale = low;
+            std::vector<LaidOutLine> best = TextLayout::Build(spans, trial);
+            if (fits(best)) {
+                while ((high - low) * fontSize > 0.05f) {
+                    trial.scale = (low + high) / 2;
+                    auto lines = TextLayout::Build(spans, trial);
+                    if (fits(lines)) {
+                        low = trial.scale;
+                        best = std::move(lines);
+                    } else {
+                        high = trial.scale;
+                    }
+                }
+            }
+            cache.lines = std::move(best);
+        }
+    }
     cache.text = text_;
     cache.settings = s;
     cache.rich = supportRichText;
+    cache.fitHeight = fitHeight;
+    cache.minSize = resizeTextMinSize;
     cache.valid = true;
     return cache.lines;
 }
 
 const std::vector<LaidOutLine>& Text::lines() const {
-    return LayoutFor(laidOut_, horizontalOverflow == HorizontalWrapMode::Wrap, transform()->rect().width);
+    const Rect r = transform()->rect();
+    return LayoutFor(laidOut_, horizontalOverflow == HorizontalWrapMode::Wrap, r.width,
+                     resizeTextForBestFit ? std::max(0.0f, r.height) : -1);
 }
 
 float Text::preferredWidth() const {

@@ -26,6 +26,9 @@ public:
     TextAnchor alignment = TextAnchor::UpperLeft;
     HorizontalWrapMode horizontalOverflow = HorizontalWrapMode::Wrap;
     bool supportRichText = true;
+    /// Shrinks the text, down to resizeTextMinSize, until no word is cut short and its lines fit the rectangle.
+    bool resizeTextForBestFit = false;
+    float resizeTextMinSize = 10;
 
     /// Width of the widest line without wrapping.
     float preferredWidth() const;
@@ -41,10 +44,14 @@ private:
         std::string text;
         TextLayoutSettings settings;
         bool rich = true;
+        float fitHeight = -1;  // the height best fit shrank into; -1 without best fit
+        float minSize = 0;
         bool valid = false;
         std::vector<LaidOutLine> lines;
     };
-    const std::vector<LaidOutLine>& LayoutFor(Cache& cache, bool wrap, float width) const;
+    /// The lines at `width` (wrapped when `wrap`); with `fitHeight` >= 0, at the largest size that fits the
+    /// rectangle of that width and height.
+    const std::vector<LaidOutLine>& LayoutFor(Cache& cache, bool wrap, float width, float fitHeight = -1) const;
 
     std::string text_;
     mutable Cache laidOut_;    // at the current width

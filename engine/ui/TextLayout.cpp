@@ -15,6 +15,38 @@ struct Token {
     std::string text;
 };
 
+/// Byte length of the UTF-8 character starting at `i`.
+std::size_t charLength(const std::string& s, std::size_t i) {
+    std::size_t n = 1;
+    while (i + n < s.size() && (static_cast<unsigned char>(s[i + n]) & 0xC0) == 0x80) ++n;
+    return n;
+}
+
+bool oneCharacter(const Token& t) { return t.kind == TokenKind::Word && charLength(t.text, 0) == t.text.size(); }
+
+/// Letter-spaced text ("K O R V E L   C L A S S I C"): single letters apart by one space, words by more. Its
+/// single spaces join the letters of a word, so that lines break between words only.
+void joinSpacedLetters(std::vector<Token>& tokens) {
+    bool wideGap = false;
+    for (const Token& t : tokens) {
+        if (t.kind == TokenKind::Word && !oneCharacter(t)) return;
+        if (t.kind == TokenKind::Space && t.text.size() > 1) wideGap = true;
+    }
+    if (!wideGap) return;
+    std::vector<Token> joined;
+    for (std::size_t i = 0; i < tokens.size(); ++i) {
+        const bool innerSpace = tokens[i].kind == TokenKind::Space && tokens[i].text.size() == 1 && i > 0 &&
+                                i + 1 < tokens.size() && oneCharacter(tokens[i - 1]) && oneCharacter(tokens[i + 1]);
+        if ((innerSpace || (tokens[i].kind == TokenKind::Word && !joined.empty() &&
+                            joined.back().kind == TokenKind::Word))) {
+            joined.back().text += tokens[i].text;
+        } else {
+            joined.push_back(tokens[i]);
+        }
+    }
+    tokens = std::move(joined);
+}
+
 std::vector<Token> tokenize(const std::string& text) {
     std::vector<Token> tokens;
     for (char ch : text) {
@@ -28,15 +60,11 @@ std::vector<Token> tokenize(const std::string& text) {
             tokens.push_back({kind, std::string(1, ch)});
         }
     }
+    joinSpacedLetters(tokens);
     return tokens;
 }
 
-/// Byte length of the UTF-8 character starting at `i`.
-std::size_t charLength(const std::string& s, std::size_t i) {
-    std::size_t n = 1;
-    while (i + n < s.size() && (static_cast<unsigned char>(s[i + n]) & 0xC0) == 0x80) ++n;
-    return n;
-}
+constexpr const char* kEllipsis = "\xE2\x80\xA6";
 
 class LineBuilder {
 public:
@@ -44,7 +72,7 @@ public:
 
     void Add(const RichSpan& span) {
         render::TextStyle style;
-        style.size = span.size.value_or(settings_.fontSize);
+        style.size = span.size.value_or(settings_.fontSize) * settings_.scale;
         style.bold = settings_.bold || span.bold;
         style.italic = settings_.italic || span.italic;
         const float height = render::Fonts::LineHeight(style);
@@ -67,7 +95,7 @@ public:
                 NewLine(height);
             }
             if (Wraps() && w > settings_.width) {
-                AppendBroken(token.text, span, style, height);
+                AppendCut(token.text, span, style, height);
             } else {
                 Append(token.text, w, span, style, height);
             }
@@ -118,17 +146,17 @@ private:
         line.width = x_;
     }
 
-    /// A word wider than the line: as many characters as fit on each line.
-    void AppendBroken(const std::string& word, const RichSpan& span, const render::TextStyle& style, float h) {
-        std::size_t i = 0;
-        while (i < word.size()) {
-            const std::size_t n = charLength(word, i);
-            const std::string ch = word.substr(i, n);
-            const float w = render::Fonts::MeasureWidth(ch, style);
-            if (x_ > 0 && x_ + w > settings_.width) NewLine(h);
-            Append(ch, w, span, style, h);
-            i += n;
+    /// A word wider than the line: as many characters as fit before an ellipsis (at least the ellipsis).
+    void AppendCut(const std::string& word, const RichSpan& span, const render::TextStyle& style, float h) {
+        std::size_t keep = 0;
+        for (std::size_t i = 0; i < word.size();) {
+            const std::size_t next = i + charLength(word, i);
+            if (render::Fonts::MeasureWidth(word.substr(0, next) + kEllipsis, style) > settings_.width) break;
+            keep = i = next;
         }
+        const std::string cut = word.substr(0, keep) + kEllipsis;
+        Append(cut, render::Fonts::MeasureWidth(cut, style), span, style, h);
+        lines_.back().cut = true;
     }
 
     void TrimTrailingSpace() {

@@ -1,6 +1,7 @@
 #pragma once
-// Breaks styled text into lines: at "\n", and at word boundaries (or inside a word too long for a line) when
-// wrapping to a width. Widths come from the shared font measurement, so layout and renderer agree.
+// Breaks styled text into lines: at "\n", and at spaces when wrapping to a width (letter-spaced text only between
+// its words); a word wider than the line is cut short with an ellipsis. Widths come from the shared font
+// measurement, so layout and renderer agree.
 
 #include <optional>
 #include <string>
@@ -18,6 +19,7 @@ struct TextLayoutSettings {
     float lineSpacing = 1;
     bool wrap = false;
     float width = 0;  // wrapping width; ignored unless wrap
+    float scale = 1;  // applied to every size, the rich text's own included (best fit)
 };
 
 struct LaidOutRun {
@@ -35,6 +37,7 @@ struct LaidOutLine {
     std::vector<LaidOutRun> runs;
     float width = 0;
     float height = 0;  // with line spacing
+    bool cut = false;  // a word wider than the line was cut short with an ellipsis
 };
 
 class TextLayout {

@@ -40,11 +40,31 @@ struct Role {
     bool graphic = false, layoutGroup = false, fitter = false;
 };
 
+Role findRole(const Component& c);
+
+// Every walk asks this of every component each frame: an open-addressed table of the classes seen so far.
 const Role& roleOf(const Component& c) {
-    static std::unordered_map<const std::type_info*, Role> roles;
+    struct Slot {
+        const std::type_info* type = nullptr;
+        Role role;
+    };
+    static std::vector<Slot> slots(512);
     const std::type_info* type = &typeid(c);
-    auto it = roles.find(type);
-    if (it != roles.end()) return it->second;
+    std::size_t i = (reinterpret_cast<std::uintptr_t>(type) >> 4) & (slots.size() - 1);
+    for (std::size_t probes = 0; probes < slots.size(); ++probes, i = (i + 1) & (slots.size() - 1)) {
+        Slot& slot = slots[i];
+        if (slot.type == type) return slot.role;
+        if (!slot.type) {
+            slot = {type, findRole(c)};
+            return slot.role;
+        }
+    }
+    static Role fallback;  // more classes than slots: answer without keeping
+    fallback = findRole(c);
+    return fallback;
+}
+
+Role findRole(const Component& c) {
     Role r;
     r.canvasGroup = dynamic_cast<const CanvasGroup*>(&c) != nullptr;
     r.canvas = dynamic_cast<const Canvas*>(&c) != nullptr;
@@ -53,7 +73,7 @@ const Role& roleOf(const Component& c) {
     r.graphic = dynamic_cast<const Graphic*>(&c) != nullptr;
     r.layoutGroup = dynamic_cast<const LayoutGroup*>(&c) != nullptr;
     r.fitter = dynamic_cast<const ContentSizeFitter*>(&c) != nullptr;
-    return roles.emplace(type, r).first->second;
+    return r;
 }
 
 /// What the UI components of one object contribute to a walk, read in one pass over its components.
@@ -271,7 +291,7 @@ void UISystem::BuildDrawList() {
 
 void UISystem::Tick() {
     Layout();
-    BuildDrawList();
+    if (drawListEachFrame_) BuildDrawList();
 }
 
 std::vector<UIRaycastHit> UISystem::Raycast(Vector2 canvasPoint) const {

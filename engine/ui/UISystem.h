@@ -32,8 +32,12 @@ public:
     /// The screen settings outlive no engine: the next one starts at the defaults.
     ~UISystem() override;
     FrameStage stage() const override { return FrameStage::Render; }
-    /// Layout, then the draw list.
+    /// Layout, then the draw list (unless it is built only on demand).
     void Tick() override;
+    /// Off: frames lay out but leave the draw list to whoever asks for it with BuildDrawList (a run that draws
+    /// nothing but an occasional screenshot).
+    void SetDrawListEachFrame(bool on) { drawListEachFrame_ = on; }
+    bool drawListEachFrame() const { return drawListEachFrame_; }
 
     void Layout();
     void BuildDrawList();
@@ -66,6 +70,7 @@ private:
     std::uint64_t version_ = 0;
     bool dirty_ = false;
     bool built_ = false;
+    bool drawListEachFrame_ = true;
     Handle<GameObject> selected_;
 };
 

@@ -138,8 +138,8 @@ void AchievementManager::IncreamentProperty(AllAchievementPropertyIDs id) {
                 ++badge;
                 if (auto* scheduler = QZ::LocalNotificationController::Instance()) {
                     auto [it, added] = scheduler->achData.try_emplace(
-                        id, QZ::NotificationAchievementData{achievement->Name, static_cast<BadgeProperty>(badge)});
-                    if (!added) it->second.badge = static_cast<BadgeProperty>(badge);
+                        static_cast<int>(id), QZ::NotificationAchievementData{achievement->Name, badge});
+                    if (!added) it->second.badge = badge;
                 }
                 CountAchievement("task_complete", PropertyName(id), std::to_string(unlock),
                       BadgeName(static_cast<BadgeProperty>(badge)));

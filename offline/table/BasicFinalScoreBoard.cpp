@@ -4,7 +4,8 @@
 #include "app/chat/CommonConfettiController.h"
 #include "app/shell/SceneLoader.h"
 #include "app/table/AvatarUI.h"
-#include "app/table/TableLayout.h"
+#include "app/ui/Palette.h"
+#include "app/ui/UiBuild.h"
 #include "engine/ui/Image.h"
 #include "app/ui/VibrationSystem.h"
 #include "engine/tween/TweenManager.h"
@@ -15,7 +16,7 @@ namespace Korvel {
 
 namespace {
 
-using namespace TableLayout;
+using namespace UiBuild;
 using engine::Color;
 using engine::GameObject;
 

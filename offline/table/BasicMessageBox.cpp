@@ -1,13 +1,14 @@
 #include "offline/table/BasicMessageBox.h"
 
-#include "app/table/TableLayout.h"
+#include "app/ui/Palette.h"
+#include "app/ui/UiBuild.h"
 #include "engine/ui/Image.h"
 #include "engine/tween/Tweens.h"
 
 namespace Korvel {
 
 BasicMessageBox* BasicMessageBox::Build(engine::Transform* parent) {
-    using namespace TableLayout;
+    using namespace UiBuild;
     engine::GameObject* root = Box("BasicMessageBox", parent, {860, 300});
     Paint(root, kPanel, "ui/round");
     Paint(Box("Edge", root->transform(), {860, 8}, {0, -146}), kGold)->raycastTarget = false;

@@ -1,7 +1,8 @@
 #include "offline/table/BasicScoreBoard.h"
 
 #include "app/table/AvatarUI.h"
-#include "app/table/TableLayout.h"
+#include "app/ui/Palette.h"
+#include "app/ui/UiBuild.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/ContentSizeFitter.h"
 #include "engine/ui/VerticalLayoutGroup.h"
@@ -11,7 +12,7 @@ namespace Korvel {
 
 namespace {
 
-using namespace TableLayout;
+using namespace UiBuild;
 using engine::Color;
 using engine::GameObject;
 

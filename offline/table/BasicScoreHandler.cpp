@@ -1,12 +1,13 @@
 #include "offline/table/BasicScoreHandler.h"
 
-#include "app/table/TableLayout.h"
+#include "app/ui/Palette.h"
+#include "app/ui/UiBuild.h"
 #include "engine/ui/Image.h"
 
 namespace Korvel {
 
 BasicScoreHandler* BasicScoreHandler::Build(engine::Transform* parent, const std::string& name) {
-    using namespace TableLayout;
+    using namespace UiBuild;
     engine::GameObject* row = Box(name, parent, {900, 80});
     Paint(row, engine::Color{1, 1, 1, 0.06f}, "ui/round")->raycastTarget = false;
     auto* handler = row->AddComponent<BasicScoreHandler>();

@@ -1,6 +1,7 @@
 #include "offline/table/KorvelCommonPanel.h"
 
-#include "app/table/TableLayout.h"
+#include "app/ui/Palette.h"
+#include "app/ui/UiBuild.h"
 #include "engine/ui/Image.h"
 
 namespace Korvel {
@@ -12,7 +13,7 @@ constexpr const char* kNames[] = {"DOUBLE", "SHOW", "REDOUBLE", "SET", "SINGLE",
 }  // namespace
 
 KorvelCommonPanel* KorvelCommonPanel::Build(engine::Transform* parent) {
-    using namespace TableLayout;
+    using namespace UiBuild;
     engine::GameObject* root = Box("KorvelCommonPanel", parent, {940, 640});
     Paint(root, kPanel, "ui/round");
     auto* panel = root->AddComponent<KorvelCommonPanel>();

@@ -1,12 +1,13 @@
 #include "offline/table/KorvelNativeAd.h"
 
-#include "app/table/TableLayout.h"
+#include "app/ui/Palette.h"
+#include "app/ui/UiBuild.h"
 #include "engine/core/GameObject.h"
 
 namespace Korvel {
 
 KorvelNativeAd* KorvelNativeAd::Build(engine::Transform* parent) {
-    using namespace TableLayout;
+    using namespace UiBuild;
     using engine::Color;
     engine::GameObject* root = Box("KorvelNativeAd", parent, {1000, 200}, {0, -850});
     Paint(root, kPanel, "ui/round");

@@ -5,6 +5,7 @@
 
 #include "ads/networks/AdManager.h"
 #include "app/shell/BackButtonPressHandler.h"
+#include "app/table/DoubleRedoubleShield.h"
 #include "app/table/KVFinalScoreBoard.h"
 #include "app/table/KorvelDRSS.h"
 #include "app/table/KorvelMarriageIcons.h"
@@ -45,6 +46,7 @@ using ZUNDRA_KIT::PlayerType;
 namespace {
 
 constexpr const char* kSuitSprites[] = {"suit/C", "suit/D", "suit/H", "suit/S"};
+constexpr float kShuffleShrinkSeconds = 0.1f;
 
 }  // namespace
 
@@ -140,9 +142,9 @@ void KorvelUIManager::HandleBidSequence(int seat, int minCall, Action done) {
     float pause = 0;
     if (seat >= 1) {
         SetText(seat, bidTextList, "...");
+        ShowAvatarLoad(seat);
         pause = GameRandom::Range(0.65f, 1.65f);
     }
-    if (seat < 0) Show(BidTextHolder, false);
     bidRevealRunning_ = true;
     bidExposeCoroutine_ = StartRoutine(RevealBid(seat, pause, std::move(done)));
 }
@@ -150,7 +152,8 @@ void KorvelUIManager::HandleBidSequence(int seat, int minCall, Action done) {
 engine::Routine KorvelUIManager::RevealBid(int seat, float pause, Action done) {
     if (pause > 0) co_await engine::WaitForSeconds(pause);
     bidRevealRunning_ = false;
-    if (seat >= 0) ShowBidInUI(seat, false);
+    if (seat >= 0) HideAvatarLoad(seat);
+    ShowBidInUI(seat, false);
     if (done) done();
 }
 
@@ -205,8 +208,14 @@ void KorvelUIManager::StartShuffle(int dealerSeat, Action done) {
     Shuffle->gameObject()->SetActive(true);
     engine::Handle<ShuffleAnimation> shuffle = Shuffle;
     Shuffle->StartShuffle([shuffle, done = std::move(done)] {
-        if (shuffle) shuffle->gameObject()->SetActive(false);
         if (done) done();
+        if (!shuffle) return;
+        // The deck shrinks away after the deal has begun, then is put away.
+        engine::tween::Scale(shuffle->transform(), 0, kShuffleShrinkSeconds)
+            .SetTarget(shuffle->transform())
+            .OnComplete([shuffle] {
+                if (shuffle) shuffle->gameObject()->SetActive(false);
+            });
     });
 }
 
@@ -351,6 +360,15 @@ void KorvelUIManager::OnPrompt(bool yes) {
 
 void KorvelUIManager::SetChallengerNameOffline(const std::string& name) {
     if (DRSS_panel) DRSS_panel->SetChallengerName(name);
+}
+
+void KorvelUIManager::ChallengerPlayerName(const std::string& name, int seat, bool isDouble) {
+    if (DRSS_panel) DRSS_panel->ChallengerPlayerName(name, seat, isDouble);
+}
+
+void KorvelUIManager::ClearOldShields() {
+    if (DoubleRedoubleShield* shields = DRSS_panel && DRSS_panel->shield ? DRSS_panel->shield.get() : DoubleRedoubleShield::Get())
+        shields->ClearOldShields();
 }
 
 void KorvelUIManager::ShowDRSS_panel(const std::string& title, const std::string& text, const std::string& word,

@@ -122,10 +122,11 @@ public:
     void SetTrumpGlow(bool on) override;
     void SetNewCommonPanel(const std::string& offer) override;
     void SetChallengerNameOffline(const std::string& name) override;
+    void ChallengerPlayerName(const std::string& name, int seat, bool isDouble) override;
     void SetGlowInAvatar(int seat, bool on) override;
     void ShowDRSS_panel(const std::string& title, const std::string& text, const std::string& word, Action closed,
                         bool hasInput) override;
-    void ClearOldShields() override {}
+    void ClearOldShields() override;
     void SetTurnIndicator(bool on) override;
     void SetSkipButton(bool on) override;
     void SetEmojiButton(bool on) override;
@@ -133,20 +134,26 @@ public:
     void ShowAvatarLoad(int seat) override;
     void HideAvatarLoad(int seat) override;
     void ShowMarriageIcon(int seat) override;
+    void HideAllMarriageIcons() override;
     void ShowMarriagePanel(const std::string& text, const std::string& bidText, Action closed) override;
     void SetLastHandButton(bool on) override;
     void SetLastHandPanel(const std::array<ZUNDRA_KIT::CardRef, 4>& cards) override;
     void ShowEmotion(int seat, const std::string& emotion, bool immediate) override;
     void SetGameScoreUI(const std::string& text, int line, bool shake) override;
     void ShowScoreKeeper(bool on) override;
+    void SetStateInTopDownTeam(const std::string& text, bool state) override;
+    void SetStateInLeftRightTeam(const std::string& text, bool state) override;
     void SetTopDownTeamPointInUI(int score, bool isGain, bool playSound, bool playAnimation) override;
     void SetLeftRightTeamPointInUI(int score, bool isGain, bool playSound, bool playAnimation) override;
     void ShowScoreBoard(int status, int clientPoints, int opponentPoints) override;
     void ShowMiniRules(Action closed) override;
     void ShowPlusRules(Action closed) override;
+    /// The lucky round has no rules card of its own: only keeps the continuation.
+    void ShowLuckyRules(Action closed) { PostRulesAction = std::move(closed); }
     void ShowLuckyPanel(KVCardType trump, int bid, const std::string& word) override;
     void ResumeWindow(std::function<void(bool resume)> answer) override;
     void SetAvatar(int seat, int avatarIndex, const std::string& name) override;
+    bool SeatProfile(int seat, int& avatarIndex, std::string& name) const override;
 
     // Bidding display.
     void ShowBidInUI(int animIndex, bool showIndexOnly);
@@ -156,9 +163,6 @@ public:
 
     // Operations of the screen with no caller at this table, kept for the scenes that bind them.
     void HideTrumpPanel();
-    void HideAllMarriageIcons();
-    void SetStateInTopDownTeam(const std::string& text, bool state);
-    void SetStateInLeftRightTeam(const std::string& text, bool state);
     void RegisterPlayers(const std::vector<engine::Handle<KorvelPlayer>>& seats) { players = seats; }
     std::string GetGameMode() const;
     void SetScoreInScoreBoard(float, float, float, float) {}

@@ -2,6 +2,7 @@
 
 #include "app/table/AvatarLoader.h"
 #include "app/table/AvatarUI.h"
+#include "app/table/ProfileLoader.h"
 #include "offline/table/KorvelUIManager.h"
 
 namespace Korvel {
@@ -37,6 +38,14 @@ void KorvelUIManager::SetGlowInAvatar(int seat, bool on) {
 void KorvelUIManager::SetAvatar(int seat, int, const std::string& name) {
     AvatarUI* avatar = SeatAvatar(seat);
     if (engine::Text* label = avatar ? avatar->GetAvatarText() : nullptr) label->SetText(name);
+}
+
+bool KorvelUIManager::SeatProfile(int seat, int& avatarIndex, std::string& name) const {
+    const ProfileLoader* profiles = ProfileLoader::instance.get();
+    if (!profiles) return false;
+    avatarIndex = profiles->GetPictureIndexInAllAvatars(seat);
+    name = profiles->GetNameByIndex(seat);
+    return true;
 }
 
 void KorvelUIManager::ShowAvatarLoad(int seat) {

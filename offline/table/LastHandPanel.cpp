@@ -3,7 +3,8 @@
 #include <exception>
 #include <string>
 
-#include "app/table/TableLayout.h"
+#include "app/ui/Palette.h"
+#include "app/ui/UiBuild.h"
 #include "cardgame/kit/CardBuilder.h"
 #include "cardgame/kit/CardTemplate.h"
 #include "engine/storage/Log.h"
@@ -14,7 +15,7 @@
 namespace Korvel {
 
 LastHandPanel* LastHandPanel::Build(engine::Transform* parent) {
-    using namespace TableLayout;
+    using namespace UiBuild;
     engine::GameObject* root = Stretch("LastHandPanel", parent);
     auto* panel = root->AddComponent<LastHandPanel>();
     engine::Transform* window = PanelFrame::Make(root, *panel, {980, 700}, {0, 120});

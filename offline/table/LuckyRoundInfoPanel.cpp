@@ -1,6 +1,7 @@
 #include "offline/table/LuckyRoundInfoPanel.h"
 
-#include "app/table/TableLayout.h"
+#include "app/ui/Palette.h"
+#include "app/ui/UiBuild.h"
 #include "cardgame/kit/CardTemplate.h"
 #include "engine/tween/TweenManager.h"
 #include "engine/tween/Tweens.h"
@@ -10,7 +11,7 @@
 namespace Korvel {
 
 LuckyRoundInfoPanel* LuckyRoundInfoPanel::Build(engine::Transform* parent, std::function<void()> play) {
-    using namespace TableLayout;
+    using namespace UiBuild;
     using engine::Color;
     engine::GameObject* root = Stretch("LuckyRoundInfoPanel", parent);
     auto* panel = root->AddComponent<LuckyRoundInfoPanel>();
@@ -26,7 +27,7 @@ LuckyRoundInfoPanel* LuckyRoundInfoPanel::Build(engine::Transform* parent, std::
 
     auto row = [window](const std::string& name, const std::string& caption, float y) {
         engine::GameObject* line = Box(name + "Row", window, {780, 100}, {0, y});
-        Paint(line, kDim, "ui/pill");
+        Paint(line, kShade, "ui/pill");
         Label(Box("Caption", line->transform(), {300, 80}, {-220, 0}), caption, 38, kGold, engine::FontStyle::Bold);
         return Label(Box(name, line->transform(), {440, 80}, {150, 0}), "", 46, Color::white(), engine::FontStyle::Bold);
     };
@@ -41,7 +42,7 @@ LuckyRoundInfoPanel* LuckyRoundInfoPanel::Build(engine::Transform* parent, std::
     panel->ChallengeTxt = Label(Box("ChallengeTxt", challenge->transform(), {740, 90}, {0, 0}), "", 46,
                                 Color::white(), engine::FontStyle::Bold);
 
-    engine::Button* button = MakeButton("PlayBtn", window, {420, 130}, {0, -500}, kGreen, "PLAY", false);
+    engine::Button* button = MakeButton("PlayBtn", window, {420, 130}, {0, -500}, kGreen, "PLAY", {}, 48, false);
     panel->PlayBtn = button->transform();
     button->transform()->SetLocalScale({0, 0, 0});
     button->onClick.AddListener([play = std::move(play)] {

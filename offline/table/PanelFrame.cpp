@@ -2,7 +2,8 @@
 
 #include <exception>
 
-#include "app/table/TableLayout.h"
+#include "app/ui/Palette.h"
+#include "app/ui/UiBuild.h"
 #include "cardgame/kit/CardBuilder.h"
 #include "engine/storage/Log.h"
 #include "engine/ui/CanvasGroup.h"
@@ -10,9 +11,9 @@
 namespace Korvel::PanelFrame {
 
 engine::Transform* Make(engine::GameObject* root, CommonPanel& panel, engine::Vector2 size, engine::Vector2 at) {
-    using namespace TableLayout;
+    using namespace UiBuild;
     root->AddComponent<engine::CanvasGroup>()->SetAlpha(0);
-    Paint(Stretch("BG", root->transform()), kDim);
+    Paint(Stretch("BG", root->transform()), kShade);
     engine::GameObject* window = Box("Window", root->transform(), size, at);
     Paint(window, kDeepGreen, "ui/round");
     window->transform()->SetLocalScale({0, 0, 0});

@@ -1,6 +1,7 @@
 #include "offline/table/SeventhCardPanel.h"
 
-#include "app/table/TableLayout.h"
+#include "app/ui/Palette.h"
+#include "app/ui/UiBuild.h"
 #include "cardgame/kit/CardTemplate.h"
 #include "cardgame/rules/KorvelCard.h"
 #include "engine/storage/Log.h"
@@ -10,7 +11,7 @@
 namespace Korvel {
 
 SeventhCardPanel* SeventhCardPanel::Build(engine::Transform* parent) {
-    using namespace TableLayout;
+    using namespace UiBuild;
     using engine::AnimationClip;
     using engine::AnimProperty;
     engine::GameObject* root = Box("SeventhCardPanel", parent, {760, 640}, {0, 150});

@@ -1,6 +1,7 @@
 #include "offline/table/ShuffleAnimation.h"
 
-#include "app/table/TableLayout.h"
+#include "app/ui/Palette.h"
+#include "app/ui/UiBuild.h"
 #include "app/ui/AudioManager.h"
 #include "cardgame/kit/CardTemplate.h"
 #include "engine/audio/ClipBook.h"
@@ -20,7 +21,7 @@ constexpr float kCentreScale = 0.45f;
 // A card-sized rectangle drawn as a few backs stacked slightly apart, so a half reads as a pile.
 engine::Transform* Pile(const std::string& name, engine::Transform* parent, engine::Vector2 size, int layers,
                         std::vector<engine::Handle<engine::Image>>& backs) {
-    using namespace TableLayout;
+    using namespace UiBuild;
     engine::GameObject* pile = Box(name, parent, size);
     const float step = size.x * 0.05f;
     for (int i = layers - 1; i >= 0; --i) {
@@ -37,7 +38,7 @@ engine::Transform* Pile(const std::string& name, engine::Transform* parent, engi
 }  // namespace
 
 ShuffleAnimation* ShuffleAnimation::Build(engine::Transform* parent) {
-    using namespace TableLayout;
+    using namespace UiBuild;
     engine::GameObject* root = Box("ShuffleAnimation", parent, kCard);
     auto* shuffle = root->AddComponent<ShuffleAnimation>();
     shuffle->CardDeal = engine::ClipBook::Get("CARD_DEAL");

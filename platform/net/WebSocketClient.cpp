@@ -290,7 +290,13 @@ private:
         const std::string& host = conn->url.host;
         error_code ipEc;
         (void)asio::ip::make_address(host, ipEc);
-        if (ipEc && !SSL_set_tlsext_host_name(stream.native_handle(), host.c_str())) {
+        // A host name (not an address) goes out as the server name. OpenSSL's macro for it has a C cast.
+        bool named = true;
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wold-style-cast"
+        if (ipEc) named = SSL_set_tlsext_host_name(stream.native_handle(), host.c_str());
+#pragma GCC diagnostic pop
+        if (!named) {
             return Failed(conn, *done, "TLS", error_code(static_cast<int>(::ERR_get_error()), asio::error::get_ssl_category()));
         }
         stream.set_verify_callback(ssl::host_name_verification(host));

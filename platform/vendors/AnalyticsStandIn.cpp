@@ -31,6 +31,7 @@ CrashReporterStandIn& CrashReporterStandIn::Shared() {
 void CrashReporterStandIn::Reset() {
     keys_.clear();
     lines_.clear();
+    nonFatals_.clear();
 }
 
 }  // namespace platform::vendors

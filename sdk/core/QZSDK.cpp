@@ -3,7 +3,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/storage/Log.h"
 #include "engine/time/Time.h"
-#include "sdk/core/QZException.h"
+#include "sdk/base/QZException.h"
 #include "telemetry/notifications/LocalNotif.h"
 #include "telemetry/stats/StatsController.h"
 

@@ -1,6 +1,6 @@
 #include "sdk/session/UserManager.h"
 
-#include "sdk/core/QZException.h"
+#include "sdk/base/QZException.h"
 
 namespace QZ {
 

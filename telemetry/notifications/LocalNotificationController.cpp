@@ -8,6 +8,7 @@
 #include "engine/storage/Resources.h"
 #include "engine/storage/Storage.h"
 #include "platform/device/AndroidBackgroundThread.h"
+#include "platform/json/Record.h"
 #include "platform/vendors/AnalyticsStandIn.h"
 #include "sdk/session/VerdoCache.h"
 #include "telemetry/notifications/LocalNotif.h"
@@ -68,11 +69,10 @@ bool LocalNotificationController::LoadGameData() {
     }
     try {
         const auto text = engine::FileIO::ReadAllText(SessionDataLocation);
-        if (!text || !classicGameDataFactory) return false;
-        ZUNDRA_KIT::GameDataStateRef state = classicGameDataFactory();
-        std::string error;
-        if (!state || !state->Deserialize(*text, error)) return false;
-        classicGameID = state->GameId();
+        if (!text || !classicGameIdReader) return false;
+        const std::optional<std::string> id = classicGameIdReader(*text);
+        if (!id) return false;
+        classicGameID = *id;
         engine::Debug::Log("Previously saved gamedata found and restored");
         return true;
     } catch (const std::exception& e) {
@@ -130,7 +130,7 @@ void LocalNotificationController::CheckForNotificationTrigger(bool hasFocus) {
 void LocalNotificationController::SendLocalNotificationAchievement() {
     if (achData.empty()) return;
     engine::Debug::Log("LN Trigger Ach Notification");
-    NotificationAchievementData best{"", LOBBY::BadgeProperty::None};
+    NotificationAchievementData best{"", 0};
     for (const auto& [id, data] : achData) {
         if (data.badge >= best.badge) {
             best.badge = data.badge;

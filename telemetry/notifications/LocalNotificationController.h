@@ -6,10 +6,10 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
-#include "cardgame/kit/IGameData.h"
 #include "engine/core/Singleton.h"
 #include "telemetry/notifications/NotificationData.h"
 
@@ -24,8 +24,9 @@ public:
     /// The scheduler, or null before its object woke.
     static LocalNotificationController* Instance() { return instance.get(); }
 
-    /// Makes an empty state of the classic match, into which the session file is read; set by the scene data.
-    static inline std::function<ZUNDRA_KIT::GameDataStateRef()> classicGameDataFactory;
+    /// Reads the game id out of the saved classic match's session file; none when the text is not a saved match.
+    /// Set by the scene data, which knows the match's record.
+    static inline std::function<std::optional<std::string>(const std::string& text)> classicGameIdReader;
 
     void LoadAsset();
     /// Reads the saved classic match's game id into classicGameID; false when there is none or it cannot be read.
@@ -49,7 +50,8 @@ public:
 
     std::vector<std::shared_ptr<NotificationData>> localNotifications;
     std::map<LocalNotifType, std::shared_ptr<NotificationData>> availableNotifications;
-    std::map<LOBBY::AllAchievementPropertyIDs, NotificationAchievementData> achData;
+    /// The achievements waiting to be claimed, by the number of their achievement event.
+    std::map<int, NotificationAchievementData> achData;
     std::string classicGameID;
     std::string SessionDataLocation;
     std::string m_saveFilename = "KorvelGData";

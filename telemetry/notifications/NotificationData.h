@@ -4,7 +4,6 @@
 #include <string>
 #include <vector>
 
-#include "lobby/achievements/AllAchievementPropertyIDs.h"
 #include "telemetry/notifications/LocalNotifType.h"
 
 namespace QZ {
@@ -65,7 +64,8 @@ struct NotifStat {
 /// An achievement waiting to be claimed, named in the achievement reminder.
 struct NotificationAchievementData {
     std::string achievementName;
-    LOBBY::BadgeProperty badge = LOBBY::BadgeProperty::None;
+    /// The badge's number: 0 none, 1 bronze, 2 silver, 3 gold; the highest is named.
+    int badge = 0;
 };
 
 }  // namespace QZ

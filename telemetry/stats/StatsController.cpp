@@ -31,9 +31,9 @@ void StatsController::clearInstance() {
     m_controller.reset();
 }
 
-StatsController::StatsController(const std::string& pid, const std::string& duid, const std::string& gameId,
-                                 float dispatchTimeToDisk, float dispatchTimeToServer) {
-    Initialize(pid, duid, gameId, dispatchTimeToDisk, dispatchTimeToServer);
+StatsController::StatsController(const std::string& pidArg, const std::string& duidArg, const std::string& gameIdArg,
+                                 float toDisk, float toServer) {
+    Initialize(pidArg, duidArg, gameIdArg, toDisk, toServer);
 }
 
 void StatsController::Initialize(const std::string& pidArg, const std::string& duidArg, const std::string& gameIdArg,

@@ -120,67 +120,107 @@ Screen Look(Table& table) {
     return screen;
 }
 
+/// True when an active object is at `path` now: a waitfor of no time takes no frame and no dump.
+bool Shows(Table& table, const std::string& path) {
+    return table.Send("waitfor \"" + path + "\" 0").value("ok", false);
+}
+
 struct Mode {
     const char* name;
     const char* card;  // the button of the card before the first deal's play, none in the classic mode
     bool bidding;      // the lucky round is one arranged deal without bids
 };
 
-class OfflineMatchEndToEnd : public ::testing::TestWithParam<Mode> {};
+struct Played {
+    std::string result, score;
+    std::map<std::string, std::string> board;  // every text of the final board
+    long long frames = -1;                     // the frame of the last answer
+    std::set<std::string> seen;                // the panels whose buttons were tapped
+    int cardsTapped = 0;
+    int status = -1;
+};
 
-TEST_P(OfflineMatchEndToEnd, APlayerPassesEveryBidAndPlaysAWholeMatchToTheFinalBoard) {
-    const Mode mode = GetParam();
+// The player passes every bid, names spades when asked, takes every card and window in turn and plays the cards of
+// its hand in a round; the bots' turns are waited out a second at a time.
+Played PlayMatch(const Mode& mode, int seed) {
     korvel::test::TempDir dir;
-    Table table(dir, mode.name, 7);
-    ASSERT_TRUE(table.ok());
+    Table table(dir, mode.name, seed);
+    Played p;
+    if (!table.ok()) return p;
     std::vector<std::string> buttons = {"TableOverlay/KorvelDRSS/ContinueBtn", "TableOverlay/BidPanel/Window/Pass",
                                         "TableOverlay/TrumpPanel/Window/SPADE",
                                         "TableOverlay/KorvelNewCommonPanel/PassButton"};
     if (*mode.card) buttons.insert(buttons.begin(), std::string("TableOverlay/") + mode.card);
-    std::set<std::string> seen;
-    int cardTurn = 0, cardsTapped = 0;
-    std::string result, score;
-    for (int step = 0; step < 12000 && result.empty(); ++step) {
-        const Screen screen = Look(table);
-        if (screen.Has("TableOverlay/KVFinalScoreBoard/Window/ClientTeamScore")) {
-            result = screen.Text("TableOverlay/KVFinalScoreBoard/Window/Winner/Status");
-            score = screen.Text("TableOverlay/KVFinalScoreBoard/Window/ClientTeamScore");
+    int cardTurn = 0;
+    for (int step = 0; step < 12000; ++step) {
+        if (Shows(table, "TableOverlay/KVFinalScoreBoard/Window/ClientTeamScore")) {
+            const Screen screen = Look(table);
+            p.result = screen.Text("TableOverlay/KVFinalScoreBoard/Window/Winner/Status");
+            p.score = screen.Text("TableOverlay/KVFinalScoreBoard/Window/ClientTeamScore");
+            for (const auto& [path, text] : screen.texts)
+                if (path.rfind("TableOverlay/KVFinalScoreBoard/", 0) == 0) p.board[path] = text;
             break;
         }
         std::string tap;
         for (const auto& button : buttons)
-            if (screen.Has(button)) {
+            if (Shows(table, button)) {
                 tap = button;
                 break;
             }
-        if (tap.empty() && screen.Has("KorvelTable/TurnIndicator") && !screen.hand.empty()) {
+        if (tap.empty() && Shows(table, "KorvelTable/TurnIndicator")) {
+            const Screen screen = Look(table);
             // A card's top-left corner: the card to its right in the fan covers its centre.
-            tap = screen.Has("KorvelTable/TrumpButton") ? "KorvelTable/TrumpButton"
-                                                        : screen.hand[cardTurn++ % screen.hand.size()] + "/Front/Text0";
-            if (tap != "KorvelTable/TrumpButton") ++cardsTapped;
+            if (screen.Has("KorvelTable/TrumpButton")) {
+                tap = "KorvelTable/TrumpButton";
+            } else if (!screen.hand.empty()) {
+                tap = screen.hand[cardTurn++ % screen.hand.size()] + "/Front/Text0";
+                ++p.cardsTapped;
+            }
         }
         if (tap.empty()) {  // the bots' turns: look again a second later
             table.Send("wait 1");
             continue;
         }
-        seen.insert(tap.substr(0, tap.find('/', tap.find('/') + 1)));
+        p.seen.insert(tap.substr(0, tap.find('/', tap.find('/') + 1)));
         const nlohmann::json answer = table.Send("tap \"" + tap + "\"");
-        ASSERT_TRUE(answer.is_object()) << tap;
+        EXPECT_TRUE(answer.is_object()) << tap;
         // A banner or prompt may close between the look and the tap.
         const bool closedMeanwhile = answer.value("error", std::string()).find("inactive") != std::string::npos;
-        ASSERT_TRUE(answer.value("ok", false) || closedMeanwhile) << tap << ": " << answer.dump();
+        EXPECT_TRUE(answer.value("ok", false) || closedMeanwhile) << tap << ": " << answer.dump();
         table.Send("wait 0.3");
     }
-    ASSERT_FALSE(result.empty()) << "no final board";
-    EXPECT_TRUE(result == "YOU WIN" || result == "OPPONENTS WIN") << result;
-    EXPECT_EQ(score.rfind("Your Team Point : ", 0), 0u) << score;
+    p.frames = table.Send("dump").value("frame", -1LL);
+    p.status = table.Quit();
+    return p;
+}
+
+class OfflineMatchEndToEnd : public ::testing::TestWithParam<Mode> {};
+
+TEST_P(OfflineMatchEndToEnd, APlayerPassesEveryBidAndPlaysAWholeMatchToTheFinalBoard) {
+    const Mode mode = GetParam();
+    const Played p = PlayMatch(mode, 7);
+    ASSERT_FALSE(p.result.empty()) << "no final board";
+    EXPECT_TRUE(p.result == "YOU WIN" || p.result == "OPPONENTS WIN") << p.result;
+    EXPECT_EQ(p.score.rfind("Your Team Point : ", 0), 0u) << p.score;
     if (*mode.card) {
         const std::string card = std::string("TableOverlay/") + mode.card;
-        EXPECT_TRUE(seen.count(card.substr(0, card.find('/', card.find('/') + 1)))) << "the card before the match";
+        EXPECT_TRUE(p.seen.count(card.substr(0, card.find('/', card.find('/') + 1)))) << "the card before the match";
     }
-    EXPECT_EQ(seen.count("TableOverlay/BidPanel") > 0, mode.bidding) << "the player was asked to bid";
-    EXPECT_GE(cardsTapped, 8) << "the player played cards";
-    EXPECT_EQ(table.Quit(), 0);
+    EXPECT_EQ(p.seen.count("TableOverlay/BidPanel") > 0, mode.bidding) << "the player was asked to bid";
+    EXPECT_GE(p.cardsTapped, 8) << "the player played cards";
+    EXPECT_EQ(p.status, 0);
+}
+
+// The game advances only while a command runs, so the driver's own pace changes nothing.
+TEST(OfflineMatchLockstep, TheSameSeedAndCommandsGiveTheSameMatchEveryRun) {
+    const Mode classic{"CLASSIC", "", true};
+    const Played first = PlayMatch(classic, 21);
+    const Played second = PlayMatch(classic, 21);
+    ASSERT_FALSE(first.result.empty()) << "no final board";
+    EXPECT_EQ(second.board, first.board);
+    EXPECT_EQ(second.frames, first.frames);
+    EXPECT_GT(first.frames, 0);
+    EXPECT_EQ(second.cardsTapped, first.cardsTapped);
 }
 
 // The player bids the lowest bid offered until a deal is theirs, then names the trump on the trump panel and peeks
@@ -233,6 +273,6 @@ INSTANTIATE_TEST_SUITE_P(Modes, OfflineMatchEndToEnd,
                          ::testing::Values(Mode{"CLASSIC", "", true}, Mode{"MINI", "RulesMini/Window/Close", true},
                                            Mode{"PLUS", "RulesPlus/Window/Close", true},
                                            Mode{"LUCKY_ROUND", "LuckyRoundInfoPanel/Window/PlayBtn", false}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& test) { return std::string(test.param.name); });
 
 }  // namespace

@@ -1,4 +1,4 @@
-# Whole matches played through the real executable: a classic match runs for minutes under the sanitizers.
+# Whole matches played through the real executable in lockstep; the longest test plays two classic matches.
 korvel_test(e2e TIMEOUT 900 DEPS korvel_engine_storage)
 if(TARGET tests_e2e AND TARGET korvel)
   target_compile_definitions(tests_e2e PRIVATE KORVEL_BINARY="$<TARGET_FILE:korvel>")

@@ -28,11 +28,12 @@ inline std::string Slurp(int fd) {
     return text;
 }
 
-// Runs korvel with `args`, feeding `input` on standard input, with `env` added to its environment; the data
-// folder is always a temporary one.
-inline Outcome RunKorvel(std::vector<std::string> args, const TempDir& data, const std::string& input = {},
-                         const std::vector<std::pair<std::string, std::string>>& env = {}) {
-    args.insert(args.begin(), {KORVEL_BINARY, "--data-dir", data.str()});
+// Runs `binary` with `args`, feeding `input` on standard input, with `env` added to its environment; the data
+// folder is always a temporary one (a later --data-dir replaces it).
+inline Outcome RunProgram(const std::string& binary, std::vector<std::string> args, const TempDir& data,
+                          const std::string& input = {},
+                          const std::vector<std::pair<std::string, std::string>>& env = {}) {
+    args.insert(args.begin(), {binary, "--data-dir", data.str()});
     const std::string inPath = (data.path() / "stdin.txt").string();
     std::ofstream(inPath) << input;
     const std::string errPath = (data.path() / "stderr.txt").string();
@@ -65,6 +66,12 @@ inline Outcome RunKorvel(std::vector<std::string> args, const TempDir& data, con
     s << err.rdbuf();
     o.err = s.str();
     return o;
+}
+
+/// The built korvel.
+inline Outcome RunKorvel(std::vector<std::string> args, const TempDir& data, const std::string& input = {},
+                         const std::vector<std::pair<std::string, std::string>>& env = {}) {
+    return RunProgram(KORVEL_BINARY, std::move(args), data, input, env);
 }
 
 }  // namespace korvel::test

@@ -2,7 +2,9 @@
 
 #include "ads/networks/AdManager.h"
 #include "ads/networks/IronSourceAdManager.h"
+#include "platform/vendors/AnalyticsStandIn.h"
 #include "sdk/game/QZSDKController.h"
+#include "telemetry/stats/StatsController.h"
 #include "tests/offline/OfflineTable.h"
 
 using namespace offline_test;
@@ -26,33 +28,68 @@ protected:
     }
     void TearDown() override {
         if (network) network->interstitial.OnOpened.Remove(opened);
+        QZ::StatsController::clearInstance();
+        platform::vendors::CrashReporterStandIn::Shared().Reset();
         OfflineTable::TearDown();
+    }
+    /// The "ads" rows of the deals: "complete@lead" or "failed@lead".
+    std::vector<std::string> AdRowsBetweenDeals() const {
+        std::vector<std::string> out;
+        const std::string head = "ads,1,";
+        for (const auto& row : stats->GetRecordedRows()) {
+            if (row.rfind(head, 0) != 0 || row.find(",interstitial,After_Match_Offline_PLUS,") == std::string::npos)
+                continue;
+            std::vector<std::string> fields;
+            for (std::size_t at = 0, next; at <= row.size(); at = next + 1) {
+                next = row.find(',', at);
+                if (next == std::string::npos) next = row.size();
+                fields.push_back(row.substr(at, next - at));
+            }
+            out.push_back(fields[2] + "@" + fields[4]);
+        }
+        return out;
     }
     StandaloneFeatures::IronSourceAdManager* network = nullptr;
     engine::Subscription opened;
     std::vector<std::string> shows;
+    QZ::StatsController* stats = nullptr;
 };
 
 TEST_F(AdvertTest, EveryThirdDealShowsAnAdvertAndADueOneWaitsForTheNextReadyOne) {
     InstallAds();
+    stats = QZ::StatsController::GetSharedController("p1", "d1", "g1", 1e6f, 1e6f);
+    platform::vendors::CrashReporterStandIn::Shared().Reset();
     Build(GameMode::PLUS, 31);
-    bool loaded = false;
-    // No advert is ready after the third deal; one is loaded before the fourth deal ends.
+    // Every deal without a shown advert asks for a load, which the stand-in fills at once; until the third deal
+    // has ended the loaded advert is dropped, so none is ready when the first one falls due.
+    bool failedKeySeen = false;
+    int loadsBeforeTheFourthDeal = -1;
     ASSERT_TRUE(Play([&] {
-        if (!loaded && controller->leadNo == 4) {
-            network->LoadInterstitial();
-            loaded = true;
+        if (controller->leadNo <= 3) network->interstitial.Destroy();
+        if (controller->leadNo == 4 && loadsBeforeTheFourthDeal < 0)
+            loadsBeforeTheFourthDeal = network->interstitial.loadRequests();
+        if (controller->leadNo == 2 && !failedKeySeen) {
+            const auto& keys = platform::vendors::CrashReporterStandIn::Shared().keys();
+            failedKeySeen = keys.count("ad") && keys.at("ad") == "failedtoshow";
         }
         return MatchOver();
     }));
     RunFor(5);
     const int deals = static_cast<int>(controller->mGameData->AllGameData().size());
     ASSERT_GE(deals, 4);
-    std::vector<std::string> expected;
-    for (int lead = 4; lead <= deals; ++lead)
-        if (lead == 4 || lead % 3 == 0) expected.push_back("After_Match_Offline_PLUS@" + std::to_string(lead));
+    std::vector<std::string> expected, rows;
+    for (int lead = 1; lead <= deals; ++lead) {
+        const bool shown = lead == 4 || (lead > 4 && lead % 3 == 0);
+        if (shown) expected.push_back("After_Match_Offline_PLUS@" + std::to_string(lead));
+        rows.push_back((shown ? "complete@" : "failed@") + std::to_string(lead));
+    }
     if (deals >= 4) expected.push_back("Final_Screen_Offline_PLUS@" + std::to_string(deals + 1));
     EXPECT_EQ(shows, expected);
+    EXPECT_EQ(AdRowsBetweenDeals(), rows) << "one row after every deal, also when no advert was due";
+    EXPECT_TRUE(failedKeySeen) << "the first deal, with none due, sets the crash key";
+    EXPECT_EQ(loadsBeforeTheFourthDeal, 3) << "a load after each of the first three deals";
+    EXPECT_TRUE(platform::vendors::CrashReporterStandIn::Shared().nonFatals().empty())
+        << "no breadcrumbs while the stats-issue experiment is off";
     EXPECT_TRUE(services.inputOn);
     EXPECT_EQ(services.freezes, static_cast<int>(expected.size()));
 }

@@ -1,6 +1,7 @@
 // The deal engine's rules on a table set up by hand: the first wave's rules, the start-of-play checks, the
 // trump reveal with the pair, the challenge order, scoring by mode and the dismissal causes.
 
+#include "lobby/achievements/AchievementManager.h"
 #include "telemetry/stats/GlobalVariables.h"
 #include "telemetry/stats/StatsController.h"
 #include "tests/cardgame/rules/CardCodes.h"
@@ -71,6 +72,24 @@ protected:
     std::vector<ZUNDRA_KIT::GameDataRef> saved;
     QZ::StatsController* stats = nullptr;
 };
+
+TEST_F(DealEngine, ADealStartsAQuarterSecondLateUnlessTheAchievementsManagerIsReady) {
+    for (const bool ready : {false, true}) {
+        SCOPED_TRACE(ready);
+        engine::GameObject* holder = nullptr;
+        if (ready) {
+            holder = engine::GameObject::Create("Achievements");
+            holder->AddComponent<LOBBY::AchievementManager>()->IsAchievementManagerReady = true;
+        }
+        view.log.clear();
+        game->OnGameInitialized();
+        EXPECT_EQ(view.CountOf("shuffle "), ready ? 1 : 0) << "without a ready manager, even without any, it waits";
+        RunFor(0.3);
+        EXPECT_EQ(view.CountOf("shuffle "), 1);
+        if (holder) engine::Object::Destroy(holder);
+        Step();
+    }
+}
 
 TEST_F(DealEngine, TheFirstWaveGivesSeatZeroPointsAndBreaksUpFourJacks) {
     struct Case {

@@ -1,6 +1,9 @@
 // Faults of the deal engine and the match controller that are mended: each test shows the sound behaviour.
 
 #include "cardgame/rules/KorvelDeck.h"
+#include "sdk/game/QZSDKController.h"
+#include "sdk/session/VerdoCache.h"
+#include "telemetry/stats/StatsController.h"
 #include "telemetry/notifications/LocalNotificationController.h"
 #include "tests/cardgame/rules/CardCodes.h"
 #include "tests/offline/OfflineTable.h"
@@ -38,6 +41,7 @@ protected:
         view.resumeAnswer = true;
         Build(GameMode::CLASSIC, 5);
         ASSERT_TRUE(Play([&] { return view.Has("resume window"); }, 5));
+        RunFor(0.3);  // a deal starts 0.25 s late while no achievements manager is ready
         ASSERT_TRUE(game->resumeGameState);
         for (int s = 0; s < 4; ++s) ASSERT_EQ(Seat(s)->Hand().size(), state.NonPlayedCards().Get(s)[0]->size());
     }
@@ -144,6 +148,79 @@ TEST_F(Faults, AWatchedMatchOfFourBotsPlaysWithoutAnyPlayerSeat) {
     ASSERT_TRUE(Play([&] { return MatchOver(); }));
     EXPECT_EQ(game->ClientSeat(), nullptr);
     EXPECT_EQ(view.CountOf("prompt"), 0);
+}
+
+// The player's profile counters follow the player's own bids: the bots of a watched match add none.
+TEST_F(Faults, AWatchedMatchAddsNoBidsToThePlayersProfileCounters) {
+    QZSDK_::QZSDKController* sdk = nullptr;
+    auto bids = [&] {
+        int n = 0;
+        for (const auto& entry : sdk->PendingDataCounters()) n += entry.key.rfind("profile_data/", 0) == 0;
+        return n;
+    };
+    for (const bool watched : {false, true}) {
+        SCOPED_TRACE(watched ? "watched" : "played");
+        OfflineTable::TearDown();
+        OfflineTable::SetUp();
+        view = RecordingView{};
+        QZ::StatsController::clearInstance();
+        VerdoCache::ResetForTests();
+        sdk = engine::GameObject::Create("QZSDKController")->AddComponent<QZSDK_::QZSDKController>();
+        Build(GameMode::CLASSIC, 12, watched);
+        // Deals until the team of seats 0 and 2 has held a bid.
+        ASSERT_TRUE(Play(
+            [&] { return (manager->IsClientHighestBidder == "yes" && game->GetRoundCount() > 0) || MatchOver(); }));
+        ASSERT_EQ(manager->IsClientHighestBidder, "yes");
+        EXPECT_EQ(bids() > 0, !watched) << bids();
+    }
+    QZ::StatsController::clearInstance();
+    VerdoCache::ResetForTests();
+}
+
+// The saved match keeps the looks of the bots it was started with, from its first save on, and a resumed match
+// writes the saved names back at the bots' seats (the player's seat keeps the player's name).
+TEST_F(Faults, TheSavedMatchKeepsItsBotsAndAResumedMatchShowsTheirNames) {
+    struct ProfileView final : public RecordingView {
+        std::vector<std::string> names = {"Kira", "Dorian", "Elin", "Bianca"};
+        bool SeatProfile(int seat, int& avatar, std::string& name) const override {
+            avatar = 500 + seat;
+            name = names[static_cast<std::size_t>(seat)];
+            return true;
+        }
+        void SetAvatar(int seat, int avatar, const std::string& name) override {
+            log.push_back("avatar " + std::to_string(seat) + " " + std::to_string(avatar) + " " + name);
+        }
+    };
+    ProfileView looks;
+    Build(GameMode::CLASSIC, 21);
+    controller->uiManager = game->uiManager = &looks;
+    ASSERT_TRUE(Play([&] { return controller->mGameData && controller->mGameData->AllGameData().size() >= 1; }));
+    looks.names = {"Other", "Other", "Other", "Other"};  // what a later save would see is not taken
+    ASSERT_TRUE(Play([&] { return game->GetRoundCount() > 0 || MatchOver(); }));
+    auto text = engine::FileIO::ReadAllText(SessionPath());
+    ASSERT_TRUE(text);
+    KorvelGameData saved;
+    std::string error;
+    ASSERT_TRUE(saved.Deserialize(*text, error)) << error;
+    EXPECT_EQ(saved.AllPlayerAvatarNames(),
+              (ZUNDRA_KIT::OrderedMap<int, std::string>{{0, "Kira"}, {1, "Dorian"}, {2, "Elin"}, {3, "Bianca"}}));
+    EXPECT_EQ(saved.AllPlayerAvatarIndices(),
+              (ZUNDRA_KIT::OrderedMap<int, int>{{0, 500}, {1, 501}, {2, 502}, {3, 503}}));
+
+    OfflineTable::TearDown();
+    OfflineTable::SetUp();
+    ProfileView resumed;
+    resumed.names = {"New", "New", "New", "New"};
+    resumed.resumeAnswer = true;
+    ASSERT_TRUE(engine::FileIO::WriteAllText(SessionPath(), *text).ok());
+    Build(GameMode::CLASSIC, 22);
+    controller->uiManager = game->uiManager = &resumed;
+    ASSERT_TRUE(Play([&] { return resumed.Has("resume window"); }, 10));
+    ASSERT_TRUE(Play([&] { return resumed.CountOf("avatar ") == 3; }, 5));
+    EXPECT_TRUE(resumed.Has("avatar 1 501 Dorian"));
+    EXPECT_TRUE(resumed.Has("avatar 2 502 Elin"));
+    EXPECT_TRUE(resumed.Has("avatar 3 503 Bianca"));
+    EXPECT_EQ(resumed.CountOf("avatar 0"), 0);
 }
 
 }  // namespace

@@ -32,9 +32,9 @@ protected:
         return made;
     }
     void Finished(int top, int side) {
-        auto game = std::make_shared<ZUNDRA_KIT::GameData>();
-        game->scoreOfAllPlayers = {{0, top}, {1, side}};
-        state->AllGameData().push_back(game);
+        auto deal = std::make_shared<ZUNDRA_KIT::GameData>();
+        deal->scoreOfAllPlayers = {{0, top}, {1, side}};
+        state->AllGameData().push_back(deal);
     }
     std::shared_ptr<KorvelGameData> state = std::make_shared<KorvelGameData>();
 };

@@ -33,7 +33,7 @@
 
 namespace offline_test {
 
-class RecordingView final : public Korvel::SilentTableView {
+class RecordingView : public Korvel::SilentTableView {
 public:
     std::vector<std::string> log;
     std::optional<bool> resumeAnswer;

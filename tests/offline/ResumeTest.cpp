@@ -1,4 +1,5 @@
-// A classic match saved at any save point of a deal comes back with the same deal, and plays on.
+// A classic match saved at any save point of a deal comes back with the same deal, and plays on; every file a
+// match writes is one its reader takes.
 
 #include <set>
 
@@ -35,6 +36,21 @@ protected:
         view.resumeAnswer = true;
         Build(GameMode::CLASSIC, 99);
     }
+    /// The device player bids whenever it may, takes the seventh card as trump and otherwise answers as `Drive`.
+    bool PlaySeventhCardBidder(const std::function<bool()>& done, double limit = 4000) {
+        return RunUntil(
+            [&] {
+                Korvel::KorvelPlayer* client = game ? game->ClientSeat() : nullptr;
+                if (client && client->IsWaitingForTrump())
+                    client->AnswerTrump(static_cast<int>(Korvel::KVCardType::SEVENTH));
+                else if (client && client->IsWaitingForBid())
+                    client->AnswerBid(client->MinCallToGive);
+                else
+                    Drive();
+                return done();
+            },
+            limit, 0.05f);
+    }
     static std::multiset<std::string> CodesOf(const ZUNDRA_KIT::CardList& cards) {
         std::multiset<std::string> out;
         for (const auto& c : cards) out.insert(cardcodes::Codes({c}));
@@ -63,6 +79,7 @@ TEST_F(ResumeTest, EverySavePointOfADealResumesWithTheSameDealAndPlaysOn) {
         const std::size_t finished = saved.AllGameData().size();
         Reopen(saves[i]);
         ASSERT_TRUE(Play([&] { return view.Has("resume window"); }, 10)) << "save " << i;
+        RunFor(0.3);  // a deal starts 0.25 s late while no achievements manager is ready
         if (!inProgress) {
             // Saved at a deal's set-up: the same order is dealt again (the first wave is the order's bottom half).
             if (saved.LastBuiltDeck && saved.LastBuiltDeck->size() == 32) {
@@ -106,6 +123,42 @@ TEST_F(ResumeTest, EverySavePointOfADealResumesWithTheSameDealAndPlaysOn) {
             ASSERT_TRUE(Play([&] { return dealOver() || game->GetRoundCount() > tricks; })) << "save " << i;
     }
     EXPECT_GT(resumed, 10);
+}
+
+// A dismissal while the saved match holds the bidder's seventh card is followed by a redeal with a rebuilt deck:
+// every file of the match, the redeal's set-up save included, is one its reader takes.
+TEST_F(ResumeTest, EveryFileWrittenAroundADismissalOfAHiddenSeventhCardIsReadBack) {
+    policy.askForTrump = false;
+    Build(GameMode::CLASSIC, 3);
+    RecordSaves();
+    // A dismissal while the saved match still holds the bidder's seventh card; the redeal rebuilds the deck.
+    std::size_t dismissedAt = 0;
+    view.onBanner = [&](const std::string& title) {
+        KorvelGameData last;
+        std::string error;
+        if (title == "GAME DISMISSED !" && !dismissedAt && !snapshots.empty() &&
+            last.Deserialize(snapshots.back(), error) && last.seventhCardOfPlayers.contains(game->highestBidder))
+            dismissedAt = snapshots.size();
+    };
+    ASSERT_TRUE(
+        PlaySeventhCardBidder([&] { return (dismissedAt && snapshots.size() > dismissedAt + 1) || MatchOver(); }));
+    ASSERT_TRUE(dismissedAt) << "no dismissal of a seventh card";
+    ASSERT_GT(snapshots.size(), dismissedAt + 1);
+    std::string error;
+    for (std::size_t i = 0; i < snapshots.size(); ++i) {
+        KorvelGameData read;
+        EXPECT_TRUE(read.Deserialize(snapshots[i], error)) << "save " << i << ": " << error;
+    }
+    // The redeal's set-up save holds the new deck order, and opening it deals that order again.
+    const std::string setUp = snapshots[dismissedAt + 1];
+    KorvelGameData redeal;
+    ASSERT_TRUE(redeal.Deserialize(setUp, error)) << error;
+    ASSERT_EQ(redeal.LastBuiltDeck->size(), 32u);
+    EXPECT_TRUE(redeal.seventhCardOfPlayers.empty());
+    // Closed before the redeal's first card, the match is offered again with its finished deals.
+    Reopen(setUp);
+    ASSERT_TRUE(Play([&] { return view.Has("resume window") && Seat(0)->Hand().size() == 4; }, 10));
+    EXPECT_EQ(controller->mGameData->AllGameData().size(), redeal.AllGameData().size());
 }
 
 }  // namespace

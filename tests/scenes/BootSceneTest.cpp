@@ -17,6 +17,7 @@
 #include "engine/core/SceneManager.h"
 #include "engine/core/Transform.h"
 #include "engine/input/Input.h"
+#include "engine/storage/PlayerPrefs.h"
 #include "engine/time/Time.h"
 #include "scenes/Scenes.h"
 #include "sdk/game/QZSDKController.h"
@@ -100,6 +101,18 @@ TEST_F(Boot, HoldsTheAppFrameAndStaysUpWhenTheLobbyIsMissing) {
 
     Back();  // neither lobby nor table: no question
     EXPECT_FALSE(Prompting());
+}
+
+// The SDK wakes first, so the start-up finds its recorder: the cached player id and the open row reach it.
+TEST_F(Boot, TheStartUpHandsTheCachedPlayerIdAndTheOpenRowToTheSdksRecorder) {
+    engine::PlayerPrefs::SetString("qz:t:user_configuration_pid", "P7");
+    Start();
+    auto* stats = QZ::StatsController::GetInstance();
+    ASSERT_NE(stats, nullptr);
+    EXPECT_EQ(stats->GetPid(), "P7");
+    const auto opens = stats->GetQueuedOpenRows();
+    ASSERT_EQ(opens.size(), 1u);
+    EXPECT_NE(opens[0].find(",open,1,"), std::string::npos) << opens[0];
 }
 
 TEST_F(Boot, TheTableBridgeFreezesAndThawsInput) {
@@ -199,6 +212,38 @@ TEST_F(Boot, TheConfirmationWindowHidesBeforeItsAnswerAndANewShowingTakesOverThe
     panel.negativeBtn->onClick.Invoke();  // the other answer of that showing is gone
     EXPECT_EQ(no, 0);
     EXPECT_EQ(first, 0);
+}
+
+namespace {
+
+engine::Rect Area(const engine::Transform* t) {
+    engine::Vector3 c[4];
+    t->GetWorldCorners(c);
+    return {c[0].x, c[0].y, c[2].x - c[0].x, c[2].y - c[0].y};
+}
+
+}  // namespace
+
+TEST_F(Boot, TheConfirmationWindowKeepsItsHeadingMessageAndButtonsApartAndOffItsRoundedEdges) {
+    Start();
+    ConfirmationPanel& panel = *ConfirmationPanel::instance;
+    panel.ShowConfirmationPanel(
+        "If you Restart, current game data will be Deleted. Are you sure ?", [] {}, [] {}, "Yes", "No",
+        "Restart Game ?", true);
+    RunFor(1);
+    const engine::Rect window = Area(panel.window.get());
+    const engine::Rect heading = Area(panel.HeadingText->transform());
+    const engine::Rect message = Area(panel.MessageText->transform());
+    const float margin = 20;
+    EXPECT_GE(window.max().y - heading.max().y, margin) << "the heading on the window's top edge";
+    EXPECT_GE(heading.y - message.max().y, 0) << "the message under the heading";
+    for (engine::Button* button : {panel.positiveBtn.get(), panel.negativeBtn.get()}) {
+        const engine::Rect area = Area(button->transform());
+        EXPECT_GE(message.y - area.max().y, 0) << "the message over the buttons";
+        EXPECT_GE(area.y - window.y, margin) << "a button on the window's bottom edge";
+        EXPECT_GE(area.x - window.x, margin);
+        EXPECT_GE(window.max().x - area.max().x, margin);
+    }
 }
 
 TEST_F(Boot, TheFrameCountsSwapsQuestionsAnswersAndSwitches) {

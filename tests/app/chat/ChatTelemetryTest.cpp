@@ -6,6 +6,7 @@
 
 #include "ads/features/AnalyticsManager.h"
 #include "ads/features/SAFManager.h"
+#include "app/chat/ChatTelemetry.h"
 #include "app/chat/KVChatTextz.h"
 #include "app/chat/KVEmojiPanel.h"
 #include "app/chat/KVEmoteWithSound.h"
@@ -34,6 +35,7 @@ protected:
         features->AddComponent<StandaloneFeatures::AnalyticsManager>();
         features->AddComponent<StandaloneFeatures::SAFManager>();
         Korvel::SceneLoader::CurrentGameID = "game-42";
+        Korvel::ChatTelemetry::currentGameId = [] { return Korvel::SceneLoader::CurrentGameID; };
         canvas = korvel::test::MakeCanvas("Table");
         Step();
         seen = stats->GetRecordedRows().size();
@@ -41,6 +43,7 @@ protected:
     void TearDown() override {
         UiFixture::TearDown();
         Korvel::SceneLoader::CurrentGameID.clear();
+        Korvel::ChatTelemetry::currentGameId = nullptr;
         StandaloneFeatures::AnalyticsManager::isFirebeseAnalyticsReady = false;
         AnalyticsStandIn::Shared().Reset();
         QZ::StatsController::clearInstance();
@@ -53,7 +56,7 @@ protected:
         auto* item = go->AddComponent<Item>();
         item->Name = name;
         item->Button = go->AddComponent<engine::Button>();
-        item->AssignListener([this](const std::string& picked) { this->picked.push_back(picked); });
+        item->AssignListener([this](const std::string& choice) { picked.push_back(choice); });
         return item;
     }
 

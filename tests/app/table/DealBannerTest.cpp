@@ -103,6 +103,32 @@ TEST_F(DealBanner, DoubleAndRedoubleLayoutsAndTheirShields) {
     EXPECT_TRUE(shields->shields.empty());
 }
 
+TEST_F(DealBanner, ABannerOverAnOpenRedoubleEndsItWithItsShieldsAndShowsItsOwnLines) {
+    auto* shields = banner->shield.get();
+    banner->ChallengerPlayerName("Mira", 3, true);
+    banner->ChallengerPlayerName("You", 0, false);
+    int first = 0;
+    banner->SetPanel("", "", "REDOUBLE", [&] { ++first; }, false);
+    banner->SetChallengerName("Ravi");  // written for the next banner while the first still shows
+    Show("SET", false, "FULL SET ROUND", "Round is worth 6 points");
+    EXPECT_EQ(first, 1);
+    EXPECT_EQ(shields->shields.size(), 2u) << "the superseded redouble still places its shields";
+    EXPECT_TRUE(banner->OldUI->activeSelf());
+    EXPECT_FALSE(banner->NewDoubleReDouble->activeSelf());
+    EXPECT_EQ(banner->text1->text(), "FULL SET ROUND");
+    EXPECT_EQ(banner->playerName, "Ravi");
+
+    Show("SINGLE", false);  // over the set banner: the single-hand layout with the kept name
+    EXPECT_TRUE(banner->NewSignleHand->activeSelf());
+    EXPECT_EQ(banner->SignelHandChallenger->text(), "Challenged by Ravi");
+    Show("GOVER", false, "Single Hand Lost !");
+    EXPECT_FALSE(banner->NewSignleHand->activeSelf());
+    EXPECT_TRUE(banner->OldUI->activeSelf());
+    RunFor(2);
+    EXPECT_EQ(ended, 3);
+    EXPECT_EQ(shields->shields.size(), 2u);
+}
+
 TEST_F(DealBanner, ShieldIndicesOutsideTheSeatsPlaceNothing) {
     auto* shields = banner->shield.get();
     for (int index : {-1, 4, 9}) shields->SetShieldAtProfile(index, true);

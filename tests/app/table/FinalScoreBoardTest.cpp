@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "app/chat/CommonConfettiController.h"
 #include "app/shell/SceneLoader.h"
 #include "app/table/KVFinalScoreBoard.h"
 #include "app/table/KorvelTeamScoreView.h"
@@ -108,6 +109,20 @@ TEST_F(FinalBoard, LostClassicMatchPlaysItsSequenceAndBringsTheButtonsAfterFiveS
     EXPECT_EQ(At(board->PlayAgainBtn.get()).y, board->PlayAgainButtonEndPos.y);
     EXPECT_EQ(At(board->LobbyButton.get()).y, board->LobbyButtonEndPos.y);
     EXPECT_FALSE(board->CoinPanel->activeSelf());
+}
+
+TEST_F(FinalBoard, AWonMatchBurstsTheTablesSharedConfettiAsTheWinnersLineGrows) {
+    auto* celebrations = engine::GameObject::Create("Celebrations")->AddComponent<CommonConfettiController>();
+    celebrations->ConfettiExplosionSphere =
+        engine::GameObject::Create("Sphere", celebrations->gameObject())->AddComponent<engine::ParticleEmitter>();
+    celebrations->ConfettiExplosionSphere->gameObject()->SetActive(false);
+    board->ShowFinalScore(1, 6, -2);
+    RunFor(2.55);
+    EXPECT_FALSE(celebrations->ConfettiExplosionSphere->gameObject()->activeSelf());
+    ASSERT_TRUE(RunUntil([&] { return celebrations->ConfettiExplosionSphere->gameObject()->activeSelf(); }, 2))
+        << "the shared burst plays";
+    EXPECT_LT(board->Winner->localScale().x, 0.9f) << "the burst starts with the winner's line";
+    EXPECT_FALSE(board->confetti->isPlaying()) << "not the board's own";
 }
 
 TEST_F(FinalBoard, ModeTitleAndPictureByMode) {

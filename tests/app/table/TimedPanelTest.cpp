@@ -45,6 +45,25 @@ TEST_F(TimedPanel, UntouchedChallengePassesAfterTenSecondsAndHides) {
     EXPECT_EQ(actions, 0);
 }
 
+TEST_F(TimedPanel, OnceTheTimeRanOutTheActionCannotFireWhileThePanelSlidesOut) {
+    ArmChallenge();
+    ASSERT_TRUE(RunUntil([&] { return passes == 1; }, 11));  // the ring ran out; the panel is on its way out
+    ASSERT_TRUE(panel->gameObject()->activeSelf());
+    EXPECT_FALSE(panel->CommonButton->interactable());
+    Click(panel->CommonButton->gameObject());
+    RunFor(1);
+    EXPECT_EQ(actions, 0) << "a pass and the action may not both fire";
+
+    panel->SetDoubleButton([this] { ++actions; });  // the same after time spent away
+    panel->SetPassButton([this] { ++passes; });
+    RunFor(0.5);
+    panel->UpdateTween(30);
+    ASSERT_EQ(passes, 2);
+    Click(panel->CommonButton->gameObject());
+    RunFor(1);
+    EXPECT_EQ(actions, 0);
+}
+
 TEST_F(TimedPanel, TappingTheActionStopsTheRingForGood) {
     ArmChallenge();
     RunFor(2);

@@ -37,6 +37,21 @@ TEST_F(UtilsTime, EpochMillisecondsAndSecondsOfTheCurrentTime) {
     EXPECT_EQ(Utils::GetTime(), 1'700'000'000'123);
 }
 
+class RoutineHost final : public engine::Behaviour {};
+
+TEST_F(UtilsTime, TheNetworkCheckRoutineReportsTheDevicesReachability) {
+    auto* host = engine::GameObject::Create("Host")->AddComponent<RoutineHost>();
+    std::vector<bool> reports;
+    for (auto reach :
+         {platform::NetworkReachability::NotReachable, platform::NetworkReachability::ReachableViaCarrierDataNetwork}) {
+        platform::Device::SetReachabilityForTests(reach);
+        host->StartRoutine(Utils::CheckInternetConnection([&](bool online) { reports.push_back(online); }));
+        Step();
+    }
+    platform::Device::SetReachabilityForTests(std::nullopt);
+    EXPECT_EQ(reports, (std::vector<bool>{false, true}));
+}
+
 TEST(Utils, EpochTimeReadsTheDateAsWrittenWhateverItsKind) {
     engine::DateTime local{2024, 2, 29, 13, 5, 7, 250};
     local.utc = false;

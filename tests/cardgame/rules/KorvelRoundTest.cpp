@@ -4,7 +4,6 @@
 #include "cardgame/rules/KorvelPlayerPool.h"
 #include "cardgame/rules/KorvelRound.h"
 #include "engine/storage/PlayerPrefs.h"
-#include "telemetry/stats/StatsController.h"
 #include "tests/cardgame/kit/MatchHarness.h"
 #include "tests/cardgame/rules/CardCodes.h"
 
@@ -37,6 +36,8 @@ public:
         banner = std::move(proceed);
     }
     void PlayOhNo() override { log.push_back("ohno"); }
+    void ReportMatchStart() override { ++matchStarts; }
+    void CountSingleHandPlay() override { ++singleHandPlays; }
 
     KVCardType trump = KVCardType::NONE;
     int roundCount = 0;
@@ -46,6 +47,7 @@ public:
     ZUNDRA_KIT::RoundRef lastHand;
     std::vector<std::string> log;
     std::function<void()> banner;
+    int matchStarts = 0, singleHandPlays = 0;
 };
 
 class KorvelRoundTest : public korvel::test::EngineFixture {
@@ -112,6 +114,7 @@ TEST_F(KorvelRoundTest, ALostSingleHandEndsTheDealAtOnceAndTheNextStarterIsTheWi
     Play("H7 HJ X H9");  // seat 2, the partner, sits out; seat 1 takes the trick
     EXPECT_EQ(deal->log, (std::vector<std::string>{"scores1", "moods1", "result",
                                                    "Single Hand Lost !|Proceed to next Game.|GOVER|input", "ohno"}));
+    EXPECT_EQ(deal->singleHandPlays, 1);
     RunFor(3);
     EXPECT_EQ(Dimmed(), 0);  // the cards stay on the table
     EXPECT_EQ(reported, nullptr);
@@ -131,20 +134,7 @@ TEST_F(KorvelRoundTest, ASingleHandTrickWonByItsPlayerGoesOnAsUsual) {
     ASSERT_TRUE(RunUntil([&] { return reported != nullptr; }, 5));
 }
 
-TEST_F(KorvelRoundTest, TheFirstTrickCountsTheMatchStartWithTheDealsContext) {
-    auto* manager = engine::GameObject::Create("Root")->AddComponent<ZUNDRA_KIT::GameManager>();
-    manager->TrumpType = "SPADE";
-    manager->FullCardSet = "SjS9CaS10";
-    manager->HighestBid = 18;
-    manager->MATCHID = "devKBC0XYZ123";
-    auto* stats = QZ::StatsController::GetSharedController("pid", "duid", "korvel", 1000, 1000);
-    Play("H7 H8 H9 H10");
-    const auto rows = stats->GetRecordedRows();
-    QZ::StatsController::clearInstance();
-    ASSERT_EQ(rows.size(), 1u);
-    EXPECT_EQ(rows[0].rfind("gameplay,3,match_start,SPADE,SjS9CaS10,18,devKBC0XYZ123,", 0), 0u) << rows[0];
-}
-
+// The host reports the match start (tests/offline/OfflineReportsTest.cpp checks its row) with the lead-start mark.
 TEST_F(KorvelRoundTest, TheLeadStartMarkIsWrittenAtADealsFirstTrickOutsideTheLuckyRound) {
     struct Case {
         int roundCount;
@@ -155,8 +145,10 @@ TEST_F(KorvelRoundTest, TheLeadStartMarkIsWrittenAtADealsFirstTrickOutsideTheLuc
         engine::PlayerPrefs::DeleteKey("lead_start");
         deal->roundCount = c.roundCount;
         deal->lucky = c.lucky;
+        deal->matchStarts = 0;
         Play("H7 H8 H9 H10");
         EXPECT_EQ(engine::PlayerPrefs::HasKey("lead_start"), c.marked) << c.roundCount << c.lucky;
+        EXPECT_EQ(deal->matchStarts, c.marked ? 1 : 0) << c.roundCount << c.lucky;
         RunFor(3);
     }
 }

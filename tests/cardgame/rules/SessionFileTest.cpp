@@ -159,7 +159,6 @@ TEST(SessionFile, InconsistentFilesAreRefusedAndChangeNothing) {
         {"a team missing", [](Json& j) { j["teamData"].erase("LeftRightTeamData"); }},
         {"field missing", [](Json& j) { j.erase("heighestBid"); }},
         {"trump suit 5", [](Json& j) { j["trumpCardType"] = 5; }},
-        {"deck not whole", [](Json& j) { j["LastBuiltDeck"].erase(31); }},
         {"deck holds a card twice", [](Json& j) { j["LastBuiltDeck"][1] = j["LastBuiltDeck"][0]; }},
         {"huge number", [](Json& j) { j["heighestBid"] = 1e30; }},
         {"not an object",
@@ -178,6 +177,51 @@ TEST(SessionFile, InconsistentFilesAreRefusedAndChangeNothing) {
         EXPECT_FALSE(error.empty());
         EXPECT_EQ(target.Serialize(), before);
     }
+}
+
+// A deck order that is not a whole deck cannot be dealt again: the match is read without it.
+TEST(SessionFile, ADeckOrderThatIsNotAWholeDeckIsIgnoredAndTheMatchIsRead) {
+    const std::string valid = MidDeal().Serialize();
+    struct Case {
+        const char* what;
+        std::function<void(Json&)> edit;
+    };
+    const Case cases[] = {
+        {"31 cards", [](Json& j) { j["LastBuiltDeck"].erase(31); }},
+        {"33 cards", [](Json& j) { j["LastBuiltDeck"].push_back(0); }},
+        {"one card", [](Json& j) { j["LastBuiltDeck"] = Json::array({5}); }},
+        {"a reference past the table",
+         [](Json& j) {
+             j["LastBuiltDeck"] = Json::array({99, 100});
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Json tree = platform::json::Parse(valid).Value();
+        c.edit(tree);
+        KorvelGameData loaded;
+        std::string error;
+        ASSERT_TRUE(loaded.Deserialize(platform::json::WriteCompact(tree), error)) << error;
+        EXPECT_TRUE(loaded.LastBuiltDeck && loaded.LastBuiltDeck->empty());
+        EXPECT_EQ(loaded.AllGameData().size(), 2u);
+        EXPECT_EQ(loaded.GameId(), "KV26122715401200");
+        EXPECT_EQ(Seats(loaded.NonPlayedCards()), (std::vector<int>{2, 0, 1, 3}));
+    }
+    Json notAList = platform::json::Parse(valid).Value();
+    notAList["LastBuiltDeck"] = 32;
+    KorvelGameData target;
+    std::string error;
+    EXPECT_FALSE(target.Deserialize(platform::json::WriteCompact(notAList), error)) << "a mistyped field";
+}
+
+// A seat that holds no seventh card may carry an empty entry in memory; the file it writes is still read.
+TEST(SessionFile, ASeatWithoutASeventhCardWritesAFileItsReaderTakes) {
+    KorvelGameData saved = MidDeal();
+    saved.seventhCardOfPlayers.Set(3, nullptr);
+    KorvelGameData loaded;
+    std::string error;
+    ASSERT_TRUE(loaded.Deserialize(saved.Serialize(), error)) << error;
+    EXPECT_EQ(Seats(loaded.seventhCardOfPlayers), (std::vector<int>{1}));
 }
 
 TEST(SessionFile, TruncatedFilesAndRandomBytesAreRefused) {

@@ -6,6 +6,7 @@
 
 #include <string>
 
+#include "app/ui/CardTableServices.h"
 #include "app/ui/GlobalSettings.h"
 #include "cardgame/kit/CardBuilder.h"
 #include "cardgame/kit/CardPool.h"
@@ -25,6 +26,7 @@ protected:
         PopupSystem::ShopOfflineData::ResetForTests();
         Korvel::GlobalSettings::ResetInstance();
         ZUNDRA_KIT::CardBuilder::cardBackImage.clear();
+        ZUNDRA_KIT::ICardTableServices::Install(&Korvel::CardTableServices::Shared());
         canvas = MakeCanvas("Table");
         builder = engine::GameObject::Create("Builder", canvas)->AddComponent<ZUNDRA_KIT::CardBuilder>();
         deck = Korvel::KorvelDeck::MakeSortedDeck();
@@ -34,6 +36,7 @@ protected:
     void TearDown() override {
         Korvel::GlobalSettings::ResetInstance();
         UiFixture::TearDown();
+        ZUNDRA_KIT::ICardTableServices::Install(nullptr);
     }
 
     /// A card of the sorted deck by suit and value.

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <thread>
 
 #include "engine/audio/Audio.h"
 #include "engine/audio/AudioSource.h"
@@ -151,6 +152,28 @@ TEST(ClipBook, HasEveryClipTheGamePlays) {
         EXPECT_LT(std::abs(int(s.back())), 300);
         EXPECT_EQ(ClipBook::Get(name), clip);  // made once
     }
+}
+
+TEST(ClipBook, ClipsAreSynthesisedOnlyWhenASoundIsPlayed) {
+    ClipBook::Clear();
+    const ClipPtr shuffle = ClipBook::Get("SHUFFLE");
+    const ClipPtr fanfare = ClipBook::Get("MATCH_WIN");
+    ASSERT_TRUE(shuffle && fanfare);
+    // Handing clips around and playing them silently needs their length, not their samples.
+    EXPECT_NEAR(shuffle->length(), 0.7f, 0.01f);
+    EXPECT_EQ(fanfare->channels(), 2);
+    SilentBackend silent;
+    EXPECT_NE(silent.Play(shuffle, 1, false), 0u);
+    EXPECT_FALSE(shuffle->made());
+    EXPECT_FALSE(fanfare->made());
+    EXPECT_EQ(shuffle->samples().size(), shuffle->frames());
+    EXPECT_EQ(fanfare->samples().size(), fanfare->frames() * 2);
+    EXPECT_TRUE(shuffle->made());
+    // A worker may make the rest ahead of time; clips already handed out are the ones it makes.
+    std::jthread worker([](std::stop_token stop) { ClipBook::Prepare(stop); });
+    worker.join();
+    EXPECT_TRUE(fanfare->made());
+    EXPECT_EQ(ClipBook::Get("MATCH_WIN"), fanfare);
 }
 
 TEST(ClipBook, BidClipsDifferAndUnknownNamesGiveNothing) {

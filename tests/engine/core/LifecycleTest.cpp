@@ -7,6 +7,8 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Scene.h"
 #include "engine/core/SceneManager.h"
+#include "engine/storage/FileIO.h"
+#include "engine/storage/PlayerPrefs.h"
 #include "tests/support/EngineFixture.h"
 
 using namespace engine;
@@ -185,6 +187,33 @@ TEST_F(LifecycleTest, ABehaviourDestroyedBeforeItsStartIsNeverStarted) {
     Step();
     const std::vector<std::string> expected = {"s.Awake", "s.OnEnable", "s.OnDisable", "s.OnDestroy"};
     EXPECT_EQ(journal, expected);
+}
+
+class PrefsWriter : public Behaviour {
+public:
+    int keys = 0;
+
+private:
+    void Update() override {
+        for (int i = 0; i < keys; ++i) PlayerPrefs::SetInt("key" + std::to_string(i), i + 1);
+        keys = 0;
+    }
+};
+
+// A killed app must lose at most the frame it died in: the frame that changes preferences writes them.
+TEST_F(LifecycleTest, PreferencesChangedInAFrameAreOnDiskWhenItEnds) {
+    const std::string file = dataDir() + "/prefs.json";
+    auto* writer = GameObject::Create("Writer")->AddComponent<PrefsWriter>();
+    Step();
+    EXPECT_FALSE(FileIO::Exists(file)) << "a frame without changes writes nothing";
+    writer->keys = 3;
+    Step();
+    const auto text = FileIO::ReadAllText(file);
+    ASSERT_TRUE(text);
+    for (const char* key : {"\"key0\"", "\"key1\"", "\"key2\""}) EXPECT_NE(text->find(key), std::string::npos) << key;
+    ASSERT_TRUE(FileIO::Delete(file).ok());
+    Step();
+    EXPECT_FALSE(FileIO::Exists(file)) << "saved changes are not written again";
 }
 
 }  // namespace

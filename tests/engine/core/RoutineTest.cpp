@@ -45,13 +45,13 @@ TEST_F(RoutineTest, RunsToItsFirstWaitAtOnceThenWaitsScaledTime) {
 
 TEST_F(RoutineTest, TimeScaleZeroFreezesScaledWaitsButNotRealtimeOnes) {
     auto* r = GameObject::Create("R")->AddComponent<Runner>();
-    r->StartRoutine([](Runner* r) -> Routine {
+    r->StartRoutine([](Runner* self) -> Routine {
         co_await WaitForSeconds(0.5);
-        r->log.push_back("scaled");
+        self->log.push_back("scaled");
     }(r));
-    r->StartRoutine([](Runner* r) -> Routine {
+    r->StartRoutine([](Runner* self) -> Routine {
         co_await WaitForSecondsRealtime(0.5);
-        r->log.push_back("realtime");
+        self->log.push_back("realtime");
     }(r));
     Time::SetTimeScale(0);
     RunFor(2.0);
@@ -65,9 +65,9 @@ TEST_F(RoutineTest, DeactivationAndDestroyStopTheOwnersRoutines) {
     auto* go = GameObject::Create("R");
     auto* r = go->AddComponent<Runner>();
     int ticks = 0;
-    auto counter = [](int* ticks) -> Routine {
+    auto counter = [](int* count) -> Routine {
         for (;;) {
-            ++*ticks;
+            ++*count;
             co_await NextFrame();
         }
     };
@@ -90,19 +90,19 @@ TEST_F(RoutineTest, DeactivationAndDestroyStopTheOwnersRoutines) {
 TEST_F(RoutineTest, AwaitingARoutineAndConditionsAndStopFromInside) {
     auto* r = GameObject::Create("R")->AddComponent<Runner>();
     bool flag = false;
-    auto child = [](Runner* r) -> Routine {
-        r->log.push_back("child start");
+    auto child = [](Runner* self) -> Routine {
+        self->log.push_back("child start");
         co_await WaitForSeconds(0.5);
-        r->log.push_back("child end");
+        self->log.push_back("child end");
     };
-    r->StartRoutine([](Runner* r, bool* flag, auto child) -> Routine {
-        co_await child(r);
-        r->log.push_back("parent resumed");
-        co_await WaitUntil([flag] { return *flag; });
-        r->log.push_back("flag seen");
-        r->StopAllRoutines();
+    r->StartRoutine([](Runner* self, bool* seen, auto inner) -> Routine {
+        co_await inner(self);
+        self->log.push_back("parent resumed");
+        co_await WaitUntil([seen] { return *seen; });
+        self->log.push_back("flag seen");
+        self->StopAllRoutines();
         co_await NextFrame();
-        r->log.push_back("never");
+        self->log.push_back("never");
     }(r, &flag, child));
     RunFor(1.0);
     EXPECT_EQ(r->log, (std::vector<std::string>{"child start", "child end", "parent resumed"}));
@@ -114,9 +114,9 @@ TEST_F(RoutineTest, AwaitingARoutineAndConditionsAndStopFromInside) {
 TEST_F(RoutineTest, ASceneLoadCompletesEvenIfTheRoutineThatStartedItStops) {
     SceneManager::RegisterScene("routine_scene", [](Scene&) { GameObject::Create("Loaded"); });
     auto* r = GameObject::Create("R")->AddComponent<Runner>();
-    auto id = r->StartRoutine([](Runner* r) -> Routine {
+    auto id = r->StartRoutine([](Runner* self) -> Routine {
         co_await SceneManager::LoadSceneAsync("routine_scene");
-        r->log.push_back("loaded");
+        self->log.push_back("loaded");
     }(r));
     r->StopRoutine(id);
     RunFor(0.2);
@@ -129,15 +129,15 @@ TEST_F(RoutineTest, TaskResultComesBackOnTheMainThread) {
     auto* r = GameObject::Create("R")->AddComponent<Runner>();
     const auto mainId = std::this_thread::get_id();
     bool sameThread = false;
-    r->StartRoutine([](Runner* r, std::thread::id mainId, bool* same) -> Routine {
+    r->StartRoutine([](Runner* self, std::thread::id mainThread, bool* same) -> Routine {
         auto task = Task<int>::Run([] { return 41 + 1; });
         const int value = co_await task;
-        *same = std::this_thread::get_id() == mainId;
-        r->log.push_back(std::to_string(value));
+        *same = std::this_thread::get_id() == mainThread;
+        self->log.push_back(std::to_string(value));
         auto failing = Task<void>::Run([] { throw std::runtime_error("boom"); });
         auto done = [failing] { return failing.IsDone(); };
         co_await WaitUntil(done);
-        r->log.push_back(failing.Failed() ? "failed" : "ok");
+        self->log.push_back(failing.Failed() ? "failed" : "ok");
     }(r, mainId, &sameThread));
     // Let the workers finish before each frame, so the test does not race the pool.
     for (int i = 0; i < 10 && r->log.size() < 2; ++i) {

@@ -124,6 +124,32 @@ TEST_F(InputScriptRunTest, TapsThroughTheEventSystemAndWaitsForObjects) {
     EXPECT_GE(frame, 60);
 }
 
+// A driver that steps the engine only while a command is in progress gets the same frames for the same commands.
+TEST_F(InputScriptRunTest, EachCommandTakesTheFramesItsInputNeeds) {
+    struct Case {
+        const char* script;
+        int frames;
+    };
+    const Case cases[] = {{"tap Root/Panel/Play", 2},         {"drag Root/Panel/Play 300 0", 8},
+                          {"key back", 1},                    {"type hi", 1},
+                          {"wait 0.5", 30},                   {"wait 0", 0},
+                          {"waitfor Root/Panel/Play", 0},     {"waitfor Root/Panel/Later 0.25", 15},
+                          {"dump", 0},                        {"tap Root/Panel/Play\ndump\nkey back", 3}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.script);
+        const auto parsed = InputScript::Parse(c.script);
+        ASSERT_TRUE(parsed.ok()) << parsed.error;
+        runner = InputScriptRunner(parsed.commands);
+        int frames = 0;
+        while (frames < 600 && (runner.Update(), !runner.idle())) {
+            Step();
+            ++frames;
+        }
+        EXPECT_EQ(frames, c.frames);
+    }
+    EXPECT_EQ(clicks, 2);  // a tap's click is handled within its own frames
+}
+
 TEST_F(InputScriptRunTest, TapOnAMissingOrInactiveObjectFailsTheRun) {
     EXPECT_EQ(Run("tap Root/Panel/Play\ntap Root/Panel/Missing\ntap Root/Panel/Play"),
               InputScriptRunner::State::Failed);

@@ -95,3 +95,69 @@ TEST_F(TextTest, WrapsAtWordsToTheRectangleAndAlignsEachLine) {
     label->horizontalOverflow = HorizontalWrapMode::Overflow;
     EXPECT_EQ(label->lines().size(), 1u);
 }
+
+namespace {
+
+std::string LineText(const LaidOutLine& line) {
+    std::string text;
+    for (const auto& run : line.runs) text += run.text;
+    return text;
+}
+
+}  // namespace
+
+TEST_F(TextTest, LetterSpacedTextBreaksBetweenItsWordsOnly) {
+    auto* canvas = korvel::test::MakeCanvas("Canvas");
+    const render::TextStyle bold{32, true, false};
+    const std::string title = "K O R V E L   L U C K Y   R O U N D";
+    // Room for "... R O" on the first line, not for the whole word after it.
+    const float width = render::Fonts::MeasureWidth("K O R V E L   L U C K Y   R O", bold) + 2;
+    auto* label = korvel::test::MakeRect("Title", canvas, {-width / 2, -40, width, 80})->AddComponent<Text>();
+    label->fontSize = 32;
+    label->fontStyle = FontStyle::Bold;
+    label->SetText(title);
+    ASSERT_EQ(label->lines().size(), 2u);
+    EXPECT_EQ(LineText(label->lines()[0]), "K O R V E L   L U C K Y");
+    EXPECT_EQ(LineText(label->lines()[1]), "R O U N D");
+
+    label->SetText("a b c d e f g h i j k l m n o p q r s t u v w x y z a b c d e f g h");  // no wider gaps: any space
+    EXPECT_GT(label->lines().size(), 1u);
+    for (const auto& line : label->lines()) EXPECT_LE(line.width, width + 0.5f);
+}
+
+TEST_F(TextTest, AWordWiderThanTheLineIsCutWithAnEllipsisUnlessBestFitShrinksIt) {
+    auto* canvas = korvel::test::MakeCanvas("Canvas");
+    const render::TextStyle style{40, false, false};
+    const float width = render::Fonts::MeasureWidth("CONTIN", style);
+    auto* label = korvel::test::MakeRect("Label", canvas, {-width / 2, -60, width, 120})->AddComponent<Text>();
+    label->fontSize = 40;
+    label->SetText("go CONTINUE");
+    const auto& cut = label->lines();
+    ASSERT_EQ(cut.size(), 2u);
+    EXPECT_EQ(LineText(cut[0]), "go");
+    const std::string word = LineText(cut[1]);
+    EXPECT_TRUE(cut[1].cut);
+    EXPECT_GE(word.size(), 4u);
+    EXPECT_EQ(word.substr(word.size() - 3), "\xE2\x80\xA6");
+    EXPECT_EQ(std::string("CONTINUE").rfind(word.substr(0, word.size() - 3), 0), 0u) << word;
+    EXPECT_LE(cut[1].width, width + 0.5f);
+
+    label->resizeTextForBestFit = true;
+    label->resizeTextMinSize = 12;
+    const auto& fit = label->lines();
+    ASSERT_EQ(fit.size(), 2u);
+    EXPECT_EQ(LineText(fit[1]), "CONTINUE");
+    EXPECT_FALSE(fit[1].cut);
+    EXPECT_LE(fit[1].width, width + 0.5f);
+    EXPECT_LT(fit[1].runs[0].size, 40);
+    const float fitted = fit[1].runs[0].size;  // the largest size that fits, not the smallest
+    EXPECT_GT(render::Fonts::MeasureWidth("CONTINUE", {fitted + 0.5f, false, false}), width);
+    EXPECT_LE(TextLayout::Height(fit), 120.5f);
+
+    label->resizeTextMinSize = 39;  // not allowed small enough: cut at the smallest size
+    EXPECT_TRUE(label->lines()[1].cut);
+    EXPECT_NEAR(label->lines()[1].runs[0].size, 39, 0.01f);
+
+    label->SetText("go");  // fits as it is: left at its size
+    EXPECT_NEAR(label->lines()[0].runs[0].size, 40, 0.01f);
+}

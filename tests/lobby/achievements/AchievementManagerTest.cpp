@@ -104,8 +104,9 @@ TEST_F(AchievementManagerTest, OneEventCanEarnSeveralBadgesAndFeedsTheReminder) 
     const auto entry = Saved().PlayerAchievement.at(AllAchievementPropertyIDs::LUCKY_ROUND_WIN);
     EXPECT_EQ(entry.savedBaddge, BadgeProperty::Silver);
     EXPECT_EQ(entry.Value, 0);
-    ASSERT_EQ(scheduler->achData.count(AllAchievementPropertyIDs::LUCKY_ROUND_WIN), 1u);
-    EXPECT_EQ(scheduler->achData.at(AllAchievementPropertyIDs::LUCKY_ROUND_WIN).achievementName, "Lucky");
+    const int lucky = static_cast<int>(AllAchievementPropertyIDs::LUCKY_ROUND_WIN);
+    ASSERT_EQ(scheduler->achData.count(lucky), 1u);
+    EXPECT_EQ(scheduler->achData.at(lucky).achievementName, "Lucky");
 }
 
 TEST_F(AchievementManagerTest, EventWithoutAnAchievementIsCountedAndSavedQuietly) {

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "app/shell/BackButtonPressHandler.h"
+#include "cardgame/kit/CardPool.h"
 #include "cardgame/kit/Round.h"
 #include "cardgame/rules/KorvelPlayerPool.h"
 #include "engine/core/GameObject.h"
@@ -18,8 +19,13 @@
 #include "offline/KorvelGame.h"
 #include "offline/KorvelPlayer.h"
 #include "offline/table/KorvelUIManager.h"
+#include "offline/table/ShuffleAnimation.h"
+#include "app/table/AvatarLoader.h"
+#include "app/util/GameRandom.h"
 #include "app/table/AvatarUI.h"
+#include "app/table/DoubleRedoubleShield.h"
 #include "app/table/KVFinalScoreBoard.h"
+#include "app/table/KorvelMarriageIcons.h"
 #include "app/table/KorvelDRSS.h"
 #include "app/table/KorvelNewCommonPanel.h"
 #include "app/table/KorvelTeamScoreView.h"
@@ -81,9 +87,9 @@ protected:
         return panel && panel->IsActive() ? panel->MessageText->text() : "";
     }
     bool Answer(bool yes) {
-        Step();  // lays the window out
         auto* panel = Korvel::ConfirmationPanel::instance.get();
-        return panel && Click((yes ? panel->positiveBtn : panel->negativeBtn)->gameObject());
+        // Taps once the window has sprung to its size: while it grows the buttons move under the finger.
+        return panel && RunUntil([panel] { return panel->window->localScale().x == panel->ScaleTo.x; }, 2) && Click((yes ? panel->positiveBtn : panel->negativeBtn)->gameObject());
     }
     static engine::GameObject* At(const std::string& path) { return engine::ObjectPath::FindActive(path); }
     bool Tap(const std::string& path) { return ClickPath(path); }
@@ -347,6 +353,212 @@ TEST_F(TableScreen, ATeamStateShowsOnOneMarkerAtATime) {
     EXPECT_TRUE(ui->ExtraMsg->gameObject()->activeSelf());
     RunFor(1.6);
     EXPECT_FALSE(ui->ExtraMsg->gameObject()->activeSelf()) << "it fades out and is put away";
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(TableScreen, ARedoublesShieldsGoToTheChallengersAndTheDealsEndClearsThem) {
+    Open(Korvel::GameMode::MINI);  // dealt and waiting on the player's bid, with the seats in place
+    RunFor(1);
+    ASSERT_TRUE(Tap("TableOverlay/RulesMini/Window/Close"));
+    ASSERT_TRUE(RunUntil([&] { return At("TableOverlay/BidPanel") != nullptr; }, 120));
+    auto* shields = ui->DRSS_panel->shield.get();
+    ASSERT_NE(shields, nullptr);
+    ui->game->highestBidder = 3;
+    Seat(2)->ChallengeDouble([] {}, [] {});    // the partner doubles the left bot's bid
+    RunFor(2);
+    Seat(3)->ChallengeReDouble([] {}, [] {});  // and the bidder redoubles
+    RunFor(3);
+    ASSERT_EQ(shields->shields.size(), 2u);
+    for (std::size_t i = 0; i < 2; ++i) {
+        const auto target = shields->positions[i + 2]->localPosition();
+        const auto at = shields->shields[i]->transform()->localPosition();
+        EXPECT_NEAR(at.x, target.x, 0.5f) << "shield " << i;
+        EXPECT_NEAR(at.y, target.y, 0.5f) << "shield " << i;
+    }
+    ui->ClearOldShields();  // as at the end of every deal and at the single-hand accept
+    Step();
+    EXPECT_TRUE(shields->shields.empty());
+}
+
+TEST_F(TableScreen, TheRevealHidesThePeekForTheRestOfTheDeal) {
+    Idle();
+    ui->game->highestBidder = 0;
+    ui->game->trumpCardType = Korvel::KVCardType::HEART;
+    ui->SetTrumpSlot(true);
+    ui->SetTrumpCard(Korvel::KVCardType::HEART, false);
+    ui->SetEyeButton(true);
+    ui->SeeTrump();
+    ASSERT_NE(At("KorvelTable/Eye"), nullptr);
+    ui->game->RevealTrump([] {});
+    EXPECT_EQ(At("KorvelTable/Eye"), nullptr);
+    RunFor(3);
+    EXPECT_EQ(At("KorvelTable/Eye"), nullptr);
+
+    ui->game->hasTrumpShown = false;  // a peek under way when the trump is revealed
+    ui->SetEyeButton(true);
+    ASSERT_TRUE(Tap("KorvelTable/Eye"));
+    RunFor(0.5);
+    ui->game->RevealTrump([] {});
+    RunFor(3);
+    EXPECT_EQ(At("KorvelTable/Eye"), nullptr) << "it stays hidden after the peek";
+}
+
+TEST_F(TableScreen, ClearingTheTableBeforeADealHidesThePairIconsAndTheTeamStates) {
+    Idle();
+    ui->ShowMarriageIcon(1);
+    ui->SetStateInTopDownTeam("DOUBLE", true);
+    ui->SetLastHandButton(true);
+    ui->SetGameScoreUI("Right (17)", 0, false);
+    ui->ActivateBidIndicators(true);
+    ui->game->ClearUI();
+    auto* icons = ui->MarriageController.get();
+    for (auto* icon : {icons->ClientMarriageIcon.get(), icons->RightPlayerMarriageIcon.get(),
+                       icons->TopPlayerMarriageIcon.get(), icons->LeftPlayerMarriageIcon.get()})
+        EXPECT_FALSE(icon->activeSelf());
+    for (auto* marker : {ui->TopDownTeamScoreView.get(), ui->LeftRightTeamScoreView.get()}) {
+        EXPECT_FALSE(marker->State->gameObject()->activeInHierarchy());
+        EXPECT_EQ(marker->State->text(), "");
+    }
+    EXPECT_FALSE(ui->BidTextHolder->activeSelf());
+    EXPECT_FALSE(ui->LastHandButton->gameObject()->activeSelf());
+    EXPECT_EQ(ui->gameScoreList[0]->text(), "___");
+    EXPECT_EQ(ui->gameScoreList[3]->text(), "New Round ...");
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(TableScreen, ABotsBiddingTurnRunsItsRingUntilTheRevealAndTheBiddingsEndKeepsTheTexts) {
+    Idle();
+    Korvel::AvatarLoader* ring = ui->SeatLoader(1);
+    ASSERT_NE(ring, nullptr);
+    int revealed = 0;
+    ui->HandleBidSequence(1, 16, [&] { ++revealed; });
+    EXPECT_EQ(BidText(1), "...");
+    RunFor(0.3);
+    EXPECT_TRUE(ring->myTween.IsActive()) << "the seat's timer ring runs while the bot thinks";
+    ASSERT_TRUE(RunUntil([&] { return revealed == 1; }, 2));
+    EXPECT_FALSE(ring->myTween.IsActive());
+    EXPECT_FLOAT_EQ(ring->loader->fillAmount(), 0);
+
+    ui->HandleBidSequence(-1, 16, [&] { ++revealed; });
+    RunFor(0.1);
+    EXPECT_EQ(revealed, 2);
+    EXPECT_TRUE(ui->BidTextHolder->activeSelf()) << "the end of the bidding leaves the bids on show";
+}
+
+TEST_F(TableScreen, TheShuffleShrinksAwayAfterItsContinuation) {
+    Idle();
+    engine::Transform* deck = ui->Shuffle->transform();
+    for (int dealer : {1, 2}) {  // the next deal's shuffle is whole again
+        float size = 0;
+        bool dealt = false;
+        ui->StartShuffle(dealer, [&] {
+            dealt = true;
+            size = deck->localScale().x;
+            EXPECT_TRUE(ui->Shuffle->gameObject()->activeSelf()) << "still on the table when the deal begins";
+        });
+        ASSERT_TRUE(RunUntil([&] { return dealt; }, 5));
+        EXPECT_GT(size, 0);
+        Step(0.05f);
+        EXPECT_GT(deck->localScale().x, 0);
+        EXPECT_LT(deck->localScale().x, size);
+        RunFor(0.1);
+        EXPECT_FALSE(ui->Shuffle->gameObject()->activeSelf());
+    }
+}
+
+}  // namespace
+
+namespace {
+
+ZUNDRA_KIT::CardVisual* ViewOf(Korvel::KorvelPlayer* seat, const ZUNDRA_KIT::CardRef& card) {
+    auto* pool = dynamic_cast<ZUNDRA_KIT::CardPool*>(seat->cardPool.get());
+    const auto* view = pool ? pool->InstantiatedCards().Get(card) : nullptr;
+    return view ? view->get() : nullptr;
+}
+
+TEST_F(TableScreen, ThePlayersCardsThatMayNotBePlayedAreGreyedSoARefusedTapShows) {
+    Korvel::GameRandom::Seed(7);
+    Open(Korvel::GameMode::CLASSIC);
+    Korvel::KorvelPlayer* client = ui->game->ClientSeat();
+    int greyedTurns = 0, turns = 0;
+    ZUNDRA_KIT::CardRef refused;
+    ASSERT_TRUE(RunUntil(
+        [&] {
+            if (client->IsWaitingForBid()) client->AnswerBid(0);
+            if (client->IsWaitingForTrump()) client->AnswerTrump(0);
+            if (client->IsWaitingForPrompt()) client->AnswerPrompt(false);
+            if (At("TableOverlay/KorvelDRSS/ContinueBtn")) Tap("TableOverlay/KorvelDRSS/ContinueBtn");
+            if (!client->IsWaitingForCard() || client->HaltPlaying) return false;
+            ++turns;
+            ZUNDRA_KIT::CardRef playable;
+            bool greyed = false;
+            for (const auto& card : client->Hand()) {
+                auto* view = ViewOf(client, card);
+                if (!view) continue;
+                EXPECT_EQ(view->Disabled(), !client->IsCardEnabled(card)) << "turn " << turns;
+                EXPECT_EQ(view->m_DisabledOverlay->activeSelf(), view->Disabled());
+                if (view->Disabled()) {
+                    greyed = true;
+                    refused = card;
+                } else if (!playable) {
+                    playable = card;
+                }
+            }
+            if (greyed) {
+                ++greyedTurns;
+                Click(ViewOf(client, refused)->gameObject());
+                EXPECT_TRUE(client->IsWaitingForCard()) << "a greyed card is not played";
+            }
+            EXPECT_TRUE(playable && client->ChooseCard(playable));
+            for (const auto& card : client->Hand())
+                if (auto* view = ViewOf(client, card)) {
+                    EXPECT_FALSE(view->Disabled()) << "no overlay after the turn";
+                }
+            return greyedTurns >= 1;
+        },
+        600))
+        << turns << " turns, " << greyedTurns << " with greyed cards";
+}
+
+TEST_F(TableScreen, ASeventhCardPutBackStaysGreyedForTwoAndAHalfSecondsThenTurnsUp) {
+    Korvel::GameRandom::Seed(7);
+    Open(Korvel::GameMode::CLASSIC);
+    Korvel::KorvelPlayer* client = ui->game->ClientSeat();
+    ASSERT_TRUE(RunUntil(
+        [&] {
+            if (client->IsWaitingForBid()) client->AnswerBid(0);
+            if (client->IsWaitingForTrump()) client->AnswerTrump(0);
+            if (client->IsWaitingForPrompt()) client->AnswerPrompt(false);
+            if (!client->IsWaitingForCard() || client->HaltPlaying) return false;
+            for (const auto& card : client->Hand())
+                if (client->IsCardEnabled(card)) return client->ChooseCard(card);
+            return false;
+        },
+        120));
+    ASSERT_NE(ViewOf(client, client->Hand().front()), nullptr);
+    // The hand's first card stands in for a hidden seventh card, out of the hand and face down.
+    auto card = std::static_pointer_cast<Korvel::KorvelCard>(client->Hand().front());
+    ZUNDRA_KIT::CardVisual* view = ViewOf(client, card);
+    ZUNDRA_KIT::CardList rest(client->Hand().begin() + 1, client->Hand().end());
+    client->ReplaceHand(rest);
+    client->seventhCard = card;
+    client->hasSeventhCard = true;
+    if (!view->Flipped()) view->Flip(0);
+    client->AddSeventhCardBackAgain();
+    EXPECT_EQ(client->Hand().size(), 7u);
+    EXPECT_TRUE(view->Disabled());
+    RunFor(2.4);
+    EXPECT_TRUE(view->Disabled()) << "still greyed just before 2.5 s";
+    EXPECT_TRUE(view->Flipped());
+    RunFor(0.5);
+    EXPECT_FALSE(view->Disabled());
+    EXPECT_FALSE(view->Flipped()) << "face up once it is back";
 }
 
 }  // namespace

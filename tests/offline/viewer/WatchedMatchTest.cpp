@@ -106,7 +106,8 @@ protected:
     }
     bool Answer(bool yes) {
         auto* panel = Korvel::ConfirmationPanel::instance.get();
-        return panel && Click((yes ? panel->positiveBtn : panel->negativeBtn)->gameObject());
+        // Taps once the window has sprung to its size: while it grows the buttons move under the finger.
+        return panel && RunUntil([panel] { return panel->window->localScale().x == panel->ScaleTo.x; }, 2) && Click((yes ? panel->positiveBtn : panel->negativeBtn)->gameObject());
     }
     static std::string Path(const std::string& name) { return engine::Storage::persistentDataPath() + "/" + name; }
     static std::string Bytes(const std::string& name) {

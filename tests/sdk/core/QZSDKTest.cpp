@@ -3,7 +3,7 @@
 #include <string>
 
 #include "engine/storage/FileIO.h"
-#include "sdk/core/QZException.h"
+#include "sdk/base/QZException.h"
 #include "sdk/core/QZSDK.h"
 #include "telemetry/notifications/LocalNotif.h"
 #include "telemetry/stats/StatsController.h"

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -12,6 +13,7 @@
 #include "engine/storage/Resources.h"
 #include "engine/storage/Storage.h"
 #include "engine/time/DateTime.h"
+#include "lobby/achievements/AllAchievementPropertyIDs.h"
 #include "platform/device/AndroidBackgroundThread.h"
 #include "platform/json/Record.h"
 #include "sdk/core/QZSDK.h"
@@ -45,7 +47,7 @@ protected:
         QZ::LocalNotif::ResetForTests();
         QZ::QZLocalNotification::SetHelper(nullptr);
         helper.reset();
-        LocalNotificationController::classicGameDataFactory = nullptr;
+        LocalNotificationController::classicGameIdReader = nullptr;
         engine::Resources::SetRoot("");
     }
 
@@ -123,9 +125,12 @@ TEST_F(LocalNotificationTest, BackgroundSchedulesFiveRemindersOrSevenWithASavedM
 
     scheduler->CheckForNotificationTrigger(false);
     scheduler->classicGameID = "KV2601010000";
-    scheduler->achData[LOBBY::AllAchievementPropertyIDs::WIN_GAME] = {"Winner", LOBBY::BadgeProperty::Silver};
-    scheduler->achData[LOBBY::AllAchievementPropertyIDs::PLAY_GAME] = {"Player", LOBBY::BadgeProperty::Silver};
-    scheduler->achData[LOBBY::AllAchievementPropertyIDs::MINI_ROUND_WIN] = {"Mini", LOBBY::BadgeProperty::Bronze};
+    const auto waiting = [&](LOBBY::AllAchievementPropertyIDs id, const char* name, LOBBY::BadgeProperty badge) {
+        scheduler->achData[static_cast<int>(id)] = {name, static_cast<int>(badge)};
+    };
+    waiting(LOBBY::AllAchievementPropertyIDs::WIN_GAME, "Winner", LOBBY::BadgeProperty::Silver);
+    waiting(LOBBY::AllAchievementPropertyIDs::PLAY_GAME, "Player", LOBBY::BadgeProperty::Silver);
+    waiting(LOBBY::AllAchievementPropertyIDs::MINI_ROUND_WIN, "Mini", LOBBY::BadgeProperty::Bronze);
     scheduler->CheckForNotificationTrigger(true);
     EXPECT_EQ(PendingIds(), (std::vector<int>{0, 2, 3, 4, 5, 1, 6}));
     // Equal badges: the one later in the map is named.
@@ -167,7 +172,12 @@ TEST_F(LocalNotificationTest, WithoutTemplatesNothingIsScheduledOrCancelled) {
 }
 
 TEST_F(LocalNotificationTest, LoadGameDataTakesTheSavedClassicMatchId) {
-    LocalNotificationController::classicGameDataFactory = [] { return std::make_shared<Korvel::KorvelGameData>(); };
+    // The reader the scene data installs: the game's own record reads the file.
+    LocalNotificationController::classicGameIdReader = [](const std::string& text) -> std::optional<std::string> {
+        Korvel::KorvelGameData state;
+        std::string error;
+        return state.Deserialize(text, error) ? std::optional(state.GameId()) : std::nullopt;
+    };
     const std::string path = engine::Storage::persistentDataPath() + "/KorvelGData_sessionData.sav";
 
     auto* scheduler = StartScheduler();

@@ -7,7 +7,8 @@
 #include "app/table/BasicSettingsPanel.h"
 #include "app/table/LobbySettings.h"
 #include "app/table/SlideMenu.h"
-#include "app/table/TableLayout.h"
+#include "app/ui/Palette.h"
+#include "app/ui/UiBuild.h"
 #include "app/table/ToggleSlider.h"
 #include "engine/anim/Animator.h"
 #include "engine/core/GameObject.h"
@@ -57,9 +58,9 @@ protected:
     void SetUp() override {
         Widgets::SetUp();
         // The menu's parent stands off the canvas centre: targets are in the parent's space either way.
-        GameObject* holder = TableLayout::Box("Holder", canvas->transform(), {600, 600}, {200, -300});
+        GameObject* holder = UiBuild::Box("Holder", canvas->transform(), {600, 600}, {200, -300});
         holder->transform()->SetLocalRotation(10);
-        GameObject* go = TableLayout::Box("Menu", holder->transform(), {200, 200}, {-50, 40});
+        GameObject* go = UiBuild::Box("Menu", holder->transform(), {200, 200}, {-50, 40});
         go->transform()->SetLocalRotation(5);
         menu = go->AddComponent<SlideMenu>();
         menu->m_PositionAnimationProp = {true, {300, 100, 0}, 0, 0.4f, 0.1f, 0.2f};
@@ -122,11 +123,11 @@ protected:
             opened.push_back(url);
             return true;
         });
-        GameObject* root = TableLayout::Stretch("LobbySettings", canvas->transform());
+        GameObject* root = UiBuild::Stretch("LobbySettings", canvas->transform());
         panel = BasicSettingsPanel::Build(root->transform());
         wrapper = root->AddComponent<LobbySettings>();
         auto button = [&](const char* name, float y) {
-            return TableLayout::MakeButton(name, root->transform(), {300, 100}, {-300, y}, TableLayout::kBlue, name);
+            return UiBuild::MakeButton(name, root->transform(), {300, 100}, {-300, y}, Palette::kBlue, name);
         };
         wrapper->m_PrivacyButton = button("Privacy", 600);
         wrapper->m_AboutButton = button("About", 450);

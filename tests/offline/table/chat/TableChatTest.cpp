@@ -82,6 +82,7 @@ TEST_F(TableChat, EverySeatHasItsOwnEmoteViewWithAnElementForEachMood) {
 }
 
 TEST_F(TableChat, ThePlayerSendsAQuickChatTextFromThePanelAndABotAnswers) {
+    RunFor(0.3);  // the deal begins 0.25 s late while no achievements manager is ready, and clears the table first
     ui->SetEmojiButton(true);
     Step();
     ASSERT_EQ(chat->ChatPlayers().size(), 4u);
@@ -91,6 +92,8 @@ TEST_F(TableChat, ThePlayerSendsAQuickChatTextFromThePanelAndABotAnswers) {
     EXPECT_EQ(At("TableOverlay/EmojiPanel/EmojiButton"), nullptr);
     // The reaction: a draw of 0.8, no delay, the first bot (seat 1), its calm mood picks SARCASTIC, shown.
     draws = {0.8f, 0.0f, 0.0f, 0.1f, 0.99f, 0.9f};
+    ASSERT_TRUE(ClickPath("TableOverlay/EmojiPanel/Panel/Window/Shortcuts/TEXTS"));  // the texts' page
+    RunFor(0.2);
     ASSERT_TRUE(ClickPath("TableOverlay/EmojiPanel/Panel/Window/List/Content/Text_Well played!"));
     EXPECT_EQ(ShownAt(0), std::vector<std::string>{"Well played!"});
     RunFor(0.5);

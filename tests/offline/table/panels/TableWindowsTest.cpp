@@ -4,7 +4,8 @@
 
 #include <vector>
 
-#include "app/table/TableLayout.h"
+#include "app/ui/Palette.h"
+#include "app/ui/UiBuild.h"
 #include "engine/ui/Button.h"
 #include "offline/table/KorvelNativeAd.h"
 #include "offline/table/PanelFrame.h"
@@ -20,7 +21,7 @@ class TableWindows : public korvel::test::PanelTable {
 protected:
     /// A trump panel as the table builds it: a full-screen root, a window with the five choice buttons.
     TrumpPanelAnimController* MakeTrumpPanel(bool animated) {
-        using namespace Korvel::TableLayout;
+        using namespace Korvel::UiBuild;
         engine::GameObject* root = Stretch("TrumpPanel", canvas->transform());
         auto* panel = root->AddComponent<TrumpPanelAnimController>();
         engine::GameObject* window = Box("Window", root->transform(), {980, 700});
@@ -91,7 +92,7 @@ TEST_F(TableWindows, ClosingTheTrumpPanelDropsTheAction) {
 }
 
 TEST_F(TableWindows, RulesCardOpensAndClosesThenRunsWhatFollowsOnce) {
-    engine::GameObject* root = Korvel::TableLayout::Stretch("RulesMini", canvas->transform());
+    engine::GameObject* root = Korvel::UiBuild::Stretch("RulesMini", canvas->transform());
     auto* card = root->AddComponent<Korvel::RulesPanel>();
     Korvel::PanelFrame::Make(root, *card, {940, 1000}, {0, 0});
     card->ShowPanel();

@@ -5,7 +5,7 @@
 #include <stdexcept>
 #include <string>
 
-#include "sdk/core/ApiError.h"
+#include "sdk/base/ApiError.h"
 
 namespace QZ {
 

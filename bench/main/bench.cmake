@@ -1,0 +1,5 @@
+korvel_bench(bench_startup SOURCES main/bench_startup.cpp DEPS korvel_test_support)
+if(TARGET bench_startup AND TARGET korvel)
+  target_compile_definitions(bench_startup PRIVATE KORVEL_BINARY="$<TARGET_FILE:korvel>")
+  add_dependencies(bench_startup korvel)
+endif()

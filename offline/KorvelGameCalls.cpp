@@ -1,0 +1,400 @@
+// The deal engine, part two: the bidding, the trump choice and the challenges.
+#include "offline/KorvelGame.h"
+
+#include <algorithm>
+#include <array>
+#include <utility>
+
+#include "app/chat/CommonConfettiController.h"
+#include "app/chat/KorvelParticalController.h"
+#include "app/util/GameRandom.h"
+#include "app/util/ShakeController.h"
+#include "cardgame/kit/CardPool.h"
+#include "cardgame/kit/GameManager.h"
+#include "cardgame/rules/KorvelUtility.h"
+#include "engine/storage/Log.h"
+#include "engine/storage/PlayerPrefs.h"
+#include "offline/IOfflineServices.h"
+#include "offline/KorvelCallSystem.h"
+#include "offline/KorvelPlayer.h"
+#include "cardgame/rules/KorvelRound.h"
+#include "offline/KorvelGameController.h"
+#include "offline/KorvelGameDetail.h"
+#include "offline/OfflineReports.h"
+#include "offline/SilentTableView.h"
+#include "offline/TV_MatchData.h"
+
+namespace Korvel {
+
+using namespace game_detail;
+
+// ---- bidding and trump ----
+
+void KorvelGame::StartBidding() {
+    engine::Debug::Log("__offline SetUpGameAndStart gameStarterIndex " + std::to_string(gameStarterIndex) +
+                       " highestBidder " + std::to_string(highestBidder));
+    if (!m_CallSystemObject) {
+        engine::Debug::LogError("The offline table has no bidding");
+        return;
+    }
+    engine::Handle<KorvelGame> self(this);
+    m_CallSystemObject->StartCallIteration(players, gameStarterIndex, [self] {
+        if (self) self->OnBiddingDone();
+    });
+}
+
+void KorvelGame::OnBiddingDone() {
+    engine::Debug::Log("__offline StartCallIteration " + std::to_string(gameStarterIndex));
+    if (auto* calls = CallSystem()) {
+        highestBidder = calls->largestCallData.playerIndex;
+        highestBid = calls->largestCallData.call;
+    }
+    KorvelPlayer* bidder = Seat(highestBidder);
+    if (!bidder) return;
+    engine::Handle<KorvelGame> self(this);
+    bidder->SetTrumpCard([self](int n) {
+        if (!self) return;
+        engine::Debug::Log("__offline Settrump " + std::to_string(n));
+        self->SetTrumpAndStopBidding(n);
+    });
+}
+
+void KorvelGame::SetTrumpAndStopBidding(int cardtypeNum) {
+    if (cardtypeNum < -1 || cardtypeNum > 4) cardtypeNum = static_cast<int>(KVCardType::SEVENTH);
+    trumpCardType = static_cast<KVCardType>(cardtypeNum);
+    if (auto* bidder = Seat(highestBidder)) bidder->preferedTrumpCardType = trumpCardType;
+    engine::Debug::Log("__offline  : SetTrumpAndStopBidding ");
+    engine::Handle<KorvelGame> self(this);
+    if (trumpCardType != KVCardType::SEVENTH) {
+        engine::Debug::Log("__offline  : assigning trump ");
+        AssignTrumpCard();
+        GetUIManager().HandleBidSequence(-1, 16, [self] {
+            if (!self) return;
+            engine::Debug::Log("__offline  : CheckForDoubleChallenges ");
+            self->After("CheckForDoubleChallenges", 0.5f, [s = self.get()] { s->CheckForDoubleChallenges(); });
+        });
+        return;
+    }
+    gameChallenges.seventhCardPlayerIndex = highestBidder;
+    VibrateMedium();
+    GetUIManager().AnnounceSeventhCard([self] {
+        if (!self) return;
+        self->GetUIManager().HandleBidSequence(-1, 16, [self] {
+            if (!self) return;
+            engine::Debug::Log("__offline  : distributing more cards else ");
+            self->DistributeMoreCards();
+            self->DistributeCardInUI([] { engine::Debug::Log("eventCheck : Distributing cards in UI more cards"); },
+                                     false);
+        });
+    });
+}
+
+void KorvelGame::AssignTrumpCard() {
+    auto& view = GetUIManager();
+    view.SetTrumpSlot(true);
+    const KVCardType token = TrumpSuitOrNone();
+    view.SetTrumpCard(token, hasTrumpShown);
+    view.SetGlowInAvatar(highestBidder, true);
+    SetTopBidderIndication();
+    ZUNDRA_KIT::Round::trumpCardType = static_cast<CardType>(static_cast<int>(token));
+    ZUNDRA_KIT::Round::isRevealTrump = hasTrumpShown;
+}
+
+void KorvelGame::SetTopBidderIndication() {
+    GetUIManager().SetTopBidderIndicator(highestBidder, true, std::to_string(highestBid), 4);
+}
+
+void KorvelGame::UnsetTopBidderIndicator() {
+    for (int s = 0; s < 4; ++s) GetUIManager().SetTopBidderIndicator(s, false, std::to_string(highestBid), 4);
+}
+
+void KorvelGame::PreGameCallBack() {
+    KorvelPlayer* client = ClientSeat();
+    ClientPlayer = client;
+    const std::string word = ChallengeWord();
+    std::string first, second;
+    if (client)
+        client->SendLeadEventWithPlayerData([&first, &second](const std::string& a, const std::string& b) {
+            first = a;
+            second = b;
+        });
+    KorvelGameData* saved = SavedState();
+    LogEvent("lead_start", {{"id", OfflineSession::CurrentGameID},
+                            {"mode", Korvel::GameModeName(Mode())},
+                            {"count", std::to_string(saved ? saved->AllGameData().size() : 0)},
+                            {"playersfirstcardset", first},
+                            {"playerssecondcardset", second},
+                            {"highestcall", std::to_string(highestBid)},
+                            {"highestbidderindex", std::to_string(highestBidder)},
+                            {"trumptype", KVCardTypeName(trumpCardType)},
+                            {"challenge", word}});
+    auto* manager = Manager();
+    if (manager) {
+        manager->FirstCardSq = first;
+        manager->SecondCardSq = second;
+        manager->FullCardSet = first + second;
+    }
+    if (gameChallenges.playSingleHand && m_Round) m_Round->currentPlayerIndex = gameChallenges.singleHandPlayerIndex;
+    if (manager) {
+        manager->TrumpType = KVCardTypeName(trumpCardType);
+        manager->HighestBid = highestBid;
+        manager->HighestBidderIndex = highestBidder;
+        manager->IsClientHighestBidder = highestBidder % 2 != 0 ? "no" : "yes";
+        manager->Challenge = word;
+    }
+    // A watched match's bids are the bots', not the player's.
+    if (highestBidder % 2 == 0 && !isTvMatch) {
+        UpdateDataCounter("profile_data/total_bid", highestBid);
+        UpdateDataCounter("profile_data/count_bid_call", 1);
+    }
+    StartGame();
+}
+
+// ---- challenges ----
+
+void KorvelGame::CheckForDoubleChallenges() {
+    SetInfoInUI();
+    const int first = (highestBidder + 3) % 4, second = (highestBidder + 1) % 4;
+    engine::Debug::Log("__challenge double opponent_1 " + std::to_string(first) + " opponent_2 " + std::to_string(second));
+    engine::Handle<KorvelGame> self(this);
+    auto yes = [self] {
+        if (self) self->SetDoubleChallenge();
+    };
+    auto no = [self] {
+        if (self) self->ShowBidResult();
+    };
+    const BotTable table = Seat(first) ? Seat(first)->TableState() : BotTable{};
+    for (int seat : {first, second}) {
+        KorvelPlayer* p = Seat(seat);
+        if (p && (p->playerType == PlayerType::CLIENT || p->ShouldChallengeDouble(table))) {
+            p->ChallengeDouble(yes, no);
+            return;
+        }
+    }
+    ShowBidResult();
+}
+
+void KorvelGame::SetDoubleChallenge(bool) {
+    gameChallenges.calldouble = true;
+    After("CheckForReDoubleChallenges", 1.0f, [this] { CheckForReDoubleChallenges(); });
+}
+
+void KorvelGame::CheckForReDoubleChallenges() {
+    KorvelPlayer* bidder = Seat(highestBidder);
+    engine::Debug::Log("__challenge redouble highest BiddingPlayer " + std::to_string(highestBidder));
+    if (bidder && (highestBidder == 2 || bidder->playerType == PlayerType::CLIENT ||
+                   bidder->ShouldChallengeReDouble(bidder->TableState()))) {
+        engine::Debug::Log("__challenge highestBidder ChallengeReDouble");
+        After("OpenRedoublePanel", 1.0f, [this] { OpenRedoublePanel(); });
+        return;
+    }
+    engine::Debug::Log("__challenge highestBidder ShowBidResult");
+    ShowBidResult();
+}
+
+void KorvelGame::OpenRedoublePanel() {
+    KorvelPlayer* bidder = Seat(highestBidder);
+    if (!bidder) return;
+    engine::Handle<KorvelGame> self(this);
+    auto yes = [self] {
+        if (self) self->SetRedoubleChallenge();
+    };
+    bidder->ChallengeReDouble(yes, [self, yes] {
+        if (!self) return;
+        if (self->highestBidder != 2) {
+            self->ShowBidResult(true);
+            return;
+        }
+        engine::Debug::Log("__challenge highestBiddingTeamPlayer ChallengeReDouble");
+        KorvelPlayer* client = self->Seat(0);
+        if (!client) {
+            self->ShowBidResult();
+            return;
+        }
+        client->ChallengeReDouble(yes, [self] {
+            if (self) self->ShowBidResult();
+        });
+    });
+}
+
+void KorvelGame::SetRedoubleChallenge(bool) {
+    gameChallenges.callredouble = true;
+    After("CheckForSetChallenges", 1.0f, [this] { CheckForSetChallenges(); });
+}
+
+void KorvelGame::CheckForSetChallenges() {
+    const int first = (highestBidder + 3) % 4, second = (highestBidder + 1) % 4;
+    engine::Handle<KorvelGame> self(this);
+    auto yes = [self] {
+        if (self) self->SetSetChallenge();
+    };
+    auto no = [self] {
+        if (self) self->ShowBidResult();
+    };
+    for (int seat : {first, second}) {
+        KorvelPlayer* p = Seat(seat);
+        if (p && (p->playerType == PlayerType::CLIENT || p->ShouldChallengeSet())) {
+            p->ChallengeSet(yes, no);
+            return;
+        }
+    }
+    ShowBidResult();
+}
+
+void KorvelGame::SetSetChallenge(bool) {
+    gameChallenges.callset = true;
+    ShowBidResult();
+}
+
+namespace {
+struct Stake {
+    bool raised = false;
+    std::string points, title, word, sound;
+};
+Stake StakeOf(const Challenges& c) {
+    Stake s;
+    if (c.calldouble) s = {true, "2 points", "DOUBLE ROUND", "DOUBLE", "DOUBLE"};
+    if (c.callredouble) s = {true, "4 points", "RE-DOUBLE ROUND", "REDOUBLE", "REDOUBLE"};
+    if (c.callset) s = {true, "6 points", "FULL SET ROUND", "SET", "SET"};
+    return s;
+}
+}  // namespace
+
+void KorvelGame::AnnounceStake(const std::string& title, const std::string& points, const std::string& word) {
+    engine::Handle<KorvelGame> self(this);
+    GetUIManager().ShowDRSS_panel(title, "Round is worth " + points, word,
+                                  [self] {
+                                      if (self) self->OnAllFinished();
+                                  },
+                                  false);
+}
+
+void KorvelGame::ShowBidResult() {
+    const Stake stake = StakeOf(gameChallenges);
+    if (gameChallenges.callredouble)
+        GetUIManager().SetChallengerNameOffline(Seat(highestBidder) ? Seat(highestBidder)->PlayerName() : "");
+    SetGamePlayState();
+    if (!stake.raised) {
+        engine::Debug::Log("__offline ShowBidResult if ");
+        After("OnAllFinished", 0.5f, [this] { OnAllFinished(); });
+        return;
+    }
+    engine::Debug::Log("__offline ShowBidResult else ");
+    if (OnNegetiveBtnClick) {
+        OnAllFinished();
+        return;
+    }
+    Sound(stake.sound);
+    AnnounceStake(stake.title, stake.points, stake.word);
+}
+
+void KorvelGame::ShowBidResult(bool isHideDouble) {
+    const Stake stake = StakeOf(gameChallenges);
+    if (stake.raised && !(isHideDouble && stake.sound == "DOUBLE")) Sound(stake.sound);
+    SetGamePlayState();
+    if (!stake.raised) {
+        After("OnAllFinished", 0.5f, [this] { OnAllFinished(); });
+        return;
+    }
+    if (isHideDouble) {
+        OnAllFinished();
+        return;
+    }
+    AnnounceStake(stake.title, stake.points, stake.word);
+}
+
+void KorvelGame::SingleHandOffer(Action passAction) {
+    KorvelPlayer* client = ClientSeat();
+    if (!client) {
+        // A table without the device player (a watched match) has nobody to offer a single hand to.
+        if (passAction) passAction();
+        return;
+    }
+    engine::Handle<KorvelGame> self(this);
+    client->PlaySingleHand(
+        [self](int seat) {
+            if (self) self->SetSingleHandPlay(seat);
+        },
+        std::move(passAction));
+}
+
+void KorvelGame::OnAllFinished() {
+    if (roundCount > 0) {
+        engine::Debug::Log("WHY THE HELL IS ROUND COUNT GREATER THAN ZERO !!!???");
+        return;
+    }
+    SetTopBidderIndication();
+    ClientPlayer = ClientSeat();
+    KorvelPlayer* bidder = Seat(highestBidder);
+    if (!bidder) return;
+    engine::Handle<KorvelGame> self(this);
+    auto preGame = [self] {
+        if (self) self->PreGameCallBack();
+    };
+    if (bidder->GetTotalCards() <= DISTRIBUTION_PER_PLAYER) {
+        engine::Debug::Log("__offline DistributeMoreCards ");
+        DistributeMoreCards();
+        DistributeCardInUI(
+            [self, preGame] {
+                if (self) self->SingleHandOffer(preGame);
+            },
+            true);
+        return;
+    }
+    // The device player's hand (every hand in a watched match) turns face up, its hidden seventh card face down.
+    for (int s = 0; s < 4; ++s) {
+        KorvelPlayer* seat = Seat(s);
+        if (!seat || !(isTvMatch || seat->playerType == PlayerType::CLIENT)) continue;
+        if (auto* pool = PoolOf(s)) pool->FlipAllCards();
+        seat->FlipSeventhCard();
+    }
+    for (int s = 0; s < 4; ++s)
+        if (auto* seat = Seat(s)) seat->SortCards(true);
+    bidder->InvokeSeventhCardRemoval();
+    engine::Handle<KorvelPlayer> bidderHandle(bidder);
+    After("CheckSeventhCardDismissal", 2.5f, [self, bidderHandle, preGame] {
+        if (!self || !bidderHandle) return;
+        bidderHandle->CheckSeventhCardDismissal([self, preGame](Action dismissal) {
+            if (self) self->SingleHandOffer(dismissal ? dismissal : preGame);
+        });
+    });
+}
+
+void KorvelGame::SetSingleHandPlay(int pindex) {
+    if (auto* bidder = Seat(highestBidder)) bidder->AddSeventhCardBackAgain();
+    gameChallenges.playSingleHand = true;
+    gameChallenges.singleHandPlayerIndex = pindex;
+    gameChallenges.seventhCardPlayerIndex = -1;
+    highestBidder = pindex;
+    UnsetTopBidderIndicator();
+    if (auto* calls = CallSystem()) calls->largestCallData = {pindex, 28};
+    if (auto* seat = Seat(pindex)) seat->Call(28);
+    highestBid = 28;
+    GetUIManager().SetTrumpSlot(false);
+    trumpCardType = KVCardType::NONE;
+    ZUNDRA_KIT::Round::trumpCardType = CardType::NONE;
+    Sound("SINGLE");
+    SetInfoInUI();
+    SetGamePlayState();
+    PreGameCallBack();
+    GetUIManager().SetEyeButton(false);
+}
+
+void KorvelGame::CheckAndSetSkipButton() {
+    if (!hasTrumpShown) return;
+    const int a = allTeamData.Of(highestBidder).score;
+    const int d = allTeamData.Of(highestBidder + 1).score;
+    if ((highestBid + d > 28 || (d >= 1 && a >= highestBid)) && roundCount <= 6) {
+        GetUIManager().SetSkipButton(true);
+        engine::Debug::Log(highestBidder % 2 == 0 ? "skip 1" : "skip 2");
+    }
+}
+
+void KorvelGame::SkipCurrentGame() {
+    hasTrumpShown = true;
+    GetUIManager().SetSkipButton(false);
+    if (auto* effects = KorvelParticalController::Get()) effects->StopTimeBurst();
+    SkipGame();
+}
+
+}  // namespace Korvel

@@ -1,0 +1,1 @@
+korvel_test(offline/table/layout DEPS korvel_scenes korvel_offline_table korvel_offline korvel_app_table korvel_app_chat)
