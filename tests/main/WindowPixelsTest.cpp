@@ -261,6 +261,6 @@ TEST_P(WindowPixels, TheFinalBoardShowsAsOffscreen) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Drivers, WindowPixels, testing::Values("software", "opengl"),
-                         [](const auto& info) { return std::string(info.param); });
+                         [](const auto& p) { return std::string(p.param); });
 
 }  // namespace
