@@ -120,9 +120,15 @@ protected:
     void SetUp() override {
         if (x->display().empty()) GTEST_SKIP() << "Xvfb is not installed: the window is not compared";
     }
+    // D-Bus, which SDL's window code opens, keeps allocations to its end: the leak check passes over them. Mesa's
+    // GL driver does too and is unloaded before the check, which then cannot name it: no leak check with OpenGL.
     Env env() const {
-        return {{"DISPLAY", x->display()}, {"SDL_RENDER_DRIVER", GetParam()}, {"LIBGL_ALWAYS_SOFTWARE", "1"},
-                {"SDL_AUDIODRIVER", "dummy"}};
+        const std::string suppressions = (data.path() / "lsan.supp").string();
+        std::ofstream(suppressions) << "leak:libdbus-1.so\n";
+        Env e = {{"DISPLAY", x->display()}, {"SDL_RENDER_DRIVER", GetParam()}, {"LIBGL_ALWAYS_SOFTWARE", "1"},
+                 {"SDL_AUDIODRIVER", "dummy"}, {"LSAN_OPTIONS", "suppressions=" + suppressions}};
+        if (std::string(GetParam()) == "opengl") e.push_back({"LSAN_OPTIONS", "detect_leaks=0"});
+        return e;
     }
     // Writes a script; "@" in `text` stands for the data folder, where the pictures go.
     std::string Script(const std::string& name, std::string text) const {
@@ -195,6 +201,15 @@ public:
         close(in[0]), close(out[1]);
         to_ = fdopen(in[1], "w"), from_ = fdopen(out[0], "r");
     }
+    /// Ends the run; its exit status.
+    int Quit() {
+        Send("quit");
+        fclose(to_), to_ = nullptr;
+        int status = 0;
+        waitpid(pid_, &status, 0);
+        pid_ = -1;
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
     ~Driven() {
         if (to_) fclose(to_);  // the end of its input ends the run
         if (from_) fclose(from_);
@@ -256,7 +271,7 @@ TEST_P(WindowPixels, TheFinalBoardShowsAsOffscreen) {
     game.Send("wait 4");  // the board's window and texts come in one after the other
     const nlohmann::json shot = game.Send("screenshot \"" + (data.path() / "final.png").string() + "\"");
     ASSERT_TRUE(shot.value("ok", false)) << shot.dump();
-    game.Send("quit");
+    EXPECT_EQ(game.Quit(), 0);
     ExpectSame("final.png");
 }
 
