@@ -13,6 +13,7 @@
 #include <sstream>
 #include <thread>
 
+#include "app/util/GameRandom.h"
 #include "engine/anim/PostEffect.h"
 #include "engine/audio/Audio.h"
 #include "engine/audio/ClipBook.h"
@@ -36,20 +37,14 @@
 #include "engine/ui/UISystem.h"
 #include "main/AutomationInput.h"
 #include "main/IdleWait.h"
+#include "platform/device/LaunchIntent.h"
 #include "sdk/base/ConfigFile.h"
 
-#ifdef KORVEL_HAVE_PLATFORM_DEVICE
-#include "platform/device/LaunchIntent.h"
-#endif
-#ifdef KORVEL_HAVE_APP_UTIL
-#include "app/util/GameRandom.h"
-#endif
 
 namespace korvel {
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
 constexpr float kFixedStep = 1.0f / 60.0f;
 constexpr float kLongestFrame = 0.25f;
 
@@ -171,7 +166,36 @@ nlohmann::json Answer(const engine::ScriptResult& r) {
 
 }  // namespace
 
+App::App(Options options) : options_(std::move(options)) {}
+
+App::~App() = default;
+
 int App::Run() {
+    if (auto status = ApplyOptions()) return *status;
+    if (auto status = Start()) return *status;
+    const Options& o = options_;
+    if (!script_.empty() || o.automation) MakeRunner();
+    if (!script_.empty()) runner_->Append(std::move(script_));
+    if (o.automation) {
+        automation_ = std::make_unique<AutomationInput>();
+        automation_->Start();
+    }
+    int status = 0;
+    while (!(o.frames && *o.frames == 0) && !(o.seconds && *o.seconds <= 0)) {
+        const auto frameStart = Clock::now();
+        if (window_ && !PumpEvents(*window_, *engine_)) break;
+        TakeAutomationCommands();
+        if (runner_) {
+            const Command next = RunCommands(status);
+            if (next == Command::Stop) break;
+            if (next == Command::Hold) continue;
+        }
+        if (!Frame(frameStart)) break;
+    }
+    return Finish(status);
+}
+
+std::optional<int> App::ApplyOptions() {
     const Options& o = options_;
     if (!o.dataDir.empty()) engine::Storage::Configure(o.dataDir, "");
     QZ::ConfigFile::SetOverrideFile(o.configFile);
@@ -180,16 +204,11 @@ int App::Run() {
         Fail(error);
         return 1;
     }
-#ifdef KORVEL_HAVE_PLATFORM_DEVICE
     auto& intent = platform::LaunchIntent::Current();
     if (!o.deepLink.empty()) intent.SetData(o.deepLink);
     for (const auto& [key, value] : o.intentExtras) intent.PutExtra(key, value);
-#endif
-#ifdef KORVEL_HAVE_APP_UTIL
     if (o.seed) Korvel::GameRandom::Seed(*o.seed);
-#endif
 
-    std::vector<engine::ScriptCommand> script;
     if (!o.inputScript.empty()) {
         std::string text;
         if (!ReadFile(o.inputScript, text)) {
@@ -201,27 +220,28 @@ int App::Run() {
             Fail(o.inputScript + ": " + parsed.error);
             return 1;
         }
-        script = std::move(parsed.commands);
+        script_ = std::move(parsed.commands);
     }
+    return std::nullopt;
+}
 
+std::optional<int> App::Start() {
+    const Options& o = options_;
     // Clips are made when first played; with a sound device a worker makes the rest meanwhile.
-    std::jthread clipMaker;
     if (!o.headless) {
         if (auto mixer = engine::Audio::CreateMixer()) {
             engine::Audio::SetBackend(std::move(mixer));
-            clipMaker = std::jthread([](std::stop_token stop) {
+            clipMaker_ = std::jthread([](std::stop_token stop) {
                 setpriority(PRIO_PROCESS, pid_t(syscall(SYS_gettid)), 19);  // never before a frame
                 engine::ClipBook::Prepare(stop);
             });
         }
     }
-    auto engine = std::make_unique<engine::Engine>();
-    auto& ui = engine->Service<engine::UISystem>();
+    engine_ = std::make_unique<engine::Engine>();
+    engine::UISystem& ui = engine_->Service<engine::UISystem>();
     engine::Screen::SetSize(540, 960);
-    std::unique_ptr<engine::render::Renderer> renderer;
-    engine::render::WindowRenderer* window = nullptr;
     if (o.headless) {
-        renderer = std::make_unique<engine::render::HeadlessRenderer>();
+        renderer_ = std::make_unique<engine::render::HeadlessRenderer>();
         ui.SetDrawListEachFrame(false);  // nothing is drawn but screenshots
     } else {
         auto w = std::make_unique<engine::render::WindowRenderer>();
@@ -229,8 +249,8 @@ int App::Run() {
             Fail("cannot open a window (run with --headless to play without one)");
             return 1;
         }
-        window = w.get();
-        renderer = std::move(w);
+        window_ = w.get();
+        renderer_ = std::move(w);
         SDL_StartTextInput();
         engine::MainThreadQueue::Main().SetWake(WakeLoop);
     }
@@ -244,94 +264,95 @@ int App::Run() {
         Fail(std::string("cannot load the boot scene ") + BootSceneName());
         return 1;
     }
+    return std::nullopt;
+}
 
-    std::optional<engine::InputScriptRunner> runner;
-    auto makeRunner = [&] {
-        runner.emplace();
-        runner->screenshot = [&](const std::string& path, std::string& error) {
-            return Screenshot(ui, window, o.offscreenCopies, path, error);
-        };
-        if (o.automation)
-            runner->onResult = [](const engine::ScriptResult& r) { std::cout << Answer(r).dump() << "\n" << std::flush; };
+engine::UISystem& App::Ui() const { return engine_->Service<engine::UISystem>(); }
+
+void App::MakeRunner() {
+    runner_ = std::make_unique<engine::InputScriptRunner>();
+    runner_->screenshot = [this](const std::string& path, std::string& error) {
+        return Screenshot(Ui(), window_, options_.offscreenCopies, path, error);
     };
-    if (!script.empty() || o.automation) makeRunner();
-    if (!script.empty()) runner->Append(std::move(script));
-    AutomationInput automation;
-    if (o.automation) automation.Start();
+    if (options_.automation)
+        runner_->onResult = [](const engine::ScriptResult& r) { std::cout << Answer(r).dump() << "\n" << std::flush; };
+}
 
-    // Lockstep: the game advances only while a command is in progress, so the same commands give the same run.
-    const bool lockstep = o.automation && o.fixedStep;
-    int status = 0;
-    int automationLine = 0;
-    long long frames = 0;
-    double gameSeconds = 0;
-    auto last = Clock::now();
-    while (!(o.frames && *o.frames == 0) && !(o.seconds && *o.seconds <= 0)) {
-        const auto frameStart = Clock::now();
-        if (window && !PumpEvents(*window, *engine)) break;
-        // Commands are taken one at a time, so that answers come in the order of the commands.
-        while (o.automation && runner->idle()) {
-            // In lockstep a headless run sleeps until the next command; a window still answers its events.
-            const auto limit = lockstep ? std::chrono::milliseconds(window ? 20 : 3600000) : std::chrono::milliseconds(0);
-            auto line = automation.Wait(limit);
-            if (!line) break;
-            std::string error;
-            if (auto command = engine::InputScript::ParseLine(*line, ++automationLine, error)) {
-                runner->Append(std::move(*command));
-            } else if (!error.empty()) {
-                std::cout << nlohmann::json{{"ok", false}, {"error", error}}.dump() << "\n" << std::flush;
-            }
-        }
-        if (runner) {
-            const auto state = runner->Update();
-            if (state == engine::InputScriptRunner::State::Quit) break;
-            if (state == engine::InputScriptRunner::State::Failed) {
-                if (!o.automation) {
-                    Fail(runner->error());
-                    status = 1;
-                    break;
-                }
-                makeRunner();  // the driver got its answer; later commands start afresh
-            }
-            if (state == engine::InputScriptRunner::State::Finished && !o.automation && o.headless && !o.frames &&
-                !o.seconds)
-                break;
-            if (o.automation && automation.ended() && runner->idle()) break;
-            if (lockstep && runner->idle()) {
-                if (window) renderer->Draw(ui.drawList());
-                continue;
-            }
-        }
-        float dt = kFixedStep;
-        if (!o.fixedStep && frames > 0) {
-            dt = std::chrono::duration<float>(frameStart - last).count();
-            dt = std::clamp(dt, 0.0f, kLongestFrame);
-        }
-        last = frameStart;
-        engine->Step(dt);
-        ++frames;
-        gameSeconds += dt;
-        if (frames == 1 && !o.scene.empty()) engine::SceneManager::LoadSceneAsync(o.scene, engine::LoadMode::Additive);
-        if (engine::FramePacing::ShouldRender(engine->frame())) renderer->Draw(ui.drawList());
-        if (engine->quitRequested()) break;
-        if (o.frames && frames >= *o.frames) break;
-        if (o.seconds && gameSeconds + 1e-9 >= *o.seconds) break;
-        // A window with nothing to show sleeps until the next due event, unless a command is under way.
-        if (const double idle = window && !o.fixedStep && (!runner || runner->idle()) ? IdleWait(*engine, ui) : 0;
-            idle > 0) {
-            sleeping = true;
-            if (engine::MainThreadQueue::Main().Pending() == 0) SDL_WaitEventTimeout(nullptr, int(std::ceil(idle * 1000)));
-            sleeping = false;
-        } else if (!o.fixedStep) {
-            const double budget = engine::FramePacing::FrameBudget();
-            const auto due = frameStart + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(budget));
-            if (budget > 0 && Clock::now() < due) std::this_thread::sleep_until(due);
+void App::TakeAutomationCommands() {
+    // Commands are taken one at a time, so that answers come in the order of the commands.
+    while (automation_ && runner_->idle()) {
+        // In lockstep a headless run sleeps until the next command; a window still answers its events.
+        const auto limit = Lockstep() ? std::chrono::milliseconds(window_ ? 20 : 3600000) : std::chrono::milliseconds(0);
+        auto line = automation_->Wait(limit);
+        if (!line) break;
+        std::string error;
+        if (auto command = engine::InputScript::ParseLine(*line, ++automationLine_, error)) {
+            runner_->Append(std::move(*command));
+        } else if (!error.empty()) {
+            std::cout << nlohmann::json{{"ok", false}, {"error", error}}.dump() << "\n" << std::flush;
         }
     }
+}
 
+App::Command App::RunCommands(int& status) {
+    const Options& o = options_;
+    const auto state = runner_->Update();
+    if (state == engine::InputScriptRunner::State::Quit) return Command::Stop;
+    if (state == engine::InputScriptRunner::State::Failed) {
+        if (!o.automation) {
+            Fail(runner_->error());
+            status = 1;
+            return Command::Stop;
+        }
+        MakeRunner();  // the driver got its answer; later commands start afresh
+    }
+    if (state == engine::InputScriptRunner::State::Finished && !o.automation && o.headless && !o.frames && !o.seconds)
+        return Command::Stop;
+    if (automation_ && automation_->ended() && runner_->idle()) return Command::Stop;
+    // Lockstep: the game advances only while a command is in progress, so the same commands give the same run.
+    if (Lockstep() && runner_->idle()) {
+        if (window_) renderer_->Draw(Ui().drawList());
+        return Command::Hold;
+    }
+    return Command::Go;
+}
+
+bool App::Frame(Clock::time_point frameStart) {
+    const Options& o = options_;
+    engine::UISystem& ui = Ui();
+    float dt = kFixedStep;
+    if (!o.fixedStep && frames_ > 0) {
+        dt = std::chrono::duration<float>(frameStart - lastFrame_).count();
+        dt = std::clamp(dt, 0.0f, kLongestFrame);
+    }
+    lastFrame_ = frameStart;
+    engine_->Step(dt);
+    ++frames_;
+    gameSeconds_ += dt;
+    if (frames_ == 1 && !o.scene.empty()) engine::SceneManager::LoadSceneAsync(o.scene, engine::LoadMode::Additive);
+    if (engine::FramePacing::ShouldRender(engine_->frame())) renderer_->Draw(ui.drawList());
+    if (engine_->quitRequested()) return false;
+    if (o.frames && frames_ >= *o.frames) return false;
+    if (o.seconds && gameSeconds_ + 1e-9 >= *o.seconds) return false;
+    // A window with nothing to show sleeps until the next due event, unless a command is under way.
+    if (const double idle = window_ && !o.fixedStep && (!runner_ || runner_->idle()) ? IdleWait(*engine_, ui) : 0;
+        idle > 0) {
+        sleeping = true;
+        if (engine::MainThreadQueue::Main().Pending() == 0) SDL_WaitEventTimeout(nullptr, int(std::ceil(idle * 1000)));
+        sleeping = false;
+    } else if (!o.fixedStep) {
+        const double budget = engine::FramePacing::FrameBudget();
+        const auto due = frameStart + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(budget));
+        if (budget > 0 && Clock::now() < due) std::this_thread::sleep_until(due);
+    }
+    return true;
+}
+
+int App::Finish(int status) {
+    const Options& o = options_;
     if (!o.screenshot.empty()) {
         std::string error;
-        if (!Screenshot(ui, window, o.offscreenCopies, o.screenshot, error)) {
+        if (!Screenshot(Ui(), window_, o.offscreenCopies, o.screenshot, error)) {
             Fail(error);
             status = status ? status : 1;
         }
@@ -344,12 +365,15 @@ int App::Run() {
         }
     }
     engine::MainThreadQueue::Main().SetWake(nullptr);
-    engine->Quit();
+    engine_->Quit();
     engine::PlayerPrefs::Save();
-    runner.reset();
-    engine.reset();
-    renderer.reset();
+    runner_.reset();
+    engine_.reset();
+    window_ = nullptr;
+    renderer_.reset();
     engine::Audio::UseSilent();
+    automation_.reset();
+    clipMaker_ = std::jthread();  // stops and joins the clip maker
     return status;
 }
 

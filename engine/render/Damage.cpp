@@ -27,7 +27,7 @@ bool SameViewport(const Viewport& a, const Viewport& b) {
 }
 
 // Clip pushes minus pops over a range; a range that is not balanced on its own changes the clips after it.
-bool Balanced(const std::vector<DrawCommand>& commands, std::size_t from, std::size_t to) {
+bool Balanced(std::span<const DrawCommand> commands, std::size_t from, std::size_t to) {
     int depth = 0;
     for (std::size_t i = from; i < to; ++i) {
         if (commands[i].kind == DrawCommand::Kind::PushClip) ++depth;

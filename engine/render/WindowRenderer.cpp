@@ -137,7 +137,7 @@ struct WindowRenderer::Impl {
 
     // The first command to draw in `area`: the last one outside every clip that covers it wholly, since what lies
     // under it never shows; 0 when none does.
-    std::size_t FirstVisible(const std::vector<DrawCommand>& commands, const Rect& area, const std::vector<Rect>& bounds) {
+    std::size_t FirstVisible(std::span<const DrawCommand> commands, const Rect& area, const std::vector<Rect>& bounds) {
         std::size_t first = 0;
         int depth = 0;
         for (std::size_t i = 0; i < commands.size() && i < bounds.size(); ++i) {
