@@ -31,6 +31,7 @@
 #include "engine/ui/Screen.h"
 #include "engine/ui/UISystem.h"
 #include "main/AutomationInput.h"
+#include "sdk/base/ConfigFile.h"
 
 #ifdef KORVEL_HAVE_PLATFORM_DEVICE
 #include "platform/device/LaunchIntent.h"
@@ -144,6 +145,7 @@ nlohmann::json Answer(const engine::ScriptResult& r) {
 int App::Run() {
     const Options& o = options_;
     if (!o.dataDir.empty()) engine::Storage::Configure(o.dataDir, "");
+    QZ::ConfigFile::SetOverrideFile(o.configFile);
     // A game that cannot read its resources or keep its files stops here, before anything warns about either.
     if (std::string error; !engine::Resources::Check(error) || !engine::Storage::CheckDataFolder(error)) {
         Fail(error);

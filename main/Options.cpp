@@ -78,6 +78,13 @@ std::optional<Options> Options::Parse(const std::vector<std::string>& args, std:
                 return std::nullopt;
             }
             o.dataDir = value;
+        } else if (name == "--config") {
+            if (!take("a file")) return std::nullopt;
+            if (value.empty()) {
+                error = "--config needs a file";
+                return std::nullopt;
+            }
+            o.configFile = value;
         } else if (name == "--frames" || name == "--seconds" || name == "--seed") {
             const char* what = name == "--frames"    ? "a whole number of frames"
                                : name == "--seconds" ? "a number of seconds"
@@ -126,6 +133,8 @@ std::string Options::Usage() {
            "  --help                 show this text and exit\n"
            "  --version              show the version and exit\n"
            "  --data-dir DIR         keep preferences and saved files in DIR\n"
+           "  --config FILE          take the SDK settings in FILE over the shipped ones (default: config.json in\n"
+           "                         the data folder)\n"
            "  --headless             run without a window or sound\n"
            "  --frames N             stop after N frames\n"
            "  --seconds S            stop after S seconds of game time\n"

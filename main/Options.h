@@ -13,6 +13,8 @@ struct Options {
     bool help = false;
     bool version = false;
     std::string dataDir;
+    /// The SDK settings override file; empty: config.json in the data folder.
+    std::string configFile;
     bool headless = false;
     std::optional<long long> frames;
     std::optional<double> seconds;

@@ -9,7 +9,7 @@
 #include "offline/OfflineReports.h"
 #include "offline/KorvelGame.h"
 #include "offline/KorvelPlayer.h"
-#include "telemetry/stats/StatsController.h"
+#include "telemetry/stats/CounterRow.h"
 
 namespace Korvel {
 
@@ -117,10 +117,7 @@ void KorvelCallSystem::MoveToNextPlayer() {
     }
     if (highest < MinCallToGive) {
         auto* manager = ZUNDRA_KIT::GameManager::instance.get();
-        if (auto* stats = QZ::StatsController::GetInstance())
-            stats->Count("match_dismiss", manager ? manager->LeadCount : 0, "", "",
-                         "GAME DISMISSED :: " + std::to_string(highest) + " < " + std::to_string(MinCallToGive), "",
-                         manager ? manager->MATCHID : "", false);
+        QZ::Count({.counter = "match_dismiss", .count = manager ? manager->LeadCount : 0, .classs = "GAME DISMISSED :: " + std::to_string(highest) + " < " + std::to_string(MinCallToGive), .genus = manager ? manager->MATCHID : ""});
         if (auto* game = KorvelGame::instance.get()) game->DismissCurrentGame();
         return;
     }

@@ -122,10 +122,6 @@ void KorvelGame::ReportMatchStart() { Korvel::ReportMatchStart(GameModeName(), L
 
 void KorvelGame::CountSingleHandPlay() { Achieve(LOBBY::AllAchievementPropertyIDs::SINGLE_HAND_PLAY); }
 
-void KorvelGame::Count(const std::string& counter, const std::string& kingdom, const std::string& statsClass) {
-    auto* manager = Manager();
-    CountStats(counter, manager ? manager->LeadCount : 0, kingdom, statsClass, manager ? manager->MATCHID : "");
-}
 
 // ---- entry, shuffle, set-up ----
 
@@ -386,7 +382,7 @@ void KorvelGame::SetUpResumedGame() {
     LogEvent("lead_resume", {{"id", saved && saved->gameID ? *saved->gameID : ""},
                              {"mode", Korvel::GameModeName(Mode())},
                              {"count", std::to_string(previousGameData().size())}});
-    if (Mode() == GameMode::CLASSIC) Count("gameplay", "match_resume", "");
+    if (Mode() == GameMode::CLASSIC) CountDealRow({.counter = "gameplay", .kingdom = "match_resume"});
     for (int s = 0; s < 4; ++s) GetUIManager().SetDealerIndicator(s, false);
     engine::Handle<KorvelGame> self(this);
     DistributeCardInUI(

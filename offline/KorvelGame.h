@@ -185,7 +185,6 @@ private:
     /// The stake banner; its close ends the challenges.
     void AnnounceStake(const std::string& title, const std::string& points, const std::string& word);
     void ResetDealState();
-    void Count(const std::string& counter, const std::string& kingdom, const std::string& statsClass);
     KorvelCallSystem* CallSystem() const;
     engine::Routine DistributeRoutine(Action callback, bool shouldFlip);
     void After(const std::string& name, float seconds, Action action);

@@ -26,7 +26,7 @@
 #include "sdk/game/QZSDKController.h"
 #include "sdk/session/VerdoCache.h"
 #include "telemetry/notifications/LocalNotificationController.h"
-#include "telemetry/stats/StatsController.h"
+#include "telemetry/stats/CounterRow.h"
 
 namespace Korvel {
 
@@ -120,13 +120,6 @@ void KorvelGameController::Input(bool on) {
     if (auto* s = Services()) s->ToggleInput(on);
 }
 
-void KorvelGameController::Count(const std::string& counter, int count, const std::string& kingdom,
-                                 const std::string& phylum, const std::string& classs, const std::string& family,
-                                 const std::string& genus, bool immediate) {
-    if (auto* stats = QZ::StatsController::GetInstance())
-        stats->Count(counter, count, kingdom, phylum, classs, family, genus, immediate);
-}
-
 void KorvelGameController::Counter(const std::string& key, int increment) {
     if (watched_) return;
     if (auto* sdk = Sdk()) sdk->UpdateDataCounter(key, increment);
@@ -151,9 +144,9 @@ void KorvelGameController::OnNewGameStart() {
     }
     gameStartTxt = "Game Start: " + GamesStartedText();
     leadTxt = "Lead No: " + std::to_string(leadNo);
-    Count("visit", 1, "game_scene", "", "", "", "", false);
+    QZ::Count({.counter = "visit", .kingdom = "game_scene"});
     if (Mode() != GameMode::CLASSIC) {
-        Count("button", 2, "play_game_screen", "", Manager() ? Manager()->RuleType : "", "", "", false);
+        QZ::Count({.counter = "button", .count = 2, .kingdom = "play_game_screen", .classs = Manager() ? Manager()->RuleType : ""});
         SetStats("new_game");
     }
 }
@@ -181,7 +174,7 @@ void KorvelGameController::SetStats(const std::string& kind) {
         if (State()) State()->matchID = matchId;
     }
     if (manager) manager->MATCHID = matchId;
-    Count("game_start", 1, "BOT", kind, mode, "", matchId, false);
+    QZ::Count({.counter = "game_start", .kingdom = "BOT", .phylum = kind, .classs = mode, .genus = matchId});
     Breadcrumb(mode, " -game_start- ");
     Counter("gameStart", 1);
 }
@@ -329,7 +322,7 @@ void KorvelGameController::AdBetweenDeals() {
         if (!self) return;
         self->Input(true);
         LoadAd();
-        self->Count("ads", 1, "failed", games, std::to_string(lead), "interstitial", placement, false);
+        QZ::Count({.counter = "ads", .kingdom = "failed", .phylum = games, .classs = std::to_string(lead), .family = "interstitial", .genus = placement});
         CrashKey("ad", "failedtoshow");
     };
     StandaloneFeatures::AdManager* ads = AdFacade();
@@ -344,7 +337,7 @@ void KorvelGameController::AdBetweenDeals() {
             [self, placement, games, lead] {
                 if (!self) return;
                 self->showInterAd = false;
-                self->Count("ads", 1, "complete", games, std::to_string(lead), "interstitial", placement, false);
+                QZ::Count({.counter = "ads", .kingdom = "complete", .phylum = games, .classs = std::to_string(lead), .family = "interstitial", .genus = placement});
             },
             failed);
     };
@@ -385,10 +378,8 @@ bool KorvelGameController::ProceedToNextGame() {
     if (!watched_) engine::PlayerPrefs::SetInt("lead_end", 1);
     Breadcrumb(GameModeName(Mode()), " -match_end- ");
     const std::string matchId = manager ? manager->MATCHID : "";
-    Count("gameplay", leadNo, "match_end", std::to_string(teamWin),
-          std::to_string(manager ? manager->OpponentTotalPoints : 0),
-          std::to_string(manager ? manager->ClientTotalPoints : 0), matchId, false);
-    Count("gameplay", leadNo, "challenge", "", word, "", matchId, false);
+    QZ::Count({.counter = "gameplay", .count = leadNo, .kingdom = "match_end", .phylum = std::to_string(teamWin), .classs = std::to_string(manager ? manager->OpponentTotalPoints : 0), .family = std::to_string(manager ? manager->ClientTotalPoints : 0), .genus = matchId});
+    QZ::Count({.counter = "gameplay", .count = leadNo, .kingdom = "challenge", .classs = word, .genus = matchId});
     ++leadNo;
     leadTxt = "Lead No: " + std::to_string(leadNo);
     View().SetEyeButton(false);
@@ -405,7 +396,7 @@ void KorvelGameController::FinalAd() {
     auto failed = [self, placement] {
         if (!self) return;
         self->Input(true);
-        self->Count("ads", 1, "failed", "", "", "interstitial", placement, false);
+        QZ::Count({.counter = "ads", .kingdom = "failed", .family = "interstitial", .genus = placement});
         CrashKey("ad", "failedtoshow");
         LoadAd();
     };
@@ -419,7 +410,7 @@ void KorvelGameController::FinalAd() {
         self->ShowAdNow(
             placement,
             [self, placement] {
-                if (self) self->Count("ads", 1, "complete", "", "", "interstitial", placement, true);
+                if (self) QZ::Count({.counter = "ads", .kingdom = "complete", .family = "interstitial", .genus = placement, .dispatchImmediate = true});
             },
             failed);
     }));
@@ -460,8 +451,7 @@ void KorvelGameController::FinalScoreCalculation() {
         Counter("gameEnd", 1);
         engine::PlayerPrefs::SetInt("game_end", 1);
         Breadcrumb(GameModeName(Mode()), " - -game_end- ");
-        Count("game_end", manager ? manager->TeamWin : 0, "BOT", "", GameModeName(Mode()), "",
-              manager ? manager->MATCHID : "", false);
+        QZ::Count({.counter = "game_end", .count = manager ? manager->TeamWin : 0, .kingdom = "BOT", .classs = GameModeName(Mode()), .genus = manager ? manager->MATCHID : ""});
         if (win) {
             Counter("profile_data/total_win", 1);
             if (Mode() == GameMode::CLASSIC) Counter("profile_data/win_full_board", 1);

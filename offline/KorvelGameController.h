@@ -56,8 +56,6 @@ private:
     IKorvelTableView& View() const;
     GameMode Mode() const { return OfflineSession::CurrentGameMode; }
     void Input(bool on);
-    void Count(const std::string& counter, int count, const std::string& kingdom, const std::string& phylum,
-               const std::string& classs, const std::string& family, const std::string& genus, bool immediate);
     void Counter(const std::string& key, int increment);
     void Achievement(LOBBY::AllAchievementPropertyIDs id);
     void AdBetweenDeals();

@@ -88,9 +88,9 @@ void KorvelGame::ShowDismissal(const std::string& text, const std::string& count
         [self, counter, statsClass] {
             if (!self) return;
             if (counter == "gameplay")
-                self->Count("gameplay", "match_dismiss", statsClass);
+                CountDealRow({.counter = "gameplay", .kingdom = "match_dismiss", .classs = statsClass});
             else
-                self->Count("match_dismiss", "", statsClass);
+                CountDealRow({.counter = "match_dismiss", .classs = statsClass});
             self->DismissCurrentGame();
         },
         alwaysTap || !isTvMatch);

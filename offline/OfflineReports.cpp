@@ -19,7 +19,7 @@
 #include "platform/vendors/AnalyticsStandIn.h"
 #include "sdk/game/QZSDKController.h"
 #include "sdk/session/VerdoCache.h"
-#include "telemetry/stats/StatsController.h"
+#include "telemetry/stats/CounterRow.h"
 
 namespace Korvel {
 
@@ -43,10 +43,11 @@ void SetCrashKey(const std::string& key, const std::string& value) {
     if (auto* analytics = Analytics()) analytics->SetCrashlyticsKey(key, value);
 }
 
-void CountStats(const std::string& counter, int count, const std::string& kingdom, const std::string& statsClass,
-                const std::string& genus) {
-    if (auto* stats = QZ::StatsController::GetInstance())
-        stats->Count(counter, count, kingdom, "", statsClass, "", genus, false);
+void CountDealRow(QZ::CounterRow row) {
+    const auto* manager = ZUNDRA_KIT::GameManager::instance.get();
+    row.count = manager ? manager->LeadCount : 0;
+    row.genus = manager ? manager->MATCHID : "";
+    QZ::Count(row);
 }
 
 void UpdateDataCounter(const std::string& key, int value) {
@@ -60,11 +61,7 @@ void ReportMatchStart(const std::string& mode, int leadNo) {
             VerdoCache::Pid() + " - " + (manager ? manager->MATCHID : "") + " - " + mode + " -match_start- " +
             engine::DateTime::Now().Format("dddd, dd MMMM yyyy HH:mm:ss") + " - " + engine::Debug::StackTrace());
     }
-    if (auto* stats = QZ::StatsController::GetInstance()) {
-        stats->Count("gameplay", leadNo, "match_start", manager ? manager->TrumpType : "",
-                     manager ? manager->FullCardSet : "", manager ? std::to_string(manager->HighestBid) : "0",
-                     manager ? manager->MATCHID : "", false);
-    }
+    QZ::Count({.counter = "gameplay", .count = leadNo, .kingdom = "match_start", .phylum = manager ? manager->TrumpType : "", .classs = manager ? manager->FullCardSet : "", .family = manager ? std::to_string(manager->HighestBid) : "0", .genus = manager ? manager->MATCHID : ""});
 }
 
 void Achieve(LOBBY::AllAchievementPropertyIDs id) {

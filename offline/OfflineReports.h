@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "lobby/achievements/AllAchievementPropertyIDs.h"
+#include "telemetry/stats/CounterRow.h"
 
 namespace StandaloneFeatures {
 class AdManager;
@@ -20,9 +21,8 @@ using EventParams = std::vector<std::pair<std::string, std::string>>;
 
 void LogAnalytics(const std::string& name, const EventParams& params);
 void SetCrashKey(const std::string& key, const std::string& value);
-/// A telemetry row (counter, count, kingdom, "", class, "", genus); nothing without a stats recorder.
-void CountStats(const std::string& counter, int count, const std::string& kingdom, const std::string& statsClass,
-                const std::string& genus);
+/// A telemetry row of the deal under way: its count is the deal's number and its genus the match id.
+void CountDealRow(QZ::CounterRow row);
 /// Adds `value` to the SDK controller's data counter `key`.
 void UpdateDataCounter(const std::string& key, int value);
 /// The first trick of a deal of the mode `mode`: the crash log's "-match_start-" line while the SDK's stats

@@ -2,12 +2,12 @@
 
 #include "ads/features/AnalyticsManager.h"
 #include "ads/features/SAFManager.h"
-#include "telemetry/stats/StatsController.h"
+#include "telemetry/stats/CounterRow.h"
 
 namespace Korvel::ChatTelemetry {
 
 void CountButton(const std::string& kingdom, const std::string& classs) {
-    if (auto* stats = QZ::StatsController::GetInstance()) stats->Count("button", 1, kingdom, "", classs, "", "", false);
+    QZ::Count({.counter = "button", .kingdom = kingdom, .classs = classs});
 }
 
 void LogEvent(const std::string& name, const std::vector<StandaloneFeatures::ParamPair<>>& params) {

@@ -15,23 +15,16 @@
 #include "engine/ui/CanvasGroup.h"
 #include "lobby/achievements/AchievementManager.h"
 #include "platform/device/Device.h"
-#include "sdk/core/QZSDK.h"
 #include "sdk/session/VerdoCache.h"
-#include "telemetry/stats/StatsController.h"
+#include "telemetry/stats/CounterRow.h"
 
 namespace Korvel {
 
 namespace {
 
-void Count(const std::string& counter, int count, const std::string& kingdom, const std::string& phylum,
-           const std::string& classs, const std::string& family) {
-    if (auto* stats = QZ::StatsController::GetInstance())
-        stats->Count(counter, count, kingdom, phylum, classs, family, "", false);
-}
-
 std::string ModeName() { return GameModeName(SceneLoader::CurrentGameMode); }
 
-void CountButton(const std::string& kingdom) { Count("button", 1, kingdom, "", "settings", ModeName()); }
+void CountButton(const std::string& kingdom) { QZ::Count({.counter = "button", .kingdom = kingdom, .classs = "settings", .family = ModeName()}); }
 
 void ShowCard(const engine::Handle<CommonPanel>& card) {
     if (card) card->Show();
@@ -78,7 +71,7 @@ void BasicSettingsPanel::WireButton(const engine::Handle<engine::Button>& button
 
 void BasicSettingsPanel::LoadSettingsPanel() {
     settingTime = engine::DateTime::Now();
-    Count("button", 1, "settings", "", "", ModeName());
+    QZ::Count({.counter = "button", .kingdom = "settings", .family = ModeName()});
 
     gameObject()->SetActive(true);
     const GlobalSettingsData& settings = *GlobalSettings::instance().globalSettingsData;
@@ -97,7 +90,7 @@ void BasicSettingsPanel::LoadSettingsPanel() {
         sinceStart = engine::MillisecondsBetween(loader->initTime, settingTime);
     const std::string t = std::to_string(std::llabs(sinceStart % 1000));
     engine::Debug::Log("___time : open setting " + t);
-    Count("popup", 1, "setting", "show", t, "");
+    QZ::Count({.counter = "popup", .kingdom = "setting", .phylum = "show", .classs = t});
 
     action.Raise();
 }
@@ -108,7 +101,7 @@ void BasicSettingsPanel::HideSettingsPanel() {
         anim->SetTrigger("Backward");
     }
     shown = false;
-    Count("popup", 1, "setting", "hide", "", "");
+    QZ::Count({.counter = "popup", .kingdom = "setting", .phylum = "hide"});
 }
 
 void BasicSettingsPanel::OnBlackBackgroundClicked() {
@@ -124,13 +117,13 @@ void BasicSettingsPanel::CopyText() {
 }
 
 void BasicSettingsPanel::OpenPrivacyPolicy() {
-    Count("button", 1, "privacy_policy", "", "", "");
+    QZ::Count({.counter = "button", .kingdom = "privacy_policy"});
     platform::Device::OpenUrl(m_PolicyURL);
     HideSettingsPanel();
 }
 
 void BasicSettingsPanel::OpenAbout() {
-    Count("button", 1, "open_about", "", "", "");
+    QZ::Count({.counter = "button", .kingdom = "open_about"});
     platform::Device::OpenUrl(m_AboutURL);
     HideSettingsPanel();
 }
@@ -200,8 +193,7 @@ void BasicSettingsPanel::OnCross() {
 }
 
 void BasicSettingsPanel::OnAchievement() {
-    if (QZ::StatsController* stats = QZ::QZSDK::StatsInstance())
-        stats->Count("popup", 0, "achievement", "in-game", "", "", "", false);
+    QZ::Count({.counter = "popup", .count = 0, .kingdom = "achievement", .phylum = "in-game"});
     if (LOBBY::AchievementManager* manager = LOBBY::AchievementManager::instance.get()) {
         manager->canShowPopup = true;
         manager->CheckAndShowToast(nullptr);

@@ -17,7 +17,7 @@
 #include "gameserver/room/KorvelGameRoom.h"
 #include "lobby/economy/EconomyController.h"
 #include "telemetry/notifications/LocalNotificationController.h"
-#include "telemetry/stats/StatsController.h"
+#include "telemetry/stats/CounterRow.h"
 
 namespace Korvel {
 
@@ -231,18 +231,15 @@ void KVFinalScoreBoard::LeaveOnlineGame() {
 }
 
 void KVFinalScoreBoard::CountButton(const std::string& button) {
-    auto* stats = QZ::StatsController::GetInstance();
-    if (!stats) return;
     const std::string opponents = OpponentTeamScore ? OpponentTeamScore->text() : "";
     const std::string own = ClientTeamScore ? ClientTeamScore->text() : "";
     if (IsOnlineRoom()) {
         if (button == "lobby")
-            stats->Count("user_room_leave", 1, "online", TableKind(), "classic", "", KorvelGameRoom::roomInstanceID,
-                         false);
-        stats->Count("button", 1, button, TableKind(), opponents, own, KorvelGameRoom::roomInstanceID, false);
+            QZ::Count({.counter = "user_room_leave", .kingdom = "online", .phylum = TableKind(), .classs = "classic", .genus = KorvelGameRoom::roomInstanceID});
+        QZ::Count({.counter = "button", .kingdom = button, .phylum = TableKind(), .classs = opponents, .family = own, .genus = KorvelGameRoom::roomInstanceID});
     } else {
         const auto* manager = ZUNDRA_KIT::GameManager::instance.get();
-        stats->Count("button", 1, button, "bot", opponents, own, manager ? manager->MATCHID : "", false);
+        QZ::Count({.counter = "button", .kingdom = button, .phylum = "bot", .classs = opponents, .family = own, .genus = manager ? manager->MATCHID : ""});
     }
 }
 

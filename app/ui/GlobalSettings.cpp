@@ -1,7 +1,7 @@
 #include "app/ui/GlobalSettings.h"
 
 #include "cardgame/kit/PlayerSettings.h"
-#include "telemetry/stats/StatsController.h"
+#include "telemetry/stats/CounterRow.h"
 
 namespace Korvel {
 
@@ -13,8 +13,7 @@ struct StoredSwitches : GlobalSettingsData {
 };
 
 void CountSwitch(const char* kingdom, bool on) {
-    if (auto* stats = QZ::StatsController::GetInstance())
-        stats->Count("button", 1, kingdom, "", on ? "on" : "off", "", "", false);
+    QZ::Count({.counter = "button", .kingdom = kingdom, .classs = on ? "on" : "off"});
 }
 
 }  // namespace

@@ -65,7 +65,7 @@ std::int64_t Engine::frame() const { return Time::frameCount(); }
 
 void Engine::Step(float unscaledDt) {
     Time::BeginFrame(unscaledDt);
-    MainThreadQueue::Main().Drain();
+    MainThreadQueue::Main().DrainFrame();
     RunServices(FrameStage::Input);
     guarded("scene operation", [] { SceneManager::Update(); });
     RunStarts();

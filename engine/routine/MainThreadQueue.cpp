@@ -44,6 +44,23 @@ std::size_t MainThreadQueue::Drain(std::size_t limit) {
     return ran;
 }
 
+std::size_t MainThreadQueue::DrainFrame() {
+    const std::size_t ran = Drain(kFrameLimit);
+    if (ran < kFrameLimit) return ran;
+    OverflowHook hook;
+    {
+        std::lock_guard lock(mutex_);
+        hook = overflowHook_;
+    }
+    if (hook) hook(Pending());
+    return ran;
+}
+
+void MainThreadQueue::SetOverflowHook(OverflowHook hook) {
+    std::lock_guard lock(mutex_);
+    overflowHook_ = std::move(hook);
+}
+
 std::size_t MainThreadQueue::Pending() const {
     std::lock_guard lock(mutex_);
     return actions_.size();

@@ -11,6 +11,10 @@ namespace engine {
 class MainThreadQueue {
 public:
     using Action = std::function<void()>;
+    /// Gets the number of actions still queued when a frame's drain reached its limit.
+    using OverflowHook = std::function<void(std::size_t remaining)>;
+    /// The most actions one frame runs, so that a burst cannot stall a frame.
+    static constexpr std::size_t kFrameLimit = 101;
 
     /// The queue the running engine drains each frame.
     static MainThreadQueue& Main();
@@ -21,12 +25,18 @@ public:
     /// An action that throws is logged and skipped. Returns how many ran.
     std::size_t Drain(std::size_t limit = 0);
 
+    /// The frame's drain: at most kFrameLimit actions; when that many ran, the overflow hook is told.
+    std::size_t DrainFrame();
+    /// Replaces the overflow hook; an empty function removes it.
+    void SetOverflowHook(OverflowHook hook);
+
     std::size_t Pending() const;
     void Clear();
 
 private:
     mutable std::mutex mutex_;
     std::deque<Action> actions_;
+    OverflowHook overflowHook_;
 };
 
 }  // namespace engine

@@ -1,6 +1,6 @@
 #include "gameserver/client/MiniGame.h"
 
-#include "telemetry/stats/StatsController.h"
+#include "telemetry/stats/CounterRow.h"
 
 namespace mg {
 
@@ -11,14 +11,12 @@ std::string MiniGame::getRoomIdIfAvailable() const {
 }
 
 void MiniGame::CountRow(const std::string& kingdom, const std::string& classs) {
-    auto* stats = QZ::StatsController::GetInstance();
-    if (!stats) return;
     int elapsed = 0;
     if (connectStartTime)
         elapsed = static_cast<int>(std::chrono::duration_cast<std::chrono::milliseconds>(
                                        std::chrono::steady_clock::now() - *connectStartTime)
                                        .count());
-    stats->Count("debug", elapsed, kingdom, getRoomIdIfAvailable(), classs, "", "", false);
+    QZ::Count({.counter = "debug", .count = elapsed, .kingdom = kingdom, .phylum = getRoomIdIfAvailable(), .classs = classs});
 }
 
 void MiniGame::Send(const std::string& kind, const std::map<std::string, std::string>& fields) {

@@ -17,11 +17,6 @@ namespace LOBBY {
 
 namespace {
 
-void CountAchievement(std::string kingdom, std::string phylum, std::string classs, std::string family) {
-    QZ::Count({.counter = "achievements", .count = 0, .kingdom = std::move(kingdom), .phylum = std::move(phylum),
-               .classs = std::move(classs), .family = std::move(family)});
-}
-
 void CrashLog(const std::string& line) {
     platform::vendors::CrashReporterStandIn::Shared().Log(line);
 }
@@ -141,13 +136,21 @@ void AchievementManager::IncreamentProperty(AllAchievementPropertyIDs id) {
                         static_cast<int>(id), QZ::NotificationAchievementData{achievement->Name, badge});
                     if (!added) it->second.badge = badge;
                 }
-                CountAchievement("task_complete", PropertyName(id), std::to_string(unlock),
-                      BadgeName(static_cast<BadgeProperty>(badge)));
+                QZ::Count({.counter = "achievements",
+                           .count = 0,
+                           .kingdom = "task_complete",
+                           .phylum = PropertyName(id),
+                           .classs = std::to_string(unlock),
+                           .family = BadgeName(static_cast<BadgeProperty>(badge))});
             }
             OnAchievementNotification.Raise(AchievementCard{badge >= 1 && badge <= 3 ? badge : 0, achievement->Name,
                                                             entry.Value, unlock, id, unlocked});
-            CountAchievement("task_progression", PropertyName(id), std::to_string(entry.Value) + "/" + std::to_string(unlock),
-                  BadgeName(first.NextBadge));
+            QZ::Count({.counter = "achievements",
+                       .count = 0,
+                       .kingdom = "task_progression",
+                       .phylum = PropertyName(id),
+                       .classs = std::to_string(entry.Value) + "/" + std::to_string(unlock),
+                       .family = BadgeName(first.NextBadge)});
         }
         CheckForAchievementsUnlock();
         SaveIntoJson();

@@ -241,12 +241,12 @@ bool ShopOrbekServer::ShouldUpdateToday() const {
 void ShopOrbekServer::SentEverydayEvent() {
     if (!ShouldUpdateToday()) return;
     // Without a recorder the day is not marked, so that the report goes out at the next load.
-    if (QZ::StatsController* stats = QZ::StatsController::GetInstance()) {
+    if (QZ::StatsController::GetInstance()) {
         const auto& looks = AnimAvater::AvaterOfflineData::Instance();
         const auto& shop = ShopOfflineData::Get();
         const auto count = [&](int n, const std::string& kingdom, const std::string& phylum,
                                const std::string& classs) {
-            stats->Count("collectibles", n, kingdom, phylum, classs, "", "", false);
+            QZ::Count({.counter = "collectibles", .count = n, .kingdom = kingdom, .phylum = phylum, .classs = classs});
         };
         int animated = 0, pictures = 0;
         for (int id : looks.AvatarUnlocks) (id < 500 ? animated : pictures)++;

@@ -28,7 +28,7 @@
 #include "offline/TV_MatchData.h"
 #include "sdk/game/QZSDKController.h"
 #include "telemetry/notifications/LocalNotificationController.h"
-#include "telemetry/stats/StatsController.h"
+#include "telemetry/stats/CounterRow.h"
 #include "app/util/GameRandom.h"
 #include "cardgame/kit/GameManager.h"
 #include "engine/core/Transform.h"
@@ -580,11 +580,6 @@ void KorvelUIManager::ShowAppropriateRules() {
 
 namespace {
 
-void Count(const std::string& counter, const std::string& kingdom, const std::string& phylum, const std::string& classs,
-           const std::string& family, const std::string& genus) {
-    if (auto* stats = QZ::StatsController::GetInstance()) stats->Count(counter, 1, kingdom, phylum, classs, family, genus, false);
-}
-
 std::string ModeName() { return GameModeName(SceneLoader::CurrentGameMode); }
 
 ConfirmationPanel* Confirmation() { return ConfirmationPanel::instance.get(); }
@@ -621,7 +616,7 @@ void KorvelUIManager::ShowExitWindow() {
     engine::Handle<KorvelUIManager> self(this);
     panel->ShowConfirmationPanel(
         "Are you sure you want to exit?", [self] { if (self) self->ExitTable(); },
-        [] { Count("button", "exit_btn", "", "no", ModeName(), ""); }, "Yes", "No", "CONFIRM", true);
+        [] { QZ::Count({.counter = "button", .kingdom = "exit_btn", .classs = "no", .family = ModeName()}); }, "Yes", "No", "CONFIRM", true);
 }
 
 void KorvelUIManager::ExitTable() {
@@ -636,7 +631,7 @@ void KorvelUIManager::ExitTable() {
         !controller->GetGameID().empty())
         notifications->CreateLocalNotification(QZ::LocalNotifType::GameResumeNotif);
     CancelReminder(QZ::LocalNotifType::AchievementNotif);
-    Count("button", "exit_btn", "", "yes", ModeName(), "");
+    QZ::Count({.counter = "button", .kingdom = "exit_btn", .classs = "yes", .family = ModeName()});
     ShowInterstitialAd("Offline_Game_Exit_" + ModeName(), [] {});
 }
 
@@ -649,7 +644,7 @@ void KorvelUIManager::ShowInterstitialAd(const std::string& placement, Action do
     StandaloneFeatures::AdManager* ads = AdFacade();
     auto failed = [placement, lead, starts, done] {
         SceneLoader::ToggleInput(true);
-        Count("ads", "failed", starts, lead, "interstitial", placement);
+        QZ::Count({.counter = "ads", .kingdom = "failed", .phylum = starts, .classs = lead, .family = "interstitial", .genus = placement});
         SetCrashKey("ad", "failedtoshow");
         if (auto* facade = AdFacade()) facade->LoadInterstitialAd();
         if (done) done();
@@ -669,7 +664,7 @@ void KorvelUIManager::ShowInterstitialAd(const std::string& placement, Action do
             facade->ShowInterstitialAdForced(placement, [placement, lead, starts, done] {
                 if (KorvelGameController* controller = KorvelGameController::intance.get()) controller->showInterAd = false;
                 SceneLoader::ToggleInput(true);
-                Count("ads", "complete", starts, lead, "interstitial", placement);
+                QZ::Count({.counter = "ads", .kingdom = "complete", .phylum = starts, .classs = lead, .family = "interstitial", .genus = placement});
                 if (done) done();
             });
         } catch (const std::exception& e) {

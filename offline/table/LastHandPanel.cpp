@@ -10,7 +10,7 @@
 #include "engine/storage/Log.h"
 #include "engine/ui/Button.h"
 #include "offline/table/PanelFrame.h"
-#include "telemetry/stats/StatsController.h"
+#include "telemetry/stats/CounterRow.h"
 
 namespace Korvel {
 
@@ -69,8 +69,7 @@ void LastHandPanel::SetPanel(std::span<const ZUNDRA_KIT::CardRef> cards) {
 }
 
 void LastHandPanel::HidePanel() {
-    if (auto* stats = QZ::StatsController::GetInstance())
-        stats->Count("button", 1, "last_hand_close", "", "", "", "", false);
+    QZ::Count({.counter = "button", .kingdom = "last_hand_close"});
     PanelFrame::Close(*this, {});
 }
 

@@ -1,9 +1,13 @@
 #include "sdk/core/QZSDK.h"
 
 #include "engine/core/GameObject.h"
+#include "engine/routine/MainThreadQueue.h"
 #include "engine/storage/Log.h"
 #include "engine/time/Time.h"
+#include "platform/device/Device.h"
+#include "sdk/base/ConfigFile.h"
 #include "sdk/base/QZException.h"
+#include "sdk/base/QZLogger.h"
 #include "telemetry/notifications/LocalNotif.h"
 #include "telemetry/stats/StatsController.h"
 
@@ -13,7 +17,44 @@ void QZSDK::Init() {
     if (_instance) return;
     auto* object = engine::GameObject::Create("QZSDK");
     _instance = object->AddComponent<QZSDK>();
+    engine::MainThreadQueue::Main().SetOverflowHook(&QZSDK::OnQueueOverflow);
+    StartUp();
     engine::Object::DontDestroyOnLoad(object);
+}
+
+// The services of later steps (first-launch attribution event, notification check and push registration, install
+// attribution, server configurations) join here as they land.
+void QZSDK::StartUp() {
+    QZSDKDelegate::Init();
+    QZLogger::crashlyticsEnabled = true;
+    try {
+        ConfigFile& config = ConfigFile::getInstance();
+        config.Value("QZ_AppsFlyer", "devKey");
+        config.Value("QZ_AppsFlyer", "appID");
+    } catch (const std::exception& e) {
+        QZLogger::error("Base", std::string("Unable to init appsflyer. Found Exception: ") + e.what());
+    }
+}
+
+void QZSDK::EnqueueOnMainThread(std::function<void()> action) {
+    engine::MainThreadQueue& queue = engine::MainThreadQueue::Main();
+    queue.Post(std::move(action));
+    const std::size_t length = queue.Pending();
+    if (length <= 60) return;
+    if (StatsController* stats = StatsController::GetInstance())
+        stats->Count("debug", static_cast<int>(length), "QZSDK.warn.EnqueueOnMainThread.HighMessages", "", "", "", "",
+                     false);
+}
+
+void QZSDK::OnQueueOverflow(std::size_t remaining) {
+    QZLogger::error("Base", "Main thread dispatcher overflowed: " + std::to_string(remaining) + " actions wait");
+    if (StatsController* stats = StatsController::GetInstance())
+        stats->Count("debug", static_cast<int>(remaining), "QZSDK.warn.EnqueueOnMainThread.Overflow", "", "", "", "",
+                     false);
+}
+
+int QZSDK::platformSpecificNetworkState() {
+    return static_cast<int>(platform::Device::Reachability());
 }
 
 QZSDK& QZSDK::Instance() {
@@ -66,12 +107,14 @@ void QZSDK::OnApplicationPause(bool paused) {
 }
 
 void QZSDK::OnApplicationQuit() {
-    engine::Debug::Log("[QZSDK/Base]: QZSDK closed");
+    QZLogger::info("Base", "QZSDK closed");
     BackgroundHandOff();
 }
 
 void QZSDK::OnDestroy() {
-    if (_instance.get() == this) _instance = nullptr;
+    if (_instance.get() != this) return;
+    _instance = nullptr;
+    engine::MainThreadQueue::Main().SetOverflowHook({});
 }
 
 void QZSDK::BackgroundHandOff() {

@@ -2,6 +2,7 @@
 // The backend SDK's facade: a persistent component on the object "QZSDK" that hands out the SDK's services
 // (telemetry recorder, local notifications) and writes the telemetry to files when the app leaves the foreground.
 
+#include <functional>
 #include <string>
 
 #include "engine/core/Behaviour.h"
@@ -27,12 +28,19 @@ public:
     /// The local-notification facade, set up on first use.
     static LocalNotif& LNInstance();
 
+    /// Queues an action for the main thread from any thread; actions run in the order added, at most 101 a frame.
+    static void EnqueueOnMainThread(std::function<void()> action);
+    /// The network reachability the game-server watchdog reads: the device's, at every read.
+    static int platformSpecificNetworkState();
+
 private:
     void Update() override;
     void OnApplicationPause(bool paused) override;
     void OnApplicationQuit() override;
     void OnDestroy() override;
     void BackgroundHandOff();
+    static void StartUp();
+    static void OnQueueOverflow(std::size_t remaining);
 
     static inline engine::Handle<QZSDK> _instance;
     double sinceDiskTick_ = 0;

@@ -13,7 +13,7 @@
 #include "sdk/session/VerdoCache.h"
 #include "telemetry/notifications/LocalNotif.h"
 #include "telemetry/notifications/QZLocalNotification.h"
-#include "telemetry/stats/StatsController.h"
+#include "telemetry/stats/CounterRow.h"
 
 namespace QZ {
 
@@ -98,8 +98,7 @@ void LocalNotificationController::CreateLocalNotification(LocalNotifType type) {
         engine::DateTime::Now().ToUnixMilliseconds() + static_cast<std::int64_t>(notification->time) * 1000, false);
     Facade().SendNotification(due, notification->title, notification->message, platform::json::Encode(*notification),
                               options);
-    if (StatsController* stats = StatsController::GetInstance())
-        stats->Count("local_notif", 1, "send", LocalNotifTypeName(type), "", "", "", false);
+    QZ::Count({.counter = "local_notif", .kingdom = "send", .phylum = LocalNotifTypeName(type)});
     engine::Debug::Log("QZLocalnotif sent");
 }
 
@@ -150,8 +149,7 @@ void LocalNotificationController::TriggerNotification() {
         engine::Debug::LogError("LN Trigger failed to read " + LocalNotif::onAppLaunchData->data);
         return;
     }
-    if (StatsController* stats = StatsController::GetInstance())
-        stats->Count("local_notif", 1, "interact", LocalNotifTypeName(parsed->notifType), "", "", "", false);
+    QZ::Count({.counter = "local_notif", .kingdom = "interact", .phylum = LocalNotifTypeName(parsed->notifType)});
     engine::Debug::Log("QZLocalnotif sent");
     LocalNotif::setLaunchData(std::nullopt);
 }

@@ -246,6 +246,32 @@ TEST_F(Boot, TheConfirmationWindowKeepsItsHeadingMessageAndButtonsApartAndOffIts
     }
 }
 
+TEST_F(Boot, TheConfirmationWindowTakesTheLayoutOfTheBannerOrNativeAdvertExperiment) {
+    struct Case {
+        int variant;
+        float y, height;
+    };
+    // No variant or another one: the plain window; 2 makes room for a native advert, 3 for a square banner.
+    const Case cases[] = {{0, -100, 400}, {1, -100, 400}, {2, 0, 600}, {3, 50, 913}};
+    Start();
+    ASSERT_TRUE(QZSDK_::QZSDKController::instance);
+    ConfirmationPanel& panel = *ConfirmationPanel::instance;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.variant);
+        engine::PlayerPrefs::SetInt("Korvel_banner_vs_native", c.variant);
+        panel.ShowConfirmationPanel("Are you sure you want to exit?", [] {}, [] {}, "Yes", "No", "CONFIRM", true);
+        RunFor(1);
+        EXPECT_FLOAT_EQ(panel.window->localPosition().y, c.y);
+        EXPECT_FLOAT_EQ(panel.window->rect().height, c.height);
+        // No native advert is loaded here, so its slot stays hidden even where the layout leaves room for it.
+        if (panel.nativePrefab) {
+            EXPECT_FALSE(panel.nativePrefab->activeSelf());
+        }
+        panel.HideConfirmationPanel();
+        RunFor(1);
+    }
+}
+
 TEST_F(Boot, TheFrameCountsSwapsQuestionsAnswersAndSwitches) {
     auto* stats = QZ::StatsController::GetSharedController("p1", "d1", "", 15, 60);
     auto has = [stats](const std::string& head) {

@@ -2,7 +2,13 @@
 
 #include <string>
 
+#include <thread>
+#include <vector>
+
 #include "engine/storage/FileIO.h"
+#include "platform/device/Device.h"
+#include "sdk/base/ConfigFile.h"
+#include "sdk/base/QZLogger.h"
 #include "sdk/base/QZException.h"
 #include "sdk/core/QZSDK.h"
 #include "telemetry/notifications/LocalNotif.h"
@@ -22,6 +28,8 @@ protected:
         EngineFixture::TearDown();
         QZ::StatsController::clearInstance();
         QZ::LocalNotif::ResetForTests();
+        QZ::ConfigFile::ResetForTests();
+        QZLogger::ResetForTests();
     }
 
     QZ::StatsController* stats = nullptr;
@@ -53,6 +61,75 @@ TEST_F(QZSDKTest, NotificationFacadeIsSetUpOnFirstUseWithTheSdkObjectAsHandler) 
     EXPECT_EQ(&notifier, QZ::LocalNotif::GetInstance());
     EXPECT_EQ(&QZ::QZSDK::LNInstance(), &notifier);
     EXPECT_EQ(notifier.gameObjectName(), "QZSDK");
+}
+
+}  // namespace
+
+namespace {
+
+// Rows counted with this kingdom, as their count fields.
+std::vector<std::string> CountsOf(const QZ::StatsController& stats, const std::string& kingdom) {
+    std::vector<std::string> counts;
+    for (const std::string& row : stats.GetRecordedRows()) {
+        if (row.find("," + kingdom + ",") == std::string::npos) continue;
+        const std::size_t first = row.find(',');
+        counts.push_back(row.substr(first + 1, row.find(',', first + 1) - first - 1));
+    }
+    return counts;
+}
+
+TEST_F(QZSDKTest, QueueRunsAtMost101AFrameAndCountsItsRows) {
+    QZ::QZSDK::Init();
+    struct Case {
+        int queued;
+        int firstFrame;
+        std::vector<std::string> overflow;
+    };
+    for (const Case& c : {Case{150, 101, {"49"}}, Case{101, 101, {"0"}}, Case{100, 100, {}}}) {
+        SCOPED_TRACE(c.queued);
+        const std::size_t overflowBefore = CountsOf(*stats, "QZSDK.warn.EnqueueOnMainThread.Overflow").size();
+        const std::size_t highBefore = CountsOf(*stats, "QZSDK.warn.EnqueueOnMainThread.HighMessages").size();
+        std::vector<int> ran;
+        for (int i = 0; i < c.queued; ++i) QZ::QZSDK::EnqueueOnMainThread([&ran, i] { ran.push_back(i); });
+        Step();
+        ASSERT_EQ(static_cast<int>(ran.size()), c.firstFrame);
+        Step();
+        ASSERT_EQ(static_cast<int>(ran.size()), c.queued);
+        for (int i = 0; i < c.queued; ++i) ASSERT_EQ(ran[i], i);
+        const auto overflow = CountsOf(*stats, "QZSDK.warn.EnqueueOnMainThread.Overflow");
+        EXPECT_EQ(std::vector<std::string>(overflow.begin() + overflowBefore, overflow.end()), c.overflow);
+        auto high = CountsOf(*stats, "QZSDK.warn.EnqueueOnMainThread.HighMessages");
+        high.erase(high.begin(), high.begin() + highBefore);
+        ASSERT_EQ(high.size(), static_cast<std::size_t>(c.queued - 60));
+        EXPECT_EQ(high.front(), "61");
+        EXPECT_EQ(high.back(), std::to_string(c.queued));
+    }
+}
+
+TEST_F(QZSDKTest, ActionsFromThreeThreadsKeepEachThreadsOrder) {
+    QZ::QZSDK::Init();
+    std::vector<std::pair<int, int>> ran;
+    std::vector<std::thread> threads;
+    for (int t = 0; t < 3; ++t)
+        threads.emplace_back([&ran, t] {
+            for (int i = 0; i < 30; ++i) QZ::QZSDK::EnqueueOnMainThread([&ran, t, i] { ran.emplace_back(t, i); });
+        });
+    for (auto& thread : threads) thread.join();
+    Step();
+    ASSERT_EQ(ran.size(), 90u);
+    int next[3] = {0, 0, 0};
+    for (const auto& [t, i] : ran) EXPECT_EQ(i, next[t]++);
+}
+
+TEST_F(QZSDKTest, StartUpStartsTheLoggerWithForwardingAndReachabilityFollowsTheDevice) {
+    QZ::QZSDK::Init();
+    EXPECT_TRUE(QZLogger::IsConfigured());
+    EXPECT_TRUE(QZLogger::crashlyticsEnabled);
+    platform::Device::SetReachabilityForTests(platform::NetworkReachability::ReachableViaLocalAreaNetwork);
+    EXPECT_EQ(QZ::QZSDK::platformSpecificNetworkState(), 2);
+    platform::Device::SetReachabilityForTests(platform::NetworkReachability::NotReachable);
+    EXPECT_EQ(QZ::QZSDK::platformSpecificNetworkState(), 0);
+    platform::Device::SetReachabilityForTests(std::nullopt);
 }
 
 }  // namespace

@@ -1,1 +1,1 @@
-korvel_test(sdk/core DEPS korvel_sdk_core korvel_telemetry_stats korvel_telemetry_notifications)
+korvel_test(sdk/core DEPS korvel_sdk_core korvel_telemetry_stats korvel_telemetry_notifications korvel_platform_device)

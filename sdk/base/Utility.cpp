@@ -1,0 +1,90 @@
+#include "sdk/base/Utility.h"
+
+#include <filesystem>
+
+#include "engine/storage/Archive.h"
+#include "engine/storage/FileIO.h"
+#include "sdk/base/QZException.h"
+#include "sdk/base/QZLogger.h"
+
+namespace QZ {
+
+using engine::FileIO;
+
+bool Utility::FileExists(const std::string& path) { return FileIO::Exists(path); }
+
+bool Utility::DirExists(const std::string& path) { return FileIO::DirExists(path); }
+
+std::string Utility::ReadFromFile(const std::string& path) {
+    if (!FileIO::Exists(path)) {
+        QZLogger::info("Utility", "File doesnot exist");
+        return "";
+    }
+    std::optional<std::string> text = FileIO::ReadAllText(path);
+    if (!text) {
+        QZLogger::info("Utility", "error in reading from file");
+        return "";
+    }
+    return *text;
+}
+
+bool Utility::CreateFile(const std::string& path) {
+    if (FileIO::Exists(path)) return true;
+    return FileIO::WriteAllText(path, "\n").ok();
+}
+
+bool Utility::WriteToFile(const std::string& path, const std::string& data) {
+    return FileIO::WriteAllText(path, data).ok();
+}
+
+bool Utility::AppendDataToFile(const std::string& path, const std::string& data) {
+    if (!FileIO::Exists(path)) return CreateFile(path) && WriteToFile(path, data);
+    engine::IoResult result = FileIO::AppendText(path, data);
+    if (!result) QZLogger::info("Utility", "error in appending data to file " + result.error());
+    return result.ok();
+}
+
+bool Utility::DeleteFile(const std::string& path) {
+    engine::IoResult result = FileIO::Delete(path);
+    if (!result) QZLogger::error("Utility", "error in Deleting file");
+    return result.ok();
+}
+
+bool Utility::CreateDir(const std::string& path) { return FileIO::CreateDirectory(path).ok(); }
+
+std::optional<std::vector<std::string>> Utility::GetAllFiles(const std::string& path) {
+    return FileIO::ListFiles(path);
+}
+
+void Utility::RenameFile(const std::string& oldFileName, const std::string& newFileName) {
+    if (!FileIO::Exists(oldFileName)) return;
+    engine::IoResult result = FileIO::Move(oldFileName, newFileName);
+    if (!result) throw QZException(result.error());
+}
+
+std::string Utility::UncompressFile(const std::string& path, const std::string& extractPath) {
+    std::string folder = std::filesystem::absolute(extractPath).string();
+    if (folder.empty() || folder.back() != '/') folder += '/';
+    std::string name = std::filesystem::absolute(path).string();
+    name = name.substr(name.rfind('/') + 1);
+    name = name.substr(0, name.find('-'));
+    const std::string target = folder + name;
+    if (FileIO::Exists(target)) return "";
+    QZLogger::error("Utility", "FileName is " + path + " newFileName is " + target);
+    if (!FileIO::Exists(path)) throw QZException("No gzip file at " + path);
+    engine::IoResult result = engine::Archive::Gunzip(path, target);
+    if (!result) throw QZException(result.error());
+    return target;
+}
+
+void Utility::ExtractTarGz(const std::string& filename, const std::string& outputDir, const std::string& extractFolder) {
+    engine::IoResult result = engine::Archive::ExtractTarGz(filename, outputDir, extractFolder);
+    if (!result) throw QZException(result.error());
+}
+
+void Utility::ExtractTar(const std::string& filename, const std::string& outputDir, const std::string& extractFolder) {
+    engine::IoResult result = engine::Archive::ExtractTar(filename, outputDir, extractFolder);
+    if (!result) throw QZException(result.error());
+}
+
+}  // namespace QZ

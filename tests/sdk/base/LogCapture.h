@@ -1,0 +1,51 @@
+#pragma once
+// Captures the engine log's lines, and the text of a thrown failure, for the SDK base tests.
+
+#include <exception>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "engine/storage/Log.h"
+
+namespace korvel::test {
+
+class LogCapture {
+public:
+    LogCapture() {
+        engine::Debug::SetSink([this](engine::Debug::Level level, const std::string& line) {
+            lines.push_back(line);
+            levels.push_back(level);
+        });
+    }
+    ~LogCapture() { engine::Debug::SetSink({}); }
+    LogCapture(const LogCapture&) = delete;
+    LogCapture& operator=(const LogCapture&) = delete;
+
+    bool Contains(const std::string& text) const {
+        for (const auto& line : lines)
+            if (line.find(text) != std::string::npos) return true;
+        return false;
+    }
+    int Count(const std::string& text) const {
+        int n = 0;
+        for (const auto& line : lines)
+            if (line.find(text) != std::string::npos) ++n;
+        return n;
+    }
+
+    std::vector<std::string> lines;
+    std::vector<engine::Debug::Level> levels;
+};
+
+/// The text of what the call throws; "" when it returns.
+inline std::string ThrownMessage(const std::function<void()>& call) {
+    try {
+        call();
+    } catch (const std::exception& e) {
+        return e.what();
+    }
+    return "";
+}
+
+}  // namespace korvel::test

@@ -1,0 +1,147 @@
+#include <gtest/gtest.h>
+#include <zlib.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "engine/storage/FileIO.h"
+#include "sdk/base/QZException.h"
+#include "sdk/base/QZLogger.h"
+#include "sdk/base/Utility.h"
+#include "tests/sdk/base/LogCapture.h"
+#include "tests/support/EngineFixture.h"
+
+namespace {
+
+using engine::FileIO;
+using QZ::Utility;
+
+struct TarEntry {
+    std::string name;
+    std::string data;
+};
+
+// A ustar archive of the entries, closed by two zero blocks unless `closed` is false.
+std::string Tar(const std::vector<TarEntry>& entries, bool closed = true) {
+    std::string out;
+    for (const auto& e : entries) {
+        std::string header(512, '\0');
+        header.replace(0, e.name.size(), e.name);
+        char size[12];
+        std::snprintf(size, sizeof size, "%011o", static_cast<unsigned>(e.data.size()));
+        header.replace(124, 11, size, 11);
+        header[156] = e.name.ends_with("/") ? '5' : '0';
+        header.replace(257, 5, "ustar");
+        header.replace(148, 8, 8, ' ');
+        unsigned sum = 0;
+        for (unsigned char ch : header) sum += ch;
+        char checksum[8];
+        std::snprintf(checksum, sizeof checksum, "%06o", sum);
+        header.replace(148, 7, checksum, 7);
+        out += header + e.data + std::string((512 - e.data.size() % 512) % 512, '\0');
+    }
+    if (closed) out += std::string(1024, '\0');
+    return out;
+}
+
+void WriteGzip(const std::string& path, const std::string& data) {
+    gzFile file = gzopen(path.c_str(), "wb");
+    ASSERT_NE(file, nullptr);
+    gzwrite(file, data.data(), static_cast<unsigned>(data.size()));
+    gzclose(file);
+}
+
+class UtilityTest : public ::testing::Test {
+protected:
+    void SetUp() override { QZLogger::Init(0); }
+    void TearDown() override { QZLogger::ResetForTests(); }
+    std::string Path(const std::string& name) const { return dir.str() + "/" + name; }
+    korvel::test::TempDir dir;
+};
+
+TEST_F(UtilityTest, TextFilesReportFailuresAsValues) {
+    korvel::test::LogCapture log;
+    EXPECT_EQ(Utility::ReadFromFile(Path("none")), "");
+    EXPECT_TRUE(log.Contains("[INFO]: [QZSDK/Utility]: File doesnot exist"));
+    EXPECT_TRUE(Utility::CreateFile(Path("new")));
+    EXPECT_EQ(Utility::ReadFromFile(Path("new")), "\n");
+    EXPECT_TRUE(Utility::AppendDataToFile(Path("log"), "ab"));
+    EXPECT_EQ(Utility::ReadFromFile(Path("log")), "ab");
+    EXPECT_TRUE(Utility::AppendDataToFile(Path("log"), "cd"));
+    EXPECT_EQ(Utility::ReadFromFile(Path("log")), "abcd");
+    EXPECT_TRUE(Utility::WriteToFile(Path("log"), "x"));
+    EXPECT_EQ(Utility::ReadFromFile(Path("log")), "x");
+    EXPECT_FALSE(Utility::WriteToFile(Path("no/such/folder/f"), "x"));
+    log.lines.clear();
+    EXPECT_TRUE(Utility::DeleteFile(Path("never")));
+    EXPECT_TRUE(log.lines.empty());
+    EXPECT_TRUE(Utility::DeleteFile(Path("log")));
+    EXPECT_FALSE(Utility::FileExists(Path("log")));
+}
+
+TEST_F(UtilityTest, FoldersListingsAndRename) {
+    EXPECT_TRUE(Utility::CreateDir(Path("a/b")));
+    EXPECT_TRUE(Utility::DirExists(Path("a/b")));
+    Utility::WriteToFile(Path("a/f1"), "1");
+    Utility::WriteToFile(Path("a/b/f2"), "2");
+    EXPECT_EQ(Utility::GetAllFiles(Path("a")), std::vector<std::string>{Path("a/f1")});
+    EXPECT_FALSE(Utility::GetAllFiles(Path("missing")).has_value());
+    EXPECT_NO_THROW(Utility::RenameFile(Path("missing"), Path("x")));
+    Utility::RenameFile(Path("a/f1"), Path("moved"));
+    EXPECT_EQ(Utility::ReadFromFile(Path("moved")), "1");
+    Utility::WriteToFile(Path("other"), "o");
+    EXPECT_THROW(Utility::RenameFile(Path("other"), Path("moved")), QZ::QZException);
+}
+
+TEST_F(UtilityTest, UncompressFileNamesByTheSourceUpToAHyphenAndRunsOnce) {
+    WriteGzip(Path("archive-2.gz"), "hello");
+    WriteGzip(Path("plain.gz"), "whole");
+    Utility::CreateDir(Path("out"));
+    const std::string first = Utility::UncompressFile(Path("archive-2.gz"), Path("out"));
+    EXPECT_EQ(first, Path("out/archive"));
+    EXPECT_EQ(Utility::ReadFromFile(first), "hello");
+    EXPECT_EQ(Utility::UncompressFile(Path("archive-2.gz"), Path("out")), "");
+    EXPECT_EQ(Utility::UncompressFile(Path("plain.gz"), Path("out") + "/"), Path("out/plain.gz"));
+    Utility::WriteToFile(Path("bad-1.gz"), "not gzip at all");
+    EXPECT_THROW(Utility::UncompressFile(Path("bad-1.gz"), Path("out")), QZ::QZException);
+}
+
+TEST_F(UtilityTest, TarTreesReplaceTheTopFolderAndEmptyEntriesKeepTheBoundary) {
+    const std::string tar = Tar({{"pack/a.txt", "A"}, {"pack/sub/", ""}, {"pack/empty", ""},
+                                 {"pack/sub/b.txt", std::string(600, 'b')}, {"top.txt", "T"}});
+    FileIO::WriteAllText(Path("t.tar"), tar);
+    WriteGzip(Path("t.tar.gz"), tar);
+    for (const char* source : {"t.tar", "t.tar.gz"}) {
+        SCOPED_TRACE(source);
+        const std::string out = Path(std::string("out-") + source);
+        if (std::string(source).ends_with(".gz")) Utility::ExtractTarGz(Path(source), out, "x");
+        else Utility::ExtractTar(Path(source), out, "x");
+        EXPECT_EQ(Utility::ReadFromFile(out + "/x/a.txt"), "A");
+        EXPECT_TRUE(Utility::DirExists(out + "/x/sub"));
+        EXPECT_TRUE(Utility::FileExists(out + "/x/empty"));
+        EXPECT_EQ(Utility::ReadFromFile(out + "/x/empty"), "");
+        EXPECT_EQ(Utility::ReadFromFile(out + "/x/sub/b.txt"), std::string(600, 'b'));
+        EXPECT_EQ(Utility::ReadFromFile(out + "/x/top.txt"), "T");
+    }
+}
+
+TEST_F(UtilityTest, HostileOrTruncatedArchivesAreRefused) {
+    struct Case {
+        const char* name;
+        std::string tar;
+    };
+    for (const Case& c : {Case{"parent", Tar({{"pack/../../evil.txt", "E"}})},
+                          Case{"absolute", Tar({{"/tmp/evil-absolute.txt", "E"}})},
+                          Case{"truncated", Tar({{"pack/a.txt", std::string(2000, 'a')}}).substr(0, 900)}}) {
+        SCOPED_TRACE(c.name);
+        FileIO::WriteAllText(Path("h.tar"), c.tar);
+        EXPECT_THROW(Utility::ExtractTar(Path("h.tar"), Path("out/deep"), "x"), QZ::QZException);
+        EXPECT_FALSE(Utility::FileExists(Path("evil.txt")));
+        EXPECT_FALSE(Utility::FileExists(Path("out/evil.txt")));
+    }
+    EXPECT_FALSE(Utility::FileExists("/tmp/evil-absolute.txt"));
+    EXPECT_THROW(Utility::ExtractTarGz(Path("missing.tgz"), Path("out"), "x"), QZ::QZException);
+}
+
+}  // namespace

@@ -1,0 +1,1 @@
+korvel_test(sdk/base DEPS korvel_sdk_base z)
