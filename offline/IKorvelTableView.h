@@ -9,6 +9,10 @@
 #include "cardgame/kit/ICard.h"
 #include "cardgame/rules/KVCardType.h"
 
+namespace ZUNDRA_KIT {
+class CardVisual;
+}  // namespace ZUNDRA_KIT
+
 namespace Korvel {
 
 class IKorvelTableView {
@@ -30,10 +34,10 @@ public:
     virtual void ShowTrumpPanel() = 0;
     virtual void AnnounceSeventhCard(Action done) = 0;
     virtual void SetSeventhCardInPanel(int value, ZUNDRA_KIT::CardType suit, Action closed) = 0;
-    /// The trump token on the trump slot: its suit (NONE for none), face up or down.
-    virtual void SetTrumpCard(KVCardType suit, bool faceUp) = 0;
+    /// The trump slot's card view set up for `card` by the card builder, under the slot; null when the table has
+    /// none. The deal engine turns, places and moves it.
+    virtual ZUNDRA_KIT::CardVisual* SetTrumpCard(const ZUNDRA_KIT::ICard& card) = 0;
     virtual void SetTrumpSlot(bool shown) = 0;
-    virtual void RevealTrumpCard() = 0;
     virtual void SetEyeButton(bool on) = 0;
     virtual void SeeTrump() = 0;
     virtual void SetTrumpButton(bool on, Action askForTrump) = 0;

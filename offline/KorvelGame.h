@@ -8,12 +8,14 @@
 #include <map>
 #include <string>
 
+#include "cardgame/kit/CardVisual.h"
 #include "cardgame/kit/Game.h"
 #include "cardgame/rules/IKorvelTrickHost.h"
 #include "cardgame/rules/KVCardType.h"
 #include "cardgame/rules/KorvelGameData.h"
 #include "cardgame/rules/TeamData.h"
 #include "engine/core/Handle.h"
+#include "engine/core/InterfaceRef.h"
 #include "engine/core/Transform.h"
 #include "offline/IKorvelTableView.h"
 #include "offline/OfflineSession.h"
@@ -151,12 +153,14 @@ public:
     std::string ChallengeWord() const;
     int Multiplier() const;
 
-    IKorvelTableView* uiManager = nullptr;
+    engine::InterfaceRef<IKorvelTableView> uiManager;
     engine::Handle<KorvelRound> kvRound;
     bool noTrumpInATeam = false;
     int TOTAL_CARD_NUM = 32;
     int roundCount = 0;
     KVCardType trumpCardType = KVCardType::NONE;
+    /// The trump token's card view on the trump slot (the table view's, set at each AssignTrumpCard).
+    engine::Handle<ZUNDRA_KIT::CardVisual> Trumpcard;
     bool isGameEnd = false;
     int highestBidder = 0;
     int highestBid = 0;

@@ -14,6 +14,7 @@
 #include "cardgame/rules/KorvelUtility.h"
 #include "engine/storage/Log.h"
 #include "engine/storage/PlayerPrefs.h"
+#include "engine/tween/Tweens.h"
 #include "offline/IOfflineServices.h"
 #include "offline/KorvelCallSystem.h"
 #include "offline/KorvelPlayer.h"
@@ -92,11 +93,28 @@ void KorvelGame::SetTrumpAndStopBidding(int cardtypeNum) {
 void KorvelGame::AssignTrumpCard() {
     auto& view = GetUIManager();
     view.SetTrumpSlot(true);
-    const KVCardType token = TrumpSuitOrNone();
-    view.SetTrumpCard(token, hasTrumpShown);
+    const KVCardType suit = TrumpSuitOrNone();
+    // The token only carries the suit: a two of the trump, or a blank card when there is none.
+    const KorvelCard token(static_cast<CardType>(static_cast<int>(suit)), suit == KVCardType::NONE ? 0 : 2, 0);
+    Trumpcard = view.SetTrumpCard(token);
+    ZUNDRA_KIT::CardVisual* card = Trumpcard.get();
+    if (card) {
+        card->KillTweens();  // the last deal's reveal may still be moving it
+        if (suit != KVCardType::NONE) card->SetCardStyle(ZUNDRA_KIT::CardStyle::SIMPLE);
+        // Face down while hidden, at once; a resumed deal with its trump shown keeps it face up.
+        if (card->Flipped() == hasTrumpShown) {
+            card->Flip(0);
+            card->KillTweens();
+        }
+        card->transform()->SetAnchoredPosition(kTrumpTokenAt);
+    }
     view.SetGlowInAvatar(highestBidder, true);
     SetTopBidderIndication();
-    ZUNDRA_KIT::Round::trumpCardType = static_cast<CardType>(static_cast<int>(token));
+    if (card) {
+        card->transform()->SetLocalScale({0, 0, 0});
+        engine::tween::Scale(card->transform(), kTrumpTokenScale, 0.5f);
+    }
+    ZUNDRA_KIT::Round::trumpCardType = static_cast<CardType>(static_cast<int>(suit));
     ZUNDRA_KIT::Round::isRevealTrump = hasTrumpShown;
 }
 

@@ -112,8 +112,7 @@ IKorvelTableView& KorvelGameController::View() const {
 }
 
 engine::Routine KorvelGameController::AfterDelay(float seconds, std::function<void()> action) {
-    co_await engine::WaitForSeconds(seconds);
-    if (action) action();
+    return engine::WaitThenCall(seconds, std::move(action));
 }
 
 void KorvelGameController::Input(bool on) {

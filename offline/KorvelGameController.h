@@ -9,6 +9,7 @@
 #include "cardgame/kit/GameController.h"
 #include "engine/core/Event.h"
 #include "engine/core/Handle.h"
+#include "engine/core/InterfaceRef.h"
 #include "lobby/achievements/AllAchievementPropertyIDs.h"
 #include "offline/IKorvelTableView.h"
 #include "offline/OfflineSession.h"
@@ -39,7 +40,7 @@ public:
     /// progress, no rules cards and no adverts.
     bool IsWatchedMatch() const { return watched_; }
 
-    IKorvelTableView* uiManager = nullptr;
+    engine::InterfaceRef<IKorvelTableView> uiManager;
     std::string gameStartTxt, leadTxt;
     int gameCount = 0;
     int GAME_END_SCORE = 6;

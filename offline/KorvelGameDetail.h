@@ -8,6 +8,7 @@
 #include "cardgame/kit/CardType.h"
 #include "cardgame/kit/ICard.h"
 #include "cardgame/rules/KorvelCard.h"
+#include "engine/core/Math.h"
 #include "lobby/achievements/AllAchievementPropertyIDs.h"
 #include "offline/SilentTableView.h"
 
@@ -29,6 +30,12 @@ inline ZUNDRA_KIT::GameManager* Manager() { return ZUNDRA_KIT::GameManager::inst
 
 inline constexpr const char* kDismissPrefix[] = {"You ", "Opponent(RIGHT) ", "Your Partner ", "Opponent(LEFT) "};
 inline constexpr const char* kPairHolder[] = {"You've", "opponent (RIGHT)", "Your Partner", "opponent (LEFT)"};
+// The trump token on its slot, and while the reveal shows it.
+inline constexpr engine::Vector2 kTrumpTokenAt{0, -7};
+inline constexpr float kTrumpTokenScale = 0.55f;
+inline constexpr engine::Vector2 kTrumpShownAt{0, 55};
+inline constexpr float kTrumpShownScale = 1.15f;
+
 inline constexpr const char* kBidLine[] = {"You (", "Right (", "Top (", "Left ("};
 
 inline int JackCount(const CardList& cards) {

@@ -14,6 +14,7 @@
 #include "cardgame/rules/KorvelUtility.h"
 #include "engine/storage/Log.h"
 #include "engine/storage/PlayerPrefs.h"
+#include "engine/tween/Tweens.h"
 #include "offline/IOfflineServices.h"
 #include "offline/KorvelCallSystem.h"
 #include "offline/KorvelPlayer.h"
@@ -101,11 +102,23 @@ void KorvelGame::RevealTrump(Action callback) {
     view.SetTrumpButton(false, nullptr);
     view.SetEyeButton(false);  // before the trump counts as shown, which the peek button then ignores
     hasTrumpShown = true;
-    view.RevealTrumpCard();
+    ZUNDRA_KIT::CardVisual* card = Trumpcard.get();
+    if (card && card->Flipped()) card->Flip(0.25f);  // a peek under way may already show the face
     Sound("TRUMP_BREAK");
     if (auto* shake = ShakeController::instance.get()) shake->SetRippleEffect({0, 0, 0}, 1);
-    if (auto* effects = KorvelParticalController::Get()) effects->PlayTrumpCardParticle();
     ZUNDRA_KIT::Round::isRevealTrump = true;
+    if (card) {
+        // Up and large at once, back to its place on the slot 2 s later.
+        engine::Transform* t = card->transform();
+        engine::tween::KillTweensOf(t);
+        engine::Sequence::Create()
+            .Insert(0, engine::tween::Scale(t, kTrumpShownScale, 0.25f))
+            .Insert(0, engine::tween::MoveAnchored(t, kTrumpShownAt, 0.25f))
+            .Insert(2, engine::tween::Scale(t, kTrumpTokenScale, 0.25f))
+            .Insert(2, engine::tween::MoveAnchored(t, kTrumpTokenAt, 0.25f))
+            .SetTarget(card);
+    }
+    if (auto* effects = KorvelParticalController::Get()) effects->PlayTrumpCardParticle();
     Sound("TRUMP_REVEAL");
     if (noTrumpInATeam) {
         After("OpponentsWithoutTrump", 1.5f, [this] {

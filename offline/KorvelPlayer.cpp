@@ -72,8 +72,7 @@ void KorvelPlayer::OnDestroy() {
 }
 
 engine::Routine KorvelPlayer::AfterDelay(float seconds, std::function<void()> action) {
-    co_await engine::WaitForSeconds(seconds);
-    if (action) action();
+    return engine::WaitThenCall(seconds, std::move(action));
 }
 
 // ---- hand ----

@@ -16,9 +16,8 @@ public:
     void ShowTrumpPanel() override {}
     void AnnounceSeventhCard(Action done) override { Run(done); }
     void SetSeventhCardInPanel(int, ZUNDRA_KIT::CardType, Action closed) override { Run(closed); }
-    void SetTrumpCard(KVCardType, bool) override {}
+    ZUNDRA_KIT::CardVisual* SetTrumpCard(const ZUNDRA_KIT::ICard&) override { return nullptr; }
     void SetTrumpSlot(bool) override {}
-    void RevealTrumpCard() override {}
     void SetEyeButton(bool) override {}
     void SeeTrump() override {}
     void SetTrumpButton(bool, Action) override {}

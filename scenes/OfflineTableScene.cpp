@@ -235,9 +235,9 @@ void MakeTableWidgets(GameObject* table, KorvelUIManager* ui) {
     Paint(glow, kGold, "ui/glow")->raycastTarget = false;
     glow->AddComponent<engine::CanvasGroup>()->SetAlpha(0);
     ui->TrumpGlow = AddInOutAnimator(glow, 0.35f, "", "");
-    GameObject* slot = Box("TrumpSlot", table, {130, 180}, {-380, 400});
-    ui->TrumpSlotImage = Paint(slot, kWhite, "back/0");
-    ui->TrumpSlotText = TextAt("Suit", slot, {200, 40}, {0, -115}, "", 28, kPaper, engine::FontStyle::Bold);
+    // The trump token's card view comes from the card builder into the slot, on a mat of its own.
+    GameObject* slot = Box("TrumpSlot", table, {104, 144}, {-380, 400});
+    Paint(slot, kShade, "ui/round")->raycastTarget = false;
     ui->TrumpSlot = slot;
     slot->SetActive(false);
     ui->eyeButton = MakeButton("Eye", table, {150, 70}, {-220, 400}, kShade, "PEEK", {}, 30);

@@ -5,11 +5,11 @@
 namespace StandaloneFeatures {
 
 void IronSourceAdManager::Awake() {
-    if (!instance) instance = this;
+    instance.Claim(this);
 }
 
 void IronSourceAdManager::OnDestroy() {
-    if (instance.get() == this) instance = nullptr;
+    instance.Release(this);
 }
 
 void IronSourceAdManager::Init() {

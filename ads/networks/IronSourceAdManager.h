@@ -5,13 +5,14 @@
 
 #include "engine/core/Behaviour.h"
 #include "engine/core/Handle.h"
+#include "engine/core/Instance.h"
 #include "platform/vendors/InterstitialStandIn.h"
 
 namespace StandaloneFeatures {
 
 class IronSourceAdManager final : public engine::Behaviour {
 public:
-    static inline engine::Handle<IronSourceAdManager> instance;
+    static inline engine::SceneInstance<IronSourceAdManager> instance;
 
     /// Starts the network with the player id as user id; each completed login starts it again.
     void Init();

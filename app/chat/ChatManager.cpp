@@ -1,6 +1,7 @@
 #include "app/chat/ChatManager.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "app/util/GameRandom.h"
 #include "engine/storage/Log.h"
@@ -130,8 +131,7 @@ EmotionIDs ChatManager::EvaluateEmotion(const EmotionValues& values) {
 }
 
 engine::Routine ChatManager::DelayedAction(std::function<void()> callback, float seconds) {
-    co_await engine::WaitForSeconds(seconds);
-    if (callback) callback();
+    return engine::WaitThenCall(seconds, std::move(callback));
 }
 
 }  // namespace CHAT_SYSTEM

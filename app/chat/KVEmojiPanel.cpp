@@ -17,7 +17,7 @@ StandaloneFeatures::InternetChecker* Checker() {
 }  // namespace
 
 void KVEmojiPanel::Awake() {
-    if (!instance) instance = this;
+    instance.Claim(this);
 }
 
 void KVEmojiPanel::Start() {
@@ -32,7 +32,7 @@ void KVEmojiPanel::Start() {
 void KVEmojiPanel::OnDestroy() {
     if (auto* checker = Checker(); checker && internet_) checker->OnInternetStateChange.Remove(internet_);
     internet_ = {};
-    if (instance.get() == this) instance.Reset();
+    instance.Release(this);
 }
 
 bool KVEmojiPanel::Connected() {

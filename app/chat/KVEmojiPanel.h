@@ -9,6 +9,7 @@
 #include "engine/core/Event.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Handle.h"
+#include "engine/core/Instance.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/ScrollRect.h"
 
@@ -16,7 +17,7 @@ namespace Korvel {
 
 class KVEmojiPanel : public CHAT_SYSTEM::EmojiPanel {
 public:
-    static inline engine::Handle<KVEmojiPanel> instance;
+    static inline engine::SceneInstance<KVEmojiPanel> instance;
     static constexpr float kScrollSeconds = 0.35f;
     static constexpr const char* kNoInternetText = "No Internet ! To use this you need Internet Connection...";
 

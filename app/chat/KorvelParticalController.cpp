@@ -14,7 +14,7 @@ void StopIfPlaying(const KorvelParticalController::Effect& effect) {
 }  // namespace
 
 void KorvelParticalController::Awake() {
-    if (!instance) instance = this;
+    instance.Claim(this);
 }
 
 void KorvelParticalController::Start() {
@@ -37,7 +37,7 @@ void KorvelParticalController::OnDestroy() {
         CommonPanel::hideAllParticles.Remove(subscriptions_[2]);
     }
     subscriptions_.clear();
-    if (instance.get() == this) instance.Reset();
+    instance.Release(this);
 }
 
 void KorvelParticalController::PlayConfetti() {

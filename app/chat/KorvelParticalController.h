@@ -9,6 +9,7 @@
 #include "engine/core/Behaviour.h"
 #include "engine/core/Event.h"
 #include "engine/core/Handle.h"
+#include "engine/core/Instance.h"
 #include "engine/core/Math.h"
 #include "engine/routine/Routine.h"
 
@@ -23,7 +24,7 @@ public:
     static constexpr float kTrailMoveSeconds = 0.5f;
 
     /// The first controller that wakes; later ones leave it.
-    static inline engine::Handle<KorvelParticalController> instance;
+    static inline engine::SceneInstance<KorvelParticalController> instance;
     static KorvelParticalController* Get() { return instance.get(); }
     /// Raised with the seat whose offline turn starts, and with -1 when it ends.
     static inline engine::Event<int> PlayerTurnCallback;

@@ -35,14 +35,14 @@ void SetLabel(engine::Button* button, const std::string& text) {
 }  // namespace
 
 void ConfirmationPanel::Awake() {
-    if (!instance) instance = this;
+    instance.Claim(this);
     HideConfirmationPanel();
 }
 
 void ConfirmationPanel::OnDestroy() {
     if (positiveBtn) positiveBtn->onClick.RemoveAllListeners();
     if (negativeBtn) negativeBtn->onClick.RemoveAllListeners();
-    if (instance.get() == this) instance.Reset();
+    instance.Release(this);
 }
 
 int ConfirmationPanel::Variant() {

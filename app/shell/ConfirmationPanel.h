@@ -7,6 +7,7 @@
 
 #include "app/ui/CommonPanel.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/Instance.h"
 #include "engine/time/DateTime.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
@@ -21,7 +22,7 @@ namespace Korvel {
 class ConfirmationPanel final : public CommonPanel {
 public:
     static constexpr const char* DEFAULT_QUIT_MESSAGE = "Are you sure you want to exit?";
-    static inline engine::Handle<ConfirmationPanel> instance;
+    static inline engine::SceneInstance<ConfirmationPanel> instance;
 
     /// Shows the window; `rayCast` says whether its background and window catch touches. A window shown over an
     /// unanswered one takes over its buttons.

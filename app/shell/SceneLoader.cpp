@@ -187,14 +187,14 @@ engine::Routine SceneLoader::ReplaceSceneCoroutine(std::string sceneToUnload, st
 
     if (unload) {
         auto unloading = engine::SceneManager::UnloadSceneAsync(sceneToUnload);
-        while (!unloading->isDone()) {
+        while (!unloading->IsDone()) {
             SetProgress(unloading->progress() * 0.5f);
             co_await engine::NextFrame();
         }
     }
     CountVisit();
     auto loading = engine::SceneManager::LoadSceneAsync(sceneToLoad, engine::LoadMode::Additive);
-    while (!loading->isDone()) {
+    while (!loading->IsDone()) {
         const float p = loading->progress();
         SetProgress(unload ? 0.5f + 0.5f * p : std::clamp(p, kMinLoadProgress, 1.0f));
         co_await engine::NextFrame();
@@ -223,7 +223,7 @@ engine::Routine SceneLoader::LoadLobby(std::string sceneToLoad, engine::ScreenOr
     co_await engine::WaitForSeconds(TransitIn());
     CountVisit();
     auto loading = engine::SceneManager::LoadSceneAsync(sceneToLoad, engine::LoadMode::Additive);
-    while (!loading->isDone()) co_await engine::NextFrame();
+    while (!loading->IsDone()) co_await engine::NextFrame();
     if (!loading->succeeded()) {
         engine::Debug::LogError("SceneLoader: scene \"" + sceneToLoad + "\" could not be loaded.");
         co_await engine::WaitForSeconds(TransitOut());

@@ -26,11 +26,11 @@ AvatarAudio* AvatarAudio::Build(engine::Transform* parent) {
 }
 
 void AvatarAudio::Awake() {
-    if (!instance) instance = this;
+    instance.Claim(this);
 }
 
 void AvatarAudio::OnDestroy() {
-    if (instance.get() == this) instance.Reset();
+    instance.Release(this);
 }
 
 const Korvel::CustomAudioClip* AvatarAudio::ClipOf(AvatarGender gender, AvatarAudioName reaction) const {

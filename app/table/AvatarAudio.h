@@ -5,6 +5,7 @@
 #include "app/ui/CustomAudioClip.h"
 #include "engine/core/Behaviour.h"
 #include "engine/core/Handle.h"
+#include "engine/core/Instance.h"
 
 namespace AnimAvater {
 
@@ -16,7 +17,7 @@ struct MaleFemaleAudio {
 class AvatarAudio final : public engine::Behaviour {
 public:
     /// The first one that wakes; later ones leave it.
-    static inline engine::Handle<AvatarAudio> instance;
+    static inline engine::SceneInstance<AvatarAudio> instance;
     static AvatarAudio* Get() { return instance.get(); }
 
     /// An object under `parent` holding the ten synthesised reaction voices.

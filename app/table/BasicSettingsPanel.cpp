@@ -1,6 +1,7 @@
 #include "app/table/BasicSettingsPanel.h"
 
 #include <cstdlib>
+#include <utility>
 
 #include "ads/features/AnalyticsManager.h"
 #include "ads/features/SAFManager.h"
@@ -37,7 +38,7 @@ std::string BasicSettingsPanel::VersionLine() {
 }
 
 void BasicSettingsPanel::Awake() {
-    if (!instance) instance = this;
+    instance.Claim(this);
     RegisterMethod("HandleEvent", [this](const std::string&) { HandleEvent(); });
 }
 
@@ -57,7 +58,7 @@ void BasicSettingsPanel::OnDestroy() {
         if (button) button->onClick.RemoveAllListeners();
     for (auto* toggle : {SoundToggle.get(), VibrationToggle.get()})
         if (toggle) toggle->AddEventListener([] {});
-    if (instance.get() == this) instance = nullptr;
+    instance.Release(this);
 }
 
 void BasicSettingsPanel::WireButton(const engine::Handle<engine::Button>& button,
@@ -142,8 +143,7 @@ void BasicSettingsPanel::EnablePanel(bool on) {
 }
 
 engine::Routine BasicSettingsPanel::Delay(std::function<void()> after, float seconds) {
-    co_await engine::WaitForSeconds(seconds);
-    if (after) after();
+    return engine::WaitThenCall(seconds, std::move(after));
 }
 
 engine::Routine BasicSettingsPanel::Counter(int seconds, std::function<void()> callback) {

@@ -11,6 +11,7 @@
 #include "engine/core/Event.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Handle.h"
+#include "engine/core/Instance.h"
 #include "engine/routine/Routine.h"
 #include "engine/time/DateTime.h"
 #include "engine/ui/Button.h"
@@ -27,7 +28,7 @@ public:
     static constexpr const char* kDefaultAboutURL = "https://korvel.example/about";
 
     /// The first panel that wakes.
-    static inline engine::Handle<BasicSettingsPanel> instance;
+    static inline engine::SceneInstance<BasicSettingsPanel> instance;
     /// Raised at every opening; the table's particle effects stop on it.
     static inline engine::Event<> action;
 

@@ -38,11 +38,11 @@ DoubleRedoubleShield* DoubleRedoubleShield::Build(engine::Transform* parent) {
 }
 
 void DoubleRedoubleShield::Awake() {
-    if (!instance) instance = this;
+    instance.Claim(this);
 }
 
 void DoubleRedoubleShield::OnDestroy() {
-    if (instance.get() == this) instance = nullptr;
+    instance.Release(this);
 }
 
 void DoubleRedoubleShield::SetShieldAtProfile(int index, bool isDouble) {
@@ -58,10 +58,9 @@ void DoubleRedoubleShield::SetShieldAtProfile(int index, bool isDouble) {
 }
 
 void DoubleRedoubleShield::MoveToProfile(engine::Transform* shield, engine::Vector3 position, engine::Vector3 scale) {
-    engine::Sequence::Create()
+    engine::Sequence::Create(shield->gameObject())
         .Append(engine::tween::MoveLocal(shield, position, duration))
-        .Join(engine::tween::Scale(shield, scale, duration))
-        .SetTarget(shield->gameObject());
+        .Join(engine::tween::Scale(shield, scale, duration));
 }
 
 void DoubleRedoubleShield::ClearOldShields() {

@@ -6,13 +6,14 @@
 
 #include "engine/core/Behaviour.h"
 #include "engine/core/Handle.h"
+#include "engine/core/Instance.h"
 #include "engine/core/Math.h"
 
 namespace Korvel {
 
 class DoubleRedoubleShield final : public engine::Behaviour {
 public:
-    static inline engine::Handle<DoubleRedoubleShield> instance;
+    static inline engine::SceneInstance<DoubleRedoubleShield> instance;
     static DoubleRedoubleShield* Get() { return instance.get(); }
 
     /// The placer stretched over `parent`, with the four seat positions of the portrait table and both badges.

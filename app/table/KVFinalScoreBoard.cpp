@@ -149,7 +149,7 @@ void KVFinalScoreBoard::ShowFinalScore(int status_, int cs, int os) {
 
     auto outBack = [](engine::Tween t) { return t.SetEase(engine::Ease::OutBack); };
     show_.Kill();
-    show_ = engine::Sequence::Create().SetTarget(gameObject()).AppendInterval(1.5f);
+    show_ = engine::Sequence::Create(gameObject()).AppendInterval(1.5f);
     if (auto* group = GetComponent<engine::CanvasGroup>()) show_.Append(engine::tween::Fade(group, 1, 0.1f));
     else show_.AppendInterval(0.1f);
     if (ClientTeamSV)
@@ -179,7 +179,7 @@ void KVFinalScoreBoard::ShowFinalScore(int status_, int cs, int os) {
     if (auto* vibration = VibrationSystem::instance.get()) vibration->Vibrate(VibrationSystem::DurationType::MEDIUM);
 
     buttonsCall_.Kill();
-    buttonsCall_ = engine::tween::DelayedCall(kButtonsDelay, [this] { SetButtons(); }).SetTarget(gameObject());
+    buttonsCall_ = engine::tween::DelayedCall(gameObject(), kButtonsDelay, [this] { SetButtons(); });
 }
 
 void KVFinalScoreBoard::SetModeText() {

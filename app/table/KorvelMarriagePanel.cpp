@@ -1,5 +1,7 @@
 #include "app/table/KorvelMarriagePanel.h"
 
+#include <utility>
+
 #include "app/table/MarriageEvents.h"
 #include "app/ui/Palette.h"
 #include "app/ui/UiBuild.h"
@@ -31,11 +33,11 @@ KorvelMarriagePanel* KorvelMarriagePanel::Build(engine::Transform* parent) {
 }
 
 void KorvelMarriagePanel::Awake() {
-    if (!instance) instance = this;
+    instance.Claim(this);
 }
 
 void KorvelMarriagePanel::OnDestroy() {
-    if (instance.get() == this) instance = nullptr;
+    instance.Release(this);
 }
 
 void KorvelMarriagePanel::SetPanel(const std::string& t1, const std::string& t2, std::function<void()> callback,
@@ -76,8 +78,7 @@ void KorvelMarriagePanel::BackwardEvent() {
 }
 
 engine::Routine KorvelMarriagePanel::DelayedAction(std::function<void()> action, float delay) {
-    co_await engine::WaitForSeconds(delay);
-    if (action) action();
+    return engine::WaitThenCall(delay, std::move(action));
 }
 
 }  // namespace Korvel

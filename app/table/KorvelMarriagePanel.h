@@ -9,6 +9,7 @@
 #include "engine/core/Behaviour.h"
 #include "engine/core/Event.h"
 #include "engine/core/Handle.h"
+#include "engine/core/Instance.h"
 #include "engine/routine/Routine.h"
 #include "engine/ui/Text.h"
 
@@ -16,7 +17,7 @@ namespace Korvel {
 
 class KorvelMarriagePanel final : public engine::Behaviour {
 public:
-    static inline engine::Handle<KorvelMarriagePanel> instance;
+    static inline engine::SceneInstance<KorvelMarriagePanel> instance;
     static constexpr float kAutoCloseSeconds = 1;
 
     /// The panel centred on `parent`; its animated child "Panel" starts hidden and relays its clip ends.

@@ -1,17 +1,11 @@
 #pragma once
 // Sits on the pair panel's animated object and relays its clip ends to the panel.
 
-#include "engine/core/Behaviour.h"
+#include "app/table/KorvelMarriagePanel.h"
+#include "engine/anim/ClipEventRelay.h"
 
 namespace Korvel {
 
-class MarriageEvents final : public engine::Behaviour {
-public:
-    void ForwardEvent();
-    void BackwardEvent();
-
-private:
-    void Awake() override;
-};
+class MarriageEvents final : public engine::ClipEventRelay<KorvelMarriagePanel> {};
 
 }  // namespace Korvel

@@ -34,13 +34,13 @@ SeventhAnnouncement* SeventhAnnouncement::Build(engine::Transform* parent) {
 }
 
 void SeventhAnnouncement::Awake() {
-    if (!instance) instance = this;
+    instance.Claim(this);
     RegisterMethod("Anim_Event", [this](const std::string&) { Anim_Event(); });
     gameObject()->SetActive(false);
 }
 
 void SeventhAnnouncement::OnDestroy() {
-    if (instance.get() == this) instance = nullptr;
+    instance.Release(this);
 }
 
 void SeventhAnnouncement::OnEnable() {

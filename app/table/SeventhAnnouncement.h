@@ -8,6 +8,7 @@
 #include "engine/core/Behaviour.h"
 #include "engine/core/Event.h"
 #include "engine/core/Handle.h"
+#include "engine/core/Instance.h"
 #include "engine/core/Math.h"
 #include "engine/tween/Tween.h"
 
@@ -15,7 +16,7 @@ namespace Korvel {
 
 class SeventhAnnouncement final : public engine::Behaviour {
 public:
-    static inline engine::Handle<SeventhAnnouncement> instance;
+    static inline engine::SceneInstance<SeventhAnnouncement> instance;
     static constexpr float kGlowTurnSeconds = 4;
 
     /// The announcement centred on `parent`, with the animator whose clip end hides it.

@@ -41,7 +41,7 @@ void SlideMenu::Place(engine::Vector3 position, engine::Vector3 rotation, engine
 void SlideMenu::Play(bool show) {
     if (showHideSequence.IsPlaying()) showHideSequence.Kill(true);
     engine::Transform* t = transform();
-    showHideSequence = engine::Sequence::Create().SetTarget(gameObject());
+    showHideSequence = engine::Sequence::Create(gameObject());
     auto add = [&](const AnimationProperty& p, engine::Tween tween) {
         tween.SetEase(show ? p.m_ShowEase : p.m_HideEase);
         showHideSequence.Insert(show ? p.m_ShowDelay : p.m_HideDelay, tween);

@@ -25,7 +25,7 @@ void CommonPanel::Show(std::function<void()> endCallBack) {
         TransitInTween = engine::tween::Fade(canvasGroup.get(), 1.0f, ScaleInDuration);
     }
     if (!window) {
-        if (endCallBack) engine::tween::DelayedCall(ScaleInDuration, std::move(endCallBack)).SetTarget(this);
+        if (endCallBack) engine::tween::DelayedCall(this, ScaleInDuration, std::move(endCallBack));
         return;
     }
     if (!Scale) window->SetLocalScale(ScaleTo);

@@ -18,19 +18,12 @@ void CountSwitch(const char* kingdom, bool on) {
 
 }  // namespace
 
-std::unique_ptr<GlobalSettings>& GlobalSettings::Slot() {
-    static std::unique_ptr<GlobalSettings> slot;
-    return slot;
-}
-
 GlobalSettings& GlobalSettings::instance() {
-    auto& slot = Slot();
-    if (!slot) slot.reset(new GlobalSettings());
-    return *slot;
+    return engine::LazyInstance<GlobalSettings>::Get();
 }
 
 void GlobalSettings::ResetInstance() {
-    Slot().reset();
+    engine::LazyInstance<GlobalSettings>::Reset();
 }
 
 GlobalSettings::GlobalSettings() : globalSettingsData(std::make_shared<GlobalSettingsData>()) {

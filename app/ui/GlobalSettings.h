@@ -3,6 +3,8 @@
 
 #include <memory>
 
+#include "engine/core/Instance.h"
+
 namespace Korvel {
 
 struct GlobalSettingsData {
@@ -43,8 +45,8 @@ public:
     void ToggleSFX();
 
 private:
+    friend class engine::LazyInstance<GlobalSettings>;
     GlobalSettings();
-    static std::unique_ptr<GlobalSettings>& Slot();
 };
 
 }  // namespace Korvel

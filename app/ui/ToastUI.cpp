@@ -31,11 +31,11 @@ void ToastItem::OnDestroy() {
 }
 
 void Toast::Awake() {
-    if (!instance) instance = this;
+    instance.Claim(this);
 }
 
 void Toast::OnDestroy() {
-    if (instance.get() == this) instance.Reset();
+    instance.Release(this);
 }
 
 ToastItem* Toast::Show(const std::string& message, float maxWidth) {

@@ -5,6 +5,7 @@
 
 #include "engine/core/Behaviour.h"
 #include "engine/core/Handle.h"
+#include "engine/core/Instance.h"
 #include "engine/tween/Tween.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Text.h"
@@ -38,7 +39,7 @@ private:
 
 class Toast final : public engine::Behaviour {
 public:
-    static inline engine::Handle<Toast> instance;
+    static inline engine::SceneInstance<Toast> instance;
     static Toast* Get() { return instance.get(); }
 
     /// A copy of the template under this object, shown with the message; returns the copy.

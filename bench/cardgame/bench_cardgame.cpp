@@ -79,7 +79,7 @@ void BM_SaveMidDealToFile(benchmark::State& state) {
     korvel::test::TempDir dir;
     const Korvel::KorvelGameData data = MidDeal();
     const std::string path = dir.str() + "/KorvelGData_sessionData.sav";
-    for (auto _ : state) benchmark::DoNotOptimize(engine::FileIO::WriteAllText(path, data.Serialize()).ok());
+    for (auto _ : state) benchmark::DoNotOptimize(engine::FileIO::WriteAllText(path, data.Serialize()).Ok());
 }
 BENCHMARK(BM_SaveMidDealToFile);
 

@@ -1,35 +1,12 @@
 // Tween costs: stepping many running tweens of each common kind, and making and killing tweens.
 #include <benchmark/benchmark.h>
 
-#include <atomic>
-#include <cstdlib>
-#include <new>
 #include <vector>
 
 #include "engine/core/GameObject.h"
 #include "engine/tween/Tweens.h"
+#include "tests/support/CountingNew.h"
 #include "tests/support/EngineFixture.h"
-
-namespace {
-std::atomic<long> allocations{0};
-}  // namespace
-
-// Counts heap allocations, to show that a steady frame of running tweens makes none.
-void* operator new(std::size_t size) {
-    allocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(size ? size : 1)) return p;
-    throw std::bad_alloc();
-}
-// The replaced operator new takes from malloc, so free is the matching release.
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-void operator delete(void* p) noexcept {
-    std::free(p);
-}
-void operator delete(void* p, std::size_t) noexcept {
-    std::free(p);
-}
-#pragma GCC diagnostic pop
 
 namespace {
 
@@ -48,11 +25,11 @@ void Populate(int count, Make make) {
 /// The whole frame (an empty frame costs a few microseconds of it).
 void Frame(benchmark::State& state, korvel::test::TestEngine& harness) {
     harness.Step();
-    const long before = allocations.load();
+    const long before = korvel::test::Allocations();
     for (auto _ : state) harness.Step();
     state.counters["tweens"] = TweenManager::Get().ActiveCount();
     state.counters["allocs/frame"] =
-        static_cast<double>(allocations.load() - before) / static_cast<double>(state.iterations());
+        static_cast<double>(korvel::test::Allocations() - before) / static_cast<double>(state.iterations());
 }
 
 void MoveLocalTweens(benchmark::State& state) {

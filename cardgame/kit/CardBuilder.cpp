@@ -71,12 +71,16 @@ void CardBuilder::BuildAllCards(const CardList& cards, std::function<void()> cal
     if (callback) callback();
 }
 
+std::string CardBuilder::ViewName(const ICard& card) {
+    return std::string("Card ") + CardTypeName(card.GetCardType()) + " " + std::to_string(card.GetValue());
+}
+
 CardVisual* CardBuilder::BuildCard(const ICard& card, engine::Transform* parent) {
     if (!cardPrefab) throw std::logic_error("the card builder has no card template");
     if (const int value = card.GetValue(); value < 0 || value == 1 || value > 14)
         throw std::out_of_range("card value " + std::to_string(value));
     engine::GameObject* copy = engine::Object::Instantiate(cardPrefab.get(), parent ? parent : transform());
-    copy->SetName(std::string("Card ") + CardTypeName(card.GetCardType()) + " " + std::to_string(card.GetValue()));
+    copy->SetName(ViewName(card));
     copy->SetActive(true);
     CardVisual* view = copy->GetComponent<CardVisual>();
     try {

@@ -43,7 +43,9 @@ public:
 
     /// Builds a view per card into the free list when it is empty, then calls `callback` (in any case).
     void BuildAllCards(const CardList& cards, std::function<void()> callback = {});
-    /// A new active view of the card under `parent` (the builder when null).
+    /// The name of a card's view object: "Card " with the suit and the value.
+    static std::string ViewName(const ICard& card);
+    /// A new active view of the card under `parent` (the builder when null), named by `ViewName`.
     CardVisual* BuildCard(const ICard& card, engine::Transform* parent = nullptr);
     /// Chooses the pictures and fills the face. Value 1 or above 14 throws std::out_of_range.
     void SetupCard(CardVisual& view, const ICard& card);

@@ -287,8 +287,7 @@ engine::Routine CardPool::CardPlayingAnimation(std::function<void()> finishCallb
             t->SetLocalRotation(0);
         }
         engine::tween::MoveLocal(t, rest, d);
-        engine::Sequence::Create()
-            .SetTarget(t)
+        engine::Sequence::Create(t)
             .Append(engine::tween::Scale(t, CardAnimateScaling, d / 2.5f))
             .Append(engine::tween::Scale(t, CardPlayedScaling, d / 1.5f));
         engine::tween::RotateWorld(t, 0, d);

@@ -151,9 +151,9 @@ void GameController::SetGameStateData(const RoundList* previousRounds, const Rou
 void GameController::SaveGamedatas() {
     if (!mGameData) return;
     if (beforeSessionSave) beforeSessionSave(*mGameData);
-    const engine::IoResult written = engine::FileIO::WriteAllText(SessionDataLocation, mGameData->Serialize());
+    const engine::Status written = engine::FileIO::WriteAllText(SessionDataLocation, mGameData->Serialize());
     if (!written) {
-        engine::Debug::LogError("Gamedata not saved: " + written.error());
+        engine::Debug::LogError("Gamedata not saved: " + written.Message());
         return;
     }
     engine::Debug::Log("Gamedata Saved");
@@ -222,8 +222,8 @@ void GameController::onCurrentGameDismissed() {
 void GameController::RemoveSavedGameData() {
     engine::Debug::Log("Trying to delete saved gamedata");
     if (SessionDataLocation.empty() || !engine::FileIO::Exists(SessionDataLocation)) return;
-    if (const engine::IoResult removed = engine::FileIO::Delete(SessionDataLocation); !removed) {
-        engine::Debug::LogError("Saved gamedata not deleted: " + removed.error());
+    if (const engine::Status removed = engine::FileIO::Delete(SessionDataLocation); !removed) {
+        engine::Debug::LogError("Saved gamedata not deleted: " + removed.Message());
         return;
     }
     engine::Debug::Log("Data Deleted");

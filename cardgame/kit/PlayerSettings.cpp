@@ -23,9 +23,9 @@ std::optional<std::string> PlayerSettings::ReadText(const std::string& key) {
 }
 
 bool PlayerSettings::WriteText(const std::string& key, const std::string& text) {
-    const engine::IoResult written = engine::FileIO::WriteAllText(PathOf(key), text);
-    if (!written) engine::Debug::LogError("Settings \"" + key + "\" not saved: " + written.error());
-    return written.ok();
+    const engine::Status written = engine::FileIO::WriteAllText(PathOf(key), text);
+    if (!written) engine::Debug::LogError("Settings \"" + key + "\" not saved: " + written.Message());
+    return written.Ok();
 }
 
 std::nullopt_t PlayerSettings::Reject(const std::string& key, const std::string& why) {

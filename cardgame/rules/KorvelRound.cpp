@@ -1,6 +1,7 @@
 #include "cardgame/rules/KorvelRound.h"
 
 #include <string>
+#include <utility>
 
 #include "cardgame/kit/GameManager.h"
 #include "cardgame/rules/KorvelUtility.h"
@@ -17,12 +18,10 @@ void KorvelRound::Awake() {
 
 void KorvelRound::SetGame(IKorvelTrickHost* host) {
     game_ = host;
-    gameOwner_ = dynamic_cast<engine::Component*>(host);
 }
 
 engine::Routine KorvelRound::DelayedAction(double seconds, std::function<void()> action) {
-    co_await engine::WaitForSeconds(seconds);
-    if (action) action();
+    return engine::WaitThenCall(seconds, std::move(action));
 }
 
 void KorvelRound::OnRoundInitialized() {

@@ -6,8 +6,7 @@
 
 #include "cardgame/kit/Round.h"
 #include "cardgame/rules/IKorvelTrickHost.h"
-#include "engine/core/Component.h"
-#include "engine/core/Handle.h"
+#include "engine/core/InterfaceRef.h"
 #include "engine/routine/Routine.h"
 
 namespace Korvel {
@@ -22,7 +21,7 @@ public:
 
     /// The deal engine; found on the object "Game" when the trick wakes, or set by the scene data.
     void SetGame(IKorvelTrickHost* host);
-    IKorvelTrickHost* game() const { return gameOwner_ ? game_ : nullptr; }
+    IKorvelTrickHost* game() const { return game_.get(); }
 
     /// Waits `seconds` of scaled time, then runs `action`.
     static engine::Routine DelayedAction(double seconds, std::function<void()> action);
@@ -30,8 +29,7 @@ public:
 private:
     void Awake() override;
 
-    IKorvelTrickHost* game_ = nullptr;
-    engine::Handle<engine::Component> gameOwner_;
+    engine::InterfaceRef<IKorvelTrickHost> game_;
 };
 
 }  // namespace Korvel

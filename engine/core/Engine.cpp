@@ -125,14 +125,10 @@ void Engine::RunUpdates(bool late) {
     for (std::size_t i = 0; i < count; ++i) {
         Behaviour* b = updatables_[i];
         if (!b) continue;
-        try {
-            if (late) {
-                b->LateUpdate();
-            } else {
-                b->Update();
-            }
-        } catch (const std::exception& e) {
-            Debug::LogError(std::string(late ? "LateUpdate" : "Update") + " failed: " + e.what());
+        if (late) {
+            guarded("LateUpdate", [b] { b->LateUpdate(); });
+        } else {
+            guarded("Update", [b] { b->Update(); });
         }
     }
     if (compactUpdatables_) {

@@ -16,7 +16,6 @@ enum class LoadMode { Single, Additive };
 class AsyncOperation {
 public:
     float progress() const { return progress_; }
-    bool isDone() const { return done_; }
     bool IsDone() const { return done_; }
     /// False when the scene name was unknown or not loaded; the operation is then done at once.
     bool succeeded() const { return succeeded_; }

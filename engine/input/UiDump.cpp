@@ -85,9 +85,9 @@ nlohmann::json UiDump::Tree() {
 bool UiDump::WriteFile(const std::string& path, std::string& error) {
     // Labels may hold bytes that are not UTF-8: replace them rather than fail the dump.
     const std::string text = Tree().dump(2, ' ', false, nlohmann::json::error_handler_t::replace);
-    const IoResult result = FileIO::WriteAllText(path, text + "\n");
-    if (!result) error = result.error();
-    return result.ok();
+    const Status result = FileIO::WriteAllText(path, text + "\n");
+    if (!result) error = result.Message();
+    return result.Ok();
 }
 
 }  // namespace engine

@@ -1,7 +1,10 @@
 #pragma once
 // What the UI hands the renderer each frame: primitives in canvas units, in drawing order.
 
+#include <cstddef>
+#include <span>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/core/Math.h"
@@ -38,15 +41,38 @@ struct DrawCommand {
     std::vector<TextRun> runs;  // Kind::Text
 };
 
+/// Cleared and rebuilt every frame. The commands' storage stays for the next frame, so that a steady frame that
+/// draws the same things allocates nothing.
 class DrawList {
 public:
-    void Clear() { commands_.clear(); }
-    void Add(DrawCommand command) { commands_.push_back(std::move(command)); }
-    const std::vector<DrawCommand>& commands() const { return commands_; }
-    bool empty() const { return commands_.empty(); }
+    void Clear() { count_ = 0; }
+    void Add(DrawCommand command) { Next() = std::move(command); }
+    /// A command at the end with default fields, except its runs: they keep the elements last left there, for the
+    /// caller to resize and overwrite.
+    DrawCommand& Next() {
+        if (count_ == commands_.size()) {
+            commands_.emplace_back();
+            return commands_[count_++];
+        }
+        DrawCommand& c = commands_[count_++];
+        std::vector<TextRun> runs = std::move(c.runs);
+        std::string sprite = std::move(c.sprite);
+        c = DrawCommand{};
+        sprite.clear();
+        c.sprite = std::move(sprite);
+        c.runs = std::move(runs);
+        return c;
+    }
+    /// Takes back the command that Next handed out last.
+    void DropLast() {
+        if (count_ > 0) --count_;
+    }
+    std::span<const DrawCommand> commands() const { return {commands_.data(), count_}; }
+    bool empty() const { return count_ == 0; }
 
 private:
     std::vector<DrawCommand> commands_;
+    std::size_t count_ = 0;
 };
 
 }  // namespace engine::render

@@ -1,18 +1,22 @@
 #include "engine/routine/Routine.h"
 
-#include <cstdio>
+#include <string>
 
+#include "engine/storage/Log.h"
 #include "engine/time/Time.h"
 
 namespace engine {
 
 void Routine::promise_type::unhandled_exception() {
+    outcome = RoutineOutcome::Failed;
+    error = std::current_exception();
+    if (awaited) return;  // the awaiting routine rethrows it
     try {
-        std::rethrow_exception(std::current_exception());
+        std::rethrow_exception(error);
     } catch (const std::exception& e) {
-        std::fprintf(stderr, "[error] routine failed: %s\n", e.what());
+        Debug::LogError(std::string("routine failed: ") + e.what());
     } catch (...) {
-        std::fprintf(stderr, "[error] routine failed\n");
+        Debug::LogError("routine failed");
     }
 }
 
@@ -65,26 +69,47 @@ Routine::promise_type::WaitAwaiter Routine::promise_type::SetPredicate(std::func
     return {};
 }
 
-Routine::promise_type::ChildAwaiter Routine::promise_type::await_transform(Routine&& awaited) {
-    child = std::make_unique<Routine>(std::move(awaited));
+Routine::promise_type::ChildAwaiter Routine::promise_type::await_transform(Routine&& routine) {
+    if (routine.handle_) routine.handle_.promise().awaited = true;
+    child = std::make_unique<Routine>(std::move(routine));
     return ChildAwaiter{this};
 }
 
-bool Routine::promise_type::ChildAwaiter::await_suspend(handle_type) const {
+bool Routine::promise_type::ChildAwaiter::await_suspend(handle_type h) const {
     // The awaited routine starts at once and runs up to its first wait, as a started routine does.
     self->child->Begin();
     if (self->child->Done()) {
-        self->child.reset();
+        Routine::TakeChild(h.promise());
         return false;
     }
     self->wait = makeWait(Wait::Kind::Child);
     return true;
 }
 
+void Routine::promise_type::ChildAwaiter::await_resume() const {
+    if (self->childError) std::rethrow_exception(std::exchange(self->childError, nullptr));
+}
+
+void Routine::TakeChild(promise_type& p) {
+    if (p.child && p.child->handle_) p.childError = p.child->handle_.promise().error;
+    p.child.reset();
+}
+
+RoutineOutcome Routine::Outcome() const {
+    if (!handle_) return RoutineOutcome::Succeeded;
+    const RoutineOutcome outcome = handle_.promise().outcome;
+    return stopped_ && outcome == RoutineOutcome::Running ? RoutineOutcome::Stopped : outcome;
+}
+
+void Routine::Stop() {
+    stopped_ = true;
+}
+
 Routine& Routine::operator=(Routine&& other) noexcept {
     if (this != &other) {
         if (handle_) handle_.destroy();
         handle_ = std::exchange(other.handle_, {});
+        stopped_ = std::exchange(other.stopped_, false);
     }
     return *this;
 }
@@ -94,7 +119,7 @@ Routine::~Routine() {
 }
 
 void Routine::Begin() {
-    if (!handle_ || handle_.done()) return;
+    if (Done()) return;
     handle_.promise().wait = Wait{};
     handle_.resume();
 }
@@ -115,7 +140,7 @@ bool Routine::Ready(RoutineStage stage) {
         case Wait::Kind::Child: {
             auto& child = handle_.promise().child;
             if (!child || child->Step(stage)) {
-                child.reset();
+                TakeChild(handle_.promise());
                 return true;
             }
             return false;
@@ -125,12 +150,17 @@ bool Routine::Ready(RoutineStage stage) {
 }
 
 bool Routine::Step(RoutineStage stage) {
-    if (!handle_ || handle_.done()) return true;
+    if (Done()) return true;
     currentStage = stage;
     if (!Ready(stage)) return false;
     handle_.promise().wait = Wait{};
     handle_.resume();
     return handle_.done();
+}
+
+Routine WaitThenCall(double seconds, std::function<void()> action) {
+    co_await WaitForSeconds(seconds);
+    if (action) action();
 }
 
 }  // namespace engine

@@ -2,6 +2,10 @@
 // Routines: C++20 coroutines stepped by the frame loop, each waiting for time, a frame, a condition,
 // another routine or any operation that answers IsDone().
 //
+// A routine ends as succeeded, failed (it threw) or stopped (its owner stopped it or it was dropped unfinished).
+// A routine that awaits a failed one fails at that co_await with the same exception, unless it catches it;
+// only a failure that no routine catches is logged, once, through the engine's log.
+//
 // g++ 12 destroys a lambda temporary twice when it sits inside a co_await expression and captures by value
 // something with a destructor (a string, a shared_ptr, a task). Name such a lambda first:
 //     auto ready = [task] { return task.IsDone(); };
@@ -56,6 +60,8 @@ concept DoneQuery = !Awaiter<T> && requires(const T& t) {
 
 enum class RoutineStage { Update, EndOfFrame };
 
+enum class RoutineOutcome { Running, Succeeded, Failed, Stopped };
+
 class Routine {
 public:
     struct promise_type;
@@ -73,10 +79,14 @@ public:
     struct promise_type {
         Wait wait;
         std::unique_ptr<Routine> child;
+        RoutineOutcome outcome = RoutineOutcome::Running;
+        std::exception_ptr error;       // what made it fail
+        std::exception_ptr childError;  // what the awaited routine failed with, thrown at the co_await
+        bool awaited = false;           // a parent routine awaits it and takes its failure over
         Routine get_return_object() { return Routine(handle_type::from_promise(*this)); }
         std::suspend_always initial_suspend() noexcept { return {}; }
         std::suspend_always final_suspend() noexcept { return {}; }
-        void return_void() {}
+        void return_void() { outcome = RoutineOutcome::Succeeded; }
         void unhandled_exception();
 
         struct WaitAwaiter {
@@ -95,7 +105,7 @@ public:
             promise_type* self;
             bool await_ready() const noexcept { return false; }
             bool await_suspend(handle_type) const;
-            void await_resume() const noexcept {}
+            void await_resume() const;
         };
         ChildAwaiter await_transform(Routine&& child);
 
@@ -119,14 +129,21 @@ public:
     };
 
     Routine() = default;
-    Routine(Routine&& other) noexcept : handle_(std::exchange(other.handle_, {})) {}
+    Routine(Routine&& other) noexcept
+        : handle_(std::exchange(other.handle_, {})), stopped_(std::exchange(other.stopped_, false)) {}
     Routine& operator=(Routine&& other) noexcept;
     Routine(const Routine&) = delete;
     Routine& operator=(const Routine&) = delete;
     ~Routine();
 
     bool Valid() const { return static_cast<bool>(handle_); }
-    bool Done() const { return !handle_ || handle_.done(); }
+    bool Done() const { return !handle_ || handle_.done() || stopped_; }
+    /// Running until it ends; an empty routine reads as succeeded.
+    RoutineOutcome Outcome() const;
+    /// The exception it failed with, or null.
+    std::exception_ptr Error() const { return handle_ ? handle_.promise().error : nullptr; }
+    /// Ends it where it waits: it is not stepped again and reads as stopped.
+    void Stop();
 
     /// Steps the routine if what it waits for has come; returns true once it has finished.
     bool Step(RoutineStage stage);
@@ -139,7 +156,14 @@ public:
 private:
     explicit Routine(handle_type h) : handle_(h) {}
     bool Ready(RoutineStage stage);
+    /// Drops the awaited routine, keeping its failure for the parent's co_await.
+    static void TakeChild(promise_type& p);
     handle_type handle_;
+    bool stopped_ = false;
 };
+
+/// Waits `seconds` of scaled time, then runs `action` once: the one delayed step that the named delay members
+/// of game classes forward to. It stops with the behaviour that started it.
+Routine WaitThenCall(double seconds, std::function<void()> action);
 
 }  // namespace engine

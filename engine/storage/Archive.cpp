@@ -23,17 +23,17 @@ namespace {
 
 constexpr std::size_t kBlock = 512;
 
-using Output = std::function<IoResult(const std::uint8_t*, std::size_t)>;
+using Output = std::function<Status(const std::uint8_t*, std::size_t)>;
 
 // Inflates every gzip member of the file in turn into `out`. Data that is not gzip, or ends early, fails.
-IoResult inflateFile(const std::string& source, const Output& out) {
+Status inflateFile(const std::string& source, const Output& out) {
     z_stream zs{};
-    if (inflateInit2(&zs, 15 + 16) != Z_OK) return IoResult::Fail("cannot start inflating " + source);
+    if (inflateInit2(&zs, 15 + 16) != Z_OK) return Status::Fail("cannot start inflating " + source);
     std::vector<std::uint8_t> buffer(1 << 16);
-    IoResult failure = IoResult::Ok();
+    Status failure = Status::Success();
     bool ended = false;     // the current member is complete
     bool anyInput = false;
-    IoResult read = FileIO::ReadChunks(source, 1 << 16, [&](std::span<const std::uint8_t> chunk) {
+    Status read = FileIO::ReadChunks(source, 1 << 16, [&](std::span<const std::uint8_t> chunk) {
         anyInput = true;
         zs.next_in = const_cast<Bytef*>(chunk.data());
         zs.avail_in = static_cast<uInt>(chunk.size());
@@ -46,10 +46,10 @@ IoResult inflateFile(const std::string& source, const Output& out) {
             zs.avail_out = static_cast<uInt>(buffer.size());
             const int rc = inflate(&zs, Z_NO_FLUSH);
             if (rc != Z_OK && rc != Z_STREAM_END && rc != Z_BUF_ERROR) {
-                failure = IoResult::Fail("corrupt gzip data in " + source + (zs.msg ? std::string(": ") + zs.msg : ""));
+                failure = Status::Fail("corrupt gzip data in " + source + (zs.msg ? std::string(": ") + zs.msg : ""));
                 return false;
             }
-            if (IoResult r = out(buffer.data(), buffer.size() - zs.avail_out); !r) {
+            if (Status r = out(buffer.data(), buffer.size() - zs.avail_out); !r) {
                 failure = r;
                 return false;
             }
@@ -71,8 +71,8 @@ IoResult inflateFile(const std::string& source, const Output& out) {
     inflateEnd(&zs);
     if (!read) return read;
     if (!failure) return failure;
-    if (!anyInput || !ended) return IoResult::Fail("truncated gzip data in " + source);
-    return IoResult::Ok();
+    if (!anyInput || !ended) return Status::Fail("truncated gzip data in " + source);
+    return Status::Success();
 }
 
 struct TarEntry {
@@ -149,7 +149,7 @@ std::optional<std::string> relativePath(std::string name) {
     return relative;
 }
 
-IoResult readEntries(std::span<const std::uint8_t> data, std::vector<TarEntry>& entries) {
+Status readEntries(std::span<const std::uint8_t> data, std::vector<TarEntry>& entries) {
     std::optional<std::string> longName;
     std::size_t pos = 0;
     while (pos + kBlock <= data.size()) {
@@ -157,12 +157,12 @@ IoResult readEntries(std::span<const std::uint8_t> data, std::vector<TarEntry>& 
         std::string name = field(header, 0, 100);
         if (name.empty()) break;  // the closing zero block
         const std::string at = " (entry at byte " + std::to_string(pos) + ")";
-        if (!checksumMatches(header)) return IoResult::Fail("corrupt tar header" + at);
+        if (!checksumMatches(header)) return Status::Fail("corrupt tar header" + at);
         const auto size = octal(header, 124, 12);
-        if (!size) return IoResult::Fail("unreadable tar entry size" + at);
-        if (*size > static_cast<std::uint64_t>(INT_MAX)) return IoResult::Fail("tar entry too large" + at);
+        if (!size) return Status::Fail("unreadable tar entry size" + at);
+        if (*size > static_cast<std::uint64_t>(INT_MAX)) return Status::Fail("tar entry too large" + at);
         const std::size_t offset = pos + kBlock;
-        if (offset + *size > data.size()) return IoResult::Fail("truncated tar archive" + at);
+        if (offset + *size > data.size()) return Status::Fail("truncated tar archive" + at);
         pos = offset + (*size + kBlock - 1) / kBlock * kBlock;
 
         const char type = static_cast<char>(header[156]);
@@ -182,7 +182,7 @@ IoResult readEntries(std::span<const std::uint8_t> data, std::vector<TarEntry>& 
             if (const std::string prefix = field(header, 345, 155); !prefix.empty()) name = prefix + "/" + name;
         }
         const auto relative = relativePath(name);
-        if (!relative) return IoResult::Fail("tar entry escapes the target folder: " + name);
+        if (!relative) return Status::Fail("tar entry escapes the target folder: " + name);
         const bool folder = type == '5' || name.ends_with("/");
         if (!folder && type != '0' && type != '\0' && type != '7') {
             Debug::LogWarning("tar entry " + name + " skipped: only files and folders are extracted");
@@ -191,54 +191,54 @@ IoResult readEntries(std::span<const std::uint8_t> data, std::vector<TarEntry>& 
         if (!folder && relative->empty()) continue;
         entries.push_back({*relative, folder, offset, static_cast<std::size_t>(*size)});
     }
-    return IoResult::Ok();
+    return Status::Success();
 }
 
 }  // namespace
 
-IoResult Archive::Gunzip(const std::string& source, const std::string& target) {
+Status Archive::Gunzip(const std::string& source, const std::string& target) {
     AtomicFile file(target);
-    if (IoResult r = file.Open(); !r) return r;
-    if (IoResult r = inflateFile(source, [&](const std::uint8_t* p, std::size_t n) { return file.Write(p, n); }); !r)
+    if (Status r = file.Open(); !r) return r;
+    if (Status r = inflateFile(source, [&](const std::uint8_t* p, std::size_t n) { return file.Write(p, n); }); !r)
         return r;
     return file.Commit();
 }
 
-IoResult Archive::ExtractTar(const std::string& tarPath, const std::string& outputDir,
+Status Archive::ExtractTar(const std::string& tarPath, const std::string& outputDir,
                              const std::string& extractFolder) {
     const auto data = FileIO::ReadAllBytes(tarPath);
-    if (!data) return IoResult::Fail("cannot read " + tarPath);
+    if (!data) return Status::Fail("cannot read " + tarPath);
     return ExtractTarData(*data, outputDir, extractFolder);
 }
 
-IoResult Archive::ExtractTarGz(const std::string& tarGzPath, const std::string& outputDir,
+Status Archive::ExtractTarGz(const std::string& tarGzPath, const std::string& outputDir,
                                const std::string& extractFolder) {
     std::vector<std::uint8_t> data;
-    IoResult r = inflateFile(tarGzPath, [&](const std::uint8_t* p, std::size_t n) {
+    Status r = inflateFile(tarGzPath, [&](const std::uint8_t* p, std::size_t n) {
         data.insert(data.end(), p, p + n);
-        return IoResult::Ok();
+        return Status::Success();
     });
     if (!r) return r;
     return ExtractTarData(data, outputDir, extractFolder);
 }
 
-IoResult Archive::ExtractTarData(std::span<const std::uint8_t> archive, const std::string& outputDir,
+Status Archive::ExtractTarData(std::span<const std::uint8_t> archive, const std::string& outputDir,
                                  const std::string& extractFolder) {
     std::vector<TarEntry> entries;
-    if (IoResult r = readEntries(archive, entries); !r) return r;
+    if (Status r = readEntries(archive, entries); !r) return r;
     const fs::path base = fs::path(outputDir) / extractFolder;
-    if (IoResult r = FileIO::CreateDirectory(base.string()); !r) return r;
+    if (Status r = FileIO::CreateDirectory(base.string()); !r) return r;
     for (const TarEntry& entry : entries) {
         const fs::path target = entry.relative.empty() ? base : base / entry.relative;
         if (entry.folder) {
-            if (IoResult r = FileIO::CreateDirectory(target.string()); !r) return r;
+            if (Status r = FileIO::CreateDirectory(target.string()); !r) return r;
             continue;
         }
-        if (IoResult r = FileIO::CreateDirectory(target.parent_path().string()); !r) return r;
-        if (IoResult r = FileIO::WriteAllBytes(target.string(), archive.subspan(entry.offset, entry.size)); !r)
+        if (Status r = FileIO::CreateDirectory(target.parent_path().string()); !r) return r;
+        if (Status r = FileIO::WriteAllBytes(target.string(), archive.subspan(entry.offset, entry.size)); !r)
             return r;
     }
-    return IoResult::Ok();
+    return Status::Success();
 }
 
 }  // namespace engine

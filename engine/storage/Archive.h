@@ -6,23 +6,23 @@
 #include <span>
 #include <string>
 
-#include "engine/storage/IoResult.h"
+#include "engine/storage/Result.h"
 
 namespace engine {
 
 class Archive {
 public:
     /// Inflates the gzip file `source` into `target` (created or replaced atomically).
-    static IoResult Gunzip(const std::string& source, const std::string& target);
+    static Status Gunzip(const std::string& source, const std::string& target);
 
     /// Extracts a tar archive into outputDir/extractFolder: the archive's top folder is replaced by extractFolder,
     /// and an entry named by a single piece goes directly into it. Existing files of the same name are replaced.
-    static IoResult ExtractTar(const std::string& tarPath, const std::string& outputDir,
+    static Status ExtractTar(const std::string& tarPath, const std::string& outputDir,
+                             const std::string& extractFolder);
+    static Status ExtractTarGz(const std::string& tarGzPath, const std::string& outputDir,
                                const std::string& extractFolder);
-    static IoResult ExtractTarGz(const std::string& tarGzPath, const std::string& outputDir,
+    static Status ExtractTarData(std::span<const std::uint8_t> archive, const std::string& outputDir,
                                  const std::string& extractFolder);
-    static IoResult ExtractTarData(std::span<const std::uint8_t> archive, const std::string& outputDir,
-                                   const std::string& extractFolder);
 };
 
 }  // namespace engine

@@ -40,10 +40,10 @@ void AtomicFile::Discard() {
     temp_.clear();
 }
 
-IoResult AtomicFile::Open() {
+Status AtomicFile::Open() {
     Discard();
     const std::filesystem::path target(path_);
-    if (target.filename().empty()) return IoResult::Fail("not a file path: " + path_);
+    if (target.filename().empty()) return Status::Fail("not a file path: " + path_);
     std::string name = ".";
     name += target.filename().string();
     name += ".tmp-XXXXXX";
@@ -51,18 +51,18 @@ IoResult AtomicFile::Open() {
     const int fd = ::mkostemp(pattern.data(), O_CLOEXEC);
     if (fd < 0) {
         const int err = errno;
-        return IoResult::FromErrno("cannot create a temporary file for " + path_, err);
+        return Status::FromErrno("cannot create a temporary file for " + path_, err);
     }
     fd_ = fd;
     temp_ = pattern;
     // A replaced file keeps its permissions.
     struct stat old {};
     if (::stat(path_.c_str(), &old) == 0 && S_ISREG(old.st_mode)) ::fchmod(fd_, old.st_mode & 07777);
-    return IoResult::Ok();
+    return Status::Success();
 }
 
-IoResult AtomicFile::Write(const void* data, std::size_t size) {
-    if (fd_ < 0) return IoResult::Fail("write to " + path_ + " that is not open");
+Status AtomicFile::Write(const void* data, std::size_t size) {
+    if (fd_ < 0) return Status::Fail("write to " + path_ + " that is not open");
     const char* p = static_cast<const char*>(data);
     while (size > 0) {
         const ssize_t n = ::write(fd_, p, size);
@@ -70,42 +70,42 @@ IoResult AtomicFile::Write(const void* data, std::size_t size) {
             if (errno == EINTR) continue;
             const int err = errno;
             Discard();
-            return IoResult::FromErrno("cannot write " + path_, err);
+            return Status::FromErrno("cannot write " + path_, err);
         }
         p += n;
         size -= static_cast<std::size_t>(n);
     }
-    return IoResult::Ok();
+    return Status::Success();
 }
 
-IoResult AtomicFile::Commit(bool replace) {
-    if (fd_ < 0) return IoResult::Fail("commit of " + path_ + " that is not open");
+Status AtomicFile::Commit(bool replace) {
+    if (fd_ < 0) return Status::Fail("commit of " + path_ + " that is not open");
     if (::fsync(fd_) != 0) {
         const int err = errno;
         Discard();
-        return IoResult::FromErrno("cannot flush " + path_, err);
+        return Status::FromErrno("cannot flush " + path_, err);
     }
     const int fd = std::exchange(fd_, -1);
     if (::close(fd) != 0) {
         const int err = errno;
         Discard();
-        return IoResult::FromErrno("cannot close " + path_, err);
+        return Status::FromErrno("cannot close " + path_, err);
     }
     if (FileIO::failBeforeRenameForTests.load()) {
         Discard();
-        return IoResult::Fail("write of " + path_ + " interrupted before the rename");
+        return Status::Fail("write of " + path_ + " interrupted before the rename");
     }
     // link() never replaces an existing name, so the no-replace form is atomic too.
     const int placed = replace ? std::rename(temp_.c_str(), path_.c_str()) : ::link(temp_.c_str(), path_.c_str());
     if (placed != 0) {
         const int err = errno;
         Discard();
-        return IoResult::FromErrno((replace ? "cannot replace " : "cannot create ") + path_, err);
+        return Status::FromErrno((replace ? "cannot replace " : "cannot create ") + path_, err);
     }
     if (!replace) ::unlink(temp_.c_str());
     temp_.clear();
     syncFolder(folderOf(path_));
-    return IoResult::Ok();
+    return Status::Success();
 }
 
 }  // namespace engine

@@ -5,7 +5,7 @@
 #include <cstddef>
 #include <string>
 
-#include "engine/storage/IoResult.h"
+#include "engine/storage/Result.h"
 
 namespace engine {
 
@@ -16,10 +16,10 @@ public:
     AtomicFile(const AtomicFile&) = delete;
     AtomicFile& operator=(const AtomicFile&) = delete;
 
-    IoResult Open();
-    IoResult Write(const void* data, std::size_t size);
+    Status Open();
+    Status Write(const void* data, std::size_t size);
     /// Flushes to disk and renames into place; with `replace` false it fails when the target exists.
-    IoResult Commit(bool replace = true);
+    Status Commit(bool replace = true);
 
 private:
     void Discard();

@@ -17,31 +17,31 @@ namespace fs = std::filesystem;
 
 namespace {
 
-IoResult writeWhole(const std::string& path, const void* data, std::size_t size) {
+Status writeWhole(const std::string& path, const void* data, std::size_t size) {
     AtomicFile file(path);
-    if (IoResult r = file.Open(); !r) return r;
-    if (IoResult r = file.Write(data, size); !r) return r;
+    if (Status r = file.Open(); !r) return r;
+    if (Status r = file.Write(data, size); !r) return r;
     return file.Commit();
 }
 
 // Copies `from` to `to` for a move between file systems; the target appears whole or not at all, and an existing
 // target is never replaced.
-IoResult copyWithoutReplacing(const std::string& from, const std::string& to) {
+Status copyWithoutReplacing(const std::string& from, const std::string& to) {
     AtomicFile target(to);
-    if (IoResult r = target.Open(); !r) return r;
-    IoResult write = IoResult::Ok();
-    IoResult read = FileIO::ReadChunks(from, 1 << 16, [&](std::span<const std::uint8_t> chunk) {
+    if (Status r = target.Open(); !r) return r;
+    Status write = Status::Success();
+    Status read = FileIO::ReadChunks(from, 1 << 16, [&](std::span<const std::uint8_t> chunk) {
         write = target.Write(chunk.data(), chunk.size());
         return static_cast<bool>(write);
     });
     if (!read) return read;
     if (!write) return write;
-    if (IoResult r = target.Commit(false); !r) return r;
+    if (Status r = target.Commit(false); !r) return r;
     if (::unlink(from.c_str()) != 0) {
         const int err = errno;
-        return IoResult::FromErrno("moved, but cannot remove " + from, err);
+        return Status::FromErrno("moved, but cannot remove " + from, err);
     }
-    return IoResult::Ok();
+    return Status::Success();
 }
 
 }  // namespace
@@ -58,7 +58,7 @@ bool FileIO::DirExists(const std::string& path) {
 
 std::optional<std::string> FileIO::ReadAllText(const std::string& path) {
     std::string text;
-    IoResult r = ReadChunks(path, 1 << 16, [&](std::span<const std::uint8_t> chunk) {
+    Status r = ReadChunks(path, 1 << 16, [&](std::span<const std::uint8_t> chunk) {
         text.append(reinterpret_cast<const char*>(chunk.data()), chunk.size());
         return true;
     });
@@ -69,7 +69,7 @@ std::optional<std::string> FileIO::ReadAllText(const std::string& path) {
 
 std::optional<FileIO::Bytes> FileIO::ReadAllBytes(const std::string& path) {
     Bytes bytes;
-    IoResult r = ReadChunks(path, 1 << 16, [&](std::span<const std::uint8_t> chunk) {
+    Status r = ReadChunks(path, 1 << 16, [&](std::span<const std::uint8_t> chunk) {
         bytes.insert(bytes.end(), chunk.begin(), chunk.end());
         return true;
     });
@@ -77,16 +77,16 @@ std::optional<FileIO::Bytes> FileIO::ReadAllBytes(const std::string& path) {
     return bytes;
 }
 
-IoResult FileIO::ReadChunks(const std::string& path, std::size_t chunkSize, const ChunkReader& reader) {
-    if (chunkSize == 0) return IoResult::Fail("chunk size of 0 for " + path);
-    if (DirExists(path)) return IoResult::Fail("cannot read " + path + ": it is a folder");
+Status FileIO::ReadChunks(const std::string& path, std::size_t chunkSize, const ChunkReader& reader) {
+    if (chunkSize == 0) return Status::Fail("chunk size of 0 for " + path);
+    if (DirExists(path)) return Status::Fail("cannot read " + path + ": it is a folder");
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) {
         const int err = errno;
-        return IoResult::FromErrno("cannot open " + path, err);
+        return Status::FromErrno("cannot open " + path, err);
     }
     std::vector<std::uint8_t> buffer(chunkSize);
-    IoResult result = IoResult::Ok();
+    Status result = Status::Success();
     bool more = true;
     while (more) {
         std::size_t filled = 0;
@@ -95,7 +95,7 @@ IoResult FileIO::ReadChunks(const std::string& path, std::size_t chunkSize, cons
             if (n < 0 && errno == EINTR) continue;
             if (n < 0) {
                 const int err = errno;
-                result = IoResult::FromErrno("cannot read " + path, err);
+                result = Status::FromErrno("cannot read " + path, err);
                 more = false;
                 break;
             }
@@ -112,19 +112,19 @@ IoResult FileIO::ReadChunks(const std::string& path, std::size_t chunkSize, cons
     return result;
 }
 
-IoResult FileIO::WriteAllText(const std::string& path, std::string_view text) {
+Status FileIO::WriteAllText(const std::string& path, std::string_view text) {
     return writeWhole(path, text.data(), text.size());
 }
 
-IoResult FileIO::WriteAllBytes(const std::string& path, std::span<const std::uint8_t> bytes) {
+Status FileIO::WriteAllBytes(const std::string& path, std::span<const std::uint8_t> bytes) {
     return writeWhole(path, bytes.data(), bytes.size());
 }
 
-IoResult FileIO::AppendText(const std::string& path, std::string_view text) {
+Status FileIO::AppendText(const std::string& path, std::string_view text) {
     const int fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0644);
     if (fd < 0) {
         const int err = errno;
-        return IoResult::FromErrno("cannot open " + path, err);
+        return Status::FromErrno("cannot open " + path, err);
     }
     const char* p = text.data();
     std::size_t left = text.size();
@@ -134,30 +134,30 @@ IoResult FileIO::AppendText(const std::string& path, std::string_view text) {
         if (n < 0) {
             const int err = errno;
             ::close(fd);
-            return IoResult::FromErrno("cannot append to " + path, err);
+            return Status::FromErrno("cannot append to " + path, err);
         }
         p += n;
         left -= static_cast<std::size_t>(n);
     }
     if (::close(fd) != 0) {
         const int err = errno;
-        return IoResult::FromErrno("cannot append to " + path, err);
+        return Status::FromErrno("cannot append to " + path, err);
     }
-    return IoResult::Ok();
+    return Status::Success();
 }
 
-IoResult FileIO::CreateDirectory(const std::string& path) {
+Status FileIO::CreateDirectory(const std::string& path) {
     std::error_code ec;
     fs::create_directories(path, ec);
-    if (DirExists(path)) return IoResult::Ok();
-    return IoResult::Fail("cannot create the folder " + path + (ec ? ": " + ec.message() : ""));
+    if (DirExists(path)) return Status::Success();
+    return Status::Fail("cannot create the folder " + path + (ec ? ": " + ec.message() : ""));
 }
 
-IoResult FileIO::Delete(const std::string& path) {
-    if (::unlink(path.c_str()) == 0) return IoResult::Ok();
+Status FileIO::Delete(const std::string& path) {
+    if (::unlink(path.c_str()) == 0) return Status::Success();
     const int err = errno;
-    if (err == ENOENT) return IoResult::Ok();
-    return IoResult::FromErrno("cannot delete " + path, err);
+    if (err == ENOENT) return Status::Success();
+    return Status::FromErrno("cannot delete " + path, err);
 }
 
 std::optional<std::vector<std::string>> FileIO::ListFiles(const std::string& folder) {
@@ -173,21 +173,21 @@ std::optional<std::vector<std::string>> FileIO::ListFiles(const std::string& fol
     return files;
 }
 
-IoResult FileIO::Move(const std::string& from, const std::string& to) {
-    if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return IoResult::Ok();
+Status FileIO::Move(const std::string& from, const std::string& to) {
+    if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return Status::Success();
     const int err = errno;
     std::error_code ec;
     const bool taken = fs::exists(fs::symlink_status(to, ec));
     if (err == EEXIST || ((err == EXDEV || err == EINVAL || err == ENOSYS) && taken))
-        return IoResult::Fail("cannot move " + from + ": " + to + " already exists");
+        return Status::Fail("cannot move " + from + ": " + to + " already exists");
     if (err == EXDEV && Exists(from)) return copyWithoutReplacing(from, to);
     if (err == EINVAL || err == ENOSYS) {
         // A file system without no-replace renames: checked above, now rename.
-        if (std::rename(from.c_str(), to.c_str()) == 0) return IoResult::Ok();
+        if (std::rename(from.c_str(), to.c_str()) == 0) return Status::Success();
         const int renameError = errno;
-        return IoResult::FromErrno("cannot move " + from + " to " + to, renameError);
+        return Status::FromErrno("cannot move " + from + " to " + to, renameError);
     }
-    return IoResult::FromErrno("cannot move " + from + " to " + to, err);
+    return Status::FromErrno("cannot move " + from + " to " + to, err);
 }
 
 }  // namespace engine

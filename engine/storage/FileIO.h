@@ -13,7 +13,7 @@
 #include <string_view>
 #include <vector>
 
-#include "engine/storage/IoResult.h"
+#include "engine/storage/Result.h"
 
 namespace engine {
 
@@ -31,22 +31,22 @@ public:
     static std::optional<std::string> ReadAllText(const std::string& path);
     static std::optional<Bytes> ReadAllBytes(const std::string& path);
     /// Reads the file in chunks of `chunkSize` bytes; every chunk but the last is full.
-    static IoResult ReadChunks(const std::string& path, std::size_t chunkSize, const ChunkReader& reader);
+    static Status ReadChunks(const std::string& path, std::size_t chunkSize, const ChunkReader& reader);
 
     /// Creates or replaces the whole file, atomically.
-    static IoResult WriteAllText(const std::string& path, std::string_view text);
-    static IoResult WriteAllBytes(const std::string& path, std::span<const std::uint8_t> bytes);
+    static Status WriteAllText(const std::string& path, std::string_view text);
+    static Status WriteAllBytes(const std::string& path, std::span<const std::uint8_t> bytes);
     /// Adds text at the end of the file, creating it when missing.
-    static IoResult AppendText(const std::string& path, std::string_view text);
+    static Status AppendText(const std::string& path, std::string_view text);
 
     /// Creates the folder and any missing parents; succeeds when it already exists.
-    static IoResult CreateDirectory(const std::string& path);
+    static Status CreateDirectory(const std::string& path);
     /// Deletes a file; succeeds when there is nothing to delete.
-    static IoResult Delete(const std::string& path);
+    static Status Delete(const std::string& path);
     /// The paths of the regular files directly in `folder`, sorted by name; nullopt when it is not a folder.
     static std::optional<std::vector<std::string>> ListFiles(const std::string& folder);
     /// Renames or moves a file, across file systems too; fails when `to` already exists.
-    static IoResult Move(const std::string& from, const std::string& to);
+    static Status Move(const std::string& from, const std::string& to);
 
     /// Test seam: when set, whole-file writes fail after the temporary file is written and before the rename.
     static inline std::atomic<bool> failBeforeRenameForTests{false};

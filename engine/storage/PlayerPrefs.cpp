@@ -189,8 +189,8 @@ bool PlayerPrefs::Save() {
     const std::string text = doc.dump(1, ' ', false, json::error_handler_t::replace) + "\n";
     std::error_code ec;
     std::filesystem::create_directories(std::filesystem::path(s.path).parent_path(), ec);
-    if (IoResult r = FileIO::WriteAllText(s.path, text); !r) {
-        notes.Add(Debug::Level::Error, "Preferences could not be saved: " + r.error());
+    if (Status r = FileIO::WriteAllText(s.path, text); !r) {
+        notes.Add(Debug::Level::Error, "Preferences could not be saved: " + r.Message());
         return false;
     }
     s.dirty = false;

@@ -202,6 +202,8 @@ public:
     Sequence() = default;
     /// A sequence made at once (an empty one completes on the next frame).
     static Sequence Create();
+    /// A sequence made at once and bound to `target` from birth: it dies silently with it.
+    static Sequence Create(Object* target);
 
     /// After everything already on the timeline.
     Sequence& Append(Tween tween);

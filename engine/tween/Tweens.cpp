@@ -276,6 +276,10 @@ Tween DelayedCall(float seconds, TweenCallback action) {
     return Tween(r);
 }
 
+Tween DelayedCall(Object* target, float seconds, TweenCallback action) {
+    return DelayedCall(seconds, std::move(action)).SetTarget(target);
+}
+
 }  // namespace tween
 
 }  // namespace engine

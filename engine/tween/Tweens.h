@@ -154,6 +154,8 @@ Tween ShakeScale(Transform* target, float duration, Vector3 strength, int vibrat
 
 /// Calls `action` after `seconds` (scaled time; SetUpdate(true) for real time). Kill it to cancel.
 Tween DelayedCall(float seconds, TweenCallback action);
+/// The same, bound to `target` from birth: it never runs once the target is destroyed.
+Tween DelayedCall(Object* target, float seconds, TweenCallback action);
 
 }  // namespace tween
 

@@ -90,7 +90,12 @@ void Text::Emit(render::DrawList& list, const Affine2D& toCanvas, float alpha) c
     if (row == 1) top -= (r.height - total) / 2;
     if (row == 2) top = r.y + total;
 
-    render::DrawCommand cmd;
+    std::size_t runCount = 0;
+    for (const auto& line : laid) runCount += line.runs.size();
+    if (runCount == 0) return;
+    render::DrawCommand& cmd = list.Next();  // its runs keep last frame's texts, so equal texts copy in place
+    cmd.runs.resize(runCount);
+    std::size_t next = 0;
     cmd.kind = render::DrawCommand::Kind::Text;
     cmd.transform = toCanvas;
     cmd.rect = r;
@@ -102,7 +107,7 @@ void Text::Emit(render::DrawList& list, const Affine2D& toCanvas, float alpha) c
         if (column == 2) left += r.width - line.width;
         const float unspaced = lineSpacing > 0 ? line.height / lineSpacing : line.height;
         for (const auto& run : line.runs) {
-            render::TextRun out;
+            render::TextRun& out = cmd.runs[next++];
             out.text = run.text;
             out.origin = {left + run.x, top - (unspaced - run.height)};
             out.size = run.size;
@@ -114,11 +119,9 @@ void Text::Emit(render::DrawList& list, const Affine2D& toCanvas, float alpha) c
             } else {
                 out.color = base;
             }
-            cmd.runs.push_back(std::move(out));
         }
         top -= line.height;
     }
-    if (!cmd.runs.empty()) list.Add(std::move(cmd));
 }
 
 }  // namespace engine

@@ -265,15 +265,22 @@ void UISystem::Unregister(Canvas* canvas) {
 }
 
 std::vector<Canvas*> UISystem::canvases() const {
-    std::vector<Canvas*> out;
+    return SortedCanvases();
+}
+
+const std::vector<Canvas*>& UISystem::SortedCanvases() const {
+    sorted_.clear();
     for (const auto& h : registered_)
-        if (Canvas* c = h.get(); c && c->isActiveAndEnabled() && c->isRootCanvas()) out.push_back(c);
-    std::stable_sort(out.begin(), out.end(), [](Canvas* a, Canvas* b) { return a->sortingOrder < b->sortingOrder; });
-    return out;
+        if (Canvas* c = h.get(); c && c->isActiveAndEnabled() && c->isRootCanvas()) sorted_.push_back(c);
+    // A stable insertion sort: a handful of canvases, and no buffer to allocate as std::stable_sort would.
+    for (std::size_t i = 1; i < sorted_.size(); ++i)
+        for (std::size_t j = i; j > 0 && sorted_[j]->sortingOrder < sorted_[j - 1]->sortingOrder; --j)
+            std::swap(sorted_[j], sorted_[j - 1]);
+    return sorted_;
 }
 
 void UISystem::Layout() {
-    for (Canvas* c : canvases()) {
+    for (Canvas* c : SortedCanvases()) {
         c->FitToReference();
         layoutTree(c->gameObject());
     }
@@ -281,7 +288,7 @@ void UISystem::Layout() {
 
 void UISystem::BuildDrawList() {
     list_.Clear();
-    for (Canvas* c : canvases()) drawTree(c->gameObject(), parentMatrix(c->gameObject()), 1, true, list_);
+    for (Canvas* c : SortedCanvases()) drawTree(c->gameObject(), parentMatrix(c->gameObject()), 1, true, list_);
     const std::uint64_t h = HashOf(list_);
     dirty_ = !built_ || h != hash_;
     if (dirty_) ++version_;

@@ -66,6 +66,9 @@ public:
 private:
     std::vector<Handle<Canvas>> registered_;
     render::DrawList list_;
+    /// The frame's root canvases in drawing order, refilled in place by Layout and BuildDrawList.
+    const std::vector<Canvas*>& SortedCanvases() const;
+    mutable std::vector<Canvas*> sorted_;
     std::uint64_t hash_ = 0;
     std::uint64_t version_ = 0;
     bool dirty_ = false;

@@ -173,9 +173,9 @@ void AchievementManager::CheckForAchievementsUnlock() {
 
 void AchievementManager::SaveIntoJson() {
     const std::string text = platform::json::WriteIndented(platform::json::ToTree(NewAchData));
-    if (const engine::IoResult written = engine::FileIO::WriteAllText(newDataLocation, text); !written) {
+    if (const engine::Status written = engine::FileIO::WriteAllText(newDataLocation, text); !written) {
         CrashLog("Trying to write file at location : $" + newDataLocation + " $" + VerdoCache::Pid());
-        engine::Debug::Log(written.error());
+        engine::Debug::Log(written.Message());
     }
 }
 

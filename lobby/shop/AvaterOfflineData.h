@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/Instance.h"
+
 namespace AnimAvater {
 
 class AvaterOfflineData {
@@ -36,6 +38,7 @@ public:
     static void ResetForTests();
 
 private:
+    friend class engine::LazyInstance<AvaterOfflineData>;
     AvaterOfflineData() = default;
 };
 

@@ -1,26 +1,15 @@
 #include "lobby/shop/ShopOfflineData.h"
 
-#include <memory>
-
 #include "lobby/shop/ShopSpriteRef.h"
 
 namespace PopupSystem {
 
-namespace {
-std::unique_ptr<ShopOfflineData>& Shared() {
-    static std::unique_ptr<ShopOfflineData> record;
-    return record;
-}
-}  // namespace
-
 ShopOfflineData& ShopOfflineData::Get() {
-    auto& record = Shared();
-    if (!record) record.reset(new ShopOfflineData());
-    return *record;
+    return engine::LazyInstance<ShopOfflineData>::Get();
 }
 
 void ShopOfflineData::ResetForTests() {
-    Shared().reset();
+    engine::LazyInstance<ShopOfflineData>::Reset();
 }
 
 void ShopOfflineData::CurrentCardBack(int index) {

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "engine/core/Event.h"
+#include "engine/core/Instance.h"
 
 namespace PopupSystem {
 
@@ -39,6 +40,7 @@ public:
     static void ResetForTests();
 
 private:
+    friend class engine::LazyInstance<ShopOfflineData>;
     ShopOfflineData() = default;
 };
 

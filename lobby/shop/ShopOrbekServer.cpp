@@ -30,7 +30,7 @@ int FirstOr(const std::vector<int>& list, int fallback) {
 }  // namespace
 
 void ShopOrbekServer::Awake() {
-    if (!instance) instance = this;
+    instance.Claim(this);
 }
 
 void ShopOrbekServer::Start() {
@@ -40,7 +40,7 @@ void ShopOrbekServer::Start() {
 
 void ShopOrbekServer::OnDestroy() {
     if (auto* sdk = QZSDK_::QZSDKController::instance.get()) sdk->LoginDone.Remove(loginDone_);
-    if (instance.get() == this) instance = nullptr;
+    instance.Release(this);
 }
 
 std::string ShopOrbekServer::AddStrArray(const std::string& list, int id) {

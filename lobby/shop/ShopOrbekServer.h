@@ -11,6 +11,7 @@
 #include "engine/core/Behaviour.h"
 #include "engine/core/Event.h"
 #include "engine/core/Handle.h"
+#include "engine/core/Instance.h"
 #include "platform/json/Json.h"
 
 namespace PopupSystem {
@@ -30,7 +31,7 @@ public:
     static constexpr const char* UsingDefaultAvatar = "500_501_502_503";
     static constexpr const char* UsingDefaultFrame = "-1_-1_-1_-1";
 
-    static inline engine::Handle<ShopOrbekServer> instance;
+    static inline engine::SceneInstance<ShopOrbekServer> instance;
     static ShopOrbekServer* Get() { return instance.get(); }
 
     /// The start-up and post-login load.

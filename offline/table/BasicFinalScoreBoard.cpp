@@ -126,7 +126,7 @@ void BasicFinalScoreBoard::SetTitle(int status_) {
         if (winEffect && !winEffect->isPlaying()) winEffect->Play();
         Spin(win_glow1, 5, 0.25f);
         Spin(win_glow2, -5, 0.25f);
-        engine::tween::DelayedCall(1, [this] { SetConfetti(); }).SetId(TweenID).SetTarget(this);
+        engine::tween::DelayedCall(this, 1, [this] { SetConfetti(); }).SetId(TweenID);
     } else {
         if (winEffect) winEffect->Stop();
         Spin(lose_glow, 5, 1);

@@ -34,7 +34,7 @@ void BasicMessageBox::ShowMessage() {
     // A finished sequence is kept for the hide; the new one replaces it.
     if (MySequence.IsActive()) MySequence.Kill();
     gameObject()->SetActive(true);
-    MySequence = engine::Sequence::Create().SetAutoKill(false).SetTarget(gameObject());
+    MySequence = engine::Sequence::Create(gameObject()).SetAutoKill(false);
     MySequence.Append(engine::tween::ScaleX(t, 0.2f, 0))
         .Append(engine::tween::ScaleY(t, 1, 0.2f))
         .Append(engine::tween::ScaleX(t, 1, 0.2f));

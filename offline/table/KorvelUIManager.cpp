@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <exception>
 
 #include "ads/networks/AdManager.h"
 #include "app/shell/BackButtonPressHandler.h"
@@ -14,6 +15,7 @@
 #include "app/table/KorvelTeamScoreView.h"
 #include "app/table/PlayerIdentity.h"
 #include "app/table/SeventhAnnouncement.h"
+#include "cardgame/kit/CardBuilder.h"
 #include "cardgame/rules/KorvelCard.h"
 #include "offline/table/LastHandPanel.h"
 #include "offline/table/LuckyRoundInfoPanel.h"
@@ -45,7 +47,7 @@ using ZUNDRA_KIT::PlayerType;
 
 namespace {
 
-constexpr const char* kSuitSprites[] = {"suit/C", "suit/D", "suit/H", "suit/S"};
+constexpr float kPeekFlipSeconds = 0.25f;
 constexpr float kShuffleShrinkSeconds = 0.1f;
 
 }  // namespace
@@ -256,15 +258,21 @@ void KorvelUIManager::SetTrumpSlot(bool shown) {
     if (auto* group = TrumpGlow->GetComponent<engine::CanvasGroup>(); group && group->alpha() > 0.5f) SetTrumpGlow(false);
 }
 
-void KorvelUIManager::SetTrumpCard(KVCardType suit, bool faceUp) {
-    const int s = static_cast<int>(suit);
-    const bool face = faceUp && s >= 0 && s < 4;
-    if (TrumpSlotImage) TrumpSlotImage->sprite = face ? kSuitSprites[s] : "back/0";
-    if (TrumpSlotText) TrumpSlotText->SetText(face ? KVCardTypeName(suit) : (suit == KVCardType::NONE && faceUp ? "NO TRUMP" : ""));
-}
-
-void KorvelUIManager::RevealTrumpCard() {
-    if (game) SetTrumpCard(game->TrumpSuitOrNone(), true);
+ZUNDRA_KIT::CardVisual* KorvelUIManager::SetTrumpCard(const ZUNDRA_KIT::ICard& card) {
+    auto* builder = ZUNDRA_KIT::CardBuilder::instance.get();
+    if (!builder || !TrumpSlot) return nullptr;
+    try {
+        if (!TrumpCardVisual) {
+            TrumpCardVisual = builder->BuildCard(card, TrumpSlot->transform());
+        } else {
+            builder->SetupCard(*TrumpCardVisual, card);
+        }
+    } catch (const std::exception& e) {
+        engine::Debug::LogError(std::string("No view for the trump token: ") + e.what());
+        return TrumpCardVisual.get();
+    }
+    TrumpCardVisual->gameObject()->SetName(ZUNDRA_KIT::CardBuilder::ViewName(card));
+    return TrumpCardVisual.get();
 }
 
 void KorvelUIManager::SetEyeButton(bool on) {
@@ -287,14 +295,14 @@ engine::Routine KorvelUIManager::Peek() {
         eyeButton->SetInteractable(false);
         eyeButton->gameObject()->SetActive(false);
     }
-    KVCardType suit = game->TrumpSuitOrNone();
-    if (suit == KVCardType::NONE && game->Seat(0) && game->Seat(0)->GetSeventhCard())
-        suit = static_cast<KVCardType>(static_cast<int>(game->Seat(0)->GetSeventhCard()->GetCardType()));
-    SetTrumpCard(suit, true);
-    co_await engine::WaitForSeconds(1.5);
+    const engine::Handle<ZUNDRA_KIT::CardVisual> card = game->Trumpcard;
+    if (card && card->Flipped()) card->Flip(kPeekFlipSeconds);
+    co_await engine::WaitForSeconds(kPeekFlipSeconds + 1);
+    // A trump revealed meanwhile stays face up.
+    if (card && game && !game->hasTrumpShown && !card->Flipped()) card->Flip(kPeekFlipSeconds);
+    co_await engine::WaitForSeconds(kPeekFlipSeconds);
     peeking_ = false;
     if (!game || game->hasTrumpShown) co_return;
-    SetTrumpCard(game->TrumpSuitOrNone(), false);
     if (eyeButton) {
         eyeButton->SetInteractable(true);
         eyeButton->gameObject()->SetActive(true);

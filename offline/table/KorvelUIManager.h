@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "cardgame/kit/CardVisual.h"
 #include "engine/anim/Animator.h"
 #include "engine/core/Behaviour.h"
 #include "engine/core/GameObject.h"
@@ -59,10 +60,11 @@ public:
     engine::Handle<engine::GameObject> BidTextHolder, GameScoreKeeper, TurnIndicator, TrumpSlot;
     std::vector<engine::Handle<engine::Text>> bidTextList;    ///< index = seat
     std::vector<engine::Handle<engine::Text>> gameScoreList;  ///< the keeper's four lines
-    engine::Handle<engine::Text> GameModeName, TrumpSlotText;
+    engine::Handle<engine::Text> GameModeName;
     std::vector<engine::Handle<engine::Image>> GameModeImages;  ///< show the mode's picture
     std::vector<std::string> GameModeSprites;                   ///< index = mode, 0 to 3
-    engine::Handle<engine::Image> TrumpSlotImage;
+    /// The trump token's card view on `TrumpSlot`, made by the card builder at the first token.
+    engine::Handle<ZUNDRA_KIT::CardVisual> TrumpCardVisual;
     engine::Handle<engine::Animator> TrumpGlow;  ///< the glow round the trump slot ("Forward" shows it)
     engine::Handle<engine::Button> TrumpButton, eyeButton, SkipButton, LastHandButton;
     engine::Handle<KorvelNewCommonPanel> NewCommonPanel;  ///< the challenge prompt with its timer ring
@@ -113,9 +115,8 @@ public:
     void ShowTrumpPanel() override;
     void AnnounceSeventhCard(Action done) override;
     void SetSeventhCardInPanel(int value, ZUNDRA_KIT::CardType suit, Action closed) override;
-    void SetTrumpCard(KVCardType suit, bool faceUp) override;
+    ZUNDRA_KIT::CardVisual* SetTrumpCard(const ZUNDRA_KIT::ICard& card) override;
     void SetTrumpSlot(bool shown) override;
-    void RevealTrumpCard() override;
     void SetEyeButton(bool on) override;
     void SeeTrump() override;
     void SetTrumpButton(bool on, Action askForTrump) override;

@@ -82,7 +82,7 @@ void LuckyRoundInfoPanel::SetPanel(const ZUNDRA_KIT::ICard& trump, int bid, cons
         PlayBtn->SetLocalScale({0, 0, 0});
     }
     PanelFrame::Open(*this);
-    playLater_ = engine::tween::DelayedCall(kPlayDelay, [this] { EnablePlay(); }).SetTarget(this);
+    playLater_ = engine::tween::DelayedCall(this, kPlayDelay, [this] { EnablePlay(); });
 }
 
 void LuckyRoundInfoPanel::EnablePlay() {

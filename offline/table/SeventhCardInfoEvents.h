@@ -2,17 +2,11 @@
 // Sits on the seventh-card panel's animated object and passes its clip ends ("ForwardEvent", "BackwardEvent")
 // to SeventhCardPanel::instance. SeventhCardPanel::Build adds it.
 
-#include "engine/core/Behaviour.h"
+#include "engine/anim/ClipEventRelay.h"
+#include "offline/table/SeventhCardPanel.h"
 
 namespace Korvel {
 
-class SeventhCardInfoEvents final : public engine::Behaviour {
-public:
-    void ForwardEvent();
-    void BackwardEvent();
-
-private:
-    void Awake() override;
-};
+class SeventhCardInfoEvents final : public engine::ClipEventRelay<SeventhCardPanel> {};
 
 }  // namespace Korvel

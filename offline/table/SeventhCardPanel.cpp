@@ -43,11 +43,11 @@ SeventhCardPanel* SeventhCardPanel::Build(engine::Transform* parent) {
 }
 
 void SeventhCardPanel::Awake() {
-    if (!instance) instance = this;
+    instance.Claim(this);
 }
 
 void SeventhCardPanel::OnDestroy() {
-    if (instance.get() == this) instance = nullptr;
+    instance.Release(this);
 }
 
 void SeventhCardPanel::SetCard(int value, ZUNDRA_KIT::CardType suit, std::function<void()> continuation) {

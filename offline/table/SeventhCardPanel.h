@@ -10,6 +10,7 @@
 #include "engine/core/Behaviour.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Handle.h"
+#include "engine/core/Instance.h"
 #include "engine/core/Transform.h"
 #include "engine/ui/Text.h"
 
@@ -18,7 +19,7 @@ namespace Korvel {
 class SeventhCardPanel final : public engine::Behaviour {
 public:
     /// The first panel that wakes; later ones leave it.
-    static inline engine::Handle<SeventhCardPanel> instance;
+    static inline engine::SceneInstance<SeventhCardPanel> instance;
     /// Seconds the opening clip holds the card before the closing clip takes over.
     static constexpr float kOpenSeconds = 1.6f;
     static constexpr float kCloseSeconds = 0.35f;

@@ -73,7 +73,7 @@ void AndroidBackgroundThread::Load() {
 void AndroidBackgroundThread::SaveLocked() const {
     SavedState state{channels_, pending_, showing_, identity_};
     auto written = engine::FileIO::WriteAllText(file_, json::Encode(state));
-    if (!written) engine::Debug::LogError("Notification state not saved: " + written.error());
+    if (!written) engine::Debug::LogError("Notification state not saved: " + written.Message());
 }
 
 void AndroidBackgroundThread::SetAppState(bool foreground) {

@@ -163,7 +163,7 @@ std::string Device::DeviceUniqueId() {
         if (stored) engine::Debug::LogWarning("Device id file was not valid; a new id was made");
         id = NewId();
         auto written = engine::FileIO::WriteAllText(path, id);
-        if (!written) engine::Debug::LogError("Device id could not be kept: " + written.error());
+        if (!written) engine::Debug::LogError("Device id could not be kept: " + written.Message());
     }
     s.idPath = path;
     s.id = id;

@@ -1,57 +1,12 @@
 #pragma once
-// A value or an error message: how platform services report failures without throwing.
+// Platform services report failures with the engine's result types.
 
-#include <string>
-#include <utility>
-#include <variant>
+#include "engine/storage/Result.h"
 
 namespace platform {
 
-struct Error {
-    std::string message;
-};
-
-template <class T>
-class Result {
-public:
-    Result(T value) : state_(std::in_place_index<0>, std::move(value)) {}
-    Result(Error error) : state_(std::in_place_index<1>, std::move(error)) {}
-
-    bool Ok() const { return state_.index() == 0; }
-    explicit operator bool() const { return Ok(); }
-
-    /// The value; only valid when Ok().
-    T& Value() & { return std::get<0>(state_); }
-    const T& Value() const& { return std::get<0>(state_); }
-    T&& Value() && { return std::get<0>(std::move(state_)); }
-    T* operator->() { return &Value(); }
-    const T* operator->() const { return &Value(); }
-
-    /// The error message; empty when Ok().
-    const std::string& Message() const {
-        static const std::string none;
-        return Ok() ? none : std::get<1>(state_).message;
-    }
-
-private:
-    std::variant<T, Error> state_;
-};
-
-/// Success or an error message.
-class Status {
-public:
-    Status() = default;
-    Status(Error error) : failed_(true), message_(std::move(error.message)) {}
-
-    static Status Success() { return {}; }
-
-    bool Ok() const { return !failed_; }
-    explicit operator bool() const { return Ok(); }
-    const std::string& Message() const { return message_; }
-
-private:
-    bool failed_ = false;
-    std::string message_;
-};
+using engine::Error;
+using engine::Result;
+using engine::Status;
 
 }  // namespace platform

@@ -22,7 +22,7 @@ std::string StatsFileHandler::fileDirPath() {
 
 StatsFileHandler::StatsFileHandler(std::string sessionID) : sessionID_(std::move(sessionID)) {
     if (auto made = engine::FileIO::CreateDirectory(fileDirPath()); !made)
-        engine::Debug::LogError("[QZSDK/Stats]: cannot create the stats folder: " + made.error());
+        engine::Debug::LogError("[QZSDK/Stats]: cannot create the stats folder: " + made.Message());
 }
 
 std::optional<std::string> StatsFileHandler::FlushCounterStatsToDisk(const std::string& serializedStats,

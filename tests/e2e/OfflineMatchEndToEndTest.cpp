@@ -87,6 +87,11 @@ struct Screen {
         return it == texts.end() ? "" : it->second;
     }
     std::map<std::string, std::string> texts;
+    std::map<std::string, float> widths;  // on screen
+    float Width(const std::string& path) const {
+        auto it = widths.find(path);
+        return it == widths.end() ? -1 : it->second;
+    }
     std::set<std::string> disabled;  // buttons that take no press
     bool Has(const std::string& path) const { return paths.count(path) > 0; }
     bool Pressable(const std::string& path) const { return Has(path) && !disabled.count(path); }
@@ -97,6 +102,7 @@ void Walk(const nlohmann::json& node, Screen& screen) {
         const std::string path = node["path"].get<std::string>();
         screen.paths.insert(path);
         if (node.contains("text")) screen.texts[path] = node["text"].get<std::string>();
+        if (node.contains("rect")) screen.widths[path] = node["rect"]["width"].get<float>();
         if (node.contains("interactable") && !node["interactable"].get<bool>()) screen.disabled.insert(path);
         const std::string cards = "KorvelTable/Hand0/Cards/";
         if (path.rfind(cards + "Card ", 0) == 0 && path.find('/', cards.size()) == std::string::npos)
@@ -263,7 +269,11 @@ TEST(OfflineTrumpChoiceEndToEnd, ThePlayerWinsTheBiddingChoosesTheTrumpAndPeeksA
     EXPECT_TRUE(peeked) << "the bidder's eye button never came";
     if (peeked) {
         const Screen during = Look(table);
-        EXPECT_EQ(during.Text("KorvelTable/TrumpSlot/Suit"), "HEART") << "the peek shows the chosen suit";
+        // The token is a two of the trump: the peek turns its face up.
+        const std::string token = "KorvelTable/TrumpSlot/Card HEART 2";
+        EXPECT_TRUE(during.Has(token)) << "the token shows the chosen suit";
+        EXPECT_GT(during.Width(token + "/Front"), 0) << "its face shows";
+        EXPECT_EQ(during.Width(token + "/Back"), 0);
         EXPECT_FALSE(during.Has("KorvelTable/Eye")) << "hidden while peeking";
     }
     EXPECT_EQ(table.Quit(), 0);

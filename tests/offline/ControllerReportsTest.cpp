@@ -250,7 +250,7 @@ TEST_F(ControllerReports, AMatchStartIsReportedOnceWithItsKindModeAndMatchId) {
         Fresh();
         for (const char* key : {"lead_start", "lead_end", "game_end"}) engine::PlayerPrefs::SetInt(key, 1);
         if (c.resume) {
-            ASSERT_TRUE(engine::FileIO::WriteAllText(SessionPath(), saved).ok());
+            ASSERT_TRUE(engine::FileIO::WriteAllText(SessionPath(), saved).Ok());
             view.resumeAnswer = true;
         }
         Build(c.mode, 8);

@@ -37,7 +37,7 @@ protected:
             done->winnerPlayerIndex = 0;
             state.PreviousRoundData().push_back(done);
         }
-        ASSERT_TRUE(engine::FileIO::WriteAllText(SessionPath(), state.Serialize()).ok());
+        ASSERT_TRUE(engine::FileIO::WriteAllText(SessionPath(), state.Serialize()).Ok());
         view.resumeAnswer = true;
         Build(GameMode::CLASSIC, 5);
         ASSERT_TRUE(Play([&] { return view.Has("resume window"); }, 5));
@@ -212,7 +212,7 @@ TEST_F(Faults, TheSavedMatchKeepsItsBotsAndAResumedMatchShowsTheirNames) {
     ProfileView resumed;
     resumed.names = {"New", "New", "New", "New"};
     resumed.resumeAnswer = true;
-    ASSERT_TRUE(engine::FileIO::WriteAllText(SessionPath(), *text).ok());
+    ASSERT_TRUE(engine::FileIO::WriteAllText(SessionPath(), *text).Ok());
     Build(GameMode::CLASSIC, 22);
     controller->uiManager = game->uiManager = &resumed;
     ASSERT_TRUE(Play([&] { return resumed.Has("resume window"); }, 10));

@@ -56,8 +56,10 @@ public:
         Run(done);
     }
     void ShowTrumpPanel() override { log.push_back("trump panel"); }
-    void SetTrumpCard(Korvel::KVCardType suit, bool faceUp) override {
-        log.push_back(std::string("token ") + Korvel::KVCardTypeName(suit) + (faceUp ? " up" : " down"));
+    ZUNDRA_KIT::CardVisual* SetTrumpCard(const ZUNDRA_KIT::ICard& card) override {
+        log.push_back("token " + std::string(ZUNDRA_KIT::CardTypeName(card.GetCardType())) + " " +
+                      std::to_string(card.GetValue()));
+        return nullptr;
     }
     void SetSeventhCardInPanel(int value, ZUNDRA_KIT::CardType suit, Action closed) override {
         log.push_back("seventh panel " + std::to_string(value));

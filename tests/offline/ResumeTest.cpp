@@ -32,7 +32,7 @@ protected:
         OfflineTable::TearDown();
         view = RecordingView{};
         OfflineTable::SetUp();
-        ASSERT_TRUE(engine::FileIO::WriteAllText(SessionPath(), text).ok());
+        ASSERT_TRUE(engine::FileIO::WriteAllText(SessionPath(), text).Ok());
         view.resumeAnswer = true;
         Build(GameMode::CLASSIC, 99);
     }

@@ -148,7 +148,7 @@ TEST_F(MatchTest, AnInvalidSessionFileIsTreatedAsAbsentAndNeverOffered) {
                                        std::string("{\"version\":9}"), huge}) {
         SCOPED_TRACE(content.substr(0, 20));
         journal.clear();
-        ASSERT_TRUE(engine::FileIO::WriteAllText(SessionPath(), content).ok());
+        ASSERT_TRUE(engine::FileIO::WriteAllText(SessionPath(), content).Ok());
         controller->resumeGame = true;
         ASSERT_FALSE(controller->LoadGameData());
         EXPECT_TRUE(controller->mGameData == nullptr);

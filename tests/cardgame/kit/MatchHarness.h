@@ -191,7 +191,7 @@ protected:
 
     std::string SessionPath() const { return engine::Storage::persistentDataPath() + "/KorvelGData_sessionData.sav"; }
     void WriteSession(const Korvel::KorvelGameData& data) {
-        ASSERT_TRUE(engine::FileIO::WriteAllText(SessionPath(), data.Serialize()).ok());
+        ASSERT_TRUE(engine::FileIO::WriteAllText(SessionPath(), data.Serialize()).Ok());
     }
     void Start() { controller->Init(seats, deck); }
     /// Steps until the journal stops growing for two seconds of fake time.

@@ -87,20 +87,20 @@ TEST_F(SettingsStoreTest, ANeverSavedKeyLoadsAsNoneAndASavedRecordComesBackEqual
 
 TEST_F(SettingsStoreTest, MissingMembersKeepDefaultsAndUnreadableFilesLoadAsNone) {
     const std::string path = PlayerSettings::PathOf("GlobalSettingsData");
-    ASSERT_TRUE(engine::FileIO::WriteAllText(path, R"({"MusicOn":false,"extra":1})").ok());
+    ASSERT_TRUE(engine::FileIO::WriteAllText(path, R"({"MusicOn":false,"extra":1})").Ok());
     const auto partial = PlayerSettings::Load<Switches>("GlobalSettingsData");
     ASSERT_TRUE(partial.has_value());
     EXPECT_EQ(*partial, (Switches{false, true, true, 7}));
     for (const char* bad : {"", "{\"MusicOn\":", "[true]", "{\"MusicOn\":\"loud\"}", "\xff\xfe"}) {
         SCOPED_TRACE(bad);
-        ASSERT_TRUE(engine::FileIO::WriteAllText(path, bad).ok());
+        ASSERT_TRUE(engine::FileIO::WriteAllText(path, bad).Ok());
         EXPECT_FALSE(PlayerSettings::Load<Switches>("GlobalSettingsData").has_value());
     }
 }
 
 TEST_F(SettingsStoreTest, ASaveReplacesTheWholeFileAndAFailedSaveKeepsTheOldOne) {
     const std::string path = PlayerSettings::PathOf("GlobalSettingsData");
-    ASSERT_TRUE(engine::FileIO::WriteAllText(path, std::string(500, ' ') + R"({"volume":1,"old":true})").ok());
+    ASSERT_TRUE(engine::FileIO::WriteAllText(path, std::string(500, ' ') + R"({"volume":1,"old":true})").Ok());
     ASSERT_TRUE(PlayerSettings::Save("GlobalSettingsData", Switches{}));
     EXPECT_EQ(engine::FileIO::ReadAllText(path)->find("old"), std::string::npos);
 

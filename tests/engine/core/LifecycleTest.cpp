@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -8,6 +10,7 @@
 #include "engine/core/Scene.h"
 #include "engine/core/SceneManager.h"
 #include "engine/storage/FileIO.h"
+#include "engine/storage/Log.h"
 #include "engine/storage/PlayerPrefs.h"
 #include "tests/support/EngineFixture.h"
 
@@ -61,7 +64,7 @@ TEST_F(LifecycleTest, EveryWakeOfALoadedSceneRunsBeforeAnyStart) {
         journal.push_back("built");
     });
     auto op = SceneManager::LoadSceneAsync("test_scene");
-    ASSERT_TRUE(RunUntil([&] { return op->isDone(); }, 1));
+    ASSERT_TRUE(RunUntil([&] { return op->IsDone(); }, 1));
     EXPECT_TRUE(op->succeeded());
     Step();
     const std::vector<std::string> expected = {"built",    "a.Awake",   "a.OnEnable", "b2.Awake",  "b2.OnEnable",
@@ -72,20 +75,20 @@ TEST_F(LifecycleTest, EveryWakeOfALoadedSceneRunsBeforeAnyStart) {
 TEST_F(LifecycleTest, AsyncLoadReportsProgressAndUnknownSceneFailsAtOnce) {
     SceneManager::RegisterScene("test_scene", [](Scene&) { GameObject::Create("X"); });
     auto op = SceneManager::LoadSceneAsync("test_scene");
-    EXPECT_FALSE(op->isDone());
+    EXPECT_FALSE(op->IsDone());
     Step();
     EXPECT_GT(op->progress(), 0.0f);
     EXPECT_LT(op->progress(), 1.0f);
-    ASSERT_TRUE(RunUntil([&] { return op->isDone(); }, 1));
+    ASSERT_TRUE(RunUntil([&] { return op->IsDone(); }, 1));
     EXPECT_FLOAT_EQ(op->progress(), 1.0f);
     EXPECT_NE(SceneManager::GetSceneByName("test_scene"), nullptr);
 
     auto missing = SceneManager::LoadSceneAsync("no_such_scene");
-    EXPECT_TRUE(missing->isDone());
+    EXPECT_TRUE(missing->IsDone());
     EXPECT_FALSE(missing->succeeded());
 
     auto unload = SceneManager::UnloadSceneAsync("test_scene");
-    ASSERT_TRUE(RunUntil([&] { return unload->isDone(); }, 1));
+    ASSERT_TRUE(RunUntil([&] { return unload->IsDone(); }, 1));
     EXPECT_EQ(SceneManager::GetSceneByName("test_scene"), nullptr);
     EXPECT_EQ(GameObject::Find("X"), nullptr);
 }
@@ -189,6 +192,38 @@ TEST_F(LifecycleTest, ABehaviourDestroyedBeforeItsStartIsNeverStarted) {
     EXPECT_EQ(journal, expected);
 }
 
+class Thrower : public Behaviour {
+public:
+    bool plain = false;  // throws something that is not a std::exception
+
+private:
+    void Update() override { Throw("Update"); }
+    void LateUpdate() override { Throw("LateUpdate"); }
+    void Throw(const char* where) {
+        if (plain) throw 7;
+        throw std::runtime_error(where);
+    }
+};
+
+TEST_F(LifecycleTest, AnUpdateThatThrowsAnythingIsLoggedAndTheFrameGoesOn) {
+    std::vector<std::string> errors;
+    Debug::SetSink([&](Debug::Level level, const std::string& line) {
+        if (level == Debug::Level::Error) errors.push_back(line);
+    });
+    GameObject::Create("A")->AddComponent<Thrower>();
+    GameObject::Create("B")->AddComponent<Thrower>()->plain = true;
+    auto* after = GameObject::Create("C")->AddComponent<Recorder>("C");
+    after->logUpdates = true;
+    Step();
+    Debug::SetSink(nullptr);
+    EXPECT_EQ(std::count(journal.begin(), journal.end(), "C.Update"), 1);
+    ASSERT_EQ(errors.size(), 4u);
+    EXPECT_NE(errors[0].find("Update failed: Update"), std::string::npos);
+    EXPECT_NE(errors[1].find("Update failed"), std::string::npos);
+    EXPECT_NE(errors[2].find("LateUpdate failed: LateUpdate"), std::string::npos);
+    EXPECT_NE(errors[3].find("LateUpdate failed"), std::string::npos);
+}
+
 class PrefsWriter : public Behaviour {
 public:
     int keys = 0;
@@ -211,7 +246,7 @@ TEST_F(LifecycleTest, PreferencesChangedInAFrameAreOnDiskWhenItEnds) {
     const auto text = FileIO::ReadAllText(file);
     ASSERT_TRUE(text);
     for (const char* key : {"\"key0\"", "\"key1\"", "\"key2\""}) EXPECT_NE(text->find(key), std::string::npos) << key;
-    ASSERT_TRUE(FileIO::Delete(file).ok());
+    ASSERT_TRUE(FileIO::Delete(file).Ok());
     Step();
     EXPECT_FALSE(FileIO::Exists(file)) << "saved changes are not written again";
 }

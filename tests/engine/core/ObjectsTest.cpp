@@ -1,9 +1,12 @@
 #include <gtest/gtest.h>
 
 #include "engine/core/Behaviour.h"
+#include "engine/core/Bind.h"
 #include "engine/core/Event.h"
 #include "engine/core/Find.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/Instance.h"
+#include "engine/core/InterfaceRef.h"
 #include "engine/core/SceneManager.h"
 #include "engine/core/Singleton.h"
 #include "tests/support/EngineFixture.h"
@@ -206,6 +209,7 @@ TEST_F(ObjectsTest, MessagesAndDelayedCallsByName) {
 
 }  // namespace
 
+#include <functional>
 #include <thread>
 
 #include "engine/core/NativeMessages.h"
@@ -241,6 +245,106 @@ TEST_F(ObjectsTest, AHandlerMayDestroyTheObjectThatOwnsTheEvent) {
     owner->fired.Raise();  // ASan reports any read of the dead event here
     EXPECT_EQ(after, 0);
     EXPECT_EQ(GameObject::Find("Owner"), nullptr);
+}
+
+class Counter : public Behaviour {
+public:
+    int calls = 0;
+    int sum = 0;
+    void Hit() { ++calls; }
+    void Add(int a, int b) { sum += a + b; }
+    bool Ready() const { return true; }
+};
+
+TEST_F(ObjectsTest, ABoundCallbackRunsOnlyWhileItsTargetLives) {
+    auto* c = GameObject::Create("C")->AddComponent<Counter>();
+    std::function<void()> hit = Bind(c, &Counter::Hit);
+    std::function<void(int)> add = Bind(c, &Counter::Add, 10);  // bound arguments come first
+    std::function<bool()> ready = Bind(c, &Counter::Ready);
+    std::function<void()> lambda = Bind(c, [](Counter* self) { self->sum += 100; });
+    hit();
+    add(5);
+    lambda();
+    EXPECT_EQ(c->calls, 1);
+    EXPECT_EQ(c->sum, 115);
+    EXPECT_TRUE(ready());
+    Object::DestroyImmediate(c->gameObject());
+    hit();  // ASan reports any touch of the dead component
+    add(1);
+    lambda();
+    EXPECT_FALSE(ready());
+}
+
+struct IView {
+    virtual ~IView() = default;
+    virtual int Seats() const = 0;
+};
+class SceneView : public Behaviour, public IView {
+public:
+    int Seats() const override { return 4; }
+};
+struct PlainView : IView {
+    int Seats() const override { return 2; }
+};
+
+TEST_F(ObjectsTest, AnInterfaceRefReadsNullWithTheComponentThatImplementsIt) {
+    auto* view = GameObject::Create("V")->AddComponent<SceneView>();
+    InterfaceRef<IView> ref = view;
+    PlainView plain;
+    InterfaceRef<IView> plainRef = &plain;
+    ASSERT_TRUE(ref);
+    EXPECT_EQ(ref->Seats(), 4);
+    EXPECT_EQ(plainRef->Seats(), 2);
+    EXPECT_FALSE(InterfaceRef<IView>());
+    Object::DestroyImmediate(view->gameObject());
+    EXPECT_FALSE(ref);
+    EXPECT_EQ(ref.get(), nullptr);
+    EXPECT_TRUE(plainRef);
+}
+
+class Panel : public Behaviour {
+public:
+    static inline SceneInstance<Panel> instance;
+
+private:
+    void Awake() override { instance.Claim(this); }
+    void OnDestroy() override { instance.Release(this); }
+};
+
+TEST_F(ObjectsTest, TheFirstSceneInstanceKeepsTheSlotUntilItIsDestroyed) {
+    auto* first = GameObject::Create("P1")->AddComponent<Panel>();
+    auto* second = GameObject::Create("P2")->AddComponent<Panel>();
+    EXPECT_EQ(Panel::instance.get(), first);
+    Object::DestroyImmediate(second->gameObject());  // a later one leaving does not clear the holder
+    EXPECT_EQ(Panel::instance.get(), first);
+    Object::DestroyImmediate(first->gameObject());
+    EXPECT_FALSE(Panel::instance);
+    auto* third = GameObject::Create("P3")->AddComponent<Panel>();
+    EXPECT_EQ(Panel::instance.get(), third);
+    Object::DestroyImmediate(third->gameObject());
+}
+
+class Registry {
+public:
+    int made = ++count;
+    static inline int count = 0;
+
+private:
+    friend class LazyInstance<Registry>;
+    Registry() = default;
+};
+
+TEST(LazyInstanceTest, MadeOnFirstUseAndAgainAfterReset) {
+    using Shared = LazyInstance<Registry>;
+    Shared::Reset();
+    EXPECT_EQ(Shared::Peek(), nullptr);
+    Registry& a = Shared::Get();
+    EXPECT_EQ(&Shared::Get(), &a);
+    EXPECT_EQ(Shared::Peek(), &a);
+    const int first = a.made;
+    Shared::Reset();
+    EXPECT_EQ(Shared::Get().made, first + 1);
+    Shared::Reset();
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -8,6 +9,7 @@
 #include "engine/core/Scene.h"
 #include "engine/core/SceneManager.h"
 #include "engine/routine/Task.h"
+#include "engine/storage/Log.h"
 #include "engine/time/Time.h"
 #include "tests/support/EngineFixture.h"
 
@@ -148,6 +150,96 @@ TEST_F(RoutineTest, TaskResultComesBackOnTheMainThread) {
     EXPECT_EQ(r->log[0], "42");
     EXPECT_EQ(r->log[1], "failed");
     EXPECT_TRUE(sameThread);
+}
+
+/// Collects the error lines of the engine's log while it lives.
+struct ErrorLines {
+    std::vector<std::string> lines;
+    ErrorLines() {
+        Debug::SetSink([this](Debug::Level level, const std::string& line) {
+            if (level == Debug::Level::Error) lines.push_back(line);
+        });
+    }
+    ~ErrorLines() { Debug::SetSink(nullptr); }
+};
+
+Routine Throws(bool afterAWait) {
+    if (afterAWait) co_await NextFrame();
+    throw std::runtime_error("child broke");
+}
+
+TEST_F(RoutineTest, ARoutineEndsAsSucceededFailedOrStopped) {
+    ErrorLines errors;
+    Routine ok = []() -> Routine { co_await NextFrame(); }();
+    Routine failing = Throws(true);
+    Routine stopped = []() -> Routine { co_await NextFrame(); }();
+    for (Routine* r : {&ok, &failing, &stopped}) {
+        r->Begin();
+        EXPECT_EQ(r->Outcome(), RoutineOutcome::Running);
+    }
+    stopped.Stop();
+    Step();
+    for (Routine* r : {&ok, &failing, &stopped}) EXPECT_TRUE(r->Step(RoutineStage::Update));
+    EXPECT_EQ(ok.Outcome(), RoutineOutcome::Succeeded);
+    EXPECT_EQ(failing.Outcome(), RoutineOutcome::Failed);
+    EXPECT_NE(failing.Error(), nullptr);
+    EXPECT_EQ(stopped.Outcome(), RoutineOutcome::Stopped);
+    ASSERT_EQ(errors.lines.size(), 1u);
+    EXPECT_NE(errors.lines[0].find("routine failed: child broke"), std::string::npos);
+}
+
+TEST_F(RoutineTest, AParentAwaitingAChildThatThrewSeesTheFailure) {
+    // The child throws before its first wait or after one; the parent either lets it through or catches it.
+    for (const bool afterAWait : {false, true}) {
+        for (const bool parentCatches : {false, true}) {
+            SCOPED_TRACE(std::string(afterAWait ? "after a wait" : "at once") + (parentCatches ? ", caught" : ""));
+            ErrorLines errors;
+            auto* r = GameObject::Create("R")->AddComponent<Runner>();
+            r->StartRoutine([](Runner* runner, bool late, bool catches) -> Routine {
+                if (catches) {
+                    try {
+                        co_await Throws(late);
+                    } catch (const std::runtime_error& e) {
+                        runner->log.push_back(std::string("caught ") + e.what());
+                    }
+                } else {
+                    co_await Throws(late);
+                }
+                runner->log.push_back("parent went on");
+            }(r, afterAWait, parentCatches));
+            RunFor(0.1);
+            if (parentCatches) {
+                EXPECT_EQ(r->log, (std::vector<std::string>{"caught child broke", "parent went on"}));
+                EXPECT_TRUE(errors.lines.empty());
+            } else {
+                EXPECT_TRUE(r->log.empty());
+                ASSERT_EQ(errors.lines.size(), 1u);  // logged once, by the routine nobody awaits
+                EXPECT_NE(errors.lines[0].find("routine failed: child broke"), std::string::npos);
+            }
+            EXPECT_EQ(RoutineScheduler::Main().CountOwnedBy(r), 0u);
+            Object::DestroyImmediate(r->gameObject());
+        }
+    }
+}
+
+TEST_F(RoutineTest, WaitThenCallRunsOnceAfterScaledTimeAndStopsWithItsOwner) {
+    auto* r = GameObject::Create("R")->AddComponent<Runner>();
+    auto* gone = GameObject::Create("Gone")->AddComponent<Runner>();
+    int calls = 0;
+    r->StartRoutine(WaitThenCall(0.5, [&] { ++calls; }));
+    r->StartRoutine(WaitThenCall(0.5, nullptr));
+    gone->StartRoutine(WaitThenCall(0.5, [&] { calls += 10; }));
+    Object::DestroyImmediate(gone->gameObject());
+    Time::SetTimeScale(0);
+    RunFor(1.0);
+    EXPECT_EQ(calls, 0);
+    Time::SetTimeScale(1);
+    RunFor(0.4);
+    EXPECT_EQ(calls, 0);
+    RunFor(0.2);
+    EXPECT_EQ(calls, 1);
+    RunFor(1.0);
+    EXPECT_EQ(calls, 1);
 }
 
 }  // namespace

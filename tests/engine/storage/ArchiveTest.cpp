@@ -103,9 +103,9 @@ TEST_F(ArchiveTest, EntriesLeavingTheTargetRejectTheWholeArchive) {
         SCOPED_TRACE(evil);
         TarBuilder tar;
         tar.File("pack/first.txt", "written only if all is well").File(evil, "gotcha").End();
-        const engine::IoResult r = Archive::ExtractTarData(tar.bytes(), out(), "x");
+        const engine::Status r = Archive::ExtractTarData(tar.bytes(), out(), "x");
         EXPECT_FALSE(r);
-        EXPECT_NE(r.error().find("escapes"), std::string::npos);
+        EXPECT_NE(r.Message().find("escapes"), std::string::npos);
         EXPECT_FALSE(fs::exists(out() + "/x/first.txt"));
         EXPECT_FALSE(fs::exists(path("evil")));
         EXPECT_FALSE(fs::exists(data() + "/../evil"));

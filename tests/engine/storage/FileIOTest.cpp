@@ -49,10 +49,10 @@ TEST_F(FileIOTest, ReadingTextDropsAByteOrderMark) {
 TEST_F(FileIOTest, AnInterruptedWriteLeavesTheOldFileIntact) {
     ASSERT_TRUE(FileIO::WriteAllText(path("GlobalSettingsData.settings"), "old settings"));
     FileIO::failBeforeRenameForTests = true;
-    const engine::IoResult r = FileIO::WriteAllText(path("GlobalSettingsData.settings"), "new settings");
+    const engine::Status r = FileIO::WriteAllText(path("GlobalSettingsData.settings"), "new settings");
     FileIO::failBeforeRenameForTests = false;
     EXPECT_FALSE(r);
-    EXPECT_NE(r.error().find("GlobalSettingsData.settings"), std::string::npos);
+    EXPECT_NE(r.Message().find("GlobalSettingsData.settings"), std::string::npos);
     EXPECT_EQ(FileIO::ReadAllText(path("GlobalSettingsData.settings")), "old settings");
     EXPECT_EQ(entries(), std::vector<std::string>{"GlobalSettingsData.settings"});
 }
@@ -100,9 +100,9 @@ TEST_F(FileIOTest, FoldersFilesAndDeletes) {
 TEST_F(FileIOTest, MoveNeverReplacesAnExistingFile) {
     ASSERT_TRUE(FileIO::WriteAllText(path("from"), "moving"));
     ASSERT_TRUE(FileIO::WriteAllText(path("taken"), "kept"));
-    const engine::IoResult blocked = FileIO::Move(path("from"), path("taken"));
+    const engine::Status blocked = FileIO::Move(path("from"), path("taken"));
     EXPECT_FALSE(blocked);
-    EXPECT_NE(blocked.error().find("already exists"), std::string::npos);
+    EXPECT_NE(blocked.Message().find("already exists"), std::string::npos);
     EXPECT_EQ(FileIO::ReadAllText(path("taken")), "kept");
     EXPECT_EQ(FileIO::ReadAllText(path("from")), "moving");
 

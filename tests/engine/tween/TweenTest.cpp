@@ -430,6 +430,20 @@ TEST_F(TweenTest, DelayedCallRunsOnceAfterItsTimeAndCanBeCancelled) {
     EXPECT_FALSE(call.IsActive());
 }
 
+TEST_F(TweenTest, ADelayedCallOrSequenceBoundAtBirthDiesWithItsTarget) {
+    int calls = 0;
+    auto* keep = GameObject::Create("Keep");
+    tween::DelayedCall(go, 0.5f, [&] { calls += 1; });
+    Sequence::Create(go).AppendInterval(0.5f).AppendCallback([&] { calls += 10; });
+    tween::DelayedCall(keep, 0.5f, [&] { calls += 100; });
+    Sequence::Create(keep).AppendInterval(0.5f).AppendCallback([&] { calls += 1000; });
+    Run(0.25);
+    Object::DestroyImmediate(go);
+    go = nullptr;
+    Run(0.5);
+    EXPECT_EQ(calls, 1100);
+}
+
 TEST_F(TweenTest, PauseRestartRewindAndPlayBackwards) {
     int rewinds = 0;
     Tween tw = tween::MoveAnchoredX(t, 100, 1).SetEase(Ease::Linear).SetAutoKill(false).OnRewind([&] { ++rewinds; });

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <span>
+
 #include "engine/ui/Canvas.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Image.h"
@@ -17,7 +19,7 @@ namespace {
 class DrawListTest : public korvel::test::UiFixture {
 protected:
     UISystem& ui() { return engine().Service<UISystem>(); }
-    const std::vector<render::DrawCommand>& commands() { return ui().drawList().commands(); }
+    std::span<const render::DrawCommand> commands() { return ui().drawList().commands(); }
 
     Image* AddImage(GameObject* parent, const std::string& name, const std::string& sprite,
                     Color color = Color::white()) {

@@ -8,6 +8,7 @@
 
 #include "app/shell/BackButtonPressHandler.h"
 #include "cardgame/kit/CardPool.h"
+#include "cardgame/kit/CardVisual.h"
 #include "cardgame/kit/Round.h"
 #include "cardgame/rules/KorvelPlayerPool.h"
 #include "engine/core/GameObject.h"
@@ -95,6 +96,20 @@ protected:
     bool Tap(const std::string& path) { return ClickPath(path); }
     Korvel::KorvelPlayer* Seat(int s) const { return ui->game->Seat(s); }
     std::string BidText(int seat) const { return ui->bidTextList[seat]->text(); }
+    /// The deal engine puts the token of `trump` on the slot for the bid of `bidder`.
+    void Token(int bidder, Korvel::KVCardType trump) {
+        ui->game->highestBidder = bidder;
+        ui->game->trumpCardType = trump;
+        ui->game->AssignTrumpCard();
+    }
+    /// Which side of a card view shows: "face", "back", or "turning" while neither is whole.
+    static std::string Side(const ZUNDRA_KIT::CardVisual* card) {
+        if (!card) return "none";
+        const float front = card->m_Front->localScale().x, back = card->m_Back->localScale().x;
+        if (front == 1 && back == 0) return "face";
+        if (front == 0 && back == 1) return "back";
+        return "turning";
+    }
 
     KorvelUIManager* ui = nullptr;
 };
@@ -230,17 +245,98 @@ TEST_F(TableScreen, TheTrumpPanelClosesOnAChoiceAndThePeekIsOnlyTheBiddersOwn) {
     ui->game->highestBidder = 2;
     ui->SetEyeButton(true);
     EXPECT_EQ(At("KorvelTable/Eye"), nullptr) << "the partner's trump is not the player's to see";
-    ui->game->highestBidder = 0;
-    ui->game->trumpCardType = Korvel::KVCardType::HEART;
-    ui->SetTrumpCard(Korvel::KVCardType::HEART, false);
+    Token(0, Korvel::KVCardType::HEART);
+    ZUNDRA_KIT::CardVisual* card = ui->game->Trumpcard.get();
     ui->SetEyeButton(true);
     ui->SeeTrump();
     ASSERT_TRUE(Tap("KorvelTable/Eye"));
-    EXPECT_EQ(ui->TrumpSlotImage->sprite, "suit/H");
+    EXPECT_FALSE(card->Flipped()) << "the peek turns the token itself";
     EXPECT_EQ(At("KorvelTable/Eye"), nullptr) << "hidden during the peek";
-    RunFor(1.6);
-    EXPECT_EQ(ui->TrumpSlotImage->sprite, "back/0");
+    RunFor(0.27);
+    EXPECT_EQ(Side(card), "face");
+    EXPECT_EQ(card->m_Icon0->sprite, "suit/H");
+    RunFor(0.95);  // 1.22 s: the face still shows, the eye still hidden
+    EXPECT_EQ(Side(card), "face");
+    EXPECT_EQ(At("KorvelTable/Eye"), nullptr);
+    RunFor(0.06);  // turning back from 1.25 s
+    EXPECT_TRUE(card->Flipped());
+    EXPECT_EQ(At("KorvelTable/Eye"), nullptr) << "not before the flip back ends";
+    RunFor(0.25);
+    EXPECT_EQ(Side(card), "back");
     EXPECT_NE(At("KorvelTable/Eye"), nullptr);
+    EXPECT_EQ(ui->TrumpSlot->GetComponent<engine::Image>()->sprite, "ui/round") << "the slot is only the mat";
+}
+
+TEST_F(TableScreen, TheTrumpTokenIsASimpleTwoOfTheTrumpThatPopsInFaceDownOnTheSlot) {
+    Idle();
+    Token(1, Korvel::KVCardType::SPADE);
+    ZUNDRA_KIT::CardVisual* card = ui->game->Trumpcard.get();
+    ASSERT_NE(card, nullptr);
+    EXPECT_EQ(card, ui->TrumpCardVisual.get());
+    EXPECT_NE(At("KorvelTable/TrumpSlot/Card SPADE 2"), nullptr);
+    EXPECT_EQ(card->transform()->parent(), ui->TrumpSlot->transform());
+    EXPECT_EQ(card->cardValue, 2);
+    EXPECT_EQ(card->cardType, ZUNDRA_KIT::CardType::SPADE);
+    EXPECT_TRUE(card->m_MiddleImage->gameObject()->activeSelf()) << "the simple face: the suit, no pips";
+    EXPECT_FALSE(card->m_PatternParent->activeSelf());
+    EXPECT_EQ(Side(card), "back") << "face down at once";
+    EXPECT_EQ(card->transform()->anchoredPosition().x, 0);
+    EXPECT_EQ(card->transform()->anchoredPosition().y, -7);
+    EXPECT_EQ(card->transform()->localScale().x, 0);
+    RunFor(0.25);
+    EXPECT_GT(card->transform()->localScale().x, 0.05f);
+    EXPECT_LT(card->transform()->localScale().x, 0.5f);
+    RunFor(0.27);
+    EXPECT_FLOAT_EQ(card->transform()->localScale().x, 0.55f);
+    EXPECT_FLOAT_EQ(card->transform()->localScale().y, 0.55f);
+    EXPECT_EQ(ZUNDRA_KIT::Round::trumpCardType, ZUNDRA_KIT::CardType::SPADE);
+    EXPECT_FALSE(ZUNDRA_KIT::Round::isRevealTrump);
+
+    // The next deal's token is the same view set up again: the revealed spade goes face down as a diamond.
+    ui->game->RevealTrump({});
+    RunFor(3);
+    EXPECT_EQ(Side(card), "face");
+    ui->game->hasTrumpShown = false;
+    Token(1, Korvel::KVCardType::DIAMOND);
+    EXPECT_EQ(ui->game->Trumpcard.get(), card);
+    EXPECT_EQ(card->cardType, ZUNDRA_KIT::CardType::DIAMOND);
+    EXPECT_NE(At("KorvelTable/TrumpSlot/Card DIAMOND 2"), nullptr);
+    EXPECT_EQ(Side(card), "back");
+
+    // Without a trump the token is a blank card, not the simple face.
+    Token(1, Korvel::KVCardType::NONE);
+    EXPECT_EQ(card->cardValue, 0);
+    EXPECT_FALSE(card->m_MiddleImage->gameObject()->activeSelf());
+}
+
+TEST_F(TableScreen, TheRevealTurnsTheTokenInAQuarterSecondGrowsItThenPutsItBack) {
+    Idle();
+    Token(2, Korvel::KVCardType::CLUB);
+    ZUNDRA_KIT::CardVisual* card = ui->game->Trumpcard.get();
+    ASSERT_NE(card, nullptr);
+    RunFor(0.2);  // the reveal may come while the token still pops in
+    ui->game->RevealTrump({});
+    EXPECT_FALSE(card->Flipped());
+    const auto scale = [card] { return card->transform()->localScale().x; };
+    const auto y = [card] { return card->transform()->anchoredPosition().y; };
+    RunFor(0.1);
+    EXPECT_EQ(Side(card), "turning");
+    EXPECT_GT(y(), -7);
+    EXPECT_LT(y(), 55);
+    RunFor(0.17);
+    EXPECT_EQ(Side(card), "face");
+    EXPECT_FLOAT_EQ(scale(), 1.15f);
+    EXPECT_FLOAT_EQ(y(), 55);
+    RunFor(1.7);  // 1.97 s: still shown large
+    EXPECT_FLOAT_EQ(scale(), 1.15f);
+    RunFor(0.15);
+    EXPECT_LT(scale(), 1.15f);
+    EXPECT_GT(scale(), 0.55f);
+    RunFor(0.15);
+    EXPECT_FLOAT_EQ(scale(), 0.55f);
+    EXPECT_FLOAT_EQ(y(), -7);
+    EXPECT_EQ(card->transform()->anchoredPosition().x, 0);
+    EXPECT_EQ(Side(card), "face");
 }
 
 TEST_F(TableScreen, ScoreKeeperLinesAndTheFinalBoard) {
@@ -385,10 +481,7 @@ TEST_F(TableScreen, ARedoublesShieldsGoToTheChallengersAndTheDealsEndClearsThem)
 
 TEST_F(TableScreen, TheRevealHidesThePeekForTheRestOfTheDeal) {
     Idle();
-    ui->game->highestBidder = 0;
-    ui->game->trumpCardType = Korvel::KVCardType::HEART;
-    ui->SetTrumpSlot(true);
-    ui->SetTrumpCard(Korvel::KVCardType::HEART, false);
+    Token(0, Korvel::KVCardType::HEART);
     ui->SetEyeButton(true);
     ui->SeeTrump();
     ASSERT_NE(At("KorvelTable/Eye"), nullptr);
@@ -404,6 +497,17 @@ TEST_F(TableScreen, TheRevealHidesThePeekForTheRestOfTheDeal) {
     ui->game->RevealTrump([] {});
     RunFor(3);
     EXPECT_EQ(At("KorvelTable/Eye"), nullptr) << "it stays hidden after the peek";
+    EXPECT_EQ(Side(ui->game->Trumpcard.get()), "face") << "the peek does not turn a revealed trump back";
+
+    ui->game->hasTrumpShown = false;  // revealed while the peek turns the token back
+    Token(0, Korvel::KVCardType::HEART);
+    ui->SetEyeButton(true);
+    ASSERT_TRUE(Tap("KorvelTable/Eye"));
+    RunFor(1.3);
+    ui->game->RevealTrump([] {});
+    RunFor(3);
+    EXPECT_EQ(Side(ui->game->Trumpcard.get()), "face");
+    EXPECT_EQ(At("KorvelTable/Eye"), nullptr);
 }
 
 TEST_F(TableScreen, ClearingTheTableBeforeADealHidesThePairIconsAndTheTeamStates) {

@@ -129,7 +129,7 @@ TEST_F(WatchedMatch, FourBotsPlayToTheFinalBoardAndThePlayersSavedMatchAndProgre
     finished->scoreOfAllPlayers = {{0, 2}, {1, -1}};
     saved.AllGameData().push_back(finished);
     saved.gameID = "KV-players-own";
-    ASSERT_TRUE(engine::FileIO::WriteAllText(Path("KorvelGData_sessionData.sav"), saved.Serialize()).ok());
+    ASSERT_TRUE(engine::FileIO::WriteAllText(Path("KorvelGData_sessionData.sav"), saved.Serialize()).Ok());
     engine::PlayerPrefs::SetInt("game_end", 0);
     engine::PlayerPrefs::SetString("_last_five_match", "1_0_1");
     engine::PlayerPrefs::Save();

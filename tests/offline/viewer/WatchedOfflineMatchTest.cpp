@@ -53,7 +53,7 @@ protected:
         Step();
         Korvel::KorvelGameData saved;
         saved.gameID = "KV-players-own";
-        ASSERT_TRUE(engine::FileIO::WriteAllText(SessionPath(), saved.Serialize()).ok());
+        ASSERT_TRUE(engine::FileIO::WriteAllText(SessionPath(), saved.Serialize()).Ok());
         if (watched) {
             auto* holder = engine::GameObject::Create("Holder")->AddComponent<RIZUVO::TV_MatchData>();
             holder->HasLiveMatchData = true;

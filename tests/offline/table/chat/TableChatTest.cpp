@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <deque>
 #include <string>
 #include <vector>
@@ -11,6 +12,7 @@
 #include "app/chat/KorvelParticalController.h"
 #include "app/table/AvatarUI.h"
 #include "app/table/BasicSettingsPanel.h"
+#include "app/util/GameRandom.h"
 #include "app/util/ShakeController.h"
 #include "cardgame/kit/Round.h"
 #include "cardgame/rules/KorvelPlayerPool.h"
@@ -35,7 +37,8 @@ class TableChat : public korvel::test::UiFixture {
 protected:
     void SetUp() override {
         UiFixture::SetUp();
-        // A classic table: the seats sit down and the first deal waits for the player's bid.
+        // A classic table dealt from a fixed seed: the seats sit down and the first deal waits for the player's bid.
+        Korvel::GameRandom::Seed(kSeed);
         Korvel::OfflineSession::CurrentGameMode = Korvel::GameMode::CLASSIC;
         scenes::BuildOfflineTableScene(*engine::SceneManager::GetActiveScene());
         Step();
@@ -65,6 +68,8 @@ protected:
     }
     static engine::GameObject* At(const std::string& path) { return engine::ObjectPath::FindActive(path); }
 
+    /// Its first deal is dismissed behind a banner that waits for a tap.
+    static constexpr std::uint32_t kSeed = 10;
     KorvelUIManager* ui = nullptr;
     ChatManager* chat = nullptr;
     std::deque<float> draws;
@@ -197,13 +202,14 @@ TEST_F(TableChat, AWonTricksTrailRunsTowardsTheWinnersHand) {
 }
 
 TEST_F(TableChat, TheTrumpRevealRipplesTheTableAndFlashesTheTrumpSlot) {
-    // The player passes every question until its first card turn.
+    // The player passes every question, and closes a dismissed deal's banner, until its first card turn.
     Korvel::KorvelPlayer* client = ui->game->ClientSeat();
     ASSERT_TRUE(RunUntil(
-        [client] {
+        [&] {
             if (client->IsWaitingForBid()) client->AnswerBid(0);
             if (client->IsWaitingForTrump()) client->AnswerTrump(0);
             if (client->IsWaitingForPrompt()) client->AnswerPrompt(false);
+            if (At("TableOverlay/KorvelDRSS/ContinueBtn")) ClickPath("TableOverlay/KorvelDRSS/ContinueBtn");
             return client->IsWaitingForCard();
         },
         120));
