@@ -14,6 +14,10 @@ namespace platform {
 /// Percent-encodes everything but the unreserved characters (letters, digits, "-._~").
 std::string PercentEncode(std::string_view text);
 
+/// Resolves "%XY" escapes (two hex digits) to their bytes; anything else, a malformed escape or "+" included,
+/// is kept as it is.
+std::string PercentDecode(std::string_view text);
+
 /// `base` followed by the query, each value percent-encoded: BuildUrl("ws://h/g", {{"pid","a b"}}) is
 /// "ws://h/g?pid=a%20b". A base that already has a query is continued with "&".
 std::string BuildUrl(std::string_view base, const std::vector<std::pair<std::string, std::string>>& query);

@@ -24,6 +24,17 @@ TEST(Url, BuildsQueriesWithEncodedValues) {
     EXPECT_EQ(platform::BuildUrl("ws://h/g?x=1", {{"y", "2"}}), "ws://h/g?x=1&y=2");
 }
 
+TEST(Url, PercentDecodingUndoesTheEncodingAndKeepsMalformedEscapes) {
+    for (const char* text : {"a b&c=d/é~", "", "100%", "%%41", "+plus"})
+        EXPECT_EQ(platform::PercentDecode(platform::PercentEncode(text)), text) << text;
+    struct Case {
+        const char* in;
+        const char* out;
+    };
+    const Case cases[] = {{"%41%62", "Ab"}, {"%4", "%4"}, {"%", "%"}, {"%zz1", "%zz1"}, {"a+b", "a+b"}, {"%2f%2F", "//"}};
+    for (const auto& c : cases) EXPECT_EQ(platform::PercentDecode(c.in), c.out) << c.in;
+}
+
 TEST(Url, ParsesSocketUrlsAndEncodesStrayCharacters) {
     auto u = platform::ParseUrl("WSS://example.org/game/korvel/s1?pid=a b&n=é");
     ASSERT_TRUE(u) << u.Message();

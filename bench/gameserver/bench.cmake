@@ -1,0 +1,1 @@
+korvel_bench(bench_gameserver_messages SOURCES gameserver/bench_messages.cpp DEPS korvel_gameserver_messages)

@@ -1,0 +1,1 @@
+korvel_test(gameserver/messages DEPS korvel_gameserver_messages)
