@@ -65,10 +65,10 @@ DiskCacheHandler& DiskCacheHandler::getInstance() {
         // The damaged file is kept beside the cache for inspection, replacing an earlier one.
         const std::string aside = path + ".damaged";
         engine::FileIO::Delete(aside);
-        engine::IoResult moved = engine::FileIO::Move(path, aside);
+        engine::Status moved = engine::FileIO::Move(path, aside);
         if (moved) QZLogger::error(kModule, "Damaged cache file moved to " + aside);
         else {
-            QZLogger::error(kModule, "Unable to move the damaged cache file aside: " + moved.error());
+            QZLogger::error(kModule, "Unable to move the damaged cache file aside: " + moved.Message());
             engine::FileIO::Delete(path);
         }
         instance.reset(new DiskCacheHandler(path));
@@ -141,8 +141,8 @@ void DiskCacheHandler::SaveToFile() {
 }
 
 void DiskCacheHandler::SaveLocked() {
-    engine::IoResult written = engine::FileIO::WriteAllText(filePath_, platform::json::WriteIndented(configObj_));
-    if (!written) QZLogger::error(kModule, "Unable to write the cache file: " + written.error());
+    engine::Status written = engine::FileIO::WriteAllText(filePath_, platform::json::WriteIndented(configObj_));
+    if (!written) QZLogger::error(kModule, "Unable to write the cache file: " + written.Message());
 }
 
 void DiskCacheHandler::deleteSection(const std::string& key) {

@@ -30,27 +30,27 @@ std::string Utility::ReadFromFile(const std::string& path) {
 
 bool Utility::CreateFile(const std::string& path) {
     if (FileIO::Exists(path)) return true;
-    return FileIO::WriteAllText(path, "\n").ok();
+    return FileIO::WriteAllText(path, "\n").Ok();
 }
 
 bool Utility::WriteToFile(const std::string& path, const std::string& data) {
-    return FileIO::WriteAllText(path, data).ok();
+    return FileIO::WriteAllText(path, data).Ok();
 }
 
 bool Utility::AppendDataToFile(const std::string& path, const std::string& data) {
     if (!FileIO::Exists(path)) return CreateFile(path) && WriteToFile(path, data);
-    engine::IoResult result = FileIO::AppendText(path, data);
-    if (!result) QZLogger::info("Utility", "error in appending data to file " + result.error());
-    return result.ok();
+    engine::Status result = FileIO::AppendText(path, data);
+    if (!result) QZLogger::info("Utility", "error in appending data to file " + result.Message());
+    return result.Ok();
 }
 
 bool Utility::DeleteFile(const std::string& path) {
-    engine::IoResult result = FileIO::Delete(path);
+    engine::Status result = FileIO::Delete(path);
     if (!result) QZLogger::error("Utility", "error in Deleting file");
-    return result.ok();
+    return result.Ok();
 }
 
-bool Utility::CreateDir(const std::string& path) { return FileIO::CreateDirectory(path).ok(); }
+bool Utility::CreateDir(const std::string& path) { return FileIO::CreateDirectory(path).Ok(); }
 
 std::optional<std::vector<std::string>> Utility::GetAllFiles(const std::string& path) {
     return FileIO::ListFiles(path);
@@ -58,8 +58,8 @@ std::optional<std::vector<std::string>> Utility::GetAllFiles(const std::string& 
 
 void Utility::RenameFile(const std::string& oldFileName, const std::string& newFileName) {
     if (!FileIO::Exists(oldFileName)) return;
-    engine::IoResult result = FileIO::Move(oldFileName, newFileName);
-    if (!result) throw QZException(result.error());
+    engine::Status result = FileIO::Move(oldFileName, newFileName);
+    if (!result) throw QZException(result.Message());
 }
 
 std::string Utility::UncompressFile(const std::string& path, const std::string& extractPath) {
@@ -72,19 +72,19 @@ std::string Utility::UncompressFile(const std::string& path, const std::string& 
     if (FileIO::Exists(target)) return "";
     QZLogger::error("Utility", "FileName is " + path + " newFileName is " + target);
     if (!FileIO::Exists(path)) throw QZException("No gzip file at " + path);
-    engine::IoResult result = engine::Archive::Gunzip(path, target);
-    if (!result) throw QZException(result.error());
+    engine::Status result = engine::Archive::Gunzip(path, target);
+    if (!result) throw QZException(result.Message());
     return target;
 }
 
 void Utility::ExtractTarGz(const std::string& filename, const std::string& outputDir, const std::string& extractFolder) {
-    engine::IoResult result = engine::Archive::ExtractTarGz(filename, outputDir, extractFolder);
-    if (!result) throw QZException(result.error());
+    engine::Status result = engine::Archive::ExtractTarGz(filename, outputDir, extractFolder);
+    if (!result) throw QZException(result.Message());
 }
 
 void Utility::ExtractTar(const std::string& filename, const std::string& outputDir, const std::string& extractFolder) {
-    engine::IoResult result = engine::Archive::ExtractTar(filename, outputDir, extractFolder);
-    if (!result) throw QZException(result.error());
+    engine::Status result = engine::Archive::ExtractTar(filename, outputDir, extractFolder);
+    if (!result) throw QZException(result.Message());
 }
 
 }  // namespace QZ
