@@ -28,12 +28,12 @@ namespace Korvel {
 using namespace game_detail;
 
 void KorvelGame::Awake() {
-    instance = this;
+    instance.Claim(this);
     if (RIZUVO::TV_MatchData::Watching()) isTvMatch = hasWaitTime = true;
 }
 
 void KorvelGame::OnDestroy() {
-    if (instance.get() == this) instance.Reset();
+    instance.Release(this);
 }
 
 IKorvelTableView& KorvelGame::GetUIManager() const { return uiManager ? *uiManager : Silent(); }
