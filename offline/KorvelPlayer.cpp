@@ -71,8 +71,8 @@ void KorvelPlayer::OnDestroy() {
     if (auto* pool = Pool()) pool->OnMatchNotFound.Remove(matchNotFound_);
 }
 
-engine::Routine KorvelPlayer::AfterDelay(float seconds, std::function<void()> action) {
-    return engine::WaitThenCall(seconds, std::move(action));
+engine::Routine KorvelPlayer::DelayedAction(std::function<void()> action, float delay) {
+    return engine::WaitThenCall(delay, std::move(action));
 }
 
 // ---- hand ----
@@ -118,7 +118,7 @@ void KorvelPlayer::OnCardsSet() {
         if (seventhCard) deal->trumpCardType = static_cast<KVCardType>(static_cast<int>(seventhCard->CardType));
         deal->AssignTrumpCard();
         engine::Handle<KorvelPlayer> self(this);
-        StartRoutine(AfterDelay(1.5f, [self] {
+        StartRoutine(DelayedAction([self] {
             if (!self || !self->game()) return;
             KorvelGame* g = self->game();
             if (self->Hand().size() > 6 && self->playerType == PlayerType::CLIENT && self->seventhCard) {
@@ -129,7 +129,7 @@ void KorvelPlayer::OnCardsSet() {
             } else {
                 g->CheckForDoubleChallenges();
             }
-        }));
+        }, 1.5f));
         return;
     }
     if (!seventhPending) SortCards(true);
@@ -217,14 +217,14 @@ void KorvelPlayer::AddSeventhCardBackAgain() {
     greyedSeventh_ = card.get();
     if (auto* view = ViewOf(card)) view->SetDisabled(true);
     engine::Handle<KorvelPlayer> self(this);
-    StartRoutine(AfterDelay(2.5f, [self, card] {
+    StartRoutine(DelayedAction([self, card] {
         if (!self || self->greyedSeventh_ != card.get()) return;
         self->greyedSeventh_ = nullptr;
         auto* view = self->ViewOf(card);
         if (!view) return;
         view->SetDisabled(self->chosen_ && !self->IsCardEnabled(card));
         if (view->Flipped()) view->Flip(0.25f);
-    }));
+    }, 2.5f));
 }
 
 ZUNDRA_KIT::CardVisual* KorvelPlayer::ViewOf(const CardRef& card) const {
@@ -253,9 +253,9 @@ void KorvelPlayer::ArmSeventhCardPeek() {
     view->SetDisabled(true, [self, handle] {
         if (!self || !handle || !handle->Flipped()) return;
         handle->Flip(0.25f);
-        self->StartRoutine(self->AfterDelay(2.0f, [handle] {
+        self->StartRoutine(self->DelayedAction([handle] {
             if (handle && !handle->Flipped()) handle->Flip(0.25f);
-        }));
+        }, 2.0f));
     });
 }
 
@@ -275,10 +275,10 @@ bool KorvelPlayer::CheckFourJackDismissal() {
     if (GetData().jackCount > 3) {
         const std::string text = ShownName() + " got 4 Jacks. Not allowed.";
         engine::Handle<KorvelPlayer> self(this);
-        StartRoutine(AfterDelay(0.25f, [self, text] {
+        StartRoutine(DelayedAction([self, text] {
             if (auto* g = self ? self->game() : nullptr)
                 g->ShowDismissal(text, "match_dismiss", "GAME DISMISSED :: " + text);
-        }));
+        }, 0.25f));
         return true;
     }
     const KorvelGame* g = game();
@@ -301,9 +301,9 @@ void KorvelPlayer::CheckSeventhCardDismissal(std::function<void(Action)> start) 
                     g->ShowDismissal("Highest Bidder has no Point of " + suit, "match_dismiss",
                                      "GAME DISMISSED :: Highest Bidder has no Point of " + suit);
             };
-            StartRoutine(AfterDelay(0.25f, [start, dismissal] {
+            StartRoutine(DelayedAction([start, dismissal] {
                 if (start) start(dismissal);
-            }));
+            }, 0.25f));
             return;
         }
     }
@@ -424,9 +424,9 @@ void KorvelPlayer::SetTrumpCard(std::function<void(int)> onTrump) {
     }
     const int trump = static_cast<int>(preferedTrumpCardType);
     if (game() && game()->hasWaitTime) {
-        StartRoutine(AfterDelay(0.5f, [onTrump, trump] {
+        StartRoutine(DelayedAction([onTrump, trump] {
             if (onTrump) onTrump(trump);
-        }));
+        }, 0.5f));
         return;
     }
     if (onTrump) onTrump(trump);
@@ -728,14 +728,14 @@ void KorvelPlayer::BotTurn(const ZUNDRA_KIT::RoundList& previous, const ZUNDRA_K
         if (g->hasWaitTime) {
             engine::Handle<KorvelPlayer> self(this);
             CardList cards = play.played;
-            StartRoutine(AfterDelay(pause, [self, cards, handOver] {
+            StartRoutine(DelayedAction([self, cards, handOver] {
                 if (!self) return;
                 self->view().HideAvatarLoad(self->indexInPlayerPool);
                 self->pendingPlayAction = nullptr;
                 const int seat = self->indexInPlayerPool;
                 if (handOver) handOver(cards);
                 PlayTimeBurst(seat);
-            }));
+            }, pause));
             return;
         }
         engine::Debug::Log("Not waiting");
