@@ -7,6 +7,7 @@
 #include "app/util/GameRandom.h"
 #include "cardgame/kit/GameManager.h"
 #include "cardgame/rules/KorvelUtility.h"
+#include "engine/core/Bind.h"
 #include "engine/storage/Log.h"
 #include "lobby/shop/AvaterOfflineData.h"
 #include "offline/IKorvelTableView.h"
@@ -60,10 +61,7 @@ CHAT_SYSTEM::ChatVisual* KorvelPlayer::GetChatVisual() const {
 void KorvelPlayer::Start() {
     chatVisual = GetChatVisual();
     if (auto* pool = Pool()) {
-        engine::Handle<KorvelPlayer> self(this);
-        matchNotFound_ = pool->OnMatchNotFound.Add([self] {
-            if (self) self->OnMatchNotFound();
-        });
+        matchNotFound_ = pool->OnMatchNotFound.Add(engine::Bind(this, &KorvelPlayer::OnMatchNotFound));
     }
 }
 
@@ -85,10 +83,7 @@ void KorvelPlayer::SortCards(bool sync) {
         if (Hand().size() == 4) {
             if (auto* pool = Pool(); pool && g) pool->AddCardsInPool(Hand(), g->GetDealerCardParent(), g->GetDealerCardPivot());
         } else {
-            engine::Handle<KorvelPlayer> self(this);
-            Invoke("SyncCardsWithUI", 1.5f, [self] {
-                if (self) self->SyncCardsWithUI();
-            });
+            Invoke("SyncCardsWithUI", 1.5f, engine::Bind(this, &KorvelPlayer::SyncCardsWithUI));
         }
     } else {
         seventhCard.reset();
@@ -162,10 +157,7 @@ void KorvelPlayer::AddResumedCards(const CardList& cards, KorvelCardRef seventh,
     }
     notSafeCardType = notSafe;
     if (playerType == PlayerType::CLIENT) {
-        engine::Handle<KorvelPlayer> self(this);
-        Invoke("SyncCardsWithUI", 1.25f, [self] {
-            if (self) self->SyncCardsWithUI();
-        });
+        Invoke("SyncCardsWithUI", 1.25f, engine::Bind(this, &KorvelPlayer::SyncCardsWithUI));
     }
 }
 
@@ -174,10 +166,7 @@ void KorvelPlayer::SyncCardsWithUI() {
     if (!pool) return;
     if (!pool->CardsInQueue.empty()) {
         // Dealt cards still wait at the dealing point: they are laid out with their wave first.
-        engine::Handle<KorvelPlayer> self(this);
-        Invoke("SyncCardsWithUI", 0.25f, [self] {
-            if (self) self->SyncCardsWithUI();
-        });
+        Invoke("SyncCardsWithUI", 0.25f, engine::Bind(this, &KorvelPlayer::SyncCardsWithUI));
         return;
     }
     const CardList hand = Hand();  // the pool may call back into the seat while it reads the list
@@ -186,10 +175,7 @@ void KorvelPlayer::SyncCardsWithUI() {
 
 void KorvelPlayer::InvokeSeventhCardRemoval() {
     if (seventhCard) engine::Debug::Log("Seventh card " + KorvelUtility::GenerateCardString({seventhCard}));
-    engine::Handle<KorvelPlayer> self(this);
-    Invoke("RemoveSeventhCard", 2.5f, [self] {
-        if (self) self->RemoveSeventhCard();
-    });
+    Invoke("RemoveSeventhCard", 2.5f, engine::Bind(this, &KorvelPlayer::RemoveSeventhCard));
 }
 
 void KorvelPlayer::RemoveSeventhCard() {
@@ -321,10 +307,7 @@ void KorvelPlayer::OnMatchNotFound() {
     if (!Pool() || !game() || rebuildingViews_) return;
     rebuildingViews_ = true;
     // The pool reports from inside its own sync: the views are rebuilt once that has returned.
-    engine::Handle<KorvelPlayer> self(this);
-    Invoke("RebuildCardViews", 0.0f, [self] {
-        if (self) self->RebuildCardViews();
-    });
+    Invoke("RebuildCardViews", 0.0f, engine::Bind(this, &KorvelPlayer::RebuildCardViews));
 }
 
 void KorvelPlayer::RebuildCardViews() {
