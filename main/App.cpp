@@ -5,7 +5,9 @@
 #include <sys/syscall.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <chrono>
+#include <cmath>
 #include <fstream>
 #include <iostream>
 #include <sstream>
@@ -19,8 +21,10 @@
 #include "engine/input/Input.h"
 #include "engine/input/InputScript.h"
 #include "engine/input/UiDump.h"
+#include "engine/routine/MainThreadQueue.h"
 #include "engine/render/HeadlessRenderer.h"
 #include "engine/render/OffscreenRenderer.h"
+#include "engine/render/Png.h"
 #include "engine/render/WindowRenderer.h"
 #include "engine/storage/Log.h"
 #include "engine/storage/PlayerPrefs.h"
@@ -31,6 +35,7 @@
 #include "engine/ui/Screen.h"
 #include "engine/ui/UISystem.h"
 #include "main/AutomationInput.h"
+#include "main/IdleWait.h"
 #include "sdk/base/ConfigFile.h"
 
 #ifdef KORVEL_HAVE_PLATFORM_DEVICE
@@ -49,6 +54,16 @@ constexpr float kFixedStep = 1.0f / 60.0f;
 constexpr float kLongestFrame = 0.25f;
 
 void Fail(const std::string& message) { std::cerr << "korvel: " << message << "\n"; }
+
+// Set while the window's loop sleeps between frames; a post to the main thread then wakes it with an SDL event.
+std::atomic<bool> sleeping{false};
+
+void WakeLoop() {
+    if (!sleeping.exchange(false)) return;
+    SDL_Event e{};
+    e.type = SDL_USEREVENT;
+    SDL_PushEvent(&e);
+}
 
 bool ReadFile(const std::string& path, std::string& out) {
     std::ifstream in(path, std::ios::binary);
@@ -118,12 +133,26 @@ bool PumpEvents(engine::render::WindowRenderer& window, engine::Engine& engine) 
     return open;
 }
 
-bool Screenshot(engine::UISystem& ui, const std::string& path, std::string& error) {
+// A window run's pictures are the window's own pixels; `offscreenCopy` also writes the offscreen picture of the
+// same frame beside them (FILE.offscreen.png), which the window is compared with.
+bool Screenshot(engine::UISystem& ui, engine::render::WindowRenderer* window, bool offscreenCopy,
+                const std::string& path, std::string& error) {
     if (!ui.drawListEachFrame()) ui.BuildDrawList();  // a headless run builds it only here
     engine::render::OffscreenRenderer shot(engine::Screen::width(), engine::Screen::height());
+    if (window) {
+        window->Draw(ui.drawList());
+        engine::render::Image pixels;
+        if (!window->ReadFrame(pixels) || !engine::render::WritePng(path, pixels, &error)) {
+            error = "cannot write " + path + (error.empty() ? "" : ": " + error);
+            return false;
+        }
+        if (!offscreenCopy) return true;
+        shot.Resize(window->viewport().windowWidth, window->viewport().windowHeight);
+    }
+    const std::string target = window ? path + ".offscreen.png" : path;
     shot.Draw(ui.drawList());
-    if (shot.SavePng(path)) return true;
-    error = "cannot write " + path;
+    if (shot.SavePng(target)) return true;
+    error = "cannot write " + target;
     return false;
 }
 
@@ -203,6 +232,7 @@ int App::Run() {
         window = w.get();
         renderer = std::move(w);
         SDL_StartTextInput();
+        engine::MainThreadQueue::Main().SetWake(WakeLoop);
     }
 
     RegisterScenes();
@@ -218,7 +248,9 @@ int App::Run() {
     std::optional<engine::InputScriptRunner> runner;
     auto makeRunner = [&] {
         runner.emplace();
-        runner->screenshot = [&ui](const std::string& path, std::string& error) { return Screenshot(ui, path, error); };
+        runner->screenshot = [&](const std::string& path, std::string& error) {
+            return Screenshot(ui, window, o.offscreenCopies, path, error);
+        };
         if (o.automation)
             runner->onResult = [](const engine::ScriptResult& r) { std::cout << Answer(r).dump() << "\n" << std::flush; };
     };
@@ -284,7 +316,13 @@ int App::Run() {
         if (engine->quitRequested()) break;
         if (o.frames && frames >= *o.frames) break;
         if (o.seconds && gameSeconds + 1e-9 >= *o.seconds) break;
-        if (!o.fixedStep) {
+        // A window with nothing to show sleeps until the next due event, unless a command is under way.
+        if (const double idle = window && !o.fixedStep && (!runner || runner->idle()) ? IdleWait(*engine, ui) : 0;
+            idle > 0) {
+            sleeping = true;
+            if (engine::MainThreadQueue::Main().Pending() == 0) SDL_WaitEventTimeout(nullptr, int(std::ceil(idle * 1000)));
+            sleeping = false;
+        } else if (!o.fixedStep) {
             const double budget = engine::FramePacing::FrameBudget();
             const auto due = frameStart + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(budget));
             if (budget > 0 && Clock::now() < due) std::this_thread::sleep_until(due);
@@ -293,7 +331,7 @@ int App::Run() {
 
     if (!o.screenshot.empty()) {
         std::string error;
-        if (!Screenshot(ui, o.screenshot, error)) {
+        if (!Screenshot(ui, window, o.offscreenCopies, o.screenshot, error)) {
             Fail(error);
             status = status ? status : 1;
         }
@@ -305,6 +343,7 @@ int App::Run() {
             status = status ? status : 1;
         }
     }
+    engine::MainThreadQueue::Main().SetWake(nullptr);
     engine->Quit();
     engine::PlayerPrefs::Save();
     runner.reset();

@@ -3,6 +3,8 @@
 #include <iostream>
 #include <thread>
 
+#include "engine/routine/MainThreadQueue.h"
+
 namespace korvel {
 
 void AutomationInput::Start() {
@@ -10,9 +12,12 @@ void AutomationInput::Start() {
     std::thread([lines = lines_] {
         std::string line;
         while (std::getline(std::cin, line)) {
-            std::lock_guard lock(lines->mutex);
-            lines->lines.push_back(line);
-            lines->arrived.notify_all();
+            {
+                std::lock_guard lock(lines->mutex);
+                lines->lines.push_back(line);
+                lines->arrived.notify_all();
+            }
+            engine::MainThreadQueue::Main().Post([] {});  // wakes a window loop that sleeps between frames
         }
         std::lock_guard lock(lines->mutex);
         lines->eof = true;

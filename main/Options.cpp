@@ -21,6 +21,7 @@ bool* FlagOption(Options& o, const std::string& name) {
     if (name == "--headless") return &o.headless;
     if (name == "--fixed-step") return &o.fixedStep;
     if (name == "--automation") return &o.automation;
+    if (name == "--offscreen-copies") return &o.offscreenCopies;
     return nullptr;
 }
 
@@ -141,7 +142,9 @@ std::string Options::Usage() {
            "  --fixed-step           advance the clock 1/60 s a frame without waiting (fast runs)\n"
            "  --seed N               seed the game's random source\n"
            "  --scene NAME           open the scene NAME after the boot scene\n"
-           "  --screenshot FILE      write a PNG of the last frame to FILE\n"
+           "  --screenshot FILE      write a PNG of the last frame to FILE (the window's pixels in a window)\n"
+           "  --offscreen-copies     beside each screenshot of a window, write FILE.offscreen.png, the\n"
+           "                         offscreen renderer's picture of the same frame\n"
            "  --input-script FILE    play the commands of FILE (wait, waitfor, tap, drag, key, type,\n"
            "                         screenshot, dump, quit); a headless run stops at its end\n"
            "  --dump-ui FILE         write the active object tree as JSON to FILE at the end\n"

@@ -27,6 +27,7 @@ struct Options {
     std::string deepLink;
     std::vector<std::pair<std::string, std::string>> intentExtras;
     bool automation = false;
+    bool offscreenCopies = false;
 
     /// Reads the arguments (without the program name); `error` names the first bad one.
     static std::optional<Options> Parse(const std::vector<std::string>& args, std::string& error);

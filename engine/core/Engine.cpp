@@ -1,6 +1,7 @@
 #include "engine/core/Engine.h"
 
 #include <algorithm>
+#include <limits>
 
 #include "engine/core/Behaviour.h"
 #include "engine/core/GameObject.h"
@@ -152,6 +153,16 @@ bool Engine::HasInvoke(const Behaviour* owner, const std::string* name) const {
     return std::any_of(invokes_.begin(), invokes_.end(), [&](const Invocation& inv) {
         return !inv.cancelled && inv.owner == owner && (!name || inv.name == *name);
     });
+}
+
+double Engine::SecondsToNextInvoke() const {
+    double due = std::numeric_limits<double>::infinity();
+    for (const auto& inv : invokes_)
+        if (!inv.cancelled) due = std::min(due, inv.due);
+    for (const auto& d : destroys_) due = std::min(due, d.due);
+    if (due == std::numeric_limits<double>::infinity()) return due;
+    if (Time::timeScale() <= 0) return std::numeric_limits<double>::infinity();
+    return std::max(0.0, (due - Time::time()) / Time::timeScale());
 }
 
 void Engine::RunInvokes() {

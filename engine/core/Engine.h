@@ -85,6 +85,8 @@ public:
     void AddInvoke(Behaviour* owner, std::string name, double delay, double period, std::function<void()> action);
     void CancelInvokes(const Behaviour* owner, const std::string* name);
     bool HasInvoke(const Behaviour* owner, const std::string* name) const;
+    /// Seconds until the next delayed call or delayed destroy is due (infinity when none is waiting).
+    double SecondsToNextInvoke() const;
     /// Calls `fn` for every behaviour of every loaded scene (active ones only unless asked).
     void ForEachBehaviour(const std::function<void(Behaviour&)>& fn, bool includeInactive = false);
 

@@ -78,16 +78,6 @@ bool SameRun(const TextRun& a, const TextRun& b) {
            a.italic == b.italic && a.color == b.color;
 }
 
-bool SameCommand(const DrawCommand& a, const DrawCommand& b) {
-    if (a.kind != b.kind || !SameAffine(a.transform, b.transform) || !(a.rect == b.rect) || !(a.color == b.color) ||
-        a.sprite != b.sprite || a.fill != b.fill || a.fillAmount != b.fillAmount || a.fillOrigin != b.fillOrigin ||
-        a.fillClockwise != b.fillClockwise || a.preserveAspect != b.preserveAspect || a.runs.size() != b.runs.size())
-        return false;
-    for (std::size_t i = 0; i < a.runs.size(); ++i)
-        if (!SameRun(a.runs[i], b.runs[i])) return false;
-    return true;
-}
-
 }  // namespace
 
 void BuildMeshes(const DrawCommand& cmd, const Viewport& viewport, TextCache& texts, std::vector<Mesh>& out) {
@@ -175,6 +165,17 @@ Rect Intersect(const Rect& a, const Rect& b) {
     const float x0 = std::max(a.x, b.x), y0 = std::max(a.y, b.y);
     const float x1 = std::min(a.x + a.width, b.x + b.width), y1 = std::min(a.y + a.height, b.y + b.height);
     return {x0, y0, std::max(0.0f, x1 - x0), std::max(0.0f, y1 - y0)};
+}
+
+bool SameCommand(const DrawCommand& a, const DrawCommand& b) {
+    if (a.kind != b.kind || !SameAffine(a.transform, b.transform) || !(a.rect == b.rect) || !(a.color == b.color) ||
+        a.sprite != b.sprite || a.fill != b.fill || a.fillAmount != b.fillAmount || a.fillOrigin != b.fillOrigin ||
+        a.fillClockwise != b.fillClockwise || a.preserveAspect != b.preserveAspect ||
+        a.outsideClip != b.outsideClip || a.runs.size() != b.runs.size())
+        return false;
+    for (std::size_t i = 0; i < a.runs.size(); ++i)
+        if (!SameRun(a.runs[i], b.runs[i])) return false;
+    return true;
 }
 
 bool SameFrame(const DrawList& a, const DrawList& b) {

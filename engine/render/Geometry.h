@@ -35,6 +35,8 @@ Rect PixelBounds(const DrawCommand& command, const Viewport& viewport);
 Rect Intersect(const Rect& a, const Rect& b);
 /// The parts of `outer` that `hole` does not cover (up to four rectangles).
 std::vector<Rect> Subtract(const Rect& outer, const Rect& hole);
+/// Whether two commands draw the same pixels.
+bool SameCommand(const DrawCommand& a, const DrawCommand& b);
 /// Whether two draw lists would draw the same frame.
 bool SameFrame(const DrawList& a, const DrawList& b);
 

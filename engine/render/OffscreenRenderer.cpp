@@ -23,8 +23,9 @@ void OffscreenRenderer::Render(const DrawList& list, const Viewport& viewport, T
     auto byte = [](float v) { return std::uint8_t(std::lround(std::clamp(v, 0.0f, 1.0f) * 255)); };
     std::fill(target.pixels.begin(), target.pixels.end(), PackRgba(byte(clear.r), byte(clear.g), byte(clear.b), 255));
     SoftwareRaster raster(target, scaled);
-    const Rect full{0, 0, float(target.width), float(target.height)};
-    std::vector<Rect> clips{full};
+    // Widgets parked off the canvas stay out of the letterbox.
+    std::vector<Rect> clips{Intersect({0, 0, float(target.width), float(target.height)}, viewport.canvasPixels())};
+    raster.SetClip(clips.back());
     std::vector<Mesh> meshes;
     for (const DrawCommand& cmd : list.commands()) {
         switch (cmd.kind) {

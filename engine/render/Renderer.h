@@ -17,6 +17,8 @@ struct Viewport {
     float referenceWidth = 1080, referenceHeight = 1920;
     float scale() const;        // pixels per canvas unit
     Rect pixelRect() const;     // the letterboxed area in window pixels (y down)
+    /// The letterboxed area rounded to whole pixels: nothing is drawn outside it.
+    Rect canvasPixels() const;
     /// Window pixel (y down) -> canvas units (origin at the centre, y up).
     Vector2 ScreenToCanvas(Vector2 pixel) const;
     Vector2 CanvasToScreen(Vector2 canvas) const;

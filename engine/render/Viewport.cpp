@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <cmath>
 
 #include "engine/render/Renderer.h"
 
@@ -13,6 +14,13 @@ Rect Viewport::pixelRect() const {
     const float s = scale();
     const float w = referenceWidth * s, h = referenceHeight * s;
     return {(float(windowWidth) - w) / 2, (float(windowHeight) - h) / 2, w, h};
+}
+
+Rect Viewport::canvasPixels() const {
+    const Rect r = pixelRect();
+    const float x0 = std::round(r.x), y0 = std::round(r.y);
+    const float x1 = std::round(r.x + r.width), y1 = std::round(r.y + r.height);
+    return {x0, y0, x1 - x0, y1 - y0};
 }
 
 Vector2 Viewport::ScreenToCanvas(Vector2 pixel) const {

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <unordered_map>
 
+#include "engine/render/Damage.h"
 #include "engine/render/Geometry.h"
 #include "engine/render/Png.h"
 #include "engine/render/PostEffectState.h"
@@ -22,17 +23,20 @@ constexpr int kRippleColumns = 36, kRippleRows = 64;
 struct WindowRenderer::Impl {
     SDL_Window* window = nullptr;
     SDL_Renderer* renderer = nullptr;
-    SDL_Texture* frameTarget = nullptr;  // only while a ripple runs
-    int targetW = 0, targetH = 0;
+    SDL_Texture* canvas = nullptr;  // the last frame, redrawn where it changes; null when targets are unsupported
+    int canvasW = 0, canvasH = 0;
+    bool targets = false;
+    bool keepsScreen = false;  // the screen holds the last frame after a present (the software driver's surface)
     bool videoStarted = false;
     bool dirty = true;
     int vsync = -1;
     Viewport viewport;
-    DrawList last;
+    DamageTracker damage;
     RippleEffect lastRipple;
     TextCache texts{768};
     std::unordered_map<std::string, SDL_Texture*> sprites;
     std::unordered_map<std::string, SDL_Texture*> textTextures;
+    std::unordered_map<std::string, bool> opaqueSprites;
     std::vector<Mesh> meshes;
     std::vector<SDL_Vertex> vertices;
     std::int64_t frames = 0;
@@ -40,7 +44,7 @@ struct WindowRenderer::Impl {
     ~Impl() {
         for (auto& [k, t] : sprites) SDL_DestroyTexture(t);
         for (auto& [k, t] : textTextures) SDL_DestroyTexture(t);
-        if (frameTarget) SDL_DestroyTexture(frameTarget);
+        if (canvas) SDL_DestroyTexture(canvas);
         if (renderer) SDL_DestroyRenderer(renderer);
         if (window) SDL_DestroyWindow(window);
         if (videoStarted) SDL_QuitSubSystem(SDL_INIT_VIDEO);
@@ -48,10 +52,15 @@ struct WindowRenderer::Impl {
 
     SDL_Texture* Upload(const Image& image) {
         if (image.empty()) return nullptr;
+        // ARGB8888 is every driver's own format: the software driver blends and scales it without converting
+        // each draw through a temporary surface.
         SDL_Texture* t =
-            SDL_CreateTexture(renderer, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, image.width, image.height);
+            SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, image.width, image.height);
         if (!t) return nullptr;
-        SDL_UpdateTexture(t, nullptr, image.pixels.data(), image.width * 4);
+        std::vector<std::uint32_t> pixels(image.pixels.size());
+        SDL_ConvertPixels(image.width, image.height, SDL_PIXELFORMAT_RGBA32, image.pixels.data(), image.width * 4,
+                          SDL_PIXELFORMAT_ARGB8888, pixels.data(), image.width * 4);
+        SDL_UpdateTexture(t, nullptr, pixels.data(), image.width * 4);
         SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
         return t;
     }
@@ -87,16 +96,78 @@ struct WindowRenderer::Impl {
     }
 
     void SetClip(const Rect& r) {
-        const SDL_Rect clip{int(std::floor(r.x)), int(std::floor(r.y)), int(std::ceil(r.width)), int(std::ceil(r.height))};
+        const int x0 = int(std::floor(r.x)), y0 = int(std::floor(r.y));
+        const int x1 = int(std::ceil(r.x + r.width)), y1 = int(std::ceil(r.y + r.height));
+        const SDL_Rect clip{x0, y0, std::max(0, x1 - x0), std::max(0, y1 - y0)};
         SDL_RenderSetClipRect(renderer, &clip);
     }
 
-    void DrawAll(const DrawList& list) {
-        SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
-        SDL_RenderSetClipRect(renderer, nullptr);
-        SDL_RenderClear(renderer);
-        std::vector<Rect> clips{{0, 0, float(viewport.windowWidth), float(viewport.windowHeight)}};
-        for (const DrawCommand& cmd : list.commands()) {
+    static bool Empty(const Rect& r) { return r.width <= 0 || r.height <= 0; }
+    static bool Overlap(const Rect& a, const Rect& b) { return !Empty(Intersect(a, b)); }
+
+    bool Opaque(const Mesh& mesh) {
+        if (mesh.color.a < 1) return false;
+        if (mesh.texture == Mesh::Texture::None) return true;
+        if (mesh.texture != Mesh::Texture::Sprite || !mesh.image) return false;
+        auto [it, fresh] = opaqueSprites.try_emplace(mesh.key, false);
+        if (fresh)
+            it->second = std::all_of(mesh.image->pixels.begin(), mesh.image->pixels.end(),
+                                     [](std::uint32_t p) { return AlphaOf(p) == 255; });
+        return it->second;
+    }
+
+    // Whether `command` paints every pixel of `area` with opaque colour: one upright quad of an opaque sprite
+    // or an opaque fill that reaches a pixel past the area on every side.
+    bool Covers(const DrawCommand& command, const Rect& area) {
+        if (command.kind != DrawCommand::Kind::Rect && command.kind != DrawCommand::Kind::Sprite) return false;
+        if (command.outsideClip || command.color.a < 1 || command.fill != FillMethod::Simple) return false;
+        meshes.clear();
+        BuildMeshes(command, viewport, texts, meshes);
+        if (meshes.size() != 1 || meshes[0].vertices.size() != 4 || !Opaque(meshes[0])) return false;
+        float x0 = meshes[0].vertices[0].position.x, x1 = x0, y0 = meshes[0].vertices[0].position.y, y1 = y0;
+        for (const Vertex& v : meshes[0].vertices) {
+            x0 = std::min(x0, v.position.x), x1 = std::max(x1, v.position.x);
+            y0 = std::min(y0, v.position.y), y1 = std::max(y1, v.position.y);
+        }
+        for (const Vertex& v : meshes[0].vertices)  // upright: every corner on the box's edges in both axes
+            if ((v.position.x != x0 && v.position.x != x1) || (v.position.y != y0 && v.position.y != y1)) return false;
+        return x0 <= area.x - 1 && y0 <= area.y - 1 && x1 >= area.x + area.width + 1 &&
+               y1 >= area.y + area.height + 1;
+    }
+
+    // The first command to draw in `area`: the last one outside every clip that covers it wholly, since what lies
+    // under it never shows; 0 when none does.
+    std::size_t FirstVisible(const std::vector<DrawCommand>& commands, const Rect& area, const std::vector<Rect>& bounds) {
+        std::size_t first = 0;
+        int depth = 0;
+        for (std::size_t i = 0; i < commands.size() && i < bounds.size(); ++i) {
+            if (commands[i].kind == DrawCommand::Kind::PushClip) ++depth;
+            if (commands[i].kind == DrawCommand::Kind::PopClip) --depth;
+            const Rect& b = bounds[i];
+            if (depth != 0 || b.x > area.x || b.y > area.y || b.x + b.width < area.x + area.width ||
+                b.y + b.height < area.y + area.height)
+                continue;
+            if (Covers(commands[i], area)) first = i;
+        }
+        return first;
+    }
+
+    // Draws the commands of `list` that reach into `area` (window pixels), clipped to it, over black.
+    // `bounds` holds each command's pixel bounds; without it every command is drawn.
+    void DrawArea(const DrawList& list, const Rect& area, const std::vector<Rect>* bounds) {
+        const auto& commands = list.commands();
+        const std::size_t first = bounds ? FirstVisible(commands, area, *bounds) : 0;
+        SetClip(area);
+        if (first == 0) {
+            SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_NONE);
+            SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
+            SDL_RenderFillRect(renderer, nullptr);
+        }
+        // Untextured geometry takes the draw blend mode: without BLEND a half-black quad writes black.
+        SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_BLEND);
+        std::vector<Rect> clips{area};
+        for (std::size_t i = first; i < commands.size(); ++i) {
+            const DrawCommand& cmd = commands[i];
             if (cmd.kind == DrawCommand::Kind::PushClip) {
                 clips.push_back(Intersect(clips.back(), PixelBounds(cmd, viewport)));
                 SetClip(clips.back());
@@ -104,13 +175,11 @@ struct WindowRenderer::Impl {
             }
             if (cmd.kind == DrawCommand::Kind::PopClip) {
                 if (clips.size() > 1) clips.pop_back();
-                if (clips.size() == 1) {
-                    SDL_RenderSetClipRect(renderer, nullptr);
-                } else {
-                    SetClip(clips.back());
-                }
+                SetClip(clips.back());
                 continue;
             }
+            if (Empty(clips.back()) && !cmd.outsideClip) continue;
+            if (bounds && i < bounds->size() && !Overlap((*bounds)[i], area)) continue;
             meshes.clear();
             BuildMeshes(cmd, viewport, texts, meshes);
             if (cmd.outsideClip && clips.size() > 1) {
@@ -126,6 +195,31 @@ struct WindowRenderer::Impl {
         SDL_RenderSetClipRect(renderer, nullptr);
     }
 
+    // The whole frame: black letterbox, the canvas drawn inside its own rectangle only.
+    // `bounds` as for DrawArea.
+    void DrawAll(const DrawList& list, const std::vector<Rect>* bounds) {
+        SDL_RenderSetClipRect(renderer, nullptr);
+        SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
+        SDL_RenderClear(renderer);
+        DrawArea(list, viewport.canvasPixels(), bounds);
+    }
+
+    // The texture the frames are drawn into, remade for a new window size; false when there can be none.
+    bool EnsureCanvas(int w, int h) {
+        if (!targets) return false;
+        if (canvas && canvasW == w && canvasH == h) return true;
+        if (canvas) SDL_DestroyTexture(canvas);
+        canvas = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, w, h);
+        canvasW = w, canvasH = h;
+        if (!canvas) {
+            targets = false;
+            Debug::LogWarning(std::string("Window: no frame texture, every frame is drawn whole (") + SDL_GetError() + ")");
+            return false;
+        }
+        SDL_SetTextureBlendMode(canvas, SDL_BLENDMODE_NONE);
+        return true;
+    }
+
     // The frame drawn as a grid whose texture coordinates follow the ripple.
     void DrawRippled(const RippleEffect& ripple) {
         std::vector<SDL_Vertex> grid;
@@ -138,8 +232,8 @@ struct WindowRenderer::Impl {
                 const Vector2 p{area.x + area.width * float(col) / kRippleColumns,
                                 area.y + area.height * float(row) / kRippleRows};
                 const Vector2 off = RippleOffset(ripple, viewport.ScreenToCanvas(p), size);
-                const float u = std::clamp((p.x - off.x * s) / float(targetW), 0.0f, 1.0f);
-                const float v = std::clamp((p.y + off.y * s) / float(targetH), 0.0f, 1.0f);
+                const float u = std::clamp((p.x - off.x * s) / float(canvasW), 0.0f, 1.0f);
+                const float v = std::clamp((p.y + off.y * s) / float(canvasH), 0.0f, 1.0f);
                 grid.push_back({{p.x, p.y}, {255, 255, 255, 255}, {u, v}});
             }
         for (int row = 0; row < kRippleRows; ++row)
@@ -150,7 +244,7 @@ struct WindowRenderer::Impl {
             }
         SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
         SDL_RenderClear(renderer);
-        SDL_RenderGeometry(renderer, frameTarget, grid.data(), int(grid.size()), indices.data(), int(indices.size()));
+        SDL_RenderGeometry(renderer, canvas, grid.data(), int(grid.size()), indices.data(), int(indices.size()));
     }
 };
 
@@ -161,6 +255,9 @@ WindowRenderer::WindowRenderer(const Options& options) : impl_(std::make_unique<
     }
     impl_->videoStarted = true;
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
+    // The software driver's window surface goes straight to the window; by default SDL would upload it to an
+    // OpenGL texture every frame (Mesa's software GL under X without a graphics card: a core and ~90 MB more).
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     impl_->window = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                                      options.width, options.height, SDL_WINDOW_RESIZABLE | SDL_WINDOW_SHOWN);
     if (!impl_->window) {
@@ -173,6 +270,9 @@ WindowRenderer::WindowRenderer(const Options& options) : impl_(std::make_unique<
         Debug::LogError(std::string("Window: no renderer (") + SDL_GetError() + ")");
         return;
     }
+    SDL_RendererInfo info{};
+    impl_->targets = SDL_GetRendererInfo(impl_->renderer, &info) == 0 && (info.flags & SDL_RENDERER_TARGETTEXTURE);
+    impl_->keepsScreen = info.name && std::string(info.name) == "software";
     impl_->viewport.windowWidth = options.width;
     impl_->viewport.windowHeight = options.height;
 }
@@ -190,9 +290,10 @@ void WindowRenderer::Draw(const DrawList& list) {
     if (!m.renderer) return;
     int w = 0, h = 0;
     SDL_GetRendererOutputSize(m.renderer, &w, &h);
+    w = std::max(1, w), h = std::max(1, h);
     if (w != m.viewport.windowWidth || h != m.viewport.windowHeight) {
-        m.viewport.windowWidth = std::max(1, w);
-        m.viewport.windowHeight = std::max(1, h);
+        m.viewport.windowWidth = w;
+        m.viewport.windowHeight = h;
         m.dirty = true;
     }
     if (FramePacing::vSyncCount != m.vsync) {
@@ -200,22 +301,31 @@ void WindowRenderer::Draw(const DrawList& list) {
         SDL_RenderSetVSync(m.renderer, m.vsync > 0 ? 1 : 0);
     }
     const RippleEffect ripple = PostEffectState::ripple;
-    if (!m.dirty && ripple == m.lastRipple && SameFrame(list, m.last)) return;
+    FrameDamage damage = m.damage.Update(list, m.viewport, m.texts);
+    if (m.dirty || ripple.active() || ripple != m.lastRipple) damage.full = true;
+    if (damage.none()) return;
     m.dirty = false;
-    m.last = list;
     m.lastRipple = ripple;
-    if (ripple.active()) {
-        if (!m.frameTarget || m.targetW != w || m.targetH != h) {
-            if (m.frameTarget) SDL_DestroyTexture(m.frameTarget);
-            m.frameTarget = SDL_CreateTexture(m.renderer, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_TARGET, w, h);
-            m.targetW = w, m.targetH = h;
+    if (m.EnsureCanvas(w, h) && SDL_SetRenderTarget(m.renderer, m.canvas) == 0) {
+        if (damage.full) {
+            m.DrawAll(list, &m.damage.bounds());
+        } else {
+            for (const Rect& r : damage.rects) m.DrawArea(list, r, &m.damage.bounds());
         }
-    }
-    const bool rippled = ripple.active() && m.frameTarget && SDL_SetRenderTarget(m.renderer, m.frameTarget) == 0;
-    m.DrawAll(list);
-    if (rippled) {
         SDL_SetRenderTarget(m.renderer, nullptr);
-        m.DrawRippled(ripple);
+        if (ripple.active()) {
+            m.DrawRippled(ripple);
+        } else if (m.keepsScreen && !damage.full) {
+            for (const Rect& r : damage.rects) {
+                const SDL_Rect area{int(r.x), int(r.y), int(r.width), int(r.height)};
+                SDL_RenderCopy(m.renderer, m.canvas, &area, &area);
+            }
+        } else {
+            SDL_RenderSetClipRect(m.renderer, nullptr);
+            SDL_RenderCopy(m.renderer, m.canvas, nullptr, nullptr);
+        }
+    } else {
+        m.DrawAll(list, &m.damage.bounds());
     }
     m.DropEvictedTexts();
     SDL_RenderPresent(m.renderer);
@@ -226,10 +336,19 @@ bool WindowRenderer::ReadFrame(Image& out) {
     Impl& m = *impl_;
     if (!m.renderer) return false;
     const int w = m.viewport.windowWidth, h = m.viewport.windowHeight;
-    m.DrawAll(m.last);
     Image frame(w, h);
-    const bool read = SDL_RenderReadPixels(m.renderer, nullptr, SDL_PIXELFORMAT_RGBA32, frame.pixels.data(), w * 4) == 0;
-    m.dirty = true;  // the back buffer no longer matches the screen
+    bool read = false;
+    if (m.keepsScreen && m.canvas && m.canvasW == w && m.canvasH == h && !m.dirty) {
+        read = SDL_RenderReadPixels(m.renderer, nullptr, SDL_PIXELFORMAT_RGBA32, frame.pixels.data(), w * 4) == 0;
+    } else if (m.canvas && m.canvasW == w && m.canvasH == h && !m.dirty &&
+               SDL_SetRenderTarget(m.renderer, m.canvas) == 0) {
+        read = SDL_RenderReadPixels(m.renderer, nullptr, SDL_PIXELFORMAT_RGBA32, frame.pixels.data(), w * 4) == 0;
+        SDL_SetRenderTarget(m.renderer, nullptr);
+    } else {
+        m.DrawAll(m.damage.last(), nullptr);
+        read = SDL_RenderReadPixels(m.renderer, nullptr, SDL_PIXELFORMAT_RGBA32, frame.pixels.data(), w * 4) == 0;
+        m.dirty = true;  // the back buffer no longer matches the screen
+    }
     if (!read) return false;
     out = std::move(frame);
     return true;

@@ -1,6 +1,10 @@
 #pragma once
 // The SDL2 window: a resizable portrait window that draws the canvas letterboxed, with sprites and texts cached
-// as textures. A frame whose draw list equals the last one is not drawn again, so an idle screen costs almost nothing.
+// as textures. Frames are drawn into a texture the size of the window that keeps the last frame; a new draw list
+// redraws only the rectangles it changes (DamageTracker), from the topmost opaque shape that covers each, and the
+// texture is copied to the screen (only those rectangles where the screen keeps its pixels, as SDL's software
+// driver's does). A frame whose draw list equals the last one is neither drawn nor presented, so an idle screen
+// costs almost nothing.
 
 #include <memory>
 #include <string>
@@ -29,7 +33,8 @@ public:
     void Invalidate();
     /// A PNG of the window's pixels (the last drawn list, read back from the renderer).
     bool SavePng(const std::string& path) override;
-    /// Draws the last list again and reads its pixels back (window size, y down); false without a window.
+    /// The last frame's pixels (window size, y down): the screen's where it keeps them, else the frame texture's,
+    /// else the last list drawn again; false without a window.
     bool ReadFrame(Image& out);
     std::int64_t framesDrawn() const override;
     /// The SDL window id, to match window events.

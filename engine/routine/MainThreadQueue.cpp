@@ -12,8 +12,18 @@ MainThreadQueue& MainThreadQueue::Main() {
 
 void MainThreadQueue::Post(Action action) {
     if (!action) return;
+    std::function<void()> wake;
+    {
+        std::lock_guard lock(mutex_);
+        actions_.push_back(std::move(action));
+        wake = wake_;
+    }
+    if (wake) wake();
+}
+
+void MainThreadQueue::SetWake(std::function<void()> wake) {
     std::lock_guard lock(mutex_);
-    actions_.push_back(std::move(action));
+    wake_ = std::move(wake);
 }
 
 std::size_t MainThreadQueue::Drain(std::size_t limit) {

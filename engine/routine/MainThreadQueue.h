@@ -20,6 +20,8 @@ public:
     static MainThreadQueue& Main();
 
     void Post(Action action);
+    /// Called on the posting thread after each post: wakes a main loop that sleeps between frames.
+    void SetWake(std::function<void()> wake);
 
     /// Runs up to `limit` queued actions in order (0 = all that were queued when the call began).
     /// An action that throws is logged and skipped. Returns how many ran.
@@ -37,6 +39,7 @@ private:
     mutable std::mutex mutex_;
     std::deque<Action> actions_;
     OverflowHook overflowHook_;
+    std::function<void()> wake_;
 };
 
 }  // namespace engine

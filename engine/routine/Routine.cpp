@@ -1,5 +1,7 @@
 #include "engine/routine/Routine.h"
 
+#include <algorithm>
+#include <limits>
 #include <string>
 
 #include "engine/storage/Log.h"
@@ -122,6 +124,26 @@ void Routine::Begin() {
     if (Done()) return;
     handle_.promise().wait = Wait{};
     handle_.resume();
+}
+
+double Routine::SecondsToWake() const {
+    constexpr double never = std::numeric_limits<double>::infinity();
+    if (!handle_ || handle_.done()) return never;
+    const auto& w = handle_.promise().wait;
+    switch (w.kind) {
+        case Wait::Kind::None:
+        case Wait::Kind::NextFrame:
+        case Wait::Kind::EndOfFrame: return 0;
+        case Wait::Kind::Scaled:
+            return Time::timeScale() > 0 ? std::max(0.0, (w.until - Time::time()) / Time::timeScale()) : never;
+        case Wait::Kind::Realtime: return std::max(0.0, w.until - Time::unscaledTime());
+        case Wait::Kind::Predicate: return w.pred ? never : 0;
+        case Wait::Kind::Child: {
+            const auto& child = handle_.promise().child;
+            return child ? child->SecondsToWake() : 0;
+        }
+    }
+    return 0;
 }
 
 bool Routine::Ready(RoutineStage stage) {

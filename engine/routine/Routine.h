@@ -149,6 +149,9 @@ public:
     bool Step(RoutineStage stage);
     /// Runs the routine up to its first wait.
     void Begin();
+    /// Seconds until its wait can end: 0 for a frame wait, the time left of a timed wait (scaled by the time
+    /// scale), infinity for a condition, which only something else happening can change.
+    double SecondsToWake() const;
 
     /// The stage of the frame the scheduler is stepping (end-of-frame waits made there wait a frame).
     static RoutineStage currentStage;

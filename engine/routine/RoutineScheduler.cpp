@@ -1,6 +1,7 @@
 #include "engine/routine/RoutineScheduler.h"
 
 #include <algorithm>
+#include <limits>
 
 namespace engine {
 
@@ -62,6 +63,13 @@ void RoutineScheduler::Tick(RoutineStage stage) {
     --depth_;
     Routine::currentStage = RoutineStage::Update;
     if (depth_ == 0) Compact();
+}
+
+double RoutineScheduler::SecondsToWake() const {
+    double soonest = std::numeric_limits<double>::infinity();
+    for (const Entry& e : entries_)
+        if (!e.stopped) soonest = std::min(soonest, e.routine.SecondsToWake());
+    return soonest;
 }
 
 void RoutineScheduler::Compact() {

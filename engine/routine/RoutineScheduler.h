@@ -30,6 +30,8 @@ public:
     std::size_t CountOwnedBy(const void* owner) const;
 
     void Tick(RoutineStage stage);
+    /// Seconds until the first routine can go on (see Routine::SecondsToWake).
+    double SecondsToWake() const;
     /// Drops every routine (engine shutdown).
     void Clear();
 

@@ -507,6 +507,13 @@ int TweenManager::ActiveCount() const {
     }));
 }
 
+bool TweenManager::AnyRunning() const {
+    return std::any_of(roots_.begin(), roots_.end(), [&](const TweenRef& r) {
+        const TweenNode& n = hot_[r.index >> kShift][r.index & kMask];
+        return n.gen == r.gen && n.parent < 0 && n.playing && (!n.owner || n.owner->activeInHierarchy());
+    });
+}
+
 void TweenManager::Free(std::uint32_t index) {
     TweenExtra& x = Extra(index);
     x.onComplete = x.onUpdate = x.onStepComplete = x.onKill = x.onRewind = x.action = nullptr;

@@ -146,6 +146,8 @@ public:
     bool IsTweening(const void* target) const;
     /// Live top-level tweens and sequences (those inside sequences are not counted).
     int ActiveCount() const;
+    /// Whether a live top-level motion is playing on an active object (one that moves something this frame).
+    bool AnyRunning() const;
 
     // ---- used by the builders and handles
     detail::TweenRef NewNode(detail::NodeKind kind, float duration);

@@ -1,8 +1,6 @@
 // Runs the built korvel executable as a process, as a player or a test driver would.
 
 #include <gtest/gtest.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -11,66 +9,14 @@
 #include <sstream>
 
 #include "engine/render/Png.h"
+#include "tests/main/KorvelProcess.h"
 #include "tests/support/EngineFixture.h"
 
 namespace {
 
-struct Outcome {
-    int status = -1;
-    std::string out, err;
-};
-
-std::string Slurp(int fd) {
-    std::string text;
-    char buffer[4096];
-    ssize_t n;
-    while ((n = read(fd, buffer, sizeof buffer)) > 0) text.append(buffer, std::size_t(n));
-    close(fd);
-    return text;
-}
-
-// Runs `binary` with `args`, feeding `input` on standard input, with `env` set; the data folder is always a
-// temporary one (a later --data-dir replaces it).
-Outcome RunProgram(const std::string& binary, std::vector<std::string> args, const korvel::test::TempDir& data,
-                   const std::string& input = {}, const std::vector<std::pair<std::string, std::string>>& env = {}) {
-    args.insert(args.begin(), {binary, "--data-dir", data.str()});
-    const std::string inPath = (data.path() / "stdin.txt").string();
-    std::ofstream(inPath) << input;
-    const std::string errPath = (data.path() / "stderr.txt").string();
-    int out[2];
-    if (pipe(out) != 0) return {};
-    const pid_t pid = fork();
-    if (pid == 0) {
-        std::vector<char*> argv;
-        for (auto& a : args) argv.push_back(a.data());
-        argv.push_back(nullptr);
-        freopen(inPath.c_str(), "r", stdin);
-        freopen(errPath.c_str(), "w", stderr);
-        dup2(out[1], 1);
-        close(out[0]);
-        close(out[1]);
-        setenv("XDG_STATE_HOME", data.str().c_str(), 1);
-        setenv("XDG_CACHE_HOME", data.str().c_str(), 1);
-        for (const auto& [name, value] : env) setenv(name.c_str(), value.c_str(), 1);
-        execv(argv[0], argv.data());
-        _exit(127);
-    }
-    close(out[1]);
-    Outcome o;
-    o.out = Slurp(out[0]);
-    int status = 0;
-    waitpid(pid, &status, 0);
-    o.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    std::ifstream err(errPath);
-    std::stringstream s;
-    s << err.rdbuf();
-    o.err = s.str();
-    return o;
-}
-
-Outcome RunKorvel(std::vector<std::string> args, const korvel::test::TempDir& data, const std::string& input = {}) {
-    return RunProgram(KORVEL_BINARY, std::move(args), data, input);
-}
+using korvel::test::Outcome;
+using korvel::test::RunKorvel;
+using korvel::test::RunProgram;
 
 std::string Write(const korvel::test::TempDir& dir, const std::string& name, const std::string& text) {
     const std::string path = (dir.path() / name).string();

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdlib>
 
 #include "engine/render/OffscreenRenderer.h"
@@ -35,6 +36,14 @@ protected:
         s.sprite = "suit/S";
         list.Add(s);
         return list;
+    }
+    // The window's pixels of the frame `next` has just been drawn into, then of `next` drawn whole.
+    void PartsAndWhole(const DrawList& next, Image& parts, Image& whole) {
+        ASSERT_TRUE(window->ReadFrame(parts));
+        window->Invalidate();
+        window->Draw(next);
+        ASSERT_TRUE(window->ReadFrame(whole));
+        ASSERT_EQ(parts.pixels.size(), whole.pixels.size());
     }
     std::unique_ptr<WindowRenderer> window;
 };
@@ -76,6 +85,117 @@ TEST_F(Window, WindowPixelsMatchTheOffscreenRenderer) {
         EXPECT_NEAR(GreenOf(a), GreenOf(b), 12);
         EXPECT_NEAR(BlueOf(a), BlueOf(b), 12);
     }
+}
+
+// Dims the table under a panel: a half-black quad, turned so that no driver takes it for a plain rectangle.
+DrawList DimmedSquare(float degrees) {
+    DrawList list;
+    DrawCommand red;
+    red.rect = {-200, -200, 400, 400};
+    red.color = engine::Color::red();
+    list.Add(red);
+    DrawCommand dim;
+    dim.rect = {-150, -150, 300, 300};
+    dim.color = {0, 0, 0, 0.5f};
+    const float r = degrees * 3.14159265f / 180;
+    dim.transform = {std::cos(r), std::sin(r), -std::sin(r), std::cos(r), 0, 0};
+    list.Add(dim);
+    DrawCommand text;
+    text.kind = DrawCommand::Kind::Text;
+    text.rect = {-300, 250, 600, 80};
+    text.runs.push_back({"MAKE YOUR BID", {-280, 320}, 48, true, false, engine::Color::white()});
+    list.Add(text);
+    return list;
+}
+
+TEST_F(Window, HalfBlackShapesDimWhatIsBelow) {
+    window->Draw(DimmedSquare(30));
+    Image pixels;
+    ASSERT_TRUE(window->ReadFrame(pixels));
+    const engine::Vector2 centre = window->viewport().CanvasToScreen({0, 0});
+    const std::uint32_t p = pixels.at(int(centre.x), int(centre.y));
+    EXPECT_NEAR(RedOf(p), 128, 8) << "the quad blends, it does not overwrite";
+    EXPECT_EQ(GreenOf(p), 0);
+}
+
+TEST_F(Window, AChangedFrameRedrawnInPartsEqualsAWholeRedraw) {
+    window->Draw(DimmedSquare(30));
+    DrawList next = DimmedSquare(35);  // the turned quad and nothing else moves
+    window->Draw(next);
+    EXPECT_EQ(window->framesDrawn(), 2);
+    Image parts, whole;
+    PartsAndWhole(next, parts, whole);
+    if (HasFatalFailure()) return;
+    std::size_t differing = 0;
+    for (std::size_t i = 0; i < parts.pixels.size(); ++i) differing += parts.pixels[i] != whole.pixels[i];
+    EXPECT_EQ(differing, 0u);
+}
+
+// A moving square over a backdrop's corner, with a shape under the backdrop that changes too; the corner lies
+// outside the backdrop when it is turned.
+DrawList Backdrop(float squareAt, float hiddenRed, float backdropDegrees, float backdropAlpha) {
+    DrawList list;
+    DrawCommand hidden;
+    hidden.rect = {150, 150, 45, 45};
+    hidden.color = {hiddenRed, 0, 0, 1};
+    list.Add(hidden);
+    DrawCommand backdrop;
+    backdrop.kind = DrawCommand::Kind::Sprite;
+    backdrop.sprite = "bg/0";
+    backdrop.rect = {-200, -200, 400, 400};
+    backdrop.color = {1, 1, 1, backdropAlpha};
+    const float r = backdropDegrees * 3.14159265f / 180;
+    backdrop.transform = {std::cos(r), std::sin(r), -std::sin(r), std::cos(r), 0, 0};
+    list.Add(backdrop);
+    DrawCommand square;
+    square.rect = {squareAt, squareAt, 20, 20};
+    square.color = {0, 0, 1, 0.5f};
+    list.Add(square);
+    return list;
+}
+
+TEST_F(Window, ARedrawFromTheOpaqueShapeOnTopEqualsAWholeRedraw) {
+    struct Case {
+        const char* what;
+        float degrees, alpha;
+    };
+    for (const Case c : {Case{"an upright opaque backdrop hides the shape under it", 0, 1},
+                         Case{"a turned backdrop leaves corners where the shape shows", 20, 1},
+                         Case{"a see-through backdrop lets it show", 0, 0.5f}}) {
+        SCOPED_TRACE(c.what);
+        window->Invalidate();
+        window->Draw(Backdrop(155, 1, c.degrees, c.alpha));
+        const DrawList next = Backdrop(170, 0.5f, c.degrees, c.alpha);
+        window->Draw(next);
+        Image parts, whole;
+        PartsAndWhole(next, parts, whole);
+        if (HasFatalFailure()) return;
+        int worst = 0;
+        for (std::size_t i = 0; i < parts.pixels.size(); ++i)
+            for (int shift = 0; shift < 24; shift += 8)
+                worst = std::max(worst, std::abs(int((parts.pixels[i] >> shift) & 255) - int((whole.pixels[i] >> shift) & 255)));
+        EXPECT_LE(worst, 8);  // SDL's software driver samples a clipped scaled copy a few levels apart
+    }
+}
+
+TEST(WindowCanvas, NothingIsDrawnInTheLetterboxOfATallWindow) {
+    setenv("SDL_VIDEODRIVER", "dummy", 1);
+    WindowRenderer window(WindowRenderer::Options{540, 1400, "Korvel"});
+    if (!window.ok()) GTEST_SKIP() << "no SDL video driver";
+    DrawList list;
+    DrawCommand toast;  // parked above the canvas, as a toast waits off screen
+    toast.rect = {-200, 1000, 400, 100};
+    toast.color = engine::Color::white();
+    list.Add(toast);
+    window.Draw(list);
+    Image pixels;
+    ASSERT_TRUE(window.ReadFrame(pixels));
+    OffscreenRenderer offscreen(540, 1400);
+    offscreen.Draw(list);
+    const engine::Vector2 at = window.viewport().CanvasToScreen({0, 1050});
+    ASSERT_LT(at.y, window.viewport().pixelRect().y);
+    EXPECT_EQ(RedOf(pixels.at(int(at.x), int(at.y))), 0);
+    EXPECT_EQ(RedOf(offscreen.frame().at(int(at.x), int(at.y))), 0);
 }
 
 TEST_F(Window, SnapshotShowsTheLastList) {

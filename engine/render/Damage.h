@@ -1,0 +1,50 @@
+#pragma once
+// Which window pixels a draw list changes against the previous one.
+//
+// The window keeps its last frame in a texture and redraws only the damaged rectangles: the commands between the
+// two lists' common head and tail changed (when both lists have the same length, only those that differ at the
+// same place), and a pixel that none of their bounds (old or new) covers is covered by the same commands in the
+// same order as before, so it keeps its colour. A small motion (a breathing avatar,
+// a timer ring, a few sparkles) then costs its own area, not the window's. A change of the clip nesting, or
+// damage over most of the canvas, asks for a whole redraw instead.
+
+#include <vector>
+
+#include "engine/render/DrawList.h"
+#include "engine/render/Renderer.h"
+#include "engine/render/TextCache.h"
+
+namespace engine::render {
+
+struct FrameDamage {
+    bool full = false;        // redraw everything
+    std::vector<Rect> rects;  // otherwise these window-pixel rectangles (whole pixels); empty: nothing changed
+    bool none() const { return !full && rects.empty(); }
+};
+
+class DamageTracker {
+public:
+    /// At most this many rectangles; more are merged.
+    static constexpr std::size_t kMaxRects = 8;
+
+    /// Compares `list` with the list of the previous call (seen through the same viewport).
+    FrameDamage Update(const DrawList& list, const Viewport& viewport, TextCache& texts);
+    /// The next Update is a whole redraw (a new window size, a lost texture).
+    void Reset() { valid_ = false; }
+    /// The window-pixel bounds of each command of the last list (empty for a clip's end).
+    const std::vector<Rect>& bounds() const { return bounds_; }
+    const DrawList& last() const { return last_; }
+
+    /// The pixels a command can touch: its meshes' bounding box, grown to whole pixels and a pixel of filtering.
+    static Rect BoundsOf(const DrawCommand& command, const Viewport& viewport, TextCache& texts);
+    /// Merges overlapping or close rectangles until at most `limit` remain.
+    static void Merge(std::vector<Rect>& rects, std::size_t limit);
+
+private:
+    DrawList last_;
+    std::vector<Rect> bounds_;
+    Viewport viewport_;
+    bool valid_ = false;
+};
+
+}  // namespace engine::render

@@ -1,0 +1,91 @@
+#include <gtest/gtest.h>
+
+#include "engine/render/Damage.h"
+
+using namespace engine::render;
+using engine::Rect;
+
+namespace {
+
+DrawCommand Box(float x, float y, float size, engine::Color colour = engine::Color::white()) {
+    DrawCommand c;
+    c.rect = {x, y, size, size};
+    c.color = colour;
+    return c;
+}
+
+DrawList ListOf(std::initializer_list<DrawCommand> commands) {
+    DrawList list;
+    for (const auto& c : commands) list.Add(c);
+    return list;
+}
+
+bool Covers(const FrameDamage& d, const Rect& r) {
+    for (const Rect& x : d.rects)
+        if (x.x <= r.x && x.y <= r.y && x.x + x.width >= r.x + r.width && x.y + x.height >= r.y + r.height) return true;
+    return false;
+}
+
+class Damage : public testing::Test {
+protected:
+    Viewport viewport;  // 540 x 960: half a canvas unit a pixel
+    TextCache texts;
+    DamageTracker tracker;
+};
+
+TEST_F(Damage, TheFirstFrameIsWholeAndAnUnchangedOneIsNothing) {
+    const DrawList list = ListOf({Box(-500, -900, 1000), Box(0, 0, 50)});
+    EXPECT_TRUE(tracker.Update(list, viewport, texts).full);
+    EXPECT_TRUE(tracker.Update(list, viewport, texts).none());
+    Viewport wider = viewport;
+    wider.windowWidth = 600;
+    EXPECT_TRUE(tracker.Update(list, wider, texts).full) << "a new window size redraws everything";
+}
+
+TEST_F(Damage, AMovedCommandDamagesWhereItWasAndWhereItIs) {
+    const DrawCommand background = Box(-540, -960, 1080 * 2);
+    tracker.Update(ListOf({background, Box(0, 0, 40), Box(-400, 600, 40)}), viewport, texts);
+    const FrameDamage d = tracker.Update(ListOf({background, Box(20, 0, 40), Box(-400, 600, 40)}), viewport, texts);
+    ASSERT_FALSE(d.full);
+    ASSERT_FALSE(d.rects.empty());
+    const Rect old = DamageTracker::BoundsOf(Box(0, 0, 40), viewport, texts);
+    const Rect now = DamageTracker::BoundsOf(Box(20, 0, 40), viewport, texts);
+    EXPECT_TRUE(Covers(d, old));
+    EXPECT_TRUE(Covers(d, now));
+    float area = 0;
+    for (const Rect& r : d.rects) area += r.width * r.height;
+    EXPECT_LT(area, 40 * 40) << "only the box's neighbourhood";
+}
+
+TEST_F(Damage, SeparateChangesStaySeparateRectangles) {
+    tracker.Update(ListOf({Box(-500, -900, 40), Box(0, 0, 20), Box(400, 800, 40)}), viewport, texts);
+    const FrameDamage d = tracker.Update(
+        ListOf({Box(-500, -900, 40, engine::Color::red()), Box(0, 0, 20), Box(400, 800, 40, engine::Color::red())}),
+        viewport, texts);
+    ASSERT_FALSE(d.full);
+    EXPECT_EQ(d.rects.size(), 2u);
+}
+
+TEST_F(Damage, AChangeOfClipNestingOrMostOfTheCanvasRedrawsEverything) {
+    DrawCommand push = Box(-100, -100, 200);
+    push.kind = DrawCommand::Kind::PushClip;
+    DrawCommand pop;
+    pop.kind = DrawCommand::Kind::PopClip;
+    tracker.Update(ListOf({push, Box(0, 0, 50), pop, Box(300, 300, 50)}), viewport, texts);
+    EXPECT_TRUE(tracker.Update(ListOf({push, Box(0, 0, 50), Box(300, 300, 50), pop}), viewport, texts).full);
+    tracker.Update(ListOf({Box(0, 0, 50)}), viewport, texts);
+    EXPECT_TRUE(tracker.Update(ListOf({Box(-540, -960, 1080 * 2)}), viewport, texts).full);
+}
+
+TEST(DamageMerge, OverlappingRectanglesBecomeOneAndManyAreCapped) {
+    std::vector<Rect> rects = {{0, 0, 10, 10}, {5, 5, 10, 10}};
+    DamageTracker::Merge(rects, 8);
+    ASSERT_EQ(rects.size(), 1u);
+    EXPECT_EQ(rects[0], (Rect{0, 0, 15, 15}));
+    rects.clear();
+    for (int i = 0; i < 20; ++i) rects.push_back({float(i * 50), float((i % 2) * 400), 10, 10});
+    DamageTracker::Merge(rects, DamageTracker::kMaxRects);
+    EXPECT_LE(rects.size(), DamageTracker::kMaxRects);
+}
+
+}  // namespace
