@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "cardgame/kit/GameManager.h"
+#include "engine/core/Bind.h"
 #include "engine/storage/Log.h"
 #include "offline/OfflineReports.h"
 #include "offline/KorvelGame.h"
@@ -52,10 +53,7 @@ void KorvelCallSystem::NextCall(int seat) {
             "KORVEL_CALLSYSTEM : Game has callsystem but Player did not implement IPlayerCall interface");
         return;
     }
-    engine::Handle<KorvelCallSystem> self(this);
-    bidder->BidCall([self] {
-        if (self) self->OnCallComplete();
-    });
+    bidder->BidCall(engine::Bind(this, &KorvelCallSystem::OnCallComplete));
 }
 
 void KorvelCallSystem::OnCallComplete() {

@@ -11,6 +11,7 @@
 #include "cardgame/kit/CardPool.h"
 #include "cardgame/kit/GameManager.h"
 #include "cardgame/rules/KorvelUtility.h"
+#include "engine/core/Bind.h"
 #include "engine/storage/Log.h"
 #include "engine/storage/PlayerPrefs.h"
 #include "offline/IOfflineServices.h"
@@ -28,12 +29,12 @@ namespace Korvel {
 using namespace game_detail;
 
 void KorvelGame::Awake() {
-    instance = this;
+    instance.Claim(this);
     if (RIZUVO::TV_MatchData::Watching()) isTvMatch = hasWaitTime = true;
 }
 
 void KorvelGame::OnDestroy() {
-    if (instance.get() == this) instance.Reset();
+    instance.Release(this);
 }
 
 IKorvelTableView& KorvelGame::GetUIManager() const { return uiManager ? *uiManager : Silent(); }
@@ -139,10 +140,7 @@ void KorvelGame::StartGameThroughAchManager() {
         SetUpGameAndStart();
         return;
     }
-    engine::Handle<KorvelGame> self(this);
-    DoShuffle([self] {
-        if (self) self->SetUpGameAndStart();
-    });
+    DoShuffle(engine::Bind(this, &KorvelGame::SetUpGameAndStart));
 }
 
 void KorvelGame::ClearUI() {
@@ -213,11 +211,8 @@ void KorvelGame::SetUpGameAndStart() {
     InitRoundFromHand(0);
     ResetDealState();
     for (int s = 0; s < 4; ++s) GetUIManager().SetDealerIndicator(s, false);
-    engine::Handle<KorvelGame> self(this);
     DistributeCardInUI(
-        [self] {
-            if (self) self->StartBidding();
-        },
+        engine::Bind(this, &KorvelGame::StartBidding),
         true);
 }
 

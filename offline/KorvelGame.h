@@ -15,6 +15,7 @@
 #include "cardgame/rules/KorvelGameData.h"
 #include "cardgame/rules/TeamData.h"
 #include "engine/core/Handle.h"
+#include "engine/core/Instance.h"
 #include "engine/core/InterfaceRef.h"
 #include "engine/core/Transform.h"
 #include "offline/IKorvelTableView.h"
@@ -35,7 +36,7 @@ public:
     using Action = std::function<void()>;
     static constexpr int MAX_ROUND_NUM = 8;
     static constexpr int DISTRIBUTION_PER_PLAYER = 4;
-    static inline engine::Handle<KorvelGame> instance;
+    static inline engine::SceneInstance<KorvelGame> instance;
     static inline bool OnNegetiveBtnClick = false;
 
     // Kit slots.

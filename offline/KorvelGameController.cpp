@@ -64,7 +64,7 @@ void Breadcrumb(const std::string& mode, const std::string& event) {
 }  // namespace
 
 void KorvelGameController::Awake() {
-    intance = this;
+    intance.Claim(this);
     if (!KorvelPlayerPool::makeSeat)
         KorvelPlayerPool::makeSeat = [](engine::GameObject& seat) -> ZUNDRA_KIT::Player* {
             return seat.AddComponent<KorvelPlayer>();
@@ -82,7 +82,7 @@ void KorvelGameController::OnDestroy() {
     // A table closed with the offer still open must not leave the back key off for the rest of the run.
     if (resumeOffered_)
         if (auto* s = Services()) s->SetBackKey(true);
-    if (intance.get() == this) intance.Reset();
+    intance.Release(this);
 }
 
 void KorvelGameController::Start() {
@@ -111,8 +111,8 @@ IKorvelTableView& KorvelGameController::View() const {
     return uiManager ? *uiManager : silent;
 }
 
-engine::Routine KorvelGameController::AfterDelay(float seconds, std::function<void()> action) {
-    return engine::WaitThenCall(seconds, std::move(action));
+engine::Routine KorvelGameController::DelayedAction(std::function<void()> action, float delay) {
+    return engine::WaitThenCall(delay, std::move(action));
 }
 
 void KorvelGameController::Input(bool on) {
@@ -404,7 +404,7 @@ void KorvelGameController::FinalAd() {
         failed();
         return;
     }
-    StartRoutine(AfterDelay(4.0f, [self, placement, failed] {
+    StartRoutine(DelayedAction([self, placement, failed] {
         if (!self) return;
         self->ShowAdNow(
             placement,
@@ -412,7 +412,7 @@ void KorvelGameController::FinalAd() {
                 if (self) QZ::Count({.counter = "ads", .kingdom = "complete", .family = "interstitial", .genus = placement, .dispatchImmediate = true});
             },
             failed);
-    }));
+    }, 4.0f));
 }
 
 void KorvelGameController::FinalScoreCalculation() {
@@ -501,7 +501,7 @@ void KorvelGameController::PromptPreviousGameDataLoaded(std::function<void(bool)
     // Until the offer is answered no deal runs: the back key, which would only hide the window, is off.
     if (auto* s = Services()) s->SetBackKey(false);
     resumeOffered_ = true;
-    StartRoutine(AfterDelay(0.5f, [self, callback] {
+    StartRoutine(DelayedAction([self, callback] {
         if (!self) return;
         self->View().ResumeWindow([self, callback](bool resume) {
             if (!self) return;
@@ -522,7 +522,7 @@ void KorvelGameController::PromptPreviousGameDataLoaded(std::function<void(bool)
                                        {"mode", GameModeName(OfflineSession::CurrentGameMode)}});
             if (callback) callback(true);
         });
-    }));
+    }, 0.5f));
 }
 
 // ---- the lucky round ----

@@ -9,6 +9,7 @@
 #include "cardgame/kit/GameController.h"
 #include "engine/core/Event.h"
 #include "engine/core/Handle.h"
+#include "engine/core/Instance.h"
 #include "engine/core/InterfaceRef.h"
 #include "lobby/achievements/AllAchievementPropertyIDs.h"
 #include "offline/IKorvelTableView.h"
@@ -22,7 +23,7 @@ class KorvelGameData;
 class KorvelGameController final : public ZUNDRA_KIT::GameController {
 public:
     enum class GameModes { BOT = 0, MULTIPLAYER = 1, ONLINE = 2 };
-    static inline engine::Handle<KorvelGameController> intance;
+    static inline engine::SceneInstance<KorvelGameController> intance;
 
     void OnGameControllerInitialized() override;
     void SetExtraData() override;
@@ -65,7 +66,7 @@ private:
     void FinalAd();
     void ClearResumeReminder();
     void StartFreshFirstDeal();
-    engine::Routine AfterDelay(float seconds, std::function<void()> action);
+    engine::Routine DelayedAction(std::function<void()> action, float delay);
 
     engine::Subscription adClosed_;
     bool watched_ = false;

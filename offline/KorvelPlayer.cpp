@@ -7,6 +7,7 @@
 #include "app/util/GameRandom.h"
 #include "cardgame/kit/GameManager.h"
 #include "cardgame/rules/KorvelUtility.h"
+#include "engine/core/Bind.h"
 #include "engine/storage/Log.h"
 #include "lobby/shop/AvaterOfflineData.h"
 #include "offline/IKorvelTableView.h"
@@ -60,10 +61,7 @@ CHAT_SYSTEM::ChatVisual* KorvelPlayer::GetChatVisual() const {
 void KorvelPlayer::Start() {
     chatVisual = GetChatVisual();
     if (auto* pool = Pool()) {
-        engine::Handle<KorvelPlayer> self(this);
-        matchNotFound_ = pool->OnMatchNotFound.Add([self] {
-            if (self) self->OnMatchNotFound();
-        });
+        matchNotFound_ = pool->OnMatchNotFound.Add(engine::Bind(this, &KorvelPlayer::OnMatchNotFound));
     }
 }
 
@@ -71,8 +69,8 @@ void KorvelPlayer::OnDestroy() {
     if (auto* pool = Pool()) pool->OnMatchNotFound.Remove(matchNotFound_);
 }
 
-engine::Routine KorvelPlayer::AfterDelay(float seconds, std::function<void()> action) {
-    return engine::WaitThenCall(seconds, std::move(action));
+engine::Routine KorvelPlayer::DelayedAction(std::function<void()> action, float delay) {
+    return engine::WaitThenCall(delay, std::move(action));
 }
 
 // ---- hand ----
@@ -85,10 +83,7 @@ void KorvelPlayer::SortCards(bool sync) {
         if (Hand().size() == 4) {
             if (auto* pool = Pool(); pool && g) pool->AddCardsInPool(Hand(), g->GetDealerCardParent(), g->GetDealerCardPivot());
         } else {
-            engine::Handle<KorvelPlayer> self(this);
-            Invoke("SyncCardsWithUI", 1.5f, [self] {
-                if (self) self->SyncCardsWithUI();
-            });
+            Invoke("SyncCardsWithUI", 1.5f, engine::Bind(this, &KorvelPlayer::SyncCardsWithUI));
         }
     } else {
         seventhCard.reset();
@@ -118,7 +113,7 @@ void KorvelPlayer::OnCardsSet() {
         if (seventhCard) deal->trumpCardType = static_cast<KVCardType>(static_cast<int>(seventhCard->CardType));
         deal->AssignTrumpCard();
         engine::Handle<KorvelPlayer> self(this);
-        StartRoutine(AfterDelay(1.5f, [self] {
+        StartRoutine(DelayedAction([self] {
             if (!self || !self->game()) return;
             KorvelGame* g = self->game();
             if (self->Hand().size() > 6 && self->playerType == PlayerType::CLIENT && self->seventhCard) {
@@ -129,7 +124,7 @@ void KorvelPlayer::OnCardsSet() {
             } else {
                 g->CheckForDoubleChallenges();
             }
-        }));
+        }, 1.5f));
         return;
     }
     if (!seventhPending) SortCards(true);
@@ -162,10 +157,7 @@ void KorvelPlayer::AddResumedCards(const CardList& cards, KorvelCardRef seventh,
     }
     notSafeCardType = notSafe;
     if (playerType == PlayerType::CLIENT) {
-        engine::Handle<KorvelPlayer> self(this);
-        Invoke("SyncCardsWithUI", 1.25f, [self] {
-            if (self) self->SyncCardsWithUI();
-        });
+        Invoke("SyncCardsWithUI", 1.25f, engine::Bind(this, &KorvelPlayer::SyncCardsWithUI));
     }
 }
 
@@ -174,10 +166,7 @@ void KorvelPlayer::SyncCardsWithUI() {
     if (!pool) return;
     if (!pool->CardsInQueue.empty()) {
         // Dealt cards still wait at the dealing point: they are laid out with their wave first.
-        engine::Handle<KorvelPlayer> self(this);
-        Invoke("SyncCardsWithUI", 0.25f, [self] {
-            if (self) self->SyncCardsWithUI();
-        });
+        Invoke("SyncCardsWithUI", 0.25f, engine::Bind(this, &KorvelPlayer::SyncCardsWithUI));
         return;
     }
     const CardList hand = Hand();  // the pool may call back into the seat while it reads the list
@@ -186,10 +175,7 @@ void KorvelPlayer::SyncCardsWithUI() {
 
 void KorvelPlayer::InvokeSeventhCardRemoval() {
     if (seventhCard) engine::Debug::Log("Seventh card " + KorvelUtility::GenerateCardString({seventhCard}));
-    engine::Handle<KorvelPlayer> self(this);
-    Invoke("RemoveSeventhCard", 2.5f, [self] {
-        if (self) self->RemoveSeventhCard();
-    });
+    Invoke("RemoveSeventhCard", 2.5f, engine::Bind(this, &KorvelPlayer::RemoveSeventhCard));
 }
 
 void KorvelPlayer::RemoveSeventhCard() {
@@ -217,14 +203,14 @@ void KorvelPlayer::AddSeventhCardBackAgain() {
     greyedSeventh_ = card.get();
     if (auto* view = ViewOf(card)) view->SetDisabled(true);
     engine::Handle<KorvelPlayer> self(this);
-    StartRoutine(AfterDelay(2.5f, [self, card] {
+    StartRoutine(DelayedAction([self, card] {
         if (!self || self->greyedSeventh_ != card.get()) return;
         self->greyedSeventh_ = nullptr;
         auto* view = self->ViewOf(card);
         if (!view) return;
         view->SetDisabled(self->chosen_ && !self->IsCardEnabled(card));
         if (view->Flipped()) view->Flip(0.25f);
-    }));
+    }, 2.5f));
 }
 
 ZUNDRA_KIT::CardVisual* KorvelPlayer::ViewOf(const CardRef& card) const {
@@ -253,9 +239,9 @@ void KorvelPlayer::ArmSeventhCardPeek() {
     view->SetDisabled(true, [self, handle] {
         if (!self || !handle || !handle->Flipped()) return;
         handle->Flip(0.25f);
-        self->StartRoutine(self->AfterDelay(2.0f, [handle] {
+        self->StartRoutine(self->DelayedAction([handle] {
             if (handle && !handle->Flipped()) handle->Flip(0.25f);
-        }));
+        }, 2.0f));
     });
 }
 
@@ -275,10 +261,10 @@ bool KorvelPlayer::CheckFourJackDismissal() {
     if (GetData().jackCount > 3) {
         const std::string text = ShownName() + " got 4 Jacks. Not allowed.";
         engine::Handle<KorvelPlayer> self(this);
-        StartRoutine(AfterDelay(0.25f, [self, text] {
+        StartRoutine(DelayedAction([self, text] {
             if (auto* g = self ? self->game() : nullptr)
                 g->ShowDismissal(text, "match_dismiss", "GAME DISMISSED :: " + text);
-        }));
+        }, 0.25f));
         return true;
     }
     const KorvelGame* g = game();
@@ -301,9 +287,9 @@ void KorvelPlayer::CheckSeventhCardDismissal(std::function<void(Action)> start) 
                     g->ShowDismissal("Highest Bidder has no Point of " + suit, "match_dismiss",
                                      "GAME DISMISSED :: Highest Bidder has no Point of " + suit);
             };
-            StartRoutine(AfterDelay(0.25f, [start, dismissal] {
+            StartRoutine(DelayedAction([start, dismissal] {
                 if (start) start(dismissal);
-            }));
+            }, 0.25f));
             return;
         }
     }
@@ -321,10 +307,7 @@ void KorvelPlayer::OnMatchNotFound() {
     if (!Pool() || !game() || rebuildingViews_) return;
     rebuildingViews_ = true;
     // The pool reports from inside its own sync: the views are rebuilt once that has returned.
-    engine::Handle<KorvelPlayer> self(this);
-    Invoke("RebuildCardViews", 0.0f, [self] {
-        if (self) self->RebuildCardViews();
-    });
+    Invoke("RebuildCardViews", 0.0f, engine::Bind(this, &KorvelPlayer::RebuildCardViews));
 }
 
 void KorvelPlayer::RebuildCardViews() {
@@ -424,9 +407,9 @@ void KorvelPlayer::SetTrumpCard(std::function<void(int)> onTrump) {
     }
     const int trump = static_cast<int>(preferedTrumpCardType);
     if (game() && game()->hasWaitTime) {
-        StartRoutine(AfterDelay(0.5f, [onTrump, trump] {
+        StartRoutine(DelayedAction([onTrump, trump] {
             if (onTrump) onTrump(trump);
-        }));
+        }, 0.5f));
         return;
     }
     if (onTrump) onTrump(trump);
@@ -728,14 +711,14 @@ void KorvelPlayer::BotTurn(const ZUNDRA_KIT::RoundList& previous, const ZUNDRA_K
         if (g->hasWaitTime) {
             engine::Handle<KorvelPlayer> self(this);
             CardList cards = play.played;
-            StartRoutine(AfterDelay(pause, [self, cards, handOver] {
+            StartRoutine(DelayedAction([self, cards, handOver] {
                 if (!self) return;
                 self->view().HideAvatarLoad(self->indexInPlayerPool);
                 self->pendingPlayAction = nullptr;
                 const int seat = self->indexInPlayerPool;
                 if (handOver) handOver(cards);
                 PlayTimeBurst(seat);
-            }));
+            }, pause));
             return;
         }
         engine::Debug::Log("Not waiting");

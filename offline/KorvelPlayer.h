@@ -144,7 +144,7 @@ private:
     /// While the trump is hidden, a tap on the hidden seventh card's greyed view turns it up for 2 s.
     void ArmSeventhCardPeek();
     engine::Routine TurnTimer();
-    engine::Routine AfterDelay(float seconds, std::function<void()> action);
+    engine::Routine DelayedAction(std::function<void()> action, float delay);
 
     int call_ = 0;
     std::function<void()> pendingBid_;

@@ -7,12 +7,13 @@
 
 #include "engine/core/Behaviour.h"
 #include "engine/core/Handle.h"
+#include "engine/core/Instance.h"
 
 namespace StandaloneFeatures {
 
 class RateUs final : public engine::Behaviour {
 public:
-    static inline engine::Handle<RateUs> instance;
+    static inline engine::SceneInstance<RateUs> instance;
 
     /// Shows no prompt: runs the callback at once.
     static void ShowRateUSPopup(const std::function<void()>& _callback) {
@@ -26,10 +27,8 @@ public:
     std::string storeLink;
 
 private:
-    void Awake() override { instance = this; }
-    void OnDestroy() override {
-        if (instance.get() == this) instance = nullptr;
-    }
+    void Awake() override { instance.Claim(this); }
+    void OnDestroy() override { instance.Release(this); }
 };
 
 }  // namespace StandaloneFeatures

@@ -13,11 +13,10 @@
 namespace StandaloneFeatures {
 
 void SAFManager::Awake() {
-    if (instance && instance.get() != this) {
+    if (!instance.TryClaim(this)) {
         engine::Object::Destroy(gameObject());
         return;
     }
-    instance = this;
     engine::Object::DontDestroyOnLoad(gameObject());
     if (!AdManager) AdManager = GetComponent<StandaloneFeatures::AdManager>();
     if (!AnalyticsManager) AnalyticsManager = GetComponent<StandaloneFeatures::AnalyticsManager>();
@@ -42,7 +41,7 @@ void SAFManager::OnDestroy() {
         InternetChecker->OnInternetStateChange.Remove(connection_);
         InternetChecker->OnInternetStateChange.Remove(adNetworkConnection_);
     }
-    if (instance.get() == this) instance = nullptr;
+    instance.Release(this);
 }
 
 void SAFManager::OnConnectionChange(bool state) {

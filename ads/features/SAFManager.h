@@ -8,6 +8,7 @@
 #include "engine/core/Behaviour.h"
 #include "engine/core/Event.h"
 #include "engine/core/Handle.h"
+#include "engine/core/Instance.h"
 
 namespace StandaloneFeatures {
 
@@ -18,7 +19,7 @@ class InternetChecker;
 
 class SAFManager final : public engine::Behaviour {
 public:
-    static inline engine::Handle<SAFManager> instance;
+    static inline engine::SceneInstance<SAFManager> instance;
 
     /// Stores the int preference `key` as 1 or 0.
     static void SetBool(const std::string& key, bool state);

@@ -16,11 +16,11 @@ constexpr float kCalmHappyGate = 0.65f;
 }  // namespace
 
 void ChatManager::Awake() {
-    instance = this;
+    instance.Claim(this);
 }
 
 void ChatManager::OnDestroy() {
-    if (instance.get() == this) instance.Reset();
+    instance.Release(this);
 }
 
 float ChatManager::Draw() {

@@ -12,13 +12,14 @@
 #include "app/chat/EmotionValues.h"
 #include "engine/core/Behaviour.h"
 #include "engine/core/Handle.h"
+#include "engine/core/Instance.h"
 #include "engine/routine/Routine.h"
 
 namespace CHAT_SYSTEM {
 
 class ChatManager : public engine::Behaviour {
 public:
-    static inline engine::Handle<ChatManager> instance;
+    static inline engine::SceneInstance<ChatManager> instance;
 
     engine::Handle<EmojiPanel> EmotePanel;
     bool m_AllowMultipleAtATime = false;

@@ -4,13 +4,14 @@
 #include "engine/anim/ParticleEmitter.h"
 #include "engine/core/Behaviour.h"
 #include "engine/core/Handle.h"
+#include "engine/core/Instance.h"
 
 namespace Korvel {
 
 class CommonConfettiController : public engine::Behaviour {
 public:
-    /// The controller that woke last.
-    static inline engine::Handle<CommonConfettiController> instance;
+    /// The first controller that woke, while it lives.
+    static inline engine::SceneInstance<CommonConfettiController> instance;
 
     engine::Handle<engine::ParticleEmitter> ConfettiExplosionSphere;
     engine::Handle<engine::ParticleEmitter> ConfettiExplosionCone;
@@ -19,10 +20,8 @@ public:
     void PlayConeExplotion();
 
 private:
-    void Awake() override { instance = this; }
-    void OnDestroy() override {
-        if (instance.get() == this) instance.Reset();
-    }
+    void Awake() override { instance.Claim(this); }
+    void OnDestroy() override { instance.Release(this); }
 };
 
 }  // namespace Korvel

@@ -9,12 +9,12 @@
 namespace Korvel {
 
 void LoadingScreen::Awake() {
-    instance = this;
+    instance.Claim(this);
     if (m_Background) CG = m_Background->GetComponent<engine::CanvasGroup>();
 }
 
 void LoadingScreen::OnDestroy() {
-    if (instance.get() == this) instance.Reset();
+    instance.Release(this);
 }
 
 void LoadingScreen::CatchTouches(bool on) {

@@ -7,6 +7,7 @@
 
 #include "engine/core/Behaviour.h"
 #include "engine/core/Handle.h"
+#include "engine/core/Instance.h"
 #include "engine/tween/Tween.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Image.h"
@@ -18,7 +19,7 @@ namespace Korvel {
 class LoadingScreen final : public engine::Behaviour {
 public:
     static constexpr const char* kLoadingText = "L O A D I N G . . .";
-    static inline engine::Handle<LoadingScreen> instance;
+    static inline engine::SceneInstance<LoadingScreen> instance;
 
     /// Fades the overlay in (a negative duration takes the default) and returns the duration used.
     /// A fade-in still running is not restarted.

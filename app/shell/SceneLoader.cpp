@@ -53,7 +53,7 @@ void ToggleProgressBar(bool on) {
 }  // namespace
 
 void SceneLoader::Awake() {
-    instance = this;
+    instance.Claim(this);
     initTime = engine::DateTime::Now();
     sceneLoadCounter.clear();
     ZUNDRA_KIT::GameManager::sceneFlow = {[] { GenerateUniqueID(); },
@@ -65,7 +65,7 @@ void SceneLoader::Awake() {
 void SceneLoader::OnDestroy() {
     OnSceneReplace.Clear();
     if (instance.get() == this) {
-        instance.Reset();
+        instance.Release(this);
         ZUNDRA_KIT::GameManager::sceneFlow = {};
     }
 }

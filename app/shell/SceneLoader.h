@@ -10,6 +10,7 @@
 #include "engine/core/Behaviour.h"
 #include "engine/core/Event.h"
 #include "engine/core/Handle.h"
+#include "engine/core/Instance.h"
 #include "engine/routine/Routine.h"
 #include "engine/time/DateTime.h"
 #include "engine/ui/Screen.h"
@@ -23,7 +24,7 @@ public:
     static constexpr const char* kTableMark = "game_scene";
     static constexpr const char* kLobbyMark = "lobby_scene";
 
-    static inline engine::Handle<SceneLoader> instance;
+    static inline engine::SceneInstance<SceneLoader> instance;
     /// Written by the lobby before a table loads; the same value the offline table reads.
     static inline GameMode& CurrentGameMode = OfflineSession::CurrentGameMode;
     static inline std::string& CurrentGameID = OfflineSession::CurrentGameID;

@@ -41,13 +41,13 @@ std::vector<UINameSlot> ProfileLoader::DefaultNames() {
 }
 
 void ProfileLoader::Awake() {
-    instance = this;
+    instance.Claim(this);
     MakeProfiles(static_cast<int>(ProfileSlots.size()));
     LoadAllProfiles();
 }
 
 void ProfileLoader::OnDestroy() {
-    if (instance.get() == this) instance.Reset();
+    instance.Release(this);
 }
 
 void ProfileLoader::MakeProfiles(int count) {

@@ -11,6 +11,7 @@
 #include "engine/core/Behaviour.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Handle.h"
+#include "engine/core/Instance.h"
 #include "engine/core/Math.h"
 
 namespace Korvel {
@@ -19,7 +20,7 @@ class AvatarUI;
 
 class ProfileLoader final : public engine::Behaviour {
 public:
-    static inline engine::Handle<ProfileLoader> instance;
+    static inline engine::SceneInstance<ProfileLoader> instance;
 
     /// A loader on a new object under `parent` with the standard pools of bot pictures and names; slots and the
     /// avatar template are the caller's. It fills its slots when it wakes, which in a running scene is at once:

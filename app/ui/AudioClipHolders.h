@@ -1,23 +1,24 @@
 #pragma once
-// The scene components that hold the app's sound clips; each publishes the instance that woke last.
+// The scene components that hold the app's sound clips; each publishes the first that wakes.
 
 #include <vector>
 
 #include "app/ui/CustomAudioClip.h"
 #include "engine/core/Behaviour.h"
 #include "engine/core/Handle.h"
+#include "engine/core/Instance.h"
 
 namespace Korvel {
 
 template <class T>
 class ClipHolder : public engine::Behaviour {
 public:
-    static inline engine::Handle<T> instance;
+    static inline engine::SceneInstance<T> instance;
 
 private:
-    void Awake() override { instance = static_cast<T*>(this); }
+    void Awake() override { instance.Claim(static_cast<T*>(this)); }
     void OnDestroy() override {
-        if (instance.get() == this) instance.Reset();
+        instance.Release(static_cast<T*>(this));
     }
 };
 

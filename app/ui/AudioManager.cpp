@@ -8,7 +8,7 @@
 namespace Korvel {
 
 void AudioManager::Awake() {
-    instance = this;
+    instance.Claim(this);
 }
 
 void AudioManager::Start() {
@@ -16,7 +16,7 @@ void AudioManager::Start() {
 }
 
 void AudioManager::OnDestroy() {
-    if (instance.get() == this) instance.Reset();
+    instance.Release(this);
 }
 
 engine::AudioSource* AudioManager::AddSource() {

@@ -8,12 +8,13 @@
 #include "engine/audio/AudioSource.h"
 #include "engine/core/Behaviour.h"
 #include "engine/core/Handle.h"
+#include "engine/core/Instance.h"
 
 namespace Korvel {
 
 class AudioManager final : public engine::Behaviour {
 public:
-    static inline engine::Handle<AudioManager> instance;
+    static inline engine::SceneInstance<AudioManager> instance;
 
     /// The source that plays the clip, or null when sound is off or there is no clip.
     engine::AudioSource* PlayAudioClip(const CustomAudioClip& clip);

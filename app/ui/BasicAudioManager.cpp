@@ -6,11 +6,10 @@
 namespace Korvel {
 
 void BasicAudioManager::Awake() {
-    if (instance && instance.get() != this) {
+    if (!instance.TryClaim(this)) {
         Destroy(gameObject());
         return;
     }
-    instance = this;
     DontDestroyOnLoad(gameObject());
     constexpr int kKinds = 4;  // BUTTON, GAMEPLAY, MUSIC, EMOJI
     engine::AudioSource* sources[kKinds];
@@ -29,7 +28,7 @@ void BasicAudioManager::Start() {
 }
 
 void BasicAudioManager::OnDestroy() {
-    if (instance.get() == this) instance.Reset();
+    instance.Release(this);
 }
 
 void BasicAudioManager::Play(const std::string& name) {

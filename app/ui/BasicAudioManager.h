@@ -9,6 +9,7 @@
 #include "engine/audio/AudioSource.h"
 #include "engine/core/Behaviour.h"
 #include "engine/core/Handle.h"
+#include "engine/core/Instance.h"
 
 namespace Korvel {
 
@@ -25,7 +26,7 @@ struct Sound {
 
 class BasicAudioManager final : public engine::Behaviour {
 public:
-    static inline engine::Handle<BasicAudioManager> instance;
+    static inline engine::SceneInstance<BasicAudioManager> instance;
 
     /// Plays the named sound on the source of its kind; a clip already playing there plays on.
     void Play(const std::string& name);

@@ -5,17 +5,15 @@
 namespace Korvel {
 
 void CommonPopup::Awake() {
-    if (!instance) {
-        instance = this;
+    if (instance.TryClaim(this))
         DontDestroyOnLoad(gameObject());
-    } else if (instance.get() != this) {
+    else
         Destroy(gameObject());
-    }
     Hide();
 }
 
 void CommonPopup::OnDestroy() {
-    if (instance.get() == this) instance.Reset();
+    instance.Release(this);
 }
 
 void CommonPopup::Show(const std::string& title, const std::string& message, const std::string& buttonText,

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "app/ui/CommonPanel.h"
+#include "engine/core/Instance.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/EventTrigger.h"
 #include "engine/ui/GraphicRaycaster.h"
@@ -15,7 +16,7 @@ namespace Korvel {
 
 class CommonPopup final : public CommonPanel {
 public:
-    static inline engine::Handle<CommonPopup> instance;
+    static inline engine::SceneInstance<CommonPopup> instance;
     static CommonPopup* Instance() { return instance.get(); }
 
     void Show(const std::string& title, const std::string& message, const std::string& buttonText,

@@ -6,14 +6,14 @@
 namespace Korvel {
 
 void ToastNotification::Awake() {
-    instance = this;
+    instance.Claim(this);
     thisRect = transform();
     const engine::Vector2 anchored = thisRect->anchoredPosition();
     initialPos = {anchored.x, anchored.y, 0};
 }
 
 void ToastNotification::OnDestroy() {
-    if (instance.get() == this) instance.Reset();
+    instance.Release(this);
 }
 
 void ToastNotification::Show(const std::string& text, bool autoHide, float duration, std::function<void()> callback) {

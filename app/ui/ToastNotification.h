@@ -6,6 +6,7 @@
 
 #include "engine/core/Behaviour.h"
 #include "engine/core/Handle.h"
+#include "engine/core/Instance.h"
 #include "engine/core/Math.h"
 #include "engine/tween/Tween.h"
 #include "engine/ui/Text.h"
@@ -14,7 +15,7 @@ namespace Korvel {
 
 class ToastNotification final : public engine::Behaviour {
 public:
-    static inline engine::Handle<ToastNotification> instance;
+    static inline engine::SceneInstance<ToastNotification> instance;
 
     /// Slides in and runs `callback`; with `autoHide` it rests `duration` seconds (the default when negative)
     /// and slides back. A toast still sliding in or resting is put at its resting place and replaced.

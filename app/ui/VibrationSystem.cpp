@@ -9,11 +9,10 @@
 namespace Korvel {
 
 void VibrationSystem::Awake() {
-    if (instance && instance.get() != this) {
+    if (!instance.TryClaim(this)) {
         Destroy(gameObject());
         return;
     }
-    instance = this;
     DontDestroyOnLoad(gameObject());
 }
 
@@ -22,7 +21,7 @@ void VibrationSystem::Start() {
 }
 
 void VibrationSystem::OnDestroy() {
-    if (instance.get() == this) instance.Reset();
+    instance.Release(this);
 }
 
 const GlobalSettingsData& VibrationSystem::Settings() const {

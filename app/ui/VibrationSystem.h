@@ -8,6 +8,7 @@
 #include "app/util/IntervalMonitor.h"
 #include "engine/core/Behaviour.h"
 #include "engine/core/Handle.h"
+#include "engine/core/Instance.h"
 
 namespace Korvel {
 
@@ -17,7 +18,7 @@ public:
     static constexpr int kMinMilliseconds = 50;
     static constexpr int kMaxMilliseconds = 600;
 
-    static inline engine::Handle<VibrationSystem> instance;
+    static inline engine::SceneInstance<VibrationSystem> instance;
 
     void Vibrate(DurationType durationType);
     void Vibrate(int milliseconds);

@@ -11,12 +11,12 @@ constexpr float kCanvasWidth = 1080, kCanvasHeight = 1920;
 }  // namespace
 
 void ShakeController::Awake() {
-    instance = this;
+    instance.Claim(this);
 }
 
 void ShakeController::OnDestroy() {
     if (instance.get() != this) return;
-    instance.Reset();
+    instance.Release(this);
     engine::render::PostEffectState::ripple.amount = 0;
 }
 

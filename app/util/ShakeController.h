@@ -4,13 +4,14 @@
 
 #include "engine/core/Behaviour.h"
 #include "engine/core/Handle.h"
+#include "engine/core/Instance.h"
 #include "engine/core/Math.h"
 
 namespace Korvel {
 
 class ShakeController final : public engine::Behaviour {
 public:
-    static inline engine::Handle<ShakeController> instance;
+    static inline engine::SceneInstance<ShakeController> instance;
 
     /// Starts a shake of strength `friction` centred at `pos`, a point of the canvas measured from its centre.
     void SetRippleEffect(engine::Vector3 pos, float friction);

@@ -33,7 +33,7 @@ std::string ForSuit(std::string picture, CardType type) {
 }  // namespace
 
 void CardBuilder::Awake() {
-    instance = this;
+    instance.Claim(this);
     if (m_CardPrefabs.empty())
         for (int i = 0; i < CardTemplate::kCount; ++i) m_CardPrefabs.emplace_back(CardTemplate::Make(i, transform()));
     int index = engine::PlayerPrefs::GetInt(CARD_FRONT_STYLE_INDEX, 0);
@@ -53,7 +53,7 @@ void CardBuilder::Awake() {
 
 void CardBuilder::OnDestroy() {
     if (backSource) backSource->Remove(backChanged);
-    if (instance.get() == this) instance.Reset();
+    instance.Release(this);
 }
 
 void CardBuilder::BuildAllCards(const CardList& cards, std::function<void()> callback) {

@@ -12,6 +12,7 @@
 #include "engine/core/Event.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Handle.h"
+#include "engine/core/Instance.h"
 
 namespace ZUNDRA_KIT {
 
@@ -21,7 +22,7 @@ public:
     static constexpr const char* CARD_BACK_STYLE_INDEX = "CardBackStyleIndex";
 
     /// The scene's builder while it lives.
-    static inline engine::Handle<CardBuilder> instance;
+    static inline engine::SceneInstance<CardBuilder> instance;
     /// The back picture given to every view set up; follows the shop's card back in use.
     static inline std::string cardBackImage;
 

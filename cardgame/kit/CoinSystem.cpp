@@ -9,11 +9,11 @@
 namespace ZUNDRA_KIT {
 
 void CoinSystem::Awake() {
-    instance = this;
+    instance.Claim(this);
 }
 
 void CoinSystem::OnDestroy() {
-    if (instance.get() == this) instance.Reset();
+    instance.Release(this);
 }
 
 void CoinSystem::Start() {

@@ -4,13 +4,14 @@
 
 #include "engine/core/Behaviour.h"
 #include "engine/core/Handle.h"
+#include "engine/core/Instance.h"
 #include "engine/ui/Text.h"
 
 namespace ZUNDRA_KIT {
 
 class CoinSystem final : public engine::Behaviour {
 public:
-    static inline engine::Handle<CoinSystem> instance;
+    static inline engine::SceneInstance<CoinSystem> instance;
     static constexpr const char* kCoinDataKey = "CoinData";
     static constexpr int kFloor = 500;
 

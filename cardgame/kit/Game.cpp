@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "cardgame/kit/IPlayerCall.h"
+#include "engine/core/Bind.h"
 #include "engine/storage/Log.h"
 
 namespace ZUNDRA_KIT {
@@ -82,11 +83,8 @@ void Game::OnGameInitialized() {
 
 void Game::InitRoundFromHand(int handCount) {
     if (!m_Round) return;
-    engine::Handle<Game> self(this);
     m_Round->Init(previousRoundData, gameData->CurrentRoundData(), players, gameStarterIndex, handCount,
-                  dataSaveCallback, [self](const RoundRef& round) {
-                      if (self) self->OnRoundCompleted(round);
-                  });
+                  dataSaveCallback, engine::Bind(this, &Game::OnRoundCompleted));
 }
 
 void Game::StartGame() {
@@ -161,9 +159,7 @@ void Game::SkipGame() {
     engine::Handle<Game> self(this);
     auto completeLater = [self] {
         if (self)
-            self->Invoke("OnAllRoundCompleted", 1.25f, [self] {
-                if (self) self->OnAllRoundCompleted();
-            });
+            self->Invoke("OnAllRoundCompleted", 1.25f, engine::Bind(self.get(), &Game::OnAllRoundCompleted));
     };
     int last = -1;
     for (int seat = 0; seat < SeatCount(); ++seat)

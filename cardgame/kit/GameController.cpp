@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "cardgame/kit/IPlayerCall.h"
+#include "engine/core/Bind.h"
 #include "engine/storage/FileIO.h"
 #include "engine/storage/Log.h"
 #include "engine/storage/PlayerPrefs.h"
@@ -105,23 +106,12 @@ void GameController::StartDeal() {
         engine::Debug::LogError("GameController cannot start a deal without a deal engine and a match state");
         return;
     }
-    engine::Handle<GameController> self(this);
     GameCallbacks callbacks;
-    callbacks.dataSaveCallback = [self](const RoundList* previous, const RoundRef& current) {
-        if (self) self->SetGameStateData(previous, current);
-    };
-    callbacks.saveGameCallback = [self](const GameDataRef& finished) {
-        if (self) self->SaveGameData(finished);
-    };
-    callbacks.gameFinishedCallback = [self] {
-        if (self) self->OnCurrentGameCompleted();
-    };
-    callbacks.gameDismissCallback = [self] {
-        if (self) self->onCurrentGameDismissed();
-    };
-    callbacks.forceSetGameStarter = [self](int next) {
-        if (self) self->OnCurrentGameSkipped(next);
-    };
+    callbacks.dataSaveCallback = engine::Bind(this, &GameController::SetGameStateData);
+    callbacks.saveGameCallback = engine::Bind(this, &GameController::SaveGameData);
+    callbacks.gameFinishedCallback = engine::Bind(this, &GameController::OnCurrentGameCompleted);
+    callbacks.gameDismissCallback = engine::Bind(this, &GameController::onCurrentGameDismissed);
+    callbacks.forceSetGameStarter = engine::Bind(this, &GameController::OnCurrentGameSkipped);
     m_Game->Init(players, cards, gameStarterIndex, mGameData, std::move(callbacks));
 }
 
@@ -213,9 +203,7 @@ void GameController::onCurrentGameDismissed() {
     PromptGameDismissal([self] {
         if (!self) return;
         self->WasLastGameDismissed = true;
-        self->Invoke("ReInitializeGame", 1.0f, [self] {
-            if (self) self->ReInitializeGame();
-        });
+        self->Invoke("ReInitializeGame", 1.0f, engine::Bind(self.get(), &GameController::ReInitializeGame));
     });
 }
 

@@ -5,11 +5,11 @@
 namespace ZUNDRA_KIT {
 
 void GameManager::Awake() {
-    instance = this;
+    instance.Claim(this);
 }
 
 void GameManager::OnDestroy() {
-    if (instance.get() == this) instance.Reset();
+    instance.Release(this);
 }
 
 void GameManager::Start() {

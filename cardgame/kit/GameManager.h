@@ -12,6 +12,7 @@
 #include "engine/core/Behaviour.h"
 #include "engine/core/Event.h"
 #include "engine/core/Handle.h"
+#include "engine/core/Instance.h"
 #include "engine/ui/Screen.h"
 
 namespace ZUNDRA_KIT {
@@ -23,7 +24,7 @@ public:
         std::function<void()> ReloadCurrentGameScene;
     };
     static inline SceneFlowHooks sceneFlow;
-    static inline engine::Handle<GameManager> instance;
+    static inline engine::SceneInstance<GameManager> instance;
 
     /// Deletes the session file and reloads the table scene.
     void Restart();

@@ -3,6 +3,7 @@
 #include <string>
 #include <utility>
 
+#include "engine/core/Bind.h"
 #include "engine/storage/Log.h"
 
 namespace ZUNDRA_KIT {
@@ -27,10 +28,7 @@ void Round::ResetRound() {
 }
 
 void Round::StartRound() {
-    engine::Handle<Round> self(this);
-    NextHand(currentPlayerIndex, [self] {
-        if (self) self->OnHandComplete();
-    });
+    NextHand(currentPlayerIndex, engine::Bind(this, &Round::OnHandComplete));
 }
 
 void Round::NextHand(int seat, std::function<void()> continuation) {
@@ -63,10 +61,7 @@ void Round::OnHandComplete() {
         auto callback = handFinishCallback;  // the save may start a new trick that replaces it
         callback(&previousRoundsData, currentRoundData);
     }
-    engine::Handle<Round> self(this);
-    NextHand(currentPlayerIndex, [self] {
-        if (self) self->OnHandComplete();
-    });
+    NextHand(currentPlayerIndex, engine::Bind(this, &Round::OnHandComplete));
 }
 
 void Round::onAllHandCompleted() {
@@ -89,10 +84,7 @@ void Round::TakeAwayPlayedCards() {
         const auto at = pool->getPlayedCardPos();
         PlayTrampCardParticle.Raise({at.x, at.y});
     }
-    engine::Handle<Round> self(this);
-    Invoke("MoveCards", 1.0f, [self] {
-        if (self) self->MoveCards();
-    });
+    Invoke("MoveCards", 1.0f, engine::Bind(this, &Round::MoveCards));
 }
 
 void Round::MoveCards() {

@@ -5,6 +5,7 @@
 
 #include "cardgame/kit/GameManager.h"
 #include "cardgame/rules/KorvelUtility.h"
+#include "engine/core/Bind.h"
 #include "engine/core/GameObject.h"
 #include "engine/storage/Log.h"
 #include "engine/storage/PlayerPrefs.h"
@@ -82,10 +83,7 @@ void KorvelRound::onAllHandCompleted() {
         host->PlayOhNo();
         return;
     }
-    engine::Handle<KorvelRound> self(this);
-    StartRoutine(DelayedAction(0.5, [self] {
-        if (self) self->TakeAwayPlayedCards();
-    }));
+    StartRoutine(DelayedAction(0.5, engine::Bind(this, &KorvelRound::TakeAwayPlayedCards)));
 }
 
 }  // namespace Korvel

@@ -17,7 +17,7 @@ public:
 protected:
     /// Call first from the derived Awake; false when this object was a duplicate and is being destroyed.
     bool ClaimInstance(bool persistent = true) {
-        if (!instance.Claim(static_cast<T*>(this))) {
+        if (!instance.TryClaim(static_cast<T*>(this))) {
             Object::Destroy(gameObject());
             return false;
         }

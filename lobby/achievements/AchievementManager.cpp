@@ -34,11 +34,11 @@ T ReadRecord(const std::string& path) {
 }  // namespace
 
 void AchievementManager::Awake() {
-    instance = this;
+    instance.Claim(this);
 }
 
 void AchievementManager::OnDestroy() {
-    if (instance.get() == this) instance = nullptr;
+    instance.Release(this);
 }
 
 void AchievementManager::Start() {

@@ -10,6 +10,7 @@
 #include "engine/core/Behaviour.h"
 #include "engine/core/Event.h"
 #include "engine/core/Handle.h"
+#include "engine/core/Instance.h"
 #include "lobby/achievements/Achievement.h"
 
 namespace LOBBY {
@@ -26,7 +27,7 @@ struct AchievementCard {
 
 class AchievementManager final : public engine::Behaviour {
 public:
-    static inline engine::Handle<AchievementManager> instance;
+    static inline engine::SceneInstance<AchievementManager> instance;
 
     /// One achievement event: counts it, may award a badge, shows a card, records telemetry and saves.
     void IncreamentProperty(AllAchievementPropertyIDs id);

@@ -6,11 +6,11 @@
 namespace LOBBY {
 
 void AchievementPanel::Awake() {
-    instance = this;
+    instance.Claim(this);
 }
 
 void AchievementPanel::OnDestroy() {
-    if (instance.get() == this) instance = nullptr;
+    instance.Release(this);
 }
 
 void AchievementPanel::ShowPanel(std::function<void()> continuation) {

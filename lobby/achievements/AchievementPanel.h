@@ -6,12 +6,13 @@
 
 #include "engine/core/Behaviour.h"
 #include "engine/core/Handle.h"
+#include "engine/core/Instance.h"
 
 namespace LOBBY {
 
 class AchievementPanel final : public engine::Behaviour {
 public:
-    static inline engine::Handle<AchievementPanel> instance;
+    static inline engine::SceneInstance<AchievementPanel> instance;
 
     /// Opens the popup of the scene (nothing when none is registered) and keeps the continuation.
     static void ShowPanel(std::function<void()> continuation);

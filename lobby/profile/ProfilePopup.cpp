@@ -20,11 +20,11 @@ std::string FramePicture(int frameId) {
 }  // namespace
 
 void ProfilePopup::Awake() {
-    if (!Instance) Instance = this;
+    Instance.Claim(this);
 }
 
 void ProfilePopup::OnDestroy() {
-    if (Instance.get() == this) Instance = nullptr;
+    Instance.Release(this);
 }
 
 void ProfilePopup::ShowPanel(bool isNewAvater, const std::string& playerName, const std::string& avatarImage,

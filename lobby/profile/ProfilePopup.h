@@ -9,6 +9,7 @@
 #include "engine/core/Behaviour.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Handle.h"
+#include "engine/core/Instance.h"
 
 namespace Profile {
 
@@ -20,7 +21,7 @@ public:
     using SetAvatar = std::function<void(int pictureId, int character)>;
     using SetFrame = std::function<void(int frameId)>;
 
-    static inline engine::Handle<ProfilePopup> Instance;
+    static inline engine::SceneInstance<ProfilePopup> Instance;
 
     /// Opens the editor with the seat's current look and frame and runs `open`.
     void ShowPanel(bool isNewAvater, const std::string& playerName, const std::string& avatarImage,

@@ -3,15 +3,14 @@
 namespace PopupSystem {
 
 void PopupManager::Awake() {
-    if (instance && instance.get() != this) {
+    if (!instance.TryClaim(this)) {
         engine::Object::Destroy(gameObject());
         return;
     }
-    instance = this;
 }
 
 void PopupManager::OnDestroy() {
-    if (instance.get() == this) instance = nullptr;
+    instance.Release(this);
 }
 
 engine::GameObject* PopupManager::Popup(PopupSystem::Popup p) const {

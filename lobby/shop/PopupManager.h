@@ -7,6 +7,7 @@
 #include "engine/core/Behaviour.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Handle.h"
+#include "engine/core/Instance.h"
 
 namespace PopupSystem {
 
@@ -24,7 +25,7 @@ enum class Popup {
 
 class PopupManager final : public engine::Behaviour {
 public:
-    static inline engine::Handle<PopupManager> instance;
+    static inline engine::SceneInstance<PopupManager> instance;
     static PopupManager* Get() { return instance.get(); }
 
     /// The popup object registered for that kind; null when none is.

@@ -7,6 +7,7 @@
 
 #include "engine/core/Behaviour.h"
 #include "engine/core/Handle.h"
+#include "engine/core/Instance.h"
 
 namespace ShopItem {
 
@@ -14,7 +15,7 @@ using Picture = std::string;
 
 class ShopSpriteRef final : public engine::Behaviour {
 public:
-    static inline engine::Handle<ShopSpriteRef> instance;
+    static inline engine::SceneInstance<ShopSpriteRef> instance;
     static ShopSpriteRef* Get() { return instance.get(); }
 
     /// The picture at that index, or null when the index is negative or past the end.
@@ -30,7 +31,7 @@ public:
 
 private:
     void Awake() override {
-        if (!instance) instance = this;
+        instance.Claim(this);
     }
     static const Picture* At(const std::vector<Picture>& pictures, int index) {
         return index < 0 || index >= static_cast<int>(pictures.size()) ? nullptr

@@ -17,6 +17,7 @@
 #include "app/table/SeventhAnnouncement.h"
 #include "cardgame/kit/CardBuilder.h"
 #include "cardgame/rules/KorvelCard.h"
+#include "engine/core/Bind.h"
 #include "offline/table/LastHandPanel.h"
 #include "offline/table/LuckyRoundInfoPanel.h"
 #include "offline/table/SeventhCardPanel.h"
@@ -621,9 +622,8 @@ void KorvelUIManager::ResumeWindow(std::function<void(bool resume)> answer) {
 void KorvelUIManager::ShowExitWindow() {
     ConfirmationPanel* panel = Confirmation();
     if (!panel) return;
-    engine::Handle<KorvelUIManager> self(this);
     panel->ShowConfirmationPanel(
-        "Are you sure you want to exit?", [self] { if (self) self->ExitTable(); },
+        "Are you sure you want to exit?", engine::Bind(this, &KorvelUIManager::ExitTable),
         [] { QZ::Count({.counter = "button", .kingdom = "exit_btn", .classs = "no", .family = ModeName()}); }, "Yes", "No", "CONFIRM", true);
 }
 

@@ -4,6 +4,7 @@
 
 #include "app/ui/GlobalSettings.h"
 #include "app/util/GameRandom.h"
+#include "engine/core/Bind.h"
 #include "engine/core/GameObject.h"
 #include "engine/tween/Tweens.h"
 
@@ -30,10 +31,7 @@ engine::Routine FakeLoaderController::Fill() {
         co_await engine::WaitForSeconds(GameRandom::Range(1.0f, 2.5f));
     }
     if (LoadingBG) {
-        engine::Handle<FakeLoaderController> self(this);
-        engine::tween::Fade(LoadingBG.get(), 0.0f, fadeSeconds).OnComplete([self] {
-            if (self) self->Finish();
-        });
+        engine::tween::Fade(LoadingBG.get(), 0.0f, fadeSeconds).OnComplete(engine::Bind(this, &FakeLoaderController::Finish));
     } else {
         Finish();
     }

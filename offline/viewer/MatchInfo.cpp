@@ -4,6 +4,7 @@
 
 #include "app/shell/SceneLoader.h"
 #include "app/util/GameRandom.h"
+#include "engine/core/Bind.h"
 #include "engine/core/Transform.h"
 #include "engine/storage/Log.h"
 #include "offline/TV_MatchData.h"
@@ -137,16 +138,11 @@ void MatchInfo::Init(int index, bool isTeamPlay, int totalPlayersNum, const std:
     viewCount = GameRandom::Range(0, 600);
     viewStep = GameRandom::Range(2.0f, 10.0f);
     CancelInvoke("SetViewCount");
-    engine::Handle<MatchInfo> self(this);
-    InvokeRepeating("SetViewCount", 0.2f, viewStep, [self] {
-        if (self) self->SetViewCount();
-    });
+    InvokeRepeating("SetViewCount", 0.2f, viewStep, engine::Bind(this, &MatchInfo::SetViewCount));
 
     if (MainButton) {
         MainButton->onClick.RemoveAllListeners();
-        MainButton->onClick.AddListener([self] {
-            if (self) self->OnTapped();
-        });
+        MainButton->onClick.AddListener(engine::Bind(this, &MatchInfo::OnTapped));
     }
 }
 

@@ -15,8 +15,7 @@ namespace QZSDK_ {
 
 void QZSDKController::Awake() {
     // A later controller stays alive; only the first one starts the SDK and becomes the instance.
-    if (instance) return;
-    instance = this;
+    if (!instance.TryClaim(this)) return;
     engine::Object::DontDestroyOnLoad(gameObject());
     StartUp();
 }
@@ -24,7 +23,7 @@ void QZSDKController::Awake() {
 void QZSDKController::OnDestroy() {
     if (instance.get() != this) return;
     QZ::StatsController::ReleaseReference();
-    instance = nullptr;
+    instance.Release(this);
 }
 
 void QZSDKController::StartUp() {

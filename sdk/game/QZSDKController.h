@@ -10,6 +10,7 @@
 #include "engine/core/Behaviour.h"
 #include "engine/core/Event.h"
 #include "engine/core/Handle.h"
+#include "engine/core/Instance.h"
 #include "platform/json/Json.h"
 #include "sdk/game/KorvelPlayerResponse.h"
 
@@ -24,7 +25,7 @@ public:
     };
 
     /// The first controller that woke; null until then.
-    static inline engine::Handle<QZSDKController> instance;
+    static inline engine::SceneInstance<QZSDKController> instance;
 
     bool IsLoginDone() const { return isLoginDone; }
     bool IsInitialized() const { return isInitialized; }

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "engine/core/Behaviour.h"
 #include "engine/core/Bind.h"
 #include "engine/core/Event.h"
@@ -9,6 +12,7 @@
 #include "engine/core/InterfaceRef.h"
 #include "engine/core/SceneManager.h"
 #include "engine/core/Singleton.h"
+#include "engine/storage/Log.h"
 #include "tests/support/EngineFixture.h"
 
 using namespace engine;
@@ -312,9 +316,19 @@ private:
 };
 
 TEST_F(ObjectsTest, TheFirstSceneInstanceKeepsTheSlotUntilItIsDestroyed) {
+    std::vector<std::string> warnings;
+    Debug::SetSink([&](Debug::Level level, const std::string& line) {
+        if (level == Debug::Level::Warning) warnings.push_back(line);
+    });
     auto* first = GameObject::Create("P1")->AddComponent<Panel>();
+    EXPECT_TRUE(warnings.empty());
     auto* second = GameObject::Create("P2")->AddComponent<Panel>();
+    Debug::SetSink({});
     EXPECT_EQ(Panel::instance.get(), first);
+    ASSERT_EQ(warnings.size(), 1u);  // the duplicate is a scene-data mistake and says so
+    EXPECT_NE(warnings[0].find("\"P2\""), std::string::npos);
+    EXPECT_NE(warnings[0].find("\"P1\""), std::string::npos);
+    EXPECT_FALSE(Panel::instance.TryClaim(second));
     Object::DestroyImmediate(second->gameObject());  // a later one leaving does not clear the holder
     EXPECT_EQ(Panel::instance.get(), first);
     Object::DestroyImmediate(first->gameObject());
