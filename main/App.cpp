@@ -22,11 +22,11 @@
 #include "engine/input/Input.h"
 #include "engine/input/InputScript.h"
 #include "engine/input/UiDump.h"
-#include "engine/routine/MainThreadQueue.h"
 #include "engine/render/HeadlessRenderer.h"
 #include "engine/render/OffscreenRenderer.h"
 #include "engine/render/Png.h"
 #include "engine/render/WindowRenderer.h"
+#include "engine/routine/MainThreadQueue.h"
 #include "engine/storage/Log.h"
 #include "engine/storage/PlayerPrefs.h"
 #include "engine/storage/Resources.h"
@@ -40,7 +40,6 @@
 #include "platform/device/LaunchIntent.h"
 #include "sdk/base/ConfigFile.h"
 
-
 namespace korvel {
 
 namespace {
@@ -48,7 +47,9 @@ namespace {
 constexpr float kFixedStep = 1.0f / 60.0f;
 constexpr float kLongestFrame = 0.25f;
 
-void Fail(const std::string& message) { std::cerr << "korvel: " << message << "\n"; }
+void Fail(const std::string& message) {
+    std::cerr << "korvel: " << message << "\n";
+}
 
 // Set while the window's loop sleeps between frames; a post to the main thread then wakes it with an SDL event.
 std::atomic<bool> sleeping{false};
@@ -75,7 +76,9 @@ bool PumpEvents(engine::render::WindowRenderer& window, engine::Engine& engine) 
     bool open = true;
     while (SDL_PollEvent(&e)) {
         switch (e.type) {
-            case SDL_QUIT: open = false; break;
+            case SDL_QUIT:
+                open = false;
+                break;
             case SDL_WINDOWEVENT:
                 switch (e.window.event) {
                     case SDL_WINDOWEVENT_SIZE_CHANGED:
@@ -83,12 +86,23 @@ bool PumpEvents(engine::render::WindowRenderer& window, engine::Engine& engine) 
                         window.Invalidate();
                         break;
                     case SDL_WINDOWEVENT_EXPOSED:
-                    case SDL_WINDOWEVENT_SHOWN: window.Invalidate(); break;
-                    case SDL_WINDOWEVENT_FOCUS_GAINED: engine.SendApplicationFocus(true); break;
-                    case SDL_WINDOWEVENT_FOCUS_LOST: engine.SendApplicationFocus(false); break;
-                    case SDL_WINDOWEVENT_MINIMIZED: engine.SendApplicationPause(true); break;
-                    case SDL_WINDOWEVENT_RESTORED: engine.SendApplicationPause(false); break;
-                    default: break;
+                    case SDL_WINDOWEVENT_SHOWN:
+                        window.Invalidate();
+                        break;
+                    case SDL_WINDOWEVENT_FOCUS_GAINED:
+                        engine.SendApplicationFocus(true);
+                        break;
+                    case SDL_WINDOWEVENT_FOCUS_LOST:
+                        engine.SendApplicationFocus(false);
+                        break;
+                    case SDL_WINDOWEVENT_MINIMIZED:
+                        engine.SendApplicationPause(true);
+                        break;
+                    case SDL_WINDOWEVENT_RESTORED:
+                        engine.SendApplicationPause(false);
+                        break;
+                    default:
+                        break;
                 }
                 break;
             case SDL_MOUSEBUTTONDOWN:
@@ -107,9 +121,10 @@ bool PumpEvents(engine::render::WindowRenderer& window, engine::Engine& engine) 
             case SDL_FINGERMOTION: {
                 const engine::PointerAction action = e.type == SDL_FINGERDOWN ? engine::PointerAction::Down
                                                      : e.type == SDL_FINGERUP ? engine::PointerAction::Up
-                                                                               : engine::PointerAction::Move;
+                                                                              : engine::PointerAction::Move;
                 const auto& v = window.viewport();
-                engine::Input::InjectPointer(action, {e.tfinger.x * float(v.windowWidth), e.tfinger.y * float(v.windowHeight)},
+                engine::Input::InjectPointer(action,
+                                             {e.tfinger.x * float(v.windowWidth), e.tfinger.y * float(v.windowHeight)},
                                              int(e.tfinger.fingerId & 0x7fffffff));
                 break;
             }
@@ -121,8 +136,11 @@ bool PumpEvents(engine::render::WindowRenderer& window, engine::Engine& engine) 
                     engine::Input::InjectKey(engine::KeyCode::Return);
                 if (e.key.keysym.sym == SDLK_BACKSPACE) engine::Input::InjectKey(engine::KeyCode::Backspace);
                 break;
-            case SDL_TEXTINPUT: engine::Input::InjectText(e.text.text); break;
-            default: break;
+            case SDL_TEXTINPUT:
+                engine::Input::InjectText(e.text.text);
+                break;
+            default:
+                break;
         }
     }
     return open;
@@ -267,7 +285,9 @@ std::optional<int> App::Start() {
     return std::nullopt;
 }
 
-engine::UISystem& App::Ui() const { return engine_->Service<engine::UISystem>(); }
+engine::UISystem& App::Ui() const {
+    return engine_->Service<engine::UISystem>();
+}
 
 void App::MakeRunner() {
     runner_ = std::make_unique<engine::InputScriptRunner>();
@@ -282,7 +302,8 @@ void App::TakeAutomationCommands() {
     // Commands are taken one at a time, so that answers come in the order of the commands.
     while (automation_ && runner_->idle()) {
         // In lockstep a headless run sleeps until the next command; a window still answers its events.
-        const auto limit = Lockstep() ? std::chrono::milliseconds(window_ ? 20 : 3600000) : std::chrono::milliseconds(0);
+        const auto limit =
+            Lockstep() ? std::chrono::milliseconds(window_ ? 20 : 3600000) : std::chrono::milliseconds(0);
         auto line = automation_->Wait(limit);
         if (!line) break;
         std::string error;
@@ -342,7 +363,8 @@ bool App::Frame(Clock::time_point frameStart) {
         sleeping = false;
     } else if (!o.fixedStep) {
         const double budget = engine::FramePacing::FrameBudget();
-        const auto due = frameStart + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(budget));
+        const auto due =
+            frameStart + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(budget));
         if (budget > 0 && Clock::now() < due) std::this_thread::sleep_until(due);
     }
     return true;

@@ -40,10 +40,10 @@ private:
     std::optional<int> ApplyOptions();  ///< data and settings folders, resources, launch intent, seed, the script
     std::optional<int> Start();         ///< sound, engine, renderer, the boot scene
     void MakeRunner();
-    void TakeAutomationCommands();      ///< automation lines waiting on standard input become commands
-    Command RunCommands(int& status);   ///< steps the script runner; sets `status` on a failed script
+    void TakeAutomationCommands();             ///< automation lines waiting on standard input become commands
+    Command RunCommands(int& status);          ///< steps the script runner; sets `status` on a failed script
     bool Frame(Clock::time_point frameStart);  ///< one frame; false when a limit or a quit ends the run
-    int Finish(int status);             ///< the last screenshot and dump, then the teardown
+    int Finish(int status);                    ///< the last screenshot and dump, then the teardown
     bool Lockstep() const { return options_.automation && options_.fixedStep; }
     engine::UISystem& Ui() const;
 

@@ -25,11 +25,14 @@ void AutomationInput::Start() {
     }).detach();
 }
 
-std::optional<std::string> AutomationInput::Next() { return Wait(std::chrono::milliseconds(0)); }
+std::optional<std::string> AutomationInput::Next() {
+    return Wait(std::chrono::milliseconds(0));
+}
 
 std::optional<std::string> AutomationInput::Wait(std::chrono::milliseconds limit) {
     std::unique_lock lock(lines_->mutex);
-    if (limit.count() > 0) lines_->arrived.wait_for(lock, limit, [this] { return lines_->eof || !lines_->lines.empty(); });
+    if (limit.count() > 0)
+        lines_->arrived.wait_for(lock, limit, [this] { return lines_->eof || !lines_->lines.empty(); });
     if (lines_->lines.empty()) return std::nullopt;
     std::string line = std::move(lines_->lines.front());
     lines_->lines.pop_front();

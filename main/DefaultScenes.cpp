@@ -5,8 +5,12 @@
 
 namespace korvel {
 
-const char* BootSceneName() { return scenes::kBootScene.c_str(); }
+const char* BootSceneName() {
+    return scenes::kBootScene.c_str();
+}
 
-void RegisterScenes() { scenes::RegisterAllScenes(); }
+void RegisterScenes() {
+    scenes::RegisterAllScenes();
+}
 
 }  // namespace korvel

@@ -7,9 +7,9 @@
 #include "cardgame/kit/GameManager.h"
 #include "engine/core/Bind.h"
 #include "engine/storage/Log.h"
-#include "offline/OfflineReports.h"
 #include "offline/KorvelGame.h"
 #include "offline/KorvelPlayer.h"
+#include "offline/OfflineReports.h"
 #include "telemetry/stats/CounterRow.h"
 
 namespace Korvel {
@@ -115,7 +115,10 @@ void KorvelCallSystem::MoveToNextPlayer() {
     }
     if (highest < MinCallToGive) {
         auto* manager = ZUNDRA_KIT::GameManager::instance.get();
-        QZ::Count({.counter = "match_dismiss", .count = manager ? manager->LeadCount : 0, .classs = "GAME DISMISSED :: " + std::to_string(highest) + " < " + std::to_string(MinCallToGive), .genus = manager ? manager->MATCHID : ""});
+        QZ::Count({.counter = "match_dismiss",
+                   .count = manager ? manager->LeadCount : 0,
+                   .classs = "GAME DISMISSED :: " + std::to_string(highest) + " < " + std::to_string(MinCallToGive),
+                   .genus = manager ? manager->MATCHID : ""});
         if (auto* game = KorvelGame::instance.get()) game->DismissCurrentGame();
         return;
     }

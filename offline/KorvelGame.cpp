@@ -10,16 +10,16 @@
 #include "app/util/ShakeController.h"
 #include "cardgame/kit/CardPool.h"
 #include "cardgame/kit/GameManager.h"
+#include "cardgame/rules/KorvelRound.h"
 #include "cardgame/rules/KorvelUtility.h"
 #include "engine/core/Bind.h"
 #include "engine/storage/Log.h"
 #include "engine/storage/PlayerPrefs.h"
 #include "offline/IOfflineServices.h"
 #include "offline/KorvelCallSystem.h"
-#include "offline/KorvelPlayer.h"
-#include "cardgame/rules/KorvelRound.h"
 #include "offline/KorvelGameController.h"
 #include "offline/KorvelGameDetail.h"
+#include "offline/KorvelPlayer.h"
 #include "offline/OfflineReports.h"
 #include "offline/SilentTableView.h"
 #include "offline/TV_MatchData.h"
@@ -37,11 +37,17 @@ void KorvelGame::OnDestroy() {
     instance.Release(this);
 }
 
-IKorvelTableView& KorvelGame::GetUIManager() const { return uiManager ? *uiManager : Silent(); }
+IKorvelTableView& KorvelGame::GetUIManager() const {
+    return uiManager ? *uiManager : Silent();
+}
 
-KorvelGameData* KorvelGame::SavedState() const { return dynamic_cast<KorvelGameData*>(gameData.get()); }
+KorvelGameData* KorvelGame::SavedState() const {
+    return dynamic_cast<KorvelGameData*>(gameData.get());
+}
 
-KorvelCallSystem* KorvelGame::CallSystem() const { return dynamic_cast<KorvelCallSystem*>(m_CallSystemObject.get()); }
+KorvelCallSystem* KorvelGame::CallSystem() const {
+    return dynamic_cast<KorvelCallSystem*>(m_CallSystemObject.get());
+}
 
 int KorvelGame::LeadNo() const {
     const auto* controller = KorvelGameController::intance.get();
@@ -68,7 +74,9 @@ ZUNDRA_KIT::Player* KorvelGame::GetPlayer(int seat) const {
     return players[seat].get();
 }
 
-KorvelPlayer* KorvelGame::Seat(int seat) const { return dynamic_cast<KorvelPlayer*>(GetPlayer(seat)); }
+KorvelPlayer* KorvelGame::Seat(int seat) const {
+    return dynamic_cast<KorvelPlayer*>(GetPlayer(seat));
+}
 
 KorvelPlayer* KorvelGame::ClientSeat() const {
     for (int s = 0; s < SeatCount(); ++s)
@@ -117,12 +125,17 @@ void KorvelGame::LogEvent(const std::string& name, const std::vector<std::pair<s
     LogAnalytics(name, params);
 }
 
-void KorvelGame::Sound(const std::string& clip) { PlayClip(clip); }
+void KorvelGame::Sound(const std::string& clip) {
+    PlayClip(clip);
+}
 
-void KorvelGame::ReportMatchStart() { Korvel::ReportMatchStart(GameModeName(), LeadNo()); }
+void KorvelGame::ReportMatchStart() {
+    Korvel::ReportMatchStart(GameModeName(), LeadNo());
+}
 
-void KorvelGame::CountSingleHandPlay() { Achieve(LOBBY::AllAchievementPropertyIDs::SINGLE_HAND_PLAY); }
-
+void KorvelGame::CountSingleHandPlay() {
+    Achieve(LOBBY::AllAchievementPropertyIDs::SINGLE_HAND_PLAY);
+}
 
 // ---- entry, shuffle, set-up ----
 
@@ -211,9 +224,7 @@ void KorvelGame::SetUpGameAndStart() {
     InitRoundFromHand(0);
     ResetDealState();
     for (int s = 0; s < 4; ++s) GetUIManager().SetDealerIndicator(s, false);
-    DistributeCardInUI(
-        engine::Bind(this, &KorvelGame::StartBidding),
-        true);
+    DistributeCardInUI(engine::Bind(this, &KorvelGame::StartBidding), true);
 }
 
 void KorvelGame::MovePointGroupToFront(std::vector<CardList>& groups) {

@@ -115,7 +115,9 @@ public:
     // Play.
     void AllPlayerCard_OK_Check(Action action);
     bool OpponentHasTrump(int seat) const;
-    void AnyTeamSideoutInTrumpCheck() { noTrumpInATeam = TrumpSuitOrNone() != KVCardType::NONE && !OpponentHasTrump(highestBidder); }
+    void AnyTeamSideoutInTrumpCheck() {
+        noTrumpInATeam = TrumpSuitOrNone() != KVCardType::NONE && !OpponentHasTrump(highestBidder);
+    }
     void RevealTrump(Action callback);
     void SetEmotions(int winnerIndex);
     void AnnoyOpponents();

@@ -11,16 +11,16 @@
 #include "app/util/ShakeController.h"
 #include "cardgame/kit/CardPool.h"
 #include "cardgame/kit/GameManager.h"
+#include "cardgame/rules/KorvelRound.h"
 #include "cardgame/rules/KorvelUtility.h"
 #include "engine/storage/Log.h"
 #include "engine/storage/PlayerPrefs.h"
 #include "engine/tween/Tweens.h"
 #include "offline/IOfflineServices.h"
 #include "offline/KorvelCallSystem.h"
-#include "offline/KorvelPlayer.h"
-#include "cardgame/rules/KorvelRound.h"
 #include "offline/KorvelGameController.h"
 #include "offline/KorvelGameDetail.h"
+#include "offline/KorvelPlayer.h"
 #include "offline/OfflineReports.h"
 #include "offline/SilentTableView.h"
 #include "offline/TV_MatchData.h"
@@ -173,7 +173,8 @@ void KorvelGame::PreGameCallBack() {
 void KorvelGame::CheckForDoubleChallenges() {
     SetInfoInUI();
     const int first = (highestBidder + 3) % 4, second = (highestBidder + 1) % 4;
-    engine::Debug::Log("__challenge double opponent_1 " + std::to_string(first) + " opponent_2 " + std::to_string(second));
+    engine::Debug::Log("__challenge double opponent_1 " + std::to_string(first) + " opponent_2 " +
+                       std::to_string(second));
     engine::Handle<KorvelGame> self(this);
     auto yes = [self] {
         if (self) self->SetDoubleChallenge();
@@ -280,11 +281,12 @@ Stake StakeOf(const Challenges& c) {
 
 void KorvelGame::AnnounceStake(const std::string& title, const std::string& points, const std::string& word) {
     engine::Handle<KorvelGame> self(this);
-    GetUIManager().ShowDRSS_panel(title, "Round is worth " + points, word,
-                                  [self] {
-                                      if (self) self->OnAllFinished();
-                                  },
-                                  false);
+    GetUIManager().ShowDRSS_panel(
+        title, "Round is worth " + points, word,
+        [self] {
+            if (self) self->OnAllFinished();
+        },
+        false);
 }
 
 void KorvelGame::ShowBidResult() {

@@ -4,22 +4,22 @@
 #include <exception>
 #include <utility>
 
+#include "ads/networks/AdManager.h"
 #include "app/chat/KorvelParticalController.h"
 #include "app/util/GameRandom.h"
 #include "cardgame/kit/GameManager.h"
 #include "cardgame/rules/KorvelGameData.h"
+#include "cardgame/rules/KorvelPlayerPool.h"
 #include "cardgame/rules/KorvelUtility.h"
+#include "engine/core/GameObject.h"
 #include "engine/storage/Log.h"
 #include "engine/storage/PlayerPrefs.h"
 #include "engine/time/DateTime.h"
-#include "ads/networks/AdManager.h"
 #include "offline/IOfflineServices.h"
-#include "offline/OfflineReports.h"
-#include "cardgame/rules/KorvelPlayerPool.h"
-#include "engine/core/GameObject.h"
 #include "offline/KorvelGame.h"
 #include "offline/KorvelPlayer.h"
 #include "offline/LuckyRoundDeal.h"
+#include "offline/OfflineReports.h"
 #include "offline/SilentTableView.h"
 #include "offline/TV_MatchData.h"
 #include "platform/vendors/AnalyticsStandIn.h"
@@ -37,19 +37,31 @@ using ZUNDRA_KIT::CardType;
 
 namespace {
 
-ZUNDRA_KIT::GameManager* Manager() { return ZUNDRA_KIT::GameManager::instance.get(); }
-QZSDK_::QZSDKController* Sdk() { return QZSDK_::QZSDKController::instance.get(); }
-IOfflineServices* Services() { return IOfflineServices::Get(); }
+ZUNDRA_KIT::GameManager* Manager() {
+    return ZUNDRA_KIT::GameManager::instance.get();
+}
+QZSDK_::QZSDKController* Sdk() {
+    return QZSDK_::QZSDKController::instance.get();
+}
+IOfflineServices* Services() {
+    return IOfflineServices::Get();
+}
 
-void Analytics(const std::string& name, const EventParams& params) { LogAnalytics(name, params); }
+void Analytics(const std::string& name, const EventParams& params) {
+    LogAnalytics(name, params);
+}
 
-void CrashKey(const std::string& key, const std::string& value) { SetCrashKey(key, value); }
+void CrashKey(const std::string& key, const std::string& value) {
+    SetCrashKey(key, value);
+}
 
 void LoadAd() {
     if (auto* ads = AdFacade()) ads->LoadInterstitialAd();
 }
 
-std::string GamesStartedText() { return Sdk() ? std::to_string(Sdk()->GetGameStart()) : ""; }
+std::string GamesStartedText() {
+    return Sdk() ? std::to_string(Sdk()->GetGameStart()) : "";
+}
 
 /// A crash breadcrumb of the match ("pid - match id - mode" `event` "time - stack"), sent as a non-fatal report
 /// while the stats-issue experiment asks for them.
@@ -102,9 +114,13 @@ void KorvelGameController::Start() {
     if (Mode() == GameMode::CLASSIC) OnNewGameStart();
 }
 
-KorvelGame* KorvelGameController::myGame() const { return dynamic_cast<KorvelGame*>(m_Game.get()); }
+KorvelGame* KorvelGameController::myGame() const {
+    return dynamic_cast<KorvelGame*>(m_Game.get());
+}
 
-KorvelGameData* KorvelGameController::State() const { return dynamic_cast<KorvelGameData*>(mGameData.get()); }
+KorvelGameData* KorvelGameController::State() const {
+    return dynamic_cast<KorvelGameData*>(mGameData.get());
+}
 
 IKorvelTableView& KorvelGameController::View() const {
     static SilentTableView silent;
@@ -145,7 +161,10 @@ void KorvelGameController::OnNewGameStart() {
     leadTxt = "Lead No: " + std::to_string(leadNo);
     QZ::Count({.counter = "visit", .kingdom = "game_scene"});
     if (Mode() != GameMode::CLASSIC) {
-        QZ::Count({.counter = "button", .count = 2, .kingdom = "play_game_screen", .classs = Manager() ? Manager()->RuleType : ""});
+        QZ::Count({.counter = "button",
+                   .count = 2,
+                   .kingdom = "play_game_screen",
+                   .classs = Manager() ? Manager()->RuleType : ""});
         SetStats("new_game");
     }
 }
@@ -225,7 +244,8 @@ void KorvelGameController::OnGameControllerInitialized() {
                     game->allTeamData.TopDownTeamData.gamePoint = last.contains(0) ? *last.Get(0) : 0;
                     game->allTeamData.LeftRightTeamData.gamePoint = last.contains(1) ? *last.Get(1) : 0;
                     View().SetTopDownTeamPointInUI(game->allTeamData.TopDownTeamData.gamePoint, false, false, false);
-                    View().SetLeftRightTeamPointInUI(game->allTeamData.LeftRightTeamData.gamePoint, false, false, false);
+                    View().SetLeftRightTeamPointInUI(game->allTeamData.LeftRightTeamData.gamePoint, false, false,
+                                                     false);
                 }
             }
             if (finished.empty() && State()) State()->LastBuiltDeck = ZUNDRA_KIT::NewCardList();
@@ -281,7 +301,9 @@ void KorvelGameController::SetExtraData() {
             notifications->SetGameID(state->GameId());
 }
 
-std::string KorvelGameController::GetGameID() const { return State() ? State()->GameId() : ""; }
+std::string KorvelGameController::GetGameID() const {
+    return State() ? State()->GameId() : "";
+}
 
 // ---- after a deal ----
 
@@ -321,7 +343,12 @@ void KorvelGameController::AdBetweenDeals() {
         if (!self) return;
         self->Input(true);
         LoadAd();
-        QZ::Count({.counter = "ads", .kingdom = "failed", .phylum = games, .classs = std::to_string(lead), .family = "interstitial", .genus = placement});
+        QZ::Count({.counter = "ads",
+                   .kingdom = "failed",
+                   .phylum = games,
+                   .classs = std::to_string(lead),
+                   .family = "interstitial",
+                   .genus = placement});
         CrashKey("ad", "failedtoshow");
     };
     StandaloneFeatures::AdManager* ads = AdFacade();
@@ -336,7 +363,12 @@ void KorvelGameController::AdBetweenDeals() {
             [self, placement, games, lead] {
                 if (!self) return;
                 self->showInterAd = false;
-                QZ::Count({.counter = "ads", .kingdom = "complete", .phylum = games, .classs = std::to_string(lead), .family = "interstitial", .genus = placement});
+                QZ::Count({.counter = "ads",
+                           .kingdom = "complete",
+                           .phylum = games,
+                           .classs = std::to_string(lead),
+                           .family = "interstitial",
+                           .genus = placement});
             },
             failed);
     };
@@ -377,7 +409,13 @@ bool KorvelGameController::ProceedToNextGame() {
     if (!watched_) engine::PlayerPrefs::SetInt("lead_end", 1);
     Breadcrumb(GameModeName(Mode()), " -match_end- ");
     const std::string matchId = manager ? manager->MATCHID : "";
-    QZ::Count({.counter = "gameplay", .count = leadNo, .kingdom = "match_end", .phylum = std::to_string(teamWin), .classs = std::to_string(manager ? manager->OpponentTotalPoints : 0), .family = std::to_string(manager ? manager->ClientTotalPoints : 0), .genus = matchId});
+    QZ::Count({.counter = "gameplay",
+               .count = leadNo,
+               .kingdom = "match_end",
+               .phylum = std::to_string(teamWin),
+               .classs = std::to_string(manager ? manager->OpponentTotalPoints : 0),
+               .family = std::to_string(manager ? manager->ClientTotalPoints : 0),
+               .genus = matchId});
     QZ::Count({.counter = "gameplay", .count = leadNo, .kingdom = "challenge", .classs = word, .genus = matchId});
     ++leadNo;
     leadTxt = "Lead No: " + std::to_string(leadNo);
@@ -404,15 +442,22 @@ void KorvelGameController::FinalAd() {
         failed();
         return;
     }
-    StartRoutine(DelayedAction([self, placement, failed] {
-        if (!self) return;
-        self->ShowAdNow(
-            placement,
-            [self, placement] {
-                if (self) QZ::Count({.counter = "ads", .kingdom = "complete", .family = "interstitial", .genus = placement, .dispatchImmediate = true});
-            },
-            failed);
-    }, 4.0f));
+    StartRoutine(DelayedAction(
+        [self, placement, failed] {
+            if (!self) return;
+            self->ShowAdNow(
+                placement,
+                [self, placement] {
+                    if (self)
+                        QZ::Count({.counter = "ads",
+                                   .kingdom = "complete",
+                                   .family = "interstitial",
+                                   .genus = placement,
+                                   .dispatchImmediate = true});
+                },
+                failed);
+        },
+        4.0f));
 }
 
 void KorvelGameController::FinalScoreCalculation() {
@@ -450,7 +495,11 @@ void KorvelGameController::FinalScoreCalculation() {
         Counter("gameEnd", 1);
         engine::PlayerPrefs::SetInt("game_end", 1);
         Breadcrumb(GameModeName(Mode()), " - -game_end- ");
-        QZ::Count({.counter = "game_end", .count = manager ? manager->TeamWin : 0, .kingdom = "BOT", .classs = GameModeName(Mode()), .genus = manager ? manager->MATCHID : ""});
+        QZ::Count({.counter = "game_end",
+                   .count = manager ? manager->TeamWin : 0,
+                   .kingdom = "BOT",
+                   .classs = GameModeName(Mode()),
+                   .genus = manager ? manager->MATCHID : ""});
         if (win) {
             Counter("profile_data/total_win", 1);
             if (Mode() == GameMode::CLASSIC) Counter("profile_data/win_full_board", 1);
@@ -458,8 +507,9 @@ void KorvelGameController::FinalScoreCalculation() {
         Counter("profile_data/total_match_end", 1);
         LastFiveGameEnd(win);
     }
-    Analytics("match_complete",
-              {{"id", OfflineSession::CurrentGameID}, {"mode", GameModeName(Mode())}, {"status", win ? "win" : "lose"}});
+    Analytics(
+        "match_complete",
+        {{"id", OfflineSession::CurrentGameID}, {"mode", GameModeName(Mode())}, {"status", win ? "win" : "lose"}});
     // The saved match is deleted right after this: nothing is left to resume.
     if (shouldSaveGameData) ClearResumeReminder();
 }
@@ -501,28 +551,30 @@ void KorvelGameController::PromptPreviousGameDataLoaded(std::function<void(bool)
     // Until the offer is answered no deal runs: the back key, which would only hide the window, is off.
     if (auto* s = Services()) s->SetBackKey(false);
     resumeOffered_ = true;
-    StartRoutine(DelayedAction([self, callback] {
-        if (!self) return;
-        self->View().ResumeWindow([self, callback](bool resume) {
+    StartRoutine(DelayedAction(
+        [self, callback] {
             if (!self) return;
-            self->resumeOffered_ = false;
-            if (!resume) {
-                if (callback) callback(false);
+            self->View().ResumeWindow([self, callback](bool resume) {
                 if (!self) return;
-                self->ClearResumeReminder();
-                self->SetStats("new_game");
-                return;
-            }
-            CrashKey("game", "resume");
-            OfflineSession::CurrentGameID = self->GetGameID();
-            self->SetStats("resume");
-            if (auto* notifications = QZ::LocalNotificationController::Instance())
-                notifications->SetGameID(OfflineSession::CurrentGameID);
-            Analytics("match_resume", {{"id", OfflineSession::CurrentGameID},
-                                       {"mode", GameModeName(OfflineSession::CurrentGameMode)}});
-            if (callback) callback(true);
-        });
-    }, 0.5f));
+                self->resumeOffered_ = false;
+                if (!resume) {
+                    if (callback) callback(false);
+                    if (!self) return;
+                    self->ClearResumeReminder();
+                    self->SetStats("new_game");
+                    return;
+                }
+                CrashKey("game", "resume");
+                OfflineSession::CurrentGameID = self->GetGameID();
+                self->SetStats("resume");
+                if (auto* notifications = QZ::LocalNotificationController::Instance())
+                    notifications->SetGameID(OfflineSession::CurrentGameID);
+                Analytics("match_resume", {{"id", OfflineSession::CurrentGameID},
+                                           {"mode", GameModeName(OfflineSession::CurrentGameMode)}});
+                if (callback) callback(true);
+            });
+        },
+        0.5f));
 }
 
 // ---- the lucky round ----

@@ -4,8 +4,8 @@
 #include <algorithm>
 #include <string>
 
-#include "cardgame/kit/GameManager.h"
 #include "cardgame/kit/CardType.h"
+#include "cardgame/kit/GameManager.h"
 #include "cardgame/kit/ICard.h"
 #include "cardgame/rules/KorvelCard.h"
 #include "engine/core/Math.h"
@@ -20,13 +20,14 @@ using ZUNDRA_KIT::CardRef;
 using ZUNDRA_KIT::CardType;
 using ZUNDRA_KIT::PlayerType;
 
-
 inline SilentTableView& Silent() {
     static SilentTableView view;
     return view;
 }
 
-inline ZUNDRA_KIT::GameManager* Manager() { return ZUNDRA_KIT::GameManager::instance.get(); }
+inline ZUNDRA_KIT::GameManager* Manager() {
+    return ZUNDRA_KIT::GameManager::instance.get();
+}
 
 inline constexpr const char* kDismissPrefix[] = {"You ", "Opponent(RIGHT) ", "Your Partner ", "Opponent(LEFT) "};
 inline constexpr const char* kPairHolder[] = {"You've", "opponent (RIGHT)", "Your Partner", "opponent (LEFT)"};
@@ -39,7 +40,8 @@ inline constexpr float kTrumpShownScale = 1.15f;
 inline constexpr const char* kBidLine[] = {"You (", "Right (", "Top (", "Left ("};
 
 inline int JackCount(const CardList& cards) {
-    return static_cast<int>(std::count_if(cards.begin(), cards.end(), [](const CardRef& c) { return c && c->GetValue() == 11; }));
+    return static_cast<int>(
+        std::count_if(cards.begin(), cards.end(), [](const CardRef& c) { return c && c->GetValue() == 11; }));
 }
 
 inline int PointsOfList(const CardList& cards) {

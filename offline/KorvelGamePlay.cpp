@@ -11,16 +11,16 @@
 #include "app/util/ShakeController.h"
 #include "cardgame/kit/CardPool.h"
 #include "cardgame/kit/GameManager.h"
+#include "cardgame/rules/KorvelRound.h"
 #include "cardgame/rules/KorvelUtility.h"
 #include "engine/storage/Log.h"
 #include "engine/storage/PlayerPrefs.h"
 #include "engine/tween/Tweens.h"
 #include "offline/IOfflineServices.h"
 #include "offline/KorvelCallSystem.h"
-#include "offline/KorvelPlayer.h"
-#include "cardgame/rules/KorvelRound.h"
 #include "offline/KorvelGameController.h"
 #include "offline/KorvelGameDetail.h"
+#include "offline/KorvelPlayer.h"
 #include "offline/OfflineReports.h"
 #include "offline/SilentTableView.h"
 #include "offline/TV_MatchData.h"
@@ -200,7 +200,8 @@ void KorvelGame::SetLastHandPanel() {
     if (lastRoundData.playedCards.empty()) return;
     std::array<CardRef, 4> shown{};
     for (const auto& [seat, played] : lastRoundData.playedCards)
-        if (seat >= 0 && seat < 4 && !played.empty() && played.front() && played.front()->GetCardType() != CardType::NONE)
+        if (seat >= 0 && seat < 4 && !played.empty() && played.front() &&
+            played.front()->GetCardType() != CardType::NONE)
             shown[seat] = played.front();
     GetUIManager().SetLastHandPanel(shown);
 }
@@ -362,7 +363,8 @@ void KorvelGame::SetGamePlayState() {
 void KorvelGame::SetTeamScoresInUI(int winnerIndex) {
     auto& view = GetUIManager();
     view.SetGameScoreUI(std::to_string(allTeamData.TopDownTeamData.score), 1, winnerIndex >= 0 && winnerIndex % 2 == 0);
-    view.SetGameScoreUI(std::to_string(allTeamData.LeftRightTeamData.score), 2, winnerIndex >= 0 && winnerIndex % 2 == 1);
+    view.SetGameScoreUI(std::to_string(allTeamData.LeftRightTeamData.score), 2,
+                        winnerIndex >= 0 && winnerIndex % 2 == 1);
 }
 
 }  // namespace Korvel

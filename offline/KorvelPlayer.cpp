@@ -36,7 +36,9 @@ void StopTimeBurst() {
 }
 }  // namespace
 
-KorvelGame* KorvelPlayer::game() const { return KorvelGame::instance.get(); }
+KorvelGame* KorvelPlayer::game() const {
+    return KorvelGame::instance.get();
+}
 
 IKorvelTableView& KorvelPlayer::view() const {
     static SilentTableView silent;
@@ -81,7 +83,8 @@ void KorvelPlayer::SortCards(bool sync) {
     if (sync) {
         KorvelGame* g = game();
         if (Hand().size() == 4) {
-            if (auto* pool = Pool(); pool && g) pool->AddCardsInPool(Hand(), g->GetDealerCardParent(), g->GetDealerCardPivot());
+            if (auto* pool = Pool(); pool && g)
+                pool->AddCardsInPool(Hand(), g->GetDealerCardParent(), g->GetDealerCardPivot());
         } else {
             Invoke("SyncCardsWithUI", 1.5f, engine::Bind(this, &KorvelPlayer::SyncCardsWithUI));
         }
@@ -113,18 +116,20 @@ void KorvelPlayer::OnCardsSet() {
         if (seventhCard) deal->trumpCardType = static_cast<KVCardType>(static_cast<int>(seventhCard->CardType));
         deal->AssignTrumpCard();
         engine::Handle<KorvelPlayer> self(this);
-        StartRoutine(DelayedAction([self] {
-            if (!self || !self->game()) return;
-            KorvelGame* g = self->game();
-            if (self->Hand().size() > 6 && self->playerType == PlayerType::CLIENT && self->seventhCard) {
-                engine::Handle<KorvelGame> gh(g);
-                self->view().SetSeventhCardInPanel(self->seventhCard->Value, self->seventhCard->CardType, [gh] {
-                    if (gh) gh->CheckForDoubleChallenges();
-                });
-            } else {
-                g->CheckForDoubleChallenges();
-            }
-        }, 1.5f));
+        StartRoutine(DelayedAction(
+            [self] {
+                if (!self || !self->game()) return;
+                KorvelGame* g = self->game();
+                if (self->Hand().size() > 6 && self->playerType == PlayerType::CLIENT && self->seventhCard) {
+                    engine::Handle<KorvelGame> gh(g);
+                    self->view().SetSeventhCardInPanel(self->seventhCard->Value, self->seventhCard->CardType, [gh] {
+                        if (gh) gh->CheckForDoubleChallenges();
+                    });
+                } else {
+                    g->CheckForDoubleChallenges();
+                }
+            },
+            1.5f));
         return;
     }
     if (!seventhPending) SortCards(true);
@@ -136,7 +141,8 @@ void KorvelPlayer::AddCards(const CardList& cards) {
         hand.insert(hand.end(), cards.begin(), cards.end());
         ReplaceHand(std::move(hand));
     }
-    if (auto* pool = Pool(); pool && game()) pool->AddCardsInPool(cards, game()->GetDealerCardParent(), game()->GetDealerCardPivot());
+    if (auto* pool = Pool(); pool && game())
+        pool->AddCardsInPool(cards, game()->GetDealerCardParent(), game()->GetDealerCardPivot());
     StopTurnTimer();
     OnCardsSet();
     if (playerType == PlayerType::CLIENT) secondCardSet = KorvelUtility::GenerateCardString(cards);
@@ -203,14 +209,16 @@ void KorvelPlayer::AddSeventhCardBackAgain() {
     greyedSeventh_ = card.get();
     if (auto* view = ViewOf(card)) view->SetDisabled(true);
     engine::Handle<KorvelPlayer> self(this);
-    StartRoutine(DelayedAction([self, card] {
-        if (!self || self->greyedSeventh_ != card.get()) return;
-        self->greyedSeventh_ = nullptr;
-        auto* view = self->ViewOf(card);
-        if (!view) return;
-        view->SetDisabled(self->chosen_ && !self->IsCardEnabled(card));
-        if (view->Flipped()) view->Flip(0.25f);
-    }, 2.5f));
+    StartRoutine(DelayedAction(
+        [self, card] {
+            if (!self || self->greyedSeventh_ != card.get()) return;
+            self->greyedSeventh_ = nullptr;
+            auto* view = self->ViewOf(card);
+            if (!view) return;
+            view->SetDisabled(self->chosen_ && !self->IsCardEnabled(card));
+            if (view->Flipped()) view->Flip(0.25f);
+        },
+        2.5f));
 }
 
 ZUNDRA_KIT::CardVisual* KorvelPlayer::ViewOf(const CardRef& card) const {
@@ -227,7 +235,8 @@ void KorvelPlayer::DisableAllCards() {
 void KorvelPlayer::ShowPlayableCards() {
     if (playerType != PlayerType::CLIENT) return;
     for (const auto& card : Hand())
-        if (auto* view = ViewOf(card)) view->SetDisabled(card.get() == greyedSeventh_ || (chosen_ && !IsCardEnabled(card)));
+        if (auto* view = ViewOf(card))
+            view->SetDisabled(card.get() == greyedSeventh_ || (chosen_ && !IsCardEnabled(card)));
 }
 
 void KorvelPlayer::ArmSeventhCardPeek() {
@@ -239,9 +248,11 @@ void KorvelPlayer::ArmSeventhCardPeek() {
     view->SetDisabled(true, [self, handle] {
         if (!self || !handle || !handle->Flipped()) return;
         handle->Flip(0.25f);
-        self->StartRoutine(self->DelayedAction([handle] {
-            if (handle && !handle->Flipped()) handle->Flip(0.25f);
-        }, 2.0f));
+        self->StartRoutine(self->DelayedAction(
+            [handle] {
+                if (handle && !handle->Flipped()) handle->Flip(0.25f);
+            },
+            2.0f));
     });
 }
 
@@ -261,10 +272,12 @@ bool KorvelPlayer::CheckFourJackDismissal() {
     if (GetData().jackCount > 3) {
         const std::string text = ShownName() + " got 4 Jacks. Not allowed.";
         engine::Handle<KorvelPlayer> self(this);
-        StartRoutine(DelayedAction([self, text] {
-            if (auto* g = self ? self->game() : nullptr)
-                g->ShowDismissal(text, "match_dismiss", "GAME DISMISSED :: " + text);
-        }, 0.25f));
+        StartRoutine(DelayedAction(
+            [self, text] {
+                if (auto* g = self ? self->game() : nullptr)
+                    g->ShowDismissal(text, "match_dismiss", "GAME DISMISSED :: " + text);
+            },
+            0.25f));
         return true;
     }
     const KorvelGame* g = game();
@@ -287,9 +300,11 @@ void KorvelPlayer::CheckSeventhCardDismissal(std::function<void(Action)> start) 
                     g->ShowDismissal("Highest Bidder has no Point of " + suit, "match_dismiss",
                                      "GAME DISMISSED :: Highest Bidder has no Point of " + suit);
             };
-            StartRoutine(DelayedAction([start, dismissal] {
-                if (start) start(dismissal);
-            }, 0.25f));
+            StartRoutine(DelayedAction(
+                [start, dismissal] {
+                    if (start) start(dismissal);
+                },
+                0.25f));
             return;
         }
     }
@@ -341,13 +356,15 @@ bool KorvelPlayer::HasTrumpWithPoint() const {
 int KorvelPlayer::GetOpponentGamePoints() const {
     const KorvelGame* g = game();
     if (!g) return 0;
-    return indexInPlayerPool % 2 == 0 ? g->allTeamData.LeftRightTeamData.gamePoint : g->allTeamData.TopDownTeamData.gamePoint;
+    return indexInPlayerPool % 2 == 0 ? g->allTeamData.LeftRightTeamData.gamePoint
+                                      : g->allTeamData.TopDownTeamData.gamePoint;
 }
 
 int KorvelPlayer::GetMyTeamGamePoints() const {
     const KorvelGame* g = game();
     if (!g) return 0;
-    return indexInPlayerPool % 2 == 0 ? g->allTeamData.TopDownTeamData.gamePoint : g->allTeamData.LeftRightTeamData.gamePoint;
+    return indexInPlayerPool % 2 == 0 ? g->allTeamData.TopDownTeamData.gamePoint
+                                      : g->allTeamData.LeftRightTeamData.gamePoint;
 }
 
 int KorvelPlayer::GetClientGamePoints() const {
@@ -407,9 +424,11 @@ void KorvelPlayer::SetTrumpCard(std::function<void(int)> onTrump) {
     }
     const int trump = static_cast<int>(preferedTrumpCardType);
     if (game() && game()->hasWaitTime) {
-        StartRoutine(DelayedAction([onTrump, trump] {
-            if (onTrump) onTrump(trump);
-        }, 0.5f));
+        StartRoutine(DelayedAction(
+            [onTrump, trump] {
+                if (onTrump) onTrump(trump);
+            },
+            0.5f));
         return;
     }
     if (onTrump) onTrump(trump);
@@ -445,7 +464,8 @@ bool KorvelPlayer::AnswerPrompt(bool yes) {
 
 void KorvelPlayer::BotAnnounce(const std::string& word) {
     view().SetGlowInAvatar(indexInPlayerPool, true);
-    view().ShowDRSS_panel("", "", word, [] {}, false);
+    view().ShowDRSS_panel(
+        "", "", word, [] {}, false);
     PlayClip(word);
 }
 
@@ -465,7 +485,8 @@ void KorvelPlayer::ChallengeDouble(Action yes, Action no) {
             if (self) self->view().ChallengerPlayerName(self->PlayerName(), self->indexInPlayerPool, true);
             if (yes) yes();
             if (!self) return;
-            self->view().ShowDRSS_panel("", "", "DOUBLE", [] {}, false);
+            self->view().ShowDRSS_panel(
+                "", "", "DOUBLE", [] {}, false);
             PlayClip("DOUBLE");
         },
         no);
@@ -521,12 +542,15 @@ void KorvelPlayer::PlaySingleHand(std::function<void(int)> yes, Action no) {
             if (yes) yes(seat);
             if (!self) return;
             self->view().ClearOldShields();
-            self->view().ShowDRSS_panel("", "", "SINGLE", [] {}, false);
+            self->view().ShowDRSS_panel(
+                "", "", "SINGLE", [] {}, false);
         },
         std::move(no));
 }
 
-bool KorvelPlayer::ShouldPlaySingle() { return CalculateCall(TableState()) >= 26 && GameRandom::Range(0.0f, 1.0f) > 0.5f; }
+bool KorvelPlayer::ShouldPlaySingle() {
+    return CalculateCall(TableState()) >= 26 && GameRandom::Range(0.0f, 1.0f) > 0.5f;
+}
 
 // ---- card turns ----
 
@@ -556,8 +580,8 @@ void KorvelPlayer::EnableAll() {
     for (const auto& card : Hand()) enabledCards_.insert(card.get());
 }
 
-void KorvelPlayer::GetPlayingCards(const ZUNDRA_KIT::RoundList& previousRounds, const ZUNDRA_KIT::RoundRef& currentRound,
-                                   CardsCallback chosen) {
+void KorvelPlayer::GetPlayingCards(const ZUNDRA_KIT::RoundList& previousRounds,
+                                   const ZUNDRA_KIT::RoundRef& currentRound, CardsCallback chosen) {
     CommonTurnStart();
     pendingPlayAction = chosen;
     if (playerType == PlayerType::CLIENT) {
@@ -607,7 +631,8 @@ void KorvelPlayer::ClientTurn(const ZUNDRA_KIT::RoundRef& current) {
                         const KVCardType trump = self->game()->TrumpSuitOrNone();
                         self->DisableAllCards();
                         for (const auto& card : self->Hand())
-                            if (trump != KVCardType::NONE && static_cast<int>(card->GetCardType()) == static_cast<int>(trump))
+                            if (trump != KVCardType::NONE &&
+                                static_cast<int>(card->GetCardType()) == static_cast<int>(trump))
                                 self->enabledCards_.insert(card.get());
                         if (self->enabledCards_.empty()) self->EnableAll();
                         self->ShowPlayableCards();
@@ -711,14 +736,16 @@ void KorvelPlayer::BotTurn(const ZUNDRA_KIT::RoundList& previous, const ZUNDRA_K
         if (g->hasWaitTime) {
             engine::Handle<KorvelPlayer> self(this);
             CardList cards = play.played;
-            StartRoutine(DelayedAction([self, cards, handOver] {
-                if (!self) return;
-                self->view().HideAvatarLoad(self->indexInPlayerPool);
-                self->pendingPlayAction = nullptr;
-                const int seat = self->indexInPlayerPool;
-                if (handOver) handOver(cards);
-                PlayTimeBurst(seat);
-            }, pause));
+            StartRoutine(DelayedAction(
+                [self, cards, handOver] {
+                    if (!self) return;
+                    self->view().HideAvatarLoad(self->indexInPlayerPool);
+                    self->pendingPlayAction = nullptr;
+                    const int seat = self->indexInPlayerPool;
+                    if (handOver) handOver(cards);
+                    PlayTimeBurst(seat);
+                },
+                pause));
             return;
         }
         engine::Debug::Log("Not waiting");

@@ -109,7 +109,9 @@ public:
 
     ZUNDRA_KIT::CardList& Hand() override { return *distributedCards; }
     const ZUNDRA_KIT::CardList& Hand() const override { return *distributedCards; }
-    void ReplaceHand(ZUNDRA_KIT::CardList cards) override { distributedCards = ZUNDRA_KIT::NewCardList(std::move(cards)); }
+    void ReplaceHand(ZUNDRA_KIT::CardList cards) override {
+        distributedCards = ZUNDRA_KIT::NewCardList(std::move(cards));
+    }
     int SeatIndex() const override { return indexInPlayerPool; }
     int CurrentCall() const override { return call_; }
 

@@ -14,8 +14,12 @@ using ZUNDRA_KIT::CardRef;
 
 namespace {
 
-bool IsJack(const CardRef& card) { return card && card->GetValue() == 11; }
-long Jacks(const CardList& list) { return std::count_if(list.begin(), list.end(), IsJack); }
+bool IsJack(const CardRef& card) {
+    return card && card->GetValue() == 11;
+}
+long Jacks(const CardList& list) {
+    return std::count_if(list.begin(), list.end(), IsJack);
+}
 
 // Strength order of a suit, strongest first.
 constexpr int kOrder[] = {11, 9, 14, 10, 13, 12, 8, 7};
@@ -106,8 +110,8 @@ LuckyRoundDeal ArrangeLuckyRound(const CardList& deck, std::mt19937& random) {
             if (PointsOf(*c) > 0) points.push_back(c);
         dealer.Shuffle(points);
         dealer.FillAvoidingFourJacks(points, client, 8);
-        const auto open = std::count_if(client.begin(), client.end(),
-                                        [&client](const CardRef& c) { return Unguarded(client, c); });
+        const auto open =
+            std::count_if(client.begin(), client.end(), [&client](const CardRef& c) { return Unguarded(client, c); });
         if (open == 0 && !client.empty()) {
             const auto at = static_cast<std::size_t>(dealer.Range(0, static_cast<int>(client.size())));
             const CardRef picked = client[at];

@@ -61,7 +61,13 @@ void ReportMatchStart(const std::string& mode, int leadNo) {
             VerdoCache::Pid() + " - " + (manager ? manager->MATCHID : "") + " - " + mode + " -match_start- " +
             engine::DateTime::Now().Format("dddd, dd MMMM yyyy HH:mm:ss") + " - " + engine::Debug::StackTrace());
     }
-    QZ::Count({.counter = "gameplay", .count = leadNo, .kingdom = "match_start", .phylum = manager ? manager->TrumpType : "", .classs = manager ? manager->FullCardSet : "", .family = manager ? std::to_string(manager->HighestBid) : "0", .genus = manager ? manager->MATCHID : ""});
+    QZ::Count({.counter = "gameplay",
+               .count = leadNo,
+               .kingdom = "match_start",
+               .phylum = manager ? manager->TrumpType : "",
+               .classs = manager ? manager->FullCardSet : "",
+               .family = manager ? std::to_string(manager->HighestBid) : "0",
+               .genus = manager ? manager->MATCHID : ""});
 }
 
 void Achieve(LOBBY::AllAchievementPropertyIDs id) {
@@ -73,9 +79,13 @@ bool AchievementsReady() {
     return achievements && achievements->IsAchievementManagerReady;
 }
 
-void LastFiveGameStarted() { Profile::LastFiveMatchData::Get().GameStarted(); }
+void LastFiveGameStarted() {
+    Profile::LastFiveMatchData::Get().GameStarted();
+}
 
-void LastFiveGameEnd(bool win) { Profile::LastFiveMatchData::Get().GameEnd(win); }
+void LastFiveGameEnd(bool win) {
+    Profile::LastFiveMatchData::Get().GameEnd(win);
+}
 
 StandaloneFeatures::AdManager* AdFacade() {
     auto* hub = StandaloneFeatures::SAFManager::instance.get();

@@ -10,12 +10,18 @@ enum class GameMode { CLASSIC = 0, MINI = 1, PLUS = 2, LUCKY_ROUND = 3, MULTIPLA
 /// "CLASSIC", "MINI", "PLUS", "LUCKY_ROUND", "MULTIPLAYER" or "MULTIPLAYERPRIVATETABLE".
 inline const char* GameModeName(GameMode mode) {
     switch (mode) {
-        case GameMode::CLASSIC: return "CLASSIC";
-        case GameMode::MINI: return "MINI";
-        case GameMode::PLUS: return "PLUS";
-        case GameMode::LUCKY_ROUND: return "LUCKY_ROUND";
-        case GameMode::MULTIPLAYER: return "MULTIPLAYER";
-        case GameMode::MULTIPLAYERPRIVATETABLE: return "MULTIPLAYERPRIVATETABLE";
+        case GameMode::CLASSIC:
+            return "CLASSIC";
+        case GameMode::MINI:
+            return "MINI";
+        case GameMode::PLUS:
+            return "PLUS";
+        case GameMode::LUCKY_ROUND:
+            return "LUCKY_ROUND";
+        case GameMode::MULTIPLAYER:
+            return "MULTIPLAYER";
+        case GameMode::MULTIPLAYERPRIVATETABLE:
+            return "MULTIPLAYERPRIVATETABLE";
     }
     return "CLASSIC";
 }

@@ -8,7 +8,9 @@
 
 namespace RIZUVO {
 
-void TV_MatchData::Awake() { ClaimInstance(); }
+void TV_MatchData::Awake() {
+    ClaimInstance();
+}
 
 void TV_MatchData::OnDestroy() {
     if (instance.get() == this) instance.Reset();

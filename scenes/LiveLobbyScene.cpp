@@ -103,7 +103,8 @@ MatchInfo* MakeCardTemplate(GameObject* parent) {
     info->MainButton = card->AddComponent<engine::Button>();
     card->AddComponent<Korvel::ButtonSound>();
 
-    info->GameName = Text("GameName", card, {500, 64}, {-210, 118}, "", 44, kPaper, true, engine::TextAnchor::MiddleLeft);
+    info->GameName =
+        Text("GameName", card, {500, 64}, {-210, 118}, "", 44, kPaper, true, engine::TextAnchor::MiddleLeft);
     GameObject* live = Box("Live", card, {130, 50}, {405, 120});
     Paint(live, kLiveRed, "ui/pill")->raycastTarget = false;
     Label(live, "LIVE", 30, kPaper, engine::FontStyle::Bold);

@@ -17,6 +17,7 @@ std::vector<RIZUVO::LiveMatchData> LiveMatchTemplates();
 void BuildLiveLobbyScene(engine::Scene& scene);
 
 /// An avatar widget of a card: the seat avatar widget, smaller, its disc passing touches to the card.
-engine::GameObject* MakeLiveAvatar(const std::string& name, engine::GameObject* parent, engine::Vector2 at, float scale);
+engine::GameObject* MakeLiveAvatar(const std::string& name, engine::GameObject* parent, engine::Vector2 at,
+                                   float scale);
 
 }  // namespace scenes

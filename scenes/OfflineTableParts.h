@@ -34,9 +34,9 @@ struct TableParts {
     Korvel::KorvelGame* game = nullptr;
     Korvel::KorvelGameController* controller = nullptr;
     ZUNDRA_KIT::GameManager* manager = nullptr;
-    std::array<ZUNDRA_KIT::CardPool*, 4> hands{};      ///< index = seat
-    std::array<engine::GameObject*, 4> seatRoots{};    ///< index = seat; made by BuildTableSeats
-    AnimAvater::AnimAvatarRef* characters = nullptr;    ///< the animated characters; made by BuildTableSeats
+    std::array<ZUNDRA_KIT::CardPool*, 4> hands{};     ///< index = seat
+    std::array<engine::GameObject*, 4> seatRoots{};   ///< index = seat; made by BuildTableSeats
+    AnimAvater::AnimAvatarRef* characters = nullptr;  ///< the animated characters; made by BuildTableSeats
 };
 
 /// The four seats: avatar roots, names, bid texts, glows and badges.
@@ -55,10 +55,10 @@ using engine::GameObject;
 using engine::Vector2;
 
 struct SeatPlace {
-    Vector2 hand;      // centre of the seat's hand
-    float rotation;    // of the hand
-    Vector2 name;      // centre of the name label
-    Vector2 played;    // where its played card rests, from the table centre
+    Vector2 hand;    // centre of the seat's hand
+    float rotation;  // of the hand
+    Vector2 name;    // centre of the name label
+    Vector2 played;  // where its played card rests, from the table centre
     bool fan;
 };
 
@@ -69,7 +69,6 @@ inline constexpr std::array<SeatPlace, 4> kSeats{{
     {{0, 560}, 180, {0, 390}, {0, 140}, false},
     {{-430, 80}, -90, {-390, -300}, {-140, 0}, false},
 }};
-
 
 }  // namespace table
 

@@ -5,10 +5,21 @@
 #include <array>
 #include <string>
 
+#include "app/chat/KVEmojiPanel.h"
 #include "app/shell/ConfirmationPanel.h"
 #include "app/shell/SceneLoader.h"
+#include "app/table/AvatarUI.h"
+#include "app/table/KVFinalScoreBoard.h"
+#include "app/table/KorvelDRSS.h"
+#include "app/table/KorvelMarriageIcons.h"
+#include "app/table/KorvelMarriagePanel.h"
+#include "app/table/KorvelNewCommonPanel.h"
+#include "app/table/KorvelTeamScoreView.h"
+#include "app/table/SeventhAnnouncement.h"
 #include "app/ui/ButtonSound.h"
 #include "app/ui/CardTableServices.h"
+#include "app/ui/Palette.h"
+#include "app/ui/UiBuild.h"
 #include "cardgame/kit/CardBuilder.h"
 #include "cardgame/kit/CardPool.h"
 #include "cardgame/kit/GameManager.h"
@@ -25,8 +36,6 @@
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/GraphicRaycaster.h"
 #include "engine/ui/Image.h"
-#include "app/ui/Palette.h"
-#include "app/ui/UiBuild.h"
 #include "engine/ui/Text.h"
 #include "offline/KorvelCallSystem.h"
 #include "offline/KorvelGame.h"
@@ -36,15 +45,6 @@
 #include "offline/table/LuckyRoundInfoPanel.h"
 #include "offline/table/SeventhCardPanel.h"
 #include "offline/table/ShuffleAnimation.h"
-#include "app/chat/KVEmojiPanel.h"
-#include "app/table/AvatarUI.h"
-#include "app/table/KVFinalScoreBoard.h"
-#include "app/table/KorvelDRSS.h"
-#include "app/table/KorvelMarriageIcons.h"
-#include "app/table/KorvelMarriagePanel.h"
-#include "app/table/KorvelNewCommonPanel.h"
-#include "app/table/KorvelTeamScoreView.h"
-#include "app/table/SeventhAnnouncement.h"
 #include "platform/device/LaunchIntent.h"
 
 namespace scenes {
@@ -61,8 +61,8 @@ using namespace Korvel::UiBuild;
 Korvel::GameMode ModeFromIntent() {
     const auto extra = platform::LaunchIntent::Current().GetStringExtra(kModeExtra);
     if (!extra) return Korvel::OfflineSession::CurrentGameMode;
-    for (Korvel::GameMode mode : {Korvel::GameMode::CLASSIC, Korvel::GameMode::MINI, Korvel::GameMode::PLUS,
-                                  Korvel::GameMode::LUCKY_ROUND})
+    for (Korvel::GameMode mode :
+         {Korvel::GameMode::CLASSIC, Korvel::GameMode::MINI, Korvel::GameMode::PLUS, Korvel::GameMode::LUCKY_ROUND})
         if (*extra == Korvel::GameModeName(mode)) return mode;
     engine::Debug::LogWarning("unknown mode \"" + *extra + "\": the table plays " +
                               Korvel::GameModeName(Korvel::OfflineSession::CurrentGameMode));
@@ -137,12 +137,13 @@ void MakeTrumpPanel(GameObject* overlay, KorvelUIManager* ui) {
     const char* sprites[] = {"suit/C", "suit/D", "suit/H", "suit/S"};
     for (int n = 0; n < 4; ++n) {
         const Vector2 at{-330.0f + 220.0f * static_cast<float>(n), 60};
-        engine::Button* button =
-            MakeButton(names[n], window, {190, 220}, at, kPaper, "", [ui, n] { ui->OnTrumpChoice(n); }, 44);
+        engine::Button* button = MakeButton(
+            names[n], window, {190, 220}, at, kPaper, "", [ui, n] { ui->OnTrumpChoice(n); }, 44);
         button->GetComponent<engine::Image>()->sprite = sprites[n];
         TextAt("Name", button->gameObject(), {200, 50}, {0, -140}, names[n], 32, kInk, engine::FontStyle::Bold);
     }
-    MakeButton("SEVENTH", window, {520, 120}, {0, -220}, kGold, "SEVENTH CARD", [ui] { ui->OnTrumpChoice(4); }, 44);
+    MakeButton(
+        "SEVENTH", window, {520, 120}, {0, -220}, kGold, "SEVENTH CARD", [ui] { ui->OnTrumpChoice(4); }, 44);
 }
 
 // The challenge prompt, the deal-event banner with its shields, the pair and seventh-card announcements.
@@ -208,9 +209,12 @@ void MakeTableWidgets(GameObject* table, KorvelUIManager* ui) {
     ui->GameModeSprites = {"badge/gold", "badge/silver", "badge/bronze", "star"};
     ui->GameModeImages.push_back(Paint(Box("ModeImage", table, {56, 56}, {0, 842}), kWhite));
     ui->GameModeImages.back()->raycastTarget = false;
-    MakeButton("Exit", table, {170, 80}, {-440, 900}, kRed, "EXIT", [ui] { ui->ShowExitWindow(); }, 34);
-    MakeButton("Restart", table, {170, 80}, {440, 900}, kShade, "RESTART", [ui] { ui->ShowRetryWindow(); }, 30);
-    MakeButton("Rules", table, {170, 80}, {440, 800}, kShade, "RULES", [ui] { ui->ShowAppropriateRules(); }, 34);
+    MakeButton(
+        "Exit", table, {170, 80}, {-440, 900}, kRed, "EXIT", [ui] { ui->ShowExitWindow(); }, 34);
+    MakeButton(
+        "Restart", table, {170, 80}, {440, 900}, kShade, "RESTART", [ui] { ui->ShowRetryWindow(); }, 30);
+    MakeButton(
+        "Rules", table, {170, 80}, {440, 800}, kShade, "RULES", [ui] { ui->ShowAppropriateRules(); }, 34);
 
     // The two teams' match-point markers under the title, ours on the left.
     GameObject* us = Box("TeamUs", table, {190, 250}, {-420, 740});
@@ -242,8 +246,8 @@ void MakeTableWidgets(GameObject* table, KorvelUIManager* ui) {
     slot->SetActive(false);
     ui->eyeButton = MakeButton("Eye", table, {150, 70}, {-220, 400}, kShade, "PEEK", {}, 30);
     ui->eyeButton->gameObject()->SetActive(false);
-    ui->LastHandButton =
-        MakeButton("LastHand", table, {170, 80}, {440, 700}, kShade, "LAST", [ui] { ui->OnLastHand(); }, 34);
+    ui->LastHandButton = MakeButton(
+        "LastHand", table, {170, 80}, {440, 700}, kShade, "LAST", [ui] { ui->OnLastHand(); }, 34);
     ui->LastHandButton->gameObject()->SetActive(false);
 
     // Between the played cards and the player's avatar, clear of the avatar's bid badge.
@@ -253,7 +257,8 @@ void MakeTableWidgets(GameObject* table, KorvelUIManager* ui) {
     ui->TurnIndicator->SetActive(false);
     ui->TrumpButton = MakeButton("TrumpButton", table, {260, 90}, {380, -400}, kGold, "ASK TRUMP", {}, 36);
     ui->TrumpButton->gameObject()->SetActive(false);
-    ui->SkipButton = MakeButton("Skip", table, {220, 90}, {-380, -330}, kGreen, "SKIP", [ui] { ui->OnSkip(); }, 40);
+    ui->SkipButton = MakeButton(
+        "Skip", table, {220, 90}, {-380, -330}, kGreen, "SKIP", [ui] { ui->OnSkip(); }, 40);
     ui->SkipButton->gameObject()->SetActive(false);
 }
 
@@ -293,7 +298,7 @@ void BuildOfflineTableScene(engine::Scene&) {
     ZUNDRA_KIT::ICardTableServices::Install(&Korvel::CardTableServices::Shared());
     GameObject::Create("Cards", table)->AddComponent<ZUNDRA_KIT::CardBuilder>();
     engine::Handle<ZUNDRA_KIT::CardPoolBase>* hands[] = {&seats->KVcardPool_0, &seats->KVcardPool_1,
-                                                          &seats->KVcardPool_2, &seats->KVcardPool_3};
+                                                         &seats->KVcardPool_2, &seats->KVcardPool_3};
     for (int seat = 0; seat < 4; ++seat) *hands[seat] = MakeHand(table, played, seat);
     auto* deck = root->AddComponent<Korvel::KorvelDeck>();
     manager->m_Deck = deck;

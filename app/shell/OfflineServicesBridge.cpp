@@ -5,14 +5,20 @@
 
 namespace Korvel {
 
-void OfflineServicesBridge::Awake() { IOfflineServices::Install(this); }
+void OfflineServicesBridge::Awake() {
+    IOfflineServices::Install(this);
+}
 
 void OfflineServicesBridge::OnDestroy() {
     if (IOfflineServices::Get() == this) IOfflineServices::Install(nullptr);
 }
 
-void OfflineServicesBridge::ToggleInput(bool on) { SceneLoader::ToggleInput(on); }
+void OfflineServicesBridge::ToggleInput(bool on) {
+    SceneLoader::ToggleInput(on);
+}
 
-void OfflineServicesBridge::SetBackKey(bool on) { BackButtonPressHandler::disableBack = !on; }
+void OfflineServicesBridge::SetBackKey(bool on) {
+    BackButtonPressHandler::disableBack = !on;
+}
 
 }  // namespace Korvel

@@ -23,9 +23,13 @@ namespace Korvel {
 
 namespace {
 
-std::string ModeName() { return GameModeName(SceneLoader::CurrentGameMode); }
+std::string ModeName() {
+    return GameModeName(SceneLoader::CurrentGameMode);
+}
 
-void CountButton(const std::string& kingdom) { QZ::Count({.counter = "button", .kingdom = kingdom, .classs = "settings", .family = ModeName()}); }
+void CountButton(const std::string& kingdom) {
+    QZ::Count({.counter = "button", .kingdom = kingdom, .classs = "settings", .family = ModeName()});
+}
 
 void ShowCard(const engine::Handle<CommonPanel>& card) {
     if (card) card->Show();
@@ -109,7 +113,9 @@ void BasicSettingsPanel::OnBlackBackgroundClicked() {
     if (shown && engine::Time::time() - showingTimeStamp > TapToHideDelay) HideSettingsPanel();
 }
 
-void BasicSettingsPanel::HandleEvent() { gameObject()->SetActive(false); }
+void BasicSettingsPanel::HandleEvent() {
+    gameObject()->SetActive(false);
+}
 
 void BasicSettingsPanel::CopyText() {
     const std::string pid = VerdoCache::Pid();
@@ -178,10 +184,17 @@ void BasicSettingsPanel::OnRules() {
     } else {
         switch (SceneLoader::CurrentGameMode) {
             case GameMode::CLASSIC:
-            case GameMode::LUCKY_ROUND: ShowCard(RulesPanel); break;
-            case GameMode::MINI: ShowCard(RulesPanelMini); break;
-            case GameMode::PLUS: ShowCard(RulesPanelPlus); break;
-            default: break;  // the online tables have no rules card
+            case GameMode::LUCKY_ROUND:
+                ShowCard(RulesPanel);
+                break;
+            case GameMode::MINI:
+                ShowCard(RulesPanelMini);
+                break;
+            case GameMode::PLUS:
+                ShowCard(RulesPanelPlus);
+                break;
+            default:
+                break;  // the online tables have no rules card
         }
     }
     HideSettingsPanel();

@@ -47,8 +47,8 @@ ToggleSlider* SwitchRow(const std::string& name, engine::Transform* parent, floa
     GameObject* row = Box(name + "Row", parent, {720, 140}, {0, y});
     Paint(row, kRow, "ui/round")->raycastTarget = false;
     Icon(row->transform(), icon, {-290, 0}, 76, kGold);
-    engine::Text* label = Label(Box("Name", row->transform(), {320, 70}, {-60, 0}), text, 44, Color::white(),
-                                engine::FontStyle::Bold);
+    engine::Text* label =
+        Label(Box("Name", row->transform(), {320, 70}, {-60, 0}), text, 44, Color::white(), engine::FontStyle::Bold);
     label->alignment = engine::TextAnchor::MiddleLeft;
     return ToggleSlider::Build(name, row->transform(), {220, 0});
 }
@@ -59,15 +59,15 @@ engine::Animator* SlideAnimator(GameObject* root) {
     using engine::Ease;
     auto* animator = root->AddComponent<engine::Animator>();
     animator->AddState("Idle", AnimationClip("Idle", 1, true));
-    animator->AddState("Forward", AnimationClip("Forward", kSlideIn)
-                                      .Track(AnimProperty::AnchoredX, {{0, kAwayX, Ease::OutCubic}, {kSlideIn, kRestX}},
-                                             "Menu")
-                                      .Track(AnimProperty::Alpha, {{0, 0}, {kSlideIn, 1}}, "BlackBackground"));
-    animator->AddState("Backward", AnimationClip("Backward", kSlideOut)
-                                       .Track(AnimProperty::AnchoredX, {{0, kRestX, Ease::InCubic}, {kSlideOut, kAwayX}},
-                                              "Menu")
-                                       .Track(AnimProperty::Alpha, {{0, 1}, {kSlideOut, 0}}, "BlackBackground")
-                                       .EndEvent("HandleEvent"));
+    animator->AddState("Forward",
+                       AnimationClip("Forward", kSlideIn)
+                           .Track(AnimProperty::AnchoredX, {{0, kAwayX, Ease::OutCubic}, {kSlideIn, kRestX}}, "Menu")
+                           .Track(AnimProperty::Alpha, {{0, 0}, {kSlideIn, 1}}, "BlackBackground"));
+    animator->AddState("Backward",
+                       AnimationClip("Backward", kSlideOut)
+                           .Track(AnimProperty::AnchoredX, {{0, kRestX, Ease::InCubic}, {kSlideOut, kAwayX}}, "Menu")
+                           .Track(AnimProperty::Alpha, {{0, 1}, {kSlideOut, 0}}, "BlackBackground")
+                           .EndEvent("HandleEvent"));
     animator->AddTriggerTransition("", "Forward", "Forward");
     animator->AddTriggerTransition("", "Backward", "Backward");
     animator->SetDefaultState("Idle");
@@ -98,8 +98,7 @@ BasicSettingsPanel* BasicSettingsPanel::Build(engine::Transform* parent) {
 
     // Heading, close button and the version line with its copy button.
     Icon(m, "settings", {-320, 830}, 78, kGold);
-    engine::Text* title = Label(Box("Title", m, {460, 90}, {-40, 830}), "SETTINGS", 58, kGold,
-                                engine::FontStyle::Bold);
+    engine::Text* title = Label(Box("Title", m, {460, 90}, {-40, 830}), "SETTINGS", 58, kGold, engine::FontStyle::Bold);
     title->alignment = engine::TextAnchor::MiddleLeft;
     GameObject* cross = Box("CrossButton", m, {110, 110}, {325, 830});
     Paint(cross, kRed, "ui/circle");

@@ -1,5 +1,6 @@
 #include "app/table/KVFinalScoreBoard.h"
 
+#include "ads/features/RateUs.h"
 #include "app/chat/CommonConfettiController.h"
 #include "app/shell/SceneLoader.h"
 #include "app/table/KorvelTeamScoreView.h"
@@ -7,7 +8,6 @@
 #include "app/ui/Palette.h"
 #include "app/ui/UiBuild.h"
 #include "app/ui/VibrationSystem.h"
-#include "ads/features/RateUs.h"
 #include "cardgame/kit/GameManager.h"
 #include "engine/core/GameObject.h"
 #include "engine/tween/TweenManager.h"
@@ -26,11 +26,17 @@ namespace {
 using engine::Vector2;
 using engine::Vector3;
 
-Vector2 XY(Vector3 v) { return {v.x, v.y}; }
+Vector2 XY(Vector3 v) {
+    return {v.x, v.y};
+}
 
-bool IsOnlineRoom() { return Korvel_MG::Get().currentGameRoomContext != nullptr; }
+bool IsOnlineRoom() {
+    return Korvel_MG::Get().currentGameRoomContext != nullptr;
+}
 
-const char* TableKind() { return KorvelGameRoom::isPrivateTable ? "private" : "multiplayer"; }
+const char* TableKind() {
+    return KorvelGameRoom::isPrivateTable ? "private" : "multiplayer";
+}
 
 void LoadLobby() {
     if (auto* loader = SceneLoader::instance.get()) loader->LoadMainMenu(false);
@@ -61,8 +67,8 @@ KVFinalScoreBoard* KVFinalScoreBoard::Build(engine::Transform* parent) {
     engine::GameObject* winner = Box("Winner", w, {800, 160}, {0, 250});
     Paint(winner, Color::white(), "ribbon/gold");
     board->Winner = winner->transform();
-    board->Status = Label(Box("Status", winner->transform(), {760, 120}, {0, 8}), "", 64, Color::white(),
-                          engine::FontStyle::Bold);
+    board->Status =
+        Label(Box("Status", winner->transform(), {760, 120}, {0, 8}), "", 64, Color::white(), engine::FontStyle::Bold);
 
     board->ClientScoreViewStartPos = {-900, 40, 0};
     board->ClientScoreViewEndPos = {-220, 40, 0};
@@ -88,8 +94,8 @@ KVFinalScoreBoard* KVFinalScoreBoard::Build(engine::Transform* parent) {
     engine::GameObject* coinPanel = Box("CoinPanel", w, {440, 96}, {0, -460});
     Paint(coinPanel, kShade, "ui/pill");
     Paint(Box("Coin", coinPanel->transform(), {70, 70}, {-150, 0}), Color::white(), "coin");
-    board->CoinWon = Label(Box("CoinWon", coinPanel->transform(), {280, 80}, {40, 0}), "", 48, kGold,
-                           engine::FontStyle::Bold);
+    board->CoinWon =
+        Label(Box("CoinWon", coinPanel->transform(), {280, 80}, {40, 0}), "", 48, kGold, engine::FontStyle::Bold);
     board->CoinPanel = coinPanel;
     coinPanel->SetActive(false);
 
@@ -108,8 +114,8 @@ KVFinalScoreBoard* KVFinalScoreBoard::Build(engine::Transform* parent) {
     board->LobbyButtonEndPos = {230, -700, 0};
     engine::Button* again = MakeButton("PlayAgainBtn", root->transform(), {400, 130},
                                        XY(board->PlayAgainButtonStartPos), kGreen, "PLAY AGAIN");
-    engine::Button* lobby = MakeButton("LobbyButton", root->transform(), {400, 130},
-                                       XY(board->LobbyButtonStartPos), kBlue, "LOBBY");
+    engine::Button* lobby =
+        MakeButton("LobbyButton", root->transform(), {400, 130}, XY(board->LobbyButtonStartPos), kBlue, "LOBBY");
     board->PlayAgainBtn = again->transform();
     board->LobbyButton = lobby->transform();
     engine::Handle<KVFinalScoreBoard> self = board;
@@ -138,8 +144,8 @@ void KVFinalScoreBoard::ShowFinalScore(int status_, int cs, int os) {
     SetModeText();
 
     for (engine::Transform* t : {Winner.get(), ClientTeamScore ? ClientTeamScore->transform() : nullptr,
-                                 OpponentTeamScore ? OpponentTeamScore->transform() : nullptr,
-                                 clientWinIndicator.get(), opponentWinIndicator.get()})
+                                 OpponentTeamScore ? OpponentTeamScore->transform() : nullptr, clientWinIndicator.get(),
+                                 opponentWinIndicator.get()})
         if (t) t->SetLocalScale({0, 0, 0});
 
     status = status_;
@@ -150,8 +156,10 @@ void KVFinalScoreBoard::ShowFinalScore(int status_, int cs, int os) {
     auto outBack = [](engine::Tween t) { return t.SetEase(engine::Ease::OutBack); };
     show_.Kill();
     show_ = engine::Sequence::Create(gameObject()).AppendInterval(1.5f);
-    if (auto* group = GetComponent<engine::CanvasGroup>()) show_.Append(engine::tween::Fade(group, 1, 0.1f));
-    else show_.AppendInterval(0.1f);
+    if (auto* group = GetComponent<engine::CanvasGroup>())
+        show_.Append(engine::tween::Fade(group, 1, 0.1f));
+    else
+        show_.AppendInterval(0.1f);
     if (ClientTeamSV)
         show_.Join(engine::tween::MoveAnchored(ClientTeamSV->transform(), XY(ClientScoreViewEndPos), 0.5f));
     if (OpponentTeamSV)
@@ -186,13 +194,24 @@ void KVFinalScoreBoard::SetModeText() {
     int picture = -1;
     std::string title;
     switch (SceneLoader::CurrentGameMode) {
-        case GameMode::CLASSIC: title = "K O R V E L   C L A S S I C", picture = 0; break;
-        case GameMode::MINI: title = "K O R V E L   M I N I", picture = 2; break;
-        case GameMode::PLUS: title = "K O R V E L   P L U S", picture = 1; break;
-        case GameMode::LUCKY_ROUND: title = "K O R V E L   L U C K Y   R O U N D", picture = 3; break;
+        case GameMode::CLASSIC:
+            title = "K O R V E L   C L A S S I C", picture = 0;
+            break;
+        case GameMode::MINI:
+            title = "K O R V E L   M I N I", picture = 2;
+            break;
+        case GameMode::PLUS:
+            title = "K O R V E L   P L U S", picture = 1;
+            break;
+        case GameMode::LUCKY_ROUND:
+            title = "K O R V E L   L U C K Y   R O U N D", picture = 3;
+            break;
         case GameMode::MULTIPLAYER:
-        case GameMode::MULTIPLAYERPRIVATETABLE: title = "K O R V E L  M U L T I P L A Y E R", picture = 0; break;
-        default: return;
+        case GameMode::MULTIPLAYERPRIVATETABLE:
+            title = "K O R V E L  M U L T I P L A Y E R", picture = 0;
+            break;
+        default:
+            return;
     }
     if (Game_Mode) Game_Mode->SetText(title);
     // A short picture list keeps the current pictures rather than reading past its end.
@@ -235,11 +254,25 @@ void KVFinalScoreBoard::CountButton(const std::string& button) {
     const std::string own = ClientTeamScore ? ClientTeamScore->text() : "";
     if (IsOnlineRoom()) {
         if (button == "lobby")
-            QZ::Count({.counter = "user_room_leave", .kingdom = "online", .phylum = TableKind(), .classs = "classic", .genus = KorvelGameRoom::roomInstanceID});
-        QZ::Count({.counter = "button", .kingdom = button, .phylum = TableKind(), .classs = opponents, .family = own, .genus = KorvelGameRoom::roomInstanceID});
+            QZ::Count({.counter = "user_room_leave",
+                       .kingdom = "online",
+                       .phylum = TableKind(),
+                       .classs = "classic",
+                       .genus = KorvelGameRoom::roomInstanceID});
+        QZ::Count({.counter = "button",
+                   .kingdom = button,
+                   .phylum = TableKind(),
+                   .classs = opponents,
+                   .family = own,
+                   .genus = KorvelGameRoom::roomInstanceID});
     } else {
         const auto* manager = ZUNDRA_KIT::GameManager::instance.get();
-        QZ::Count({.counter = "button", .kingdom = button, .phylum = "bot", .classs = opponents, .family = own, .genus = manager ? manager->MATCHID : ""});
+        QZ::Count({.counter = "button",
+                   .kingdom = button,
+                   .phylum = "bot",
+                   .classs = opponents,
+                   .family = own,
+                   .genus = manager ? manager->MATCHID : ""});
     }
 }
 
@@ -259,20 +292,22 @@ void KVFinalScoreBoard::LoadCurrentGameScene() {
         const auto* economy = LOBBY::EconomyController::Instance();
         if (online && economy && !economy->HasEnoughCoinsToStartBet()) {
             if (auto* popup = CommonPopup::Instance())
-                popup->Show("Not Enough Coins",
-                            "You don't have enough coins to enter this mode. Please go to lobby and switch mode.",
-                            "Lobby",
-                            [] {
-                                LoadLobby();
-                                if (auto* shown = CommonPopup::Instance()) shown->Hide();
-                            },
-                            false);
+                popup->Show(
+                    "Not Enough Coins",
+                    "You don't have enough coins to enter this mode. Please go to lobby and switch mode.", "Lobby",
+                    [] {
+                        LoadLobby();
+                        if (auto* shown = CommonPopup::Instance()) shown->Hide();
+                    },
+                    false);
             return;
         }
         if (auto* loader = SceneLoader::instance.get()) loader->ReloadCurrentGameScene();
     };
-    if (status == 1) StandaloneFeatures::RateUs::ShowRateUSPopup(next);
-    else next();
+    if (status == 1)
+        StandaloneFeatures::RateUs::ShowRateUSPopup(next);
+    else
+        next();
 }
 
 void KVFinalScoreBoard::LoadMainMenu() {

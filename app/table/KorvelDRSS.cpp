@@ -68,10 +68,8 @@ KorvelDRSS* KorvelDRSS::Build(engine::Transform* parent, engine::Transform* shie
     engine::GameObject* single = Stretch("NewSignleHand", r);
     banner->NewSignleHand = single;
     Paint(Box("Icon", single->transform(), {180, 180}, {0, 140}), Color::white(), "icon/profile");
-    Label(Box("Title", single->transform(), {900, 100}, {0, -40}), "SINGLE HAND", 64, kGold,
-          engine::FontStyle::Bold);
-    banner->SignelHandChallenger =
-        Line("SignelHandChallenger", single->transform(), {0, -140}, 38, Color::white());
+    Label(Box("Title", single->transform(), {900, 100}, {0, -40}), "SINGLE HAND", 64, kGold, engine::FontStyle::Bold);
+    banner->SignelHandChallenger = Line("SignelHandChallenger", single->transform(), {0, -140}, 38, Color::white());
     single->SetActive(false);
 
     banner->ContinueBtn = MakeButton("ContinueBtn", r, {380, 110}, {0, -250}, kGreen, "CONTINUE", {}, 48, false);
@@ -139,8 +137,7 @@ void KorvelDRSS::SetPanel(const std::string& t1, const std::string& t2, const st
             ContinueBtn->onClick.ReplaceListener([self] {
                 if (!self || !self->ContinueBtn) return;
                 self->ContinueBtn->onClick.RemoveAllListeners();
-                engine::tween::Scale(self->ContinueBtn->transform(), 0, kContinueSeconds)
-                    .SetEase(engine::Ease::InBack);
+                engine::tween::Scale(self->ContinueBtn->transform(), 0, kContinueSeconds).SetEase(engine::Ease::InBack);
                 self->RunAnim("Backward");
             });
         } else {
@@ -222,7 +219,9 @@ void KorvelDRSS::EndBanner() {
     if (auto callback = std::exchange(endCallback, nullptr)) callback();  // once per banner
 }
 
-void KorvelDRSS::UserOnClick() { userClickEvent.Raise(); }
+void KorvelDRSS::UserOnClick() {
+    userClickEvent.Raise();
+}
 
 void KorvelDRSS::GoDefault() {
     playerName.clear();

@@ -29,10 +29,18 @@ void KorvelMarriageIcons::ActivateMarriageOf(PlayerIdentity seat) {
     DeactivateAllMarriageIcons();
     engine::GameObject* icon = nullptr;
     switch (seat) {
-        case PlayerIdentity::CLIENT: icon = ClientMarriageIcon.get(); break;
-        case PlayerIdentity::RIGHT: icon = RightPlayerMarriageIcon.get(); break;
-        case PlayerIdentity::TOP: icon = TopPlayerMarriageIcon.get(); break;
-        case PlayerIdentity::LEFT: icon = LeftPlayerMarriageIcon.get(); break;
+        case PlayerIdentity::CLIENT:
+            icon = ClientMarriageIcon.get();
+            break;
+        case PlayerIdentity::RIGHT:
+            icon = RightPlayerMarriageIcon.get();
+            break;
+        case PlayerIdentity::TOP:
+            icon = TopPlayerMarriageIcon.get();
+            break;
+        case PlayerIdentity::LEFT:
+            icon = LeftPlayerMarriageIcon.get();
+            break;
     }
     if (icon) icon->SetActive(true);
 }

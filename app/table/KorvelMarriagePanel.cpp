@@ -67,7 +67,9 @@ void KorvelMarriagePanel::ForwardEvent() {
     userClickEvent.Add([this] { RunAnim("Backward"); });
 }
 
-void KorvelMarriagePanel::UserOnClick() { userClickEvent.Raise(); }
+void KorvelMarriagePanel::UserOnClick() {
+    userClickEvent.Raise();
+}
 
 void KorvelMarriagePanel::BackwardEvent() {
     if (anim) anim->gameObject()->SetActive(false);

@@ -23,8 +23,7 @@ public:
     /// The panel centred on `parent`; its animated child "Panel" starts hidden and relays its clip ends.
     static KorvelMarriagePanel* Build(engine::Transform* parent);
 
-    void SetPanel(const std::string& t1, const std::string& t2, std::function<void()> callback,
-                  bool waitForUserInput);
+    void SetPanel(const std::string& t1, const std::string& t2, std::function<void()> callback, bool waitForUserInput);
     void SetPanel(const std::string& t1, const std::string& t2);
     void RunAnim(const std::string& trigger);
     void ForwardEvent();

@@ -56,7 +56,9 @@ void KorvelNewCommonPanel::Awake() {
     RegisterMethod("AnimEvent", [this](const std::string&) { AnimEvent(); });
 }
 
-void KorvelNewCommonPanel::Start() { engine::Input::multiTouchEnabled = false; }
+void KorvelNewCommonPanel::Start() {
+    engine::Input::multiTouchEnabled = false;
+}
 
 void KorvelNewCommonPanel::SetDoubleButton(std::function<void()> callback) {
     SetButtonListener(CommonButton.get(), "Double", std::move(callback), kChallengeSeconds, true);
@@ -216,7 +218,9 @@ void KorvelNewCommonPanel::RunAnim(const std::string& trigger) {
     if (anim) anim->SetTrigger(trigger);
 }
 
-void KorvelNewCommonPanel::AnimEvent() { gameObject()->SetActive(false); }
+void KorvelNewCommonPanel::AnimEvent() {
+    gameObject()->SetActive(false);
+}
 
 void KorvelNewCommonPanel::ChangeForDouble() {
     if (Background) Background->SetActive(false);

@@ -74,7 +74,9 @@ void KorvelTeamScoreView::Start() {
         cardBG->sprite = *back;
 }
 
-int KorvelTeamScoreView::RowOf(int points) { return std::min(std::abs(points), 6); }
+int KorvelTeamScoreView::RowOf(int points) {
+    return std::min(std::abs(points), 6);
+}
 
 const KorvelTeamScoreView::ScoreRow& KorvelTeamScoreView::CoverPlacement(int points) const {
     const auto& table = isTopDown ? TopDownTeamScorer : LeftRightScorer;
@@ -115,8 +117,8 @@ void KorvelTeamScoreView::ShowPoints(int points, bool isGain, bool playSound, bo
     }
 
     if (TeamScoreCover) {
-        engine::tween::MoveLocal(TeamScoreCover.get(),
-                                 {static_cast<float>(row[0]), static_cast<float>(row[1]), 0}, kMoveDuration)
+        engine::tween::MoveLocal(TeamScoreCover.get(), {static_cast<float>(row[0]), static_cast<float>(row[1]), 0},
+                                 kMoveDuration)
             .SetTakeOver();
         engine::tween::Rotate(TeamScoreCover.get(), static_cast<float>(row[2]), kMoveDuration).SetTakeOver();
     }

@@ -35,8 +35,8 @@ void LobbySettings::Start() {
 }
 
 void LobbySettings::OnDestroy() {
-    for (auto* button : {m_PrivacyButton.get(), m_AboutButton.get(), m_UpdateButton.get(), m_RateButton.get(),
-                         multiplierScene.get()})
+    for (auto* button :
+         {m_PrivacyButton.get(), m_AboutButton.get(), m_UpdateButton.get(), m_RateButton.get(), multiplierScene.get()})
         if (button) button->onClick.RemoveAllListeners();
 }
 
@@ -59,11 +59,17 @@ void LobbySettings::OpenAndClose(const std::string& kingdom, const std::string& 
     if (BasicSettingsPanel) BasicSettingsPanel->HideSettingsPanel();
 }
 
-void LobbySettings::OpenPrivacy() { OpenAndClose("privacy_policy", m_PolicyURL); }
+void LobbySettings::OpenPrivacy() {
+    OpenAndClose("privacy_policy", m_PolicyURL);
+}
 
-void LobbySettings::OpenAbout() { OpenAndClose("open_about", m_AboutURL); }
+void LobbySettings::OpenAbout() {
+    OpenAndClose("open_about", m_AboutURL);
+}
 
-void LobbySettings::OpenUpdate() { platform::Device::OpenUrl(m_UpdateURL); }
+void LobbySettings::OpenUpdate() {
+    platform::Device::OpenUrl(m_UpdateURL);
+}
 
 void LobbySettings::OpenRate() {
     if (StandaloneFeatures::RateUs* rate = StandaloneFeatures::RateUs::instance.get()) rate->OpenRateUSWindow();

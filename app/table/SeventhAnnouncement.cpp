@@ -22,13 +22,13 @@ SeventhAnnouncement* SeventhAnnouncement::Build(engine::Transform* parent) {
           engine::FontStyle::Bold);
 
     auto* animator = root->AddComponent<engine::Animator>();
-    animator->AddState("Announce", AnimationClip("Announce", 2.2f)
-                                       .Track(AnimProperty::Scale, {{0, 0.4f, engine::Ease::OutBack},
-                                                                    {0.35f, 1},
-                                                                    {1.9f, 1, engine::Ease::InBack},
-                                                                    {2.2f, 0.6f}})
-                                       .Track(AnimProperty::Alpha, {{0, 0}, {0.25f, 1}, {1.9f, 1}, {2.2f, 0}})
-                                       .EndEvent("Anim_Event"));
+    animator->AddState(
+        "Announce",
+        AnimationClip("Announce", 2.2f)
+            .Track(AnimProperty::Scale,
+                   {{0, 0.4f, engine::Ease::OutBack}, {0.35f, 1}, {1.9f, 1, engine::Ease::InBack}, {2.2f, 0.6f}})
+            .Track(AnimProperty::Alpha, {{0, 0}, {0.25f, 1}, {1.9f, 1}, {2.2f, 0}})
+            .EndEvent("Anim_Event"));
     animator->SetDefaultState("Announce");
     return announcement;
 }
@@ -58,16 +58,18 @@ void SeventhAnnouncement::StartGlow() {
     engine::Transform* target = glow.get();
     target->SetLocalRotation(0);
     engine::Handle<SeventhAnnouncement> self = this;
-    glowTween = engine::tween::To([target] { return target->localRotation(); },
-                                  [target](float degrees) { target->SetLocalRotation(degrees); }, rotate.z,
-                                  kGlowTurnSeconds)
-                    .SetTarget(target)
-                    .OnComplete([self] {
-                        if (self && self->gameObject()->activeInHierarchy()) self->StartGlow();
-                    });
+    glowTween =
+        engine::tween::To([target] { return target->localRotation(); },
+                          [target](float degrees) { target->SetLocalRotation(degrees); }, rotate.z, kGlowTurnSeconds)
+            .SetTarget(target)
+            .OnComplete([self] {
+                if (self && self->gameObject()->activeInHierarchy()) self->StartGlow();
+            });
 }
 
-void SeventhAnnouncement::Activate() { gameObject()->SetActive(true); }
+void SeventhAnnouncement::Activate() {
+    gameObject()->SetActive(true);
+}
 
 void SeventhAnnouncement::AssignEvent(std::function<void()> callback) {
     assignedEvent.Clear();

@@ -5,7 +5,9 @@
 
 namespace Korvel {
 
-void SlideMenu::Start() { Record(); }
+void SlideMenu::Start() {
+    Record();
+}
 
 void SlideMenu::Record() {
     if (recorded_) return;

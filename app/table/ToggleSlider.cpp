@@ -23,8 +23,8 @@ GameObject* MakeState(const std::string& name, engine::Transform* parent, bool o
     const float knobX = (kSize.x - kSize.y) / 2;
     GameObject* knob = Box("Knob", state->transform(), {kSize.y - 14, kSize.y - 14}, {on ? knobX : -knobX, 0});
     Paint(knob, Color::white(), "ui/circle")->raycastTarget = false;
-    Label(Box("Word", state->transform(), {100, 60}, {on ? -40.0f : 40.0f, 0}), on ? "ON" : "OFF", 30,
-          Color::white(), engine::FontStyle::Bold);
+    Label(Box("Word", state->transform(), {100, 60}, {on ? -40.0f : 40.0f, 0}), on ? "ON" : "OFF", 30, Color::white(),
+          engine::FontStyle::Bold);
     return state;
 }
 

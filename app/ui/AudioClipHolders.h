@@ -17,9 +17,7 @@ public:
 
 private:
     void Awake() override { instance.Claim(static_cast<T*>(this)); }
-    void OnDestroy() override {
-        instance.Release(static_cast<T*>(this));
-    }
+    void OnDestroy() override { instance.Release(static_cast<T*>(this)); }
 };
 
 /// Interface sounds.

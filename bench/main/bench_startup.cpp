@@ -19,8 +19,8 @@ namespace {
 
 // Seconds from the start to the table's first frame; negative when the run failed.
 double StartToTable(const korvel::test::TempDir& data, bool headless) {
-    std::vector<std::string> args = {KORVEL_BINARY, "--fixed-step", "--automation", "--scene", "korvel_game_scene",
-                                     "--data-dir",  data.str()};
+    std::vector<std::string> args = {KORVEL_BINARY,       "--fixed-step", "--automation", "--scene",
+                                     "korvel_game_scene", "--data-dir",   data.str()};
     if (headless) args.insert(args.begin() + 1, "--headless");
     int in[2], out[2];
     if (pipe(in) != 0 || pipe(out) != 0) return -1;

@@ -5,10 +5,10 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/core/SceneManager.h"
-#include "offline/TV_MatchData.h"
 #include "engine/render/OffscreenRenderer.h"
 #include "engine/time/Time.h"
 #include "engine/ui/UISystem.h"
+#include "offline/TV_MatchData.h"
 #include "scenes/Scenes.h"
 #include "tests/support/EngineFixture.h"
 
@@ -22,7 +22,8 @@ struct Table {
     explicit Table(bool watched = false) {
         scenes::RegisterAllScenes();
         engine::SceneManager::LoadScene(scenes::kBootScene);
-        if (watched) engine::GameObject::Create("LiveMatch")->AddComponent<RIZUVO::TV_MatchData>()->HasLiveMatchData = true;
+        if (watched)
+            engine::GameObject::Create("LiveMatch")->AddComponent<RIZUVO::TV_MatchData>()->HasLiveMatchData = true;
         engine::SceneManager::LoadScene("korvel_game_scene", engine::LoadMode::Additive);
         harness.RunFor(2.0);
     }

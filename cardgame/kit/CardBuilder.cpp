@@ -16,11 +16,16 @@ namespace {
 
 const char* SuitLetter(CardType type) {
     switch (type) {
-        case CardType::CLUB: return "C";
-        case CardType::DIAMOND: return "D";
-        case CardType::HEART: return "H";
-        case CardType::SPADE: return "S";
-        default: return "";
+        case CardType::CLUB:
+            return "C";
+        case CardType::DIAMOND:
+            return "D";
+        case CardType::HEART:
+            return "H";
+        case CardType::SPADE:
+            return "S";
+        default:
+            return "";
     }
 }
 
@@ -97,11 +102,20 @@ void CardBuilder::SetupCard(CardVisual& view, const ICard& card) {
     const int value = card.GetValue();
     std::string icon;
     switch (type) {
-        case CardType::CLUB: icon = m_Icon_Club; break;
-        case CardType::DIAMOND: icon = m_Icon_Diamond; break;
-        case CardType::HEART: icon = m_Icon_Heart; break;
-        case CardType::SPADE: icon = m_Icon_Spade; break;
-        default: break;
+        case CardType::CLUB:
+            icon = m_Icon_Club;
+            break;
+        case CardType::DIAMOND:
+            icon = m_Icon_Diamond;
+            break;
+        case CardType::HEART:
+            icon = m_Icon_Heart;
+            break;
+        case CardType::SPADE:
+            icon = m_Icon_Spade;
+            break;
+        default:
+            break;
     }
     std::string middle;
     if (value == 0)

@@ -19,18 +19,26 @@ constexpr std::array<bool, CardVisual::kPipCells> Cells(std::initializer_list<in
 
 std::string RankText(int value) {
     switch (value) {
-        case 0: return " ";
-        case 11: return "J";
-        case 12: return "Q";
-        case 13: return "K";
-        case 14: return "A";
-        default: break;
+        case 0:
+            return " ";
+        case 11:
+            return "J";
+        case 12:
+            return "Q";
+        case 13:
+            return "K";
+        case 14:
+            return "A";
+        default:
+            break;
     }
     if (value >= 2 && value <= 10) return std::to_string(value);
     throw std::invalid_argument("Card's value is invalid");
 }
 
-bool IsNumberCard(int value) { return value >= 2 && value <= 10; }
+bool IsNumberCard(int value) {
+    return value >= 2 && value <= 10;
+}
 
 void SetActive(const engine::Handle<engine::GameObject>& object, bool active) {
     if (object) object->SetActive(active);

@@ -158,8 +158,7 @@ void Game::SaveGame() {
 void Game::SkipGame() {
     engine::Handle<Game> self(this);
     auto completeLater = [self] {
-        if (self)
-            self->Invoke("OnAllRoundCompleted", 1.25f, engine::Bind(self.get(), &Game::OnAllRoundCompleted));
+        if (self) self->Invoke("OnAllRoundCompleted", 1.25f, engine::Bind(self.get(), &Game::OnAllRoundCompleted));
     };
     int last = -1;
     for (int seat = 0; seat < SeatCount(); ++seat)

@@ -33,7 +33,9 @@ void Animator::AddState(const std::string& name, AnimationClip clip, const std::
     if (defaultState_.empty()) defaultState_ = name;
 }
 
-void Animator::AddTransition(AnimatorTransition transition) { transitions_.push_back(std::move(transition)); }
+void Animator::AddTransition(AnimatorTransition transition) {
+    transitions_.push_back(std::move(transition));
+}
 
 void Animator::AddTriggerTransition(const std::string& from, const std::string& trigger, const std::string& to) {
     AnimatorTransition t;
@@ -52,8 +54,12 @@ void Animator::AddExitTransition(const std::string& from, const std::string& to)
     transitions_.push_back(std::move(t));
 }
 
-void Animator::SetDefaultState(const std::string& name) { defaultState_ = name; }
-bool Animator::HasState(const std::string& name) const { return states_.count(name) != 0; }
+void Animator::SetDefaultState(const std::string& name) {
+    defaultState_ = name;
+}
+bool Animator::HasState(const std::string& name) const {
+    return states_.count(name) != 0;
+}
 
 void Animator::ClearStates() {
     states_.clear();
@@ -64,28 +70,44 @@ void Animator::ClearStates() {
     ended_ = false;
 }
 
-void Animator::SetTrigger(const std::string& name) { SetTrigger(StringToHash(name)); }
+void Animator::SetTrigger(const std::string& name) {
+    SetTrigger(StringToHash(name));
+}
 void Animator::SetTrigger(int id) {
     auto& p = parameters_[id];
     p.kind = Parameter::Kind::Trigger;
     p.value = 1;
 }
-void Animator::ResetTrigger(const std::string& name) { ResetTrigger(StringToHash(name)); }
+void Animator::ResetTrigger(const std::string& name) {
+    ResetTrigger(StringToHash(name));
+}
 void Animator::ResetTrigger(int id) {
     if (auto it = parameters_.find(id); it != parameters_.end()) it->second.value = 0;
 }
 void Animator::SetBool(const std::string& name, bool value) {
     parameters_[StringToHash(name)] = {Parameter::Kind::Bool, value ? 1.0f : 0.0f};
 }
-bool Animator::GetBool(const std::string& name) const { return ParameterValue(StringToHash(name), 0) != 0; }
-void Animator::SetFloat(const std::string& name, float value) { SetFloat(StringToHash(name), value); }
-void Animator::SetFloat(int id, float value) { parameters_[id] = {Parameter::Kind::Float, value}; }
-float Animator::GetFloat(const std::string& name) const { return GetFloat(StringToHash(name)); }
-float Animator::GetFloat(int id) const { return ParameterValue(id, 0); }
+bool Animator::GetBool(const std::string& name) const {
+    return ParameterValue(StringToHash(name), 0) != 0;
+}
+void Animator::SetFloat(const std::string& name, float value) {
+    SetFloat(StringToHash(name), value);
+}
+void Animator::SetFloat(int id, float value) {
+    parameters_[id] = {Parameter::Kind::Float, value};
+}
+float Animator::GetFloat(const std::string& name) const {
+    return GetFloat(StringToHash(name));
+}
+float Animator::GetFloat(int id) const {
+    return ParameterValue(id, 0);
+}
 void Animator::SetInteger(const std::string& name, int value) {
     parameters_[StringToHash(name)] = {Parameter::Kind::Int, float(value)};
 }
-int Animator::GetInteger(const std::string& name) const { return int(ParameterValue(StringToHash(name), 0)); }
+int Animator::GetInteger(const std::string& name) const {
+    return int(ParameterValue(StringToHash(name), 0));
+}
 
 float Animator::ParameterValue(int id, float fallback) const {
     auto it = parameters_.find(id);
@@ -101,8 +123,8 @@ float Animator::normalizedTime() const {
 
 void Animator::Play(const std::string& state, float normalizedTime) {
     if (!HasState(state)) {
-        Debug::LogWarning("Animator on " + (gameObject() ? gameObject()->name() : std::string("?")) +
-                          ": no state " + state);
+        Debug::LogWarning("Animator on " + (gameObject() ? gameObject()->name() : std::string("?")) + ": no state " +
+                          state);
         return;
     }
     Enter(state, normalizedTime);
@@ -170,12 +192,24 @@ void Animator::Apply() {
         Vector3 s = target->localScale();
         Vector2 p = target->anchoredPosition();
         switch (track.property) {
-            case AnimProperty::AnchoredX: target->SetAnchoredPosition({v, p.y}); break;
-            case AnimProperty::AnchoredY: target->SetAnchoredPosition({p.x, v}); break;
-            case AnimProperty::ScaleX: target->SetLocalScale({v, s.y, s.z}); break;
-            case AnimProperty::ScaleY: target->SetLocalScale({s.x, v, s.z}); break;
-            case AnimProperty::Scale: target->SetLocalScale({v, v, s.z}); break;
-            case AnimProperty::Rotation: target->SetLocalRotation(v); break;
+            case AnimProperty::AnchoredX:
+                target->SetAnchoredPosition({v, p.y});
+                break;
+            case AnimProperty::AnchoredY:
+                target->SetAnchoredPosition({p.x, v});
+                break;
+            case AnimProperty::ScaleX:
+                target->SetLocalScale({v, s.y, s.z});
+                break;
+            case AnimProperty::ScaleY:
+                target->SetLocalScale({s.x, v, s.z});
+                break;
+            case AnimProperty::Scale:
+                target->SetLocalScale({v, v, s.z});
+                break;
+            case AnimProperty::Rotation:
+                target->SetLocalRotation(v);
+                break;
             case AnimProperty::Alpha: {
                 auto* group = target->gameObject()->GetComponent<CanvasGroup>();
                 if (!group) group = target->gameObject()->AddComponent<CanvasGroup>();
@@ -192,12 +226,24 @@ bool Animator::ConditionsHold(const AnimatorTransition& t) const {
         const float v = ParameterValue(StringToHash(c.parameter), 0);
         bool ok = false;
         switch (c.mode) {
-            case AnimatorCondition::Mode::If: ok = v != 0; break;
-            case AnimatorCondition::Mode::IfNot: ok = v == 0; break;
-            case AnimatorCondition::Mode::Greater: ok = v > c.threshold; break;
-            case AnimatorCondition::Mode::Less: ok = v < c.threshold; break;
-            case AnimatorCondition::Mode::Equals: ok = v == c.threshold; break;
-            case AnimatorCondition::Mode::NotEqual: ok = v != c.threshold; break;
+            case AnimatorCondition::Mode::If:
+                ok = v != 0;
+                break;
+            case AnimatorCondition::Mode::IfNot:
+                ok = v == 0;
+                break;
+            case AnimatorCondition::Mode::Greater:
+                ok = v > c.threshold;
+                break;
+            case AnimatorCondition::Mode::Less:
+                ok = v < c.threshold;
+                break;
+            case AnimatorCondition::Mode::Equals:
+                ok = v == c.threshold;
+                break;
+            case AnimatorCondition::Mode::NotEqual:
+                ok = v != c.threshold;
+                break;
         }
         if (!ok) return false;
     }

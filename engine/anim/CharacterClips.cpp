@@ -29,12 +29,16 @@ AnimationClip ReactionClip(const std::string& sprite, const std::string& reactio
         clip.Track(AnimProperty::Rotation, std::move(shake));
         clip.Track(AnimProperty::Scale, {{0, 1}, {0.2f, 1.06f}, {T, 1}});
     } else if (reaction == "cry") {
-        clip.Track(AnimProperty::ScaleY, {{0, 1, Ease::InOutSine}, {0.5f, 0.95f, Ease::InOutSine}, {1.0f, 1, Ease::InOutSine},
-                                          {1.5f, 0.95f, Ease::InOutSine}, {T, 1}});
+        clip.Track(AnimProperty::ScaleY, {{0, 1, Ease::InOutSine},
+                                          {0.5f, 0.95f, Ease::InOutSine},
+                                          {1.0f, 1, Ease::InOutSine},
+                                          {1.5f, 0.95f, Ease::InOutSine},
+                                          {T, 1}});
     } else if (reaction == "surprise") {
         clip.Track(AnimProperty::Scale, {{0, 1}, {0.18f, 1.15f, Ease::OutBack}, {0.6f, 1.1f, Ease::InOutSine}, {T, 1}});
     } else {  // smile
-        clip.Track(AnimProperty::Rotation, {{0, 0, Ease::InOutSine}, {0.4f, 4, Ease::InOutSine}, {1.4f, 4, Ease::InOutSine}, {T, 0}});
+        clip.Track(AnimProperty::Rotation,
+                   {{0, 0, Ease::InOutSine}, {0.4f, 4, Ease::InOutSine}, {1.4f, 4, Ease::InOutSine}, {T, 0}});
     }
     clip.OnFrame([sprite](GameObject& owner, float, float) {
         if (auto* image = owner.GetComponent<Image>(); image && image->sprite != sprite) image->sprite = sprite;

@@ -14,7 +14,9 @@ namespace {
 constexpr float kDegrees = std::numbers::pi_v<float> / 180;
 std::uint32_t nextSeed = 12345;
 
-Affine2D Translate(Vector2 p) { return {1, 0, 0, 1, p.x, p.y}; }
+Affine2D Translate(Vector2 p) {
+    return {1, 0, 0, 1, p.x, p.y};
+}
 
 Affine2D TurnAndScale(float degrees, float scale) {
     const float c = std::cos(degrees * kDegrees) * scale, s = std::sin(degrees * kDegrees) * scale;
@@ -23,14 +25,16 @@ Affine2D TurnAndScale(float degrees, float scale) {
 
 }  // namespace
 
-ParticleEmitter::ParticleEmitter() : random_(nextSeed++) { raycastTarget = false; }
+ParticleEmitter::ParticleEmitter() : random_(nextSeed++) {
+    raycastTarget = false;
+}
 
 ParticleEmitter::ParticleEmitter(const ParticleEmitter& other)
     : Graphic(other), settings(other.settings), playOnAwake(other.playOnAwake), random_(nextSeed++) {}
 
 ParticleEmitter::Settings ParticleEmitter::PresetSettings(Preset preset) {
     Settings s;
-    const std::vector<Color> party = {{0.96f, 0.26f, 0.33f, 1}, {0.99f, 0.78f, 0.2f, 1}, {0.22f, 0.66f, 0.98f, 1},
+    const std::vector<Color> party = {{0.96f, 0.26f, 0.33f, 1}, {0.99f, 0.78f, 0.2f, 1},  {0.22f, 0.66f, 0.98f, 1},
                                       {0.3f, 0.85f, 0.45f, 1},  {0.72f, 0.42f, 0.98f, 1}, {1, 1, 1, 1}};
     switch (preset) {
         case Preset::Confetti:
@@ -93,8 +97,9 @@ void ParticleEmitter::EmitParticles(int count) {
         p.size = std::max(1.0f, Jitter(s.size, s.sizeJitter));
         p.angle = 360 * pick(random_);
         p.spin = s.spin * unit(random_);
-        p.colour = s.colours.empty() ? Color::white()
-                                     : s.colours[std::size_t(pick(random_) * float(s.colours.size())) % s.colours.size()];
+        p.colour = s.colours.empty()
+                       ? Color::white()
+                       : s.colours[std::size_t(pick(random_) * float(s.colours.size())) % s.colours.size()];
         particles_.push_back(p);
     }
 }
@@ -162,8 +167,12 @@ void ParticleEmitter::OnEnable() {
     if (playOnAwake) Play();
 }
 
-void ParticleEmitter::OnDisable() { Stop(true); }
+void ParticleEmitter::OnDisable() {
+    Stop(true);
+}
 
-void ParticleEmitter::Update() { Simulate(Time::deltaTime()); }
+void ParticleEmitter::Update() {
+    Simulate(Time::deltaTime());
+}
 
 }  // namespace engine

@@ -16,20 +16,20 @@ public:
     enum class Preset { Confetti, Burst, Cone, Trail };
 
     struct Settings {
-        float duration = 1;       // seconds of emission per play
-        bool loop = false;        // emit again after each duration until stopped
-        int burst = 0;            // particles at the start of each duration
-        float rate = 0;           // particles per second while emitting
+        float duration = 1;                          // seconds of emission per play
+        bool loop = false;                           // emit again after each duration until stopped
+        int burst = 0;                               // particles at the start of each duration
+        float rate = 0;                              // particles per second while emitting
         float lifetime = 1, lifetimeJitter = 0.25f;  // seconds; jitter is a fraction
         float speed = 500, speedJitter = 0.4f;       // canvas units per second
         float direction = 90, spread = 360;          // degrees, 0 = right, 90 = up
         Vector2 area{0, 0};                          // half-size of the emitting box
         Vector2 gravity{0, -900};
-        float drag = 0;                              // fraction of speed lost per second
+        float drag = 0;                                   // fraction of speed lost per second
         float size = 24, sizeJitter = 0.4f, endSize = 1;  // endSize: factor at the end of life
-        float spin = 0;                              // degrees per second, either way
+        float spin = 0;                                   // degrees per second, either way
         bool fadeOut = true;
-        bool worldSpace = false;                     // true: particles stay where they were emitted
+        bool worldSpace = false;  // true: particles stay where they were emitted
         std::vector<Color> colours{Color::white()};
         std::string sprite = "fx/dot";
     };

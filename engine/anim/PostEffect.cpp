@@ -26,8 +26,12 @@ float PostEffect::GetFloat(const std::string& property) const {
     return 0;
 }
 
-void PostEffect::Publish() const { render::PostEffectState::ripple = {amount_, {centerX_, centerY_}}; }
+void PostEffect::Publish() const {
+    render::PostEffectState::ripple = {amount_, {centerX_, centerY_}};
+}
 
-void PostEffect::OnDisable() { render::PostEffectState::Reset(); }
+void PostEffect::OnDisable() {
+    render::PostEffectState::Reset();
+}
 
 }  // namespace engine

@@ -11,13 +11,17 @@ std::unique_ptr<AudioBackend>& Current() {
 }
 }  // namespace
 
-AudioBackend& Audio::backend() { return *Current(); }
+AudioBackend& Audio::backend() {
+    return *Current();
+}
 
 void Audio::SetBackend(std::unique_ptr<AudioBackend> backend) {
     if (Current()) Current()->StopAll();
     Current() = backend ? std::move(backend) : std::make_unique<SilentBackend>();
 }
 
-void Audio::UseSilent() { SetBackend(nullptr); }
+void Audio::UseSilent() {
+    SetBackend(nullptr);
+}
 
 }  // namespace engine

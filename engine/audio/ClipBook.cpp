@@ -34,14 +34,14 @@ ClipPtr CardPlay() {
 }
 
 ClipPtr CardDeal() {
-    return Lazy("CARD_DEAL", 0.55f, {0.2f}, [=](Track& t) {
-        Noise(t, 0, 0.18f, 900, 3000, 0.7f, 0.02f, 0.05f, 2500, 8000);
-    });
+    return Lazy("CARD_DEAL", 0.55f, {0.2f},
+                [=](Track& t) { Noise(t, 0, 0.18f, 900, 3000, 0.7f, 0.02f, 0.05f, 2500, 8000); });
 }
 
 ClipPtr CardSort() {
     return Lazy("CARD_SORT", 0.55f, {0.22f}, [=](Track& t) {
-        for (int i = 0; i < 3; ++i) Noise(t, float(i) * 0.05f, 0.05f, 2500, 6500, 0.7f, 0.001f, 0.01f, 0, 0, unsigned(i + 3));
+        for (int i = 0; i < 3; ++i)
+            Noise(t, float(i) * 0.05f, 0.05f, 2500, 6500, 0.7f, 0.001f, 0.01f, 0, 0, unsigned(i + 3));
     });
 }
 
@@ -86,7 +86,8 @@ ClipPtr Hits(const std::string& name, std::vector<float> steps) {
 
 ClipPtr Chord(const std::string& name, float root, float length, Wave wave) {
     return Lazy(name, 0.7f, {length + 0.05f}, [=](Track& t) {
-        for (float s : {0.0f, 4.0f, 7.0f, 12.0f}) Tone(t, {0, length, Semitone(root + s), 0, wave, 0.25f, 0.008f, length / 3});
+        for (float s : {0.0f, 4.0f, 7.0f, 12.0f})
+            Tone(t, {0, length, Semitone(root + s), 0, wave, 0.25f, 0.008f, length / 3});
         Noise(t, 0, 0.05f, 3000, 9000, 0.2f, 0.001f, 0.02f);
     });
 }
@@ -139,7 +140,8 @@ ClipPtr ClientTurn() {
 ClipPtr LoseMatch() {
     return Lazy("LOSE_MATCH", 0.65f, {1.6f}, [=](Track& t) {
         const float steps[] = {-2, -3, -4};
-        for (int i = 0; i < 3; ++i) Tone(t, {float(i) * 0.3f, 0.32f, Semitone(steps[i] - 5), 0, Wave::Saw, 0.4f, 0.02f, 0, 0.15f});
+        for (int i = 0; i < 3; ++i)
+            Tone(t, {float(i) * 0.3f, 0.32f, Semitone(steps[i] - 5), 0, Wave::Saw, 0.4f, 0.02f, 0, 0.15f});
         Tone(t, {0.9f, 0.65f, Semitone(-10), 0, Wave::Saw, 0.4f, 0.02f, 0, 0.5f, 5});
     });
 }
@@ -154,7 +156,8 @@ ClipPtr Fanfare(const std::string& name, float length) {
         const float chordAt = 0.5f, hold = length - chordAt;
         for (float s : {3.0f, 7.0f, 10.0f, 15.0f})
             Tone(t, {chordAt, hold, Semitone(s), 0, Wave::Triangle, 0.22f, 0.01f, hold / 2, 0.1f, 5, (s - 9) / 12});
-        for (int i = 0; i < 6; ++i) Bell(t, chordAt + float(i) * 0.08f, Semitone(27 + float(i % 3) * 4), 0.1f, 0.15f, i % 2 ? 0.6f : -0.6f);
+        for (int i = 0; i < 6; ++i)
+            Bell(t, chordAt + float(i) * 0.08f, Semitone(27 + float(i % 3) * 4), 0.1f, 0.15f, i % 2 ? 0.6f : -0.6f);
     });
 }
 
@@ -170,7 +173,8 @@ ClipPtr ConfettiCone() {
         Tone(t, {0, 0.12f, 180, 60, Wave::Sine, 0.7f, 0.001f, 0.04f});
         Noise(t, 0, 0.15f, 600, 4000, 0.7f, 0.001f, 0.04f);
         for (int i = 0; i < 12; ++i)
-            Bell(t, 0.1f + float(i) * 0.06f, Semitone(24 + float((i * 5) % 12)), 0.12f, 0.08f, float((i * 7) % 5 - 2) * 0.4f);
+            Bell(t, 0.1f + float(i) * 0.06f, Semitone(24 + float((i * 5) % 12)), 0.12f, 0.08f,
+                 float((i * 7) % 5 - 2) * 0.4f);
     });
 }
 
@@ -191,9 +195,7 @@ ClipPtr Blip(const std::string& name, int count, float from, float to) {
 }
 
 ClipPtr Swipe() {
-    return Lazy("SWIPE", 0.5f, {0.3f}, [=](Track& t) {
-        Noise(t, 0, 0.28f, 500, 1500, 0.7f, 0.06f, 0.1f, 2500, 7000);
-    });
+    return Lazy("SWIPE", 0.5f, {0.3f}, [=](Track& t) { Noise(t, 0, 0.28f, 500, 1500, 0.7f, 0.06f, 0.1f, 2500, 7000); });
 }
 
 ClipPtr ProgressBarFill() {
@@ -211,7 +213,8 @@ ClipPtr MedalSfx() {
 
 ClipPtr EndShine() {
     return Lazy("endShine", 0.6f, {0.9f, true}, [=](Track& t) {
-        for (int i = 0; i < 8; ++i) Bell(t, float(i) * 0.05f, Semitone(27 + float(i) * 2), 0.12f, 0.12f, float(i % 4) * 0.4f - 0.6f);
+        for (int i = 0; i < 8; ++i)
+            Bell(t, float(i) * 0.05f, Semitone(27 + float(i) * 2), 0.12f, 0.12f, float(i % 4) * 0.4f - 0.6f);
         Noise(t, 0, 0.6f, 7000, 15000, 0.08f, 0.05f, 0.25f);
     });
 }
@@ -229,13 +232,12 @@ ClipPtr Reaction(bool female, const std::string& reaction) {
     const std::string name = std::string(female ? "female/" : "male/") + reaction;
     if (reaction == "laughing") {
         return Lazy(name, 0.7f, {0.85f}, [=](Track& t) {
-            for (int i = 0; i < 4; ++i) Voice(t, float(i) * 0.18f, 0.12f, p * (1.25f - 0.05f * float(i)), p * 1.1f, 'a', 0.5f);
+            for (int i = 0; i < 4; ++i)
+                Voice(t, float(i) * 0.18f, 0.12f, p * (1.25f - 0.05f * float(i)), p * 1.1f, 'a', 0.5f);
         });
     }
     if (reaction == "cry") {
-        return Lazy(name, 0.65f, {1.05f}, [=](Track& t) {
-            Voice(t, 0, 1.0f, p * 1.5f, p * 0.95f, 'a', 0.5f, 1.0f);
-        });
+        return Lazy(name, 0.65f, {1.05f}, [=](Track& t) { Voice(t, 0, 1.0f, p * 1.5f, p * 0.95f, 'a', 0.5f, 1.0f); });
     }
     if (reaction == "smile") {
         return Lazy(name, 0.6f, {0.5f}, [=](Track& t) {
@@ -244,14 +246,10 @@ ClipPtr Reaction(bool female, const std::string& reaction) {
         });
     }
     if (reaction == "surprise") {
-        return Lazy(name, 0.7f, {0.5f}, [=](Track& t) {
-            Voice(t, 0, 0.45f, p * 1.1f, p * 1.8f, 'o', 0.5f);
-        });
+        return Lazy(name, 0.7f, {0.5f}, [=](Track& t) { Voice(t, 0, 0.45f, p * 1.1f, p * 1.8f, 'o', 0.5f); });
     }
     if (reaction == "angry") {
-        return Lazy(name, 0.7f, {0.6f}, [=](Track& t) {
-            Voice(t, 0, 0.55f, p * 0.8f, p * 0.7f, 'e', 0.5f, 0, 0.9f);
-        });
+        return Lazy(name, 0.7f, {0.6f}, [=](Track& t) { Voice(t, 0, 0.55f, p * 0.8f, p * 0.7f, 'e', 0.5f, 0, 0.9f); });
     }
     return nullptr;
 }
@@ -266,8 +264,14 @@ const std::vector<std::pair<std::string, Maker>>& Makers() {
             {"CARD_SORT", CardSort},
             {"SHUFFLE", Shuffle},
             {"PASS", Pass},
-            {"DOUBLE", [] { return Hits("DOUBLE", {-5, 7}); }},
-            {"REDOUBLE", [] { return Hits("REDOUBLE", {-5, 2, 7}); }},
+            {"DOUBLE",
+             [] {
+                 return Hits("DOUBLE", {-5, 7});
+             }},
+            {"REDOUBLE",
+             [] {
+                 return Hits("REDOUBLE", {-5, 2, 7});
+             }},
             {"SET", [] { return Chord("SET", 3, 0.45f, Wave::Square); }},
             {"SINGLE", Single},
             {"TRUMP_REVEAL", TrumpReveal},
@@ -346,7 +350,9 @@ const std::vector<std::string>& ClipBook::Reactions() {
     return reactions;
 }
 
-std::string ClipBook::BidClip(int bid) { return bid >= 16 && bid <= 28 ? "BID_" + std::to_string(bid) : std::string(); }
+std::string ClipBook::BidClip(int bid) {
+    return bid >= 16 && bid <= 28 ? "BID_" + std::to_string(bid) : std::string();
+}
 
 std::string ClipBook::ReactionClip(bool female, const std::string& reaction) {
     return std::string(female ? "female/" : "male/") + reaction;

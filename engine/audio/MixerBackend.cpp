@@ -120,6 +120,8 @@ private:
 
 }  // namespace
 
-std::unique_ptr<AudioBackend> Audio::CreateMixer() { return MixerBackend::Open(); }
+std::unique_ptr<AudioBackend> Audio::CreateMixer() {
+    return MixerBackend::Open();
+}
 
 }  // namespace engine

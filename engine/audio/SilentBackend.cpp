@@ -33,10 +33,13 @@ void SilentBackend::SetVolume(VoiceId voice, float volume) {
         if (v.id == voice) v.volume = volume;
 }
 
-void SilentBackend::StopAll() { voices_.clear(); }
+void SilentBackend::StopAll() {
+    voices_.clear();
+}
 
 std::size_t SilentBackend::playingCount() const {
-    return std::size_t(std::count_if(voices_.begin(), voices_.end(), [this](const Voice& v) { return IsPlaying(v.id); }));
+    return std::size_t(
+        std::count_if(voices_.begin(), voices_.end(), [this](const Voice& v) { return IsPlaying(v.id); }));
 }
 
 float SilentBackend::VolumeOf(VoiceId voice) const {

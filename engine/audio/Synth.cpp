@@ -14,10 +14,14 @@ constexpr float kTau = 2 * std::numbers::pi_v<float>;
 float Osc(Wave w, float phase) {
     const float x = phase - std::floor(phase);
     switch (w) {
-        case Wave::Sine: return std::sin(kTau * x);
-        case Wave::Triangle: return 4 * std::abs(x - 0.5f) - 1;
-        case Wave::Square: return x < 0.5f ? 0.6f : -0.6f;
-        case Wave::Saw: return (2 * x - 1) * 0.7f;
+        case Wave::Sine:
+            return std::sin(kTau * x);
+        case Wave::Triangle:
+            return 4 * std::abs(x - 0.5f) - 1;
+        case Wave::Square:
+            return x < 0.5f ? 0.6f : -0.6f;
+        case Wave::Saw:
+            return (2 * x - 1) * 0.7f;
     }
     return 0;
 }
@@ -59,15 +63,21 @@ float Envelope(float t, float length, float attack, float decay) {
 
 }  // namespace
 
-std::size_t Track::Frames(float seconds) { return std::size_t(seconds * kRate); }
+std::size_t Track::Frames(float seconds) {
+    return std::size_t(seconds * kRate);
+}
 
 Track::Track(float seconds, bool stereo) : left(Frames(seconds), 0.0f) {
     if (stereo) right.assign(left.size(), 0.0f);
 }
 
-float Track::seconds() const { return float(left.size()) / kRate; }
+float Track::seconds() const {
+    return float(left.size()) / kRate;
+}
 
-float Semitone(float n) { return 440.0f * std::pow(2.0f, n / 12.0f); }
+float Semitone(float n) {
+    return 440.0f * std::pow(2.0f, n / 12.0f);
+}
 
 void Tone(Track& t, const Note& n) {
     const std::size_t first = std::size_t(n.start * kRate), count = std::size_t(n.length * kRate);

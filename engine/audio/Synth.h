@@ -22,17 +22,17 @@ struct Track {
 };
 
 struct Note {
-    float start = 0;     // seconds
-    float length = 0.2f; // seconds, envelope included
+    float start = 0;      // seconds
+    float length = 0.2f;  // seconds, envelope included
     float freq = 440;
-    float freqEnd = 0;   // glide target (0 = none), exponential
+    float freqEnd = 0;  // glide target (0 = none), exponential
     Wave wave = Wave::Sine;
     float amp = 0.5f;
     float attack = 0.005f;
-    float decay = 0;     // 0: hold then release; > 0: exponential decay time constant
-    float vibrato = 0;   // depth in semitones
+    float decay = 0;    // 0: hold then release; > 0: exponential decay time constant
+    float vibrato = 0;  // depth in semitones
     float vibratoRate = 5.5f;
-    float pan = 0;       // -1 left .. 1 right (stereo tracks)
+    float pan = 0;  // -1 left .. 1 right (stereo tracks)
 };
 
 void Tone(Track& t, const Note& n);
@@ -42,8 +42,8 @@ void Bell(Track& t, float start, float freq, float amp, float decay = 0.5f, floa
 void Noise(Track& t, float start, float length, float lowHz, float highHz, float amp, float attack = 0.002f,
            float decay = 0.05f, float lowEnd = 0, float highEnd = 0, unsigned seed = 1, float pan = 0);
 /// A voiced syllable: a saw at `pitch` (gliding to `pitchEnd`) through two formants of a vowel "a" "e" "o" "u".
-void Voice(Track& t, float start, float length, float pitch, float pitchEnd, char vowel, float amp,
-           float vibrato = 0, float roughness = 0);
+void Voice(Track& t, float start, float length, float pitch, float pitchEnd, char vowel, float amp, float vibrato = 0,
+           float roughness = 0);
 /// Semitones above A4 as a frequency.
 float Semitone(float n);
 

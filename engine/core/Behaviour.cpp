@@ -26,7 +26,9 @@ void Behaviour::SetEnabled(bool value) {
     }
 }
 
-void Behaviour::EngineAwake() { Awake(); }
+void Behaviour::EngineAwake() {
+    Awake();
+}
 
 void Behaviour::EngineActivate() {
     if (enabled_) GoLive();
@@ -72,9 +74,15 @@ RoutineId Behaviour::StartRoutine(Routine routine) {
     return RoutineScheduler::Main().Start(std::move(routine), this);
 }
 
-void Behaviour::StopRoutine(RoutineId id) { RoutineScheduler::Main().Stop(id); }
-void Behaviour::StopAllRoutines() { RoutineScheduler::Main().StopOwner(this); }
-bool Behaviour::IsRoutineRunning(RoutineId id) const { return RoutineScheduler::Main().IsRunning(id); }
+void Behaviour::StopRoutine(RoutineId id) {
+    RoutineScheduler::Main().Stop(id);
+}
+void Behaviour::StopAllRoutines() {
+    RoutineScheduler::Main().StopOwner(this);
+}
+bool Behaviour::IsRoutineRunning(RoutineId id) const {
+    return RoutineScheduler::Main().IsRunning(id);
+}
 
 void Behaviour::Invoke(const std::string& name, float delay) {
     Invoke(name, delay, [this, name] { CallMethod(name, {}); });
@@ -106,6 +114,8 @@ bool Behaviour::IsInvoking(const std::string& name) const {
     return Engine::Exists() && Engine::Current().HasInvoke(this, &name);
 }
 
-bool Behaviour::IsInvoking() const { return Engine::Exists() && Engine::Current().HasInvoke(this, nullptr); }
+bool Behaviour::IsInvoking() const {
+    return Engine::Exists() && Engine::Current().HasInvoke(this, nullptr);
+}
 
 }  // namespace engine

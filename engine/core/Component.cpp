@@ -6,16 +6,22 @@ namespace engine {
 
 Component::~Component() = default;
 
-Transform* Component::transform() const { return gameObject_ ? gameObject_->transform() : nullptr; }
+Transform* Component::transform() const {
+    return gameObject_ ? gameObject_->transform() : nullptr;
+}
 
 const std::string& Component::tag() const {
     static const std::string none;
     return gameObject_ ? gameObject_->tag() : none;
 }
 
-bool Component::CompareTag(const std::string& tag) const { return gameObject_ && gameObject_->CompareTag(tag); }
+bool Component::CompareTag(const std::string& tag) const {
+    return gameObject_ && gameObject_->CompareTag(tag);
+}
 
-void Component::RegisterMethod(const std::string& name, Method method) { methods_[name] = std::move(method); }
+void Component::RegisterMethod(const std::string& name, Method method) {
+    methods_[name] = std::move(method);
+}
 
 bool Component::CallMethod(const std::string& name, const std::string& argument) {
     auto it = methods_.find(name);

@@ -60,9 +60,15 @@ Engine::~Engine() {
     if (current == this) current = nullptr;
 }
 
-Engine& Engine::Current() { return *current; }
-bool Engine::Exists() { return current != nullptr; }
-std::int64_t Engine::frame() const { return Time::frameCount(); }
+Engine& Engine::Current() {
+    return *current;
+}
+bool Engine::Exists() {
+    return current != nullptr;
+}
+std::int64_t Engine::frame() const {
+    return Time::frameCount();
+}
 
 void Engine::Step(float unscaledDt) {
     Time::BeginFrame(unscaledDt);
@@ -90,7 +96,9 @@ void Engine::RunServices(FrameStage stage) {
     }
 }
 
-void Engine::ScheduleStart(Behaviour* b) { pendingStarts_.push_back(b); }
+void Engine::ScheduleStart(Behaviour* b) {
+    pendingStarts_.push_back(b);
+}
 
 void Engine::RunStarts() {
     // Starts may enable more behaviours; those start in the same pass.
@@ -139,8 +147,7 @@ void Engine::RunUpdates(bool late) {
     }
 }
 
-void Engine::AddInvoke(Behaviour* owner, std::string name, double delay, double period,
-                       std::function<void()> action) {
+void Engine::AddInvoke(Behaviour* owner, std::string name, double delay, double period, std::function<void()> action) {
     invokes_.push_back(Invocation{owner, std::move(name), Time::time() + delay, period, std::move(action)});
 }
 

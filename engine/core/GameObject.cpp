@@ -25,8 +25,7 @@ GameObject::GameObject(std::string name, Scene* scene) : Object(std::move(name))
     components_.push_back(std::move(t));
 }
 
-GameObject::GameObject(const GameObject& other)
-    : Object(other), tag_(other.tag_), activeSelf_(other.activeSelf_) {
+GameObject::GameObject(const GameObject& other) : Object(other), tag_(other.tag_), activeSelf_(other.activeSelf_) {
     auto t = std::make_unique<Transform>(*other.transform_);
     t->gameObject_ = this;
     t->cloner_ = other.transform_->cloner_;
@@ -76,7 +75,9 @@ GameObject* GameObject::Create(const std::string& name, Transform* parent) {
     return raw;
 }
 
-bool GameObject::building() const { return scene_ && !scene_->activated_; }
+bool GameObject::building() const {
+    return scene_ && !scene_->activated_;
+}
 
 void GameObject::Attach(std::unique_ptr<Component> component) {
     Component* raw = component.get();

@@ -40,8 +40,7 @@ public:
     Handle(std::nullptr_t) {}
     Handle(T* target) : HandleBase(target) {}
     template <class U>
-        requires std::is_convertible_v<U*, T*>
-    Handle(const Handle<U>& other) : HandleBase(static_cast<T*>(other.get())) {}
+    requires std::is_convertible_v<U*, T*> Handle(const Handle<U>& other) : HandleBase(static_cast<T*>(other.get())) {}
 
     T* get() const { return static_cast<T*>(GetObject()); }
     T* operator->() const { return get(); }

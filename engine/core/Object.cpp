@@ -17,11 +17,12 @@ thread_local CloneContext* activeClone = nullptr;
 
 Object::Object() : id_(nextObjectId++), life_(std::make_shared<ObjectLife>()) {}
 Object::Object(std::string name) : name_(std::move(name)), id_(nextObjectId++), life_(std::make_shared<ObjectLife>()) {}
-Object::Object(const Object& other)
-    : name_(other.name_), id_(nextObjectId++), life_(std::make_shared<ObjectLife>()) {
+Object::Object(const Object& other) : name_(other.name_), id_(nextObjectId++), life_(std::make_shared<ObjectLife>()) {
     if (activeClone) activeClone->Map(&other, this);
 }
-Object::~Object() { life_->alive = false; }
+Object::~Object() {
+    life_->alive = false;
+}
 
 // ---- handles under cloning
 
@@ -35,9 +36,15 @@ HandleBase& HandleBase::operator=(const HandleBase& other) {
     return *this;
 }
 
-CloneContext::CloneContext() : previous_(activeClone) { activeClone = this; }
-CloneContext::~CloneContext() { activeClone = previous_; }
-CloneContext* CloneContext::Active() { return activeClone; }
+CloneContext::CloneContext() : previous_(activeClone) {
+    activeClone = this;
+}
+CloneContext::~CloneContext() {
+    activeClone = previous_;
+}
+CloneContext* CloneContext::Active() {
+    return activeClone;
+}
 
 void CloneContext::Patch() {
     for (HandleBase* h : fixups_) {

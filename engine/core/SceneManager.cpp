@@ -36,9 +36,15 @@ std::map<std::string, SceneManager::Builder>& registry() {
 
 }  // namespace
 
-void SceneManager::RegisterScene(const std::string& name, Builder builder) { registry()[name] = std::move(builder); }
-void SceneManager::UnregisterScene(const std::string& name) { registry().erase(name); }
-bool SceneManager::IsRegistered(const std::string& name) { return registry().count(name) != 0; }
+void SceneManager::RegisterScene(const std::string& name, Builder builder) {
+    registry()[name] = std::move(builder);
+}
+void SceneManager::UnregisterScene(const std::string& name) {
+    registry().erase(name);
+}
+bool SceneManager::IsRegistered(const std::string& name) {
+    return registry().count(name) != 0;
+}
 
 Scene* SceneManager::Build(const std::string& name) {
     auto it = registry().find(name);
@@ -152,7 +158,9 @@ void SceneManager::Update() {
     }
 }
 
-int SceneManager::sceneCount() { return static_cast<int>(state().loaded.size()); }
+int SceneManager::sceneCount() {
+    return static_cast<int>(state().loaded.size());
+}
 
 Scene* SceneManager::GetSceneAt(int index) {
     auto& s = state();

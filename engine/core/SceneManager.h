@@ -45,8 +45,7 @@ public:
     /// Loads at once. Single mode unloads every other scene first (the persistent one stays).
     static Scene* LoadScene(const std::string& name, LoadMode mode = LoadMode::Single);
     /// Additive asynchronous load: progress over a few frames, then the scene wakes and the operation is done.
-    static std::shared_ptr<AsyncOperation> LoadSceneAsync(const std::string& name,
-                                                          LoadMode mode = LoadMode::Additive);
+    static std::shared_ptr<AsyncOperation> LoadSceneAsync(const std::string& name, LoadMode mode = LoadMode::Additive);
     static std::shared_ptr<AsyncOperation> UnloadSceneAsync(const std::string& name);
     /// Unloads the scene at once; false when it is not loaded.
     static bool UnloadScene(const std::string& name);

@@ -9,7 +9,9 @@ namespace engine::render {
 
 namespace {
 
-bool Empty(const Rect& r) { return r.width <= 0 || r.height <= 0; }
+bool Empty(const Rect& r) {
+    return r.width <= 0 || r.height <= 0;
+}
 
 Rect Union(const Rect& a, const Rect& b) {
     if (Empty(a)) return b;
@@ -19,11 +21,13 @@ Rect Union(const Rect& a, const Rect& b) {
     return {x0, y0, x1 - x0, y1 - y0};
 }
 
-float Area(const Rect& r) { return Empty(r) ? 0 : r.width * r.height; }
+float Area(const Rect& r) {
+    return Empty(r) ? 0 : r.width * r.height;
+}
 
 bool SameViewport(const Viewport& a, const Viewport& b) {
-    return a.windowWidth == b.windowWidth && a.windowHeight == b.windowHeight &&
-           a.referenceWidth == b.referenceWidth && a.referenceHeight == b.referenceHeight;
+    return a.windowWidth == b.windowWidth && a.windowHeight == b.windowHeight && a.referenceWidth == b.referenceWidth &&
+           a.referenceHeight == b.referenceHeight;
 }
 
 // Clip pushes minus pops over a range; a range that is not balanced on its own changes the clips after it.

@@ -13,7 +13,17 @@
 namespace engine::render {
 
 enum class FillMethod { Simple, Horizontal, Vertical, Radial360 };
-enum class TextAlign { UpperLeft, UpperCenter, UpperRight, MiddleLeft, MiddleCenter, MiddleRight, LowerLeft, LowerCenter, LowerRight };
+enum class TextAlign {
+    UpperLeft,
+    UpperCenter,
+    UpperRight,
+    MiddleLeft,
+    MiddleCenter,
+    MiddleRight,
+    LowerLeft,
+    LowerCenter,
+    LowerRight
+};
 
 /// One styled piece of a laid-out text line.
 struct TextRun {
@@ -28,8 +38,8 @@ struct TextRun {
 struct DrawCommand {
     enum class Kind { Rect, Sprite, Text, PushClip, PopClip };
     Kind kind = Kind::Rect;
-    Affine2D transform;  // local space of the element -> canvas space (y up, origin at the canvas centre)
-    Rect rect;           // the element's rectangle in its local space
+    Affine2D transform;            // local space of the element -> canvas space (y up, origin at the canvas centre)
+    Rect rect;                     // the element's rectangle in its local space
     Color color = Color::white();  // tint (alpha includes canvas-group alpha)
     std::string sprite;            // procedural sprite id for Kind::Sprite
     FillMethod fill = FillMethod::Simple;
@@ -37,7 +47,7 @@ struct DrawCommand {
     int fillOrigin = 0;  // horizontal: 0 left, 1 right; radial: 0 bottom, 1 right, 2 top, 3 left
     bool fillClockwise = true;
     bool preserveAspect = false;
-    bool outsideClip = false;  // drawn only where the innermost clip (the surrounding mask) is not
+    bool outsideClip = false;   // drawn only where the innermost clip (the surrounding mask) is not
     std::vector<TextRun> runs;  // Kind::Text
 };
 

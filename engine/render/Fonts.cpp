@@ -70,7 +70,8 @@ private:
 
     FontLibrary() {
         if (TTF_WasInit() == 0 && TTF_Init() != 0) {
-            Debug::LogWarning(std::string("Fonts: TrueType unavailable (") + TTF_GetError() + "), using built-in metrics");
+            Debug::LogWarning(std::string("Fonts: TrueType unavailable (") + TTF_GetError() +
+                              "), using built-in metrics");
             return;
         }
         for (const std::string& dir : Candidates()) {
@@ -146,7 +147,9 @@ float Fonts::LineHeight(const TextStyle& style) {
     return (skip > 0 ? skip : 1.17f) * style.size;
 }
 
-bool Fonts::Available() { return FontLibrary::Get().Face(kMeasureSize, false, false) != nullptr; }
+bool Fonts::Available() {
+    return FontLibrary::Get().Face(kMeasureSize, false, false) != nullptr;
+}
 
 namespace detail {
 
@@ -167,7 +170,8 @@ Image RenderTextImage(const std::string& text, int pixelSize, bool bold, bool it
             const int w = em * 55 / 100;
             if (c != ' ')
                 for (int y = em / 5; y < em * 9 / 10 && y < out.height; ++y)
-                    for (int i = w / 6; i < w - w / 6 && x + i < out.width; ++i) out.at(x + i, y) = PackRgba(255, 255, 255);
+                    for (int i = w / 6; i < w - w / 6 && x + i < out.width; ++i)
+                        out.at(x + i, y) = PackRgba(255, 255, 255);
             x += w;
         }
         return out;

@@ -19,8 +19,8 @@ void AddQuad(Mesh& mesh, const Affine2D& toPixel, const Rect& local, const Rect&
                                 {local.x + local.width, local.y + local.height},
                                 {local.x + local.width, local.y},
                                 {local.x, local.y}};
-    const Vector2 uvs[4] = {{uv.x, uv.y}, {uv.x + uv.width, uv.y}, {uv.x + uv.width, uv.y + uv.height},
-                            {uv.x, uv.y + uv.height}};
+    const Vector2 uvs[4] = {
+        {uv.x, uv.y}, {uv.x + uv.width, uv.y}, {uv.x + uv.width, uv.y + uv.height}, {uv.x, uv.y + uv.height}};
     for (int i = 0; i < 4; ++i) mesh.vertices.push_back({toPixel.Apply(corners[i]), uvs[i]});
     for (int i : {0, 1, 2, 0, 2, 3}) mesh.indices.push_back(base + i);
 }
@@ -55,8 +55,8 @@ void AddRadial(Mesh& mesh, const Affine2D& toPixel, const Rect& r, float amount,
     for (float t : steps) {
         const float a = start + dir * t;
         const float ca = std::cos(a), sa = std::sin(a);
-        const float k = std::min(std::abs(ca) > 1e-6f ? hx / std::abs(ca) : 1e9f,
-                                 std::abs(sa) > 1e-6f ? hy / std::abs(sa) : 1e9f);
+        const float k =
+            std::min(std::abs(ca) > 1e-6f ? hx / std::abs(ca) : 1e9f, std::abs(sa) > 1e-6f ? hy / std::abs(sa) : 1e9f);
         const Vector2 p{c.x + ca * k, c.y + sa * k};
         mesh.vertices.push_back({toPixel.Apply(p), UvOf(r, p)});
     }
@@ -67,15 +67,17 @@ void AddRadial(Mesh& mesh, const Affine2D& toPixel, const Rect& r, float amount,
     }
 }
 
-Color Multiply(Color a, Color b) { return {a.r * b.r, a.g * b.g, a.b * b.b, a.a * b.a}; }
+Color Multiply(Color a, Color b) {
+    return {a.r * b.r, a.g * b.g, a.b * b.b, a.a * b.a};
+}
 
 bool SameAffine(const Affine2D& a, const Affine2D& b) {
     return a.a == b.a && a.b == b.b && a.c == b.c && a.d == b.d && a.tx == b.tx && a.ty == b.ty;
 }
 
 bool SameRun(const TextRun& a, const TextRun& b) {
-    return a.text == b.text && a.origin == b.origin && a.size == b.size && a.bold == b.bold &&
-           a.italic == b.italic && a.color == b.color;
+    return a.text == b.text && a.origin == b.origin && a.size == b.size && a.bold == b.bold && a.italic == b.italic &&
+           a.color == b.color;
 }
 
 }  // namespace
@@ -122,7 +124,9 @@ void BuildMeshes(const DrawCommand& cmd, const Viewport& viewport, TextCache& te
     }
     const float amount = std::clamp(cmd.fillAmount, 0.0f, 1.0f);
     switch (cmd.fill) {
-        case FillMethod::Simple: AddQuad(mesh, toPixel, r, {0, 0, 1, 1}); break;
+        case FillMethod::Simple:
+            AddQuad(mesh, toPixel, r, {0, 0, 1, 1});
+            break;
         case FillMethod::Horizontal: {
             const float w = r.width * amount;
             const bool fromRight = cmd.fillOrigin == 1;
@@ -170,8 +174,8 @@ Rect Intersect(const Rect& a, const Rect& b) {
 bool SameCommand(const DrawCommand& a, const DrawCommand& b) {
     if (a.kind != b.kind || !SameAffine(a.transform, b.transform) || !(a.rect == b.rect) || !(a.color == b.color) ||
         a.sprite != b.sprite || a.fill != b.fill || a.fillAmount != b.fillAmount || a.fillOrigin != b.fillOrigin ||
-        a.fillClockwise != b.fillClockwise || a.preserveAspect != b.preserveAspect ||
-        a.outsideClip != b.outsideClip || a.runs.size() != b.runs.size())
+        a.fillClockwise != b.fillClockwise || a.preserveAspect != b.preserveAspect || a.outsideClip != b.outsideClip ||
+        a.runs.size() != b.runs.size())
         return false;
     for (std::size_t i = 0; i < a.runs.size(); ++i)
         if (!SameRun(a.runs[i], b.runs[i])) return false;
@@ -206,10 +210,10 @@ std::vector<Rect> Subtract(const Rect& outer, const Rect& hole) {
     auto add = [&](float x, float y, float w, float hgt) {
         if (w > 0 && hgt > 0) out.push_back({x, y, w, hgt});
     };
-    add(outer.x, outer.y, outer.width, h.y - outer.y);                                          // above
-    add(outer.x, h.y + h.height, outer.width, outer.y + outer.height - (h.y + h.height));       // below
-    add(outer.x, h.y, h.x - outer.x, h.height);                                                 // left
-    add(h.x + h.width, h.y, outer.x + outer.width - (h.x + h.width), h.height);                 // right
+    add(outer.x, outer.y, outer.width, h.y - outer.y);                                     // above
+    add(outer.x, h.y + h.height, outer.width, outer.y + outer.height - (h.y + h.height));  // below
+    add(outer.x, h.y, h.x - outer.x, h.height);                                            // left
+    add(h.x + h.width, h.y, outer.x + outer.width - (h.x + h.width), h.height);            // right
     return out;
 }
 

@@ -21,8 +21,8 @@ struct Vertex {
 struct Mesh {
     enum class Texture { None, Sprite, Text };
     Texture texture = Texture::None;
-    std::string key;              // sprite id or text cache key
-    const Image* image = nullptr; // the pixels behind the key (owned by SpriteBook or TextCache)
+    std::string key;               // sprite id or text cache key
+    const Image* image = nullptr;  // the pixels behind the key (owned by SpriteBook or TextCache)
     Color color = Color::white();
     std::vector<Vertex> vertices;
     std::vector<int> indices;

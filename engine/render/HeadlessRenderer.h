@@ -7,7 +7,9 @@ namespace engine::render {
 
 class HeadlessRenderer final : public Renderer {
 public:
-    explicit HeadlessRenderer(int width = 540, int height = 960) { viewport_.windowWidth = width, viewport_.windowHeight = height; }
+    explicit HeadlessRenderer(int width = 540, int height = 960) {
+        viewport_.windowWidth = width, viewport_.windowHeight = height;
+    }
     const Viewport& viewport() const override { return viewport_; }
     void Draw(const DrawList&) override { ++frames_; }
     std::int64_t framesDrawn() const override { return frames_; }

@@ -10,10 +10,18 @@ namespace engine::render {
 constexpr std::uint32_t PackRgba(std::uint8_t r, std::uint8_t g, std::uint8_t b, std::uint8_t a = 255) {
     return std::uint32_t(r) | std::uint32_t(g) << 8 | std::uint32_t(b) << 16 | std::uint32_t(a) << 24;
 }
-constexpr std::uint8_t RedOf(std::uint32_t p) { return std::uint8_t(p); }
-constexpr std::uint8_t GreenOf(std::uint32_t p) { return std::uint8_t(p >> 8); }
-constexpr std::uint8_t BlueOf(std::uint32_t p) { return std::uint8_t(p >> 16); }
-constexpr std::uint8_t AlphaOf(std::uint32_t p) { return std::uint8_t(p >> 24); }
+constexpr std::uint8_t RedOf(std::uint32_t p) {
+    return std::uint8_t(p);
+}
+constexpr std::uint8_t GreenOf(std::uint32_t p) {
+    return std::uint8_t(p >> 8);
+}
+constexpr std::uint8_t BlueOf(std::uint32_t p) {
+    return std::uint8_t(p >> 16);
+}
+constexpr std::uint8_t AlphaOf(std::uint32_t p) {
+    return std::uint8_t(p >> 24);
+}
 
 struct Image {
     int width = 0;

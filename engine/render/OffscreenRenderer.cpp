@@ -10,7 +10,9 @@
 
 namespace engine::render {
 
-OffscreenRenderer::OffscreenRenderer(int width, int height) { Resize(width, height); }
+OffscreenRenderer::OffscreenRenderer(int width, int height) {
+    Resize(width, height);
+}
 
 void OffscreenRenderer::Resize(int width, int height) {
     viewport_.windowWidth = std::max(1, width);
@@ -37,7 +39,8 @@ void OffscreenRenderer::Render(const DrawList& list, const Viewport& viewport, T
                 if (clips.size() > 1) clips.pop_back();
                 raster.SetClip(clips.back());
                 continue;
-            default: break;
+            default:
+                break;
         }
         meshes.clear();
         BuildMeshes(cmd, viewport, texts, meshes);

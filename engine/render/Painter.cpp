@@ -12,9 +12,15 @@ namespace {
 
 constexpr float kPi = std::numbers::pi_v<float>;
 
-float Dot(Vector2 a, Vector2 b) { return a.x * b.x + a.y * b.y; }
-float Length(Vector2 v) { return std::sqrt(Dot(v, v)); }
-float Clamp01(float v) { return std::clamp(v, 0.0f, 1.0f); }
+float Dot(Vector2 a, Vector2 b) {
+    return a.x * b.x + a.y * b.y;
+}
+float Length(Vector2 v) {
+    return std::sqrt(Dot(v, v));
+}
+float Clamp01(float v) {
+    return std::clamp(v, 0.0f, 1.0f);
+}
 
 Rect Union(const Rect& a, const Rect& b) {
     const float x0 = std::min(a.x, b.x), y0 = std::min(a.y, b.y);
@@ -22,7 +28,9 @@ Rect Union(const Rect& a, const Rect& b) {
     return {x0, y0, x1 - x0, y1 - y0};
 }
 
-Rect Around(Vector2 c, float rx, float ry) { return {c.x - rx - 2, c.y - ry - 2, 2 * rx + 4, 2 * ry + 4}; }
+Rect Around(Vector2 c, float rx, float ry) {
+    return {c.x - rx - 2, c.y - ry - 2, 2 * rx + 4, 2 * ry + 4};
+}
 
 Rect BoundsOf(const std::vector<Vector2>& points, float pad) {
     if (points.empty()) return {};
@@ -44,7 +52,7 @@ float PolygonDistance(const std::vector<Vector2>& v, Vector2 p) {
         const float t = Clamp01(Dot(w, e) / std::max(Dot(e, e), 1e-6f));
         const Vector2 b = w - e * t;
         d = std::min(d, Dot(b, b));
-        const bool c1 = p.y >= v[i].y, c2 = p.y < v[j].y, c3 = e.x * w.y > e.y * w.x;
+        const bool c1 = p.y >= v[i].y, c2 = p.y<v[j].y, c3 = e.x * w.y> e.y * w.x;
         if ((c1 && c2 && c3) || (!c1 && !c2 && !c3)) s = -s;
     }
     return s * std::sqrt(d);
@@ -147,8 +155,8 @@ Shape Shape::Diamond(Vector2 c, float s) {
 
 Shape Shape::Spade(Vector2 c, float s) {
     const Shape body = Heart({c.x, c.y + 0.06f * s}, 0.92f * s).Flip({c.x, c.y - 0.04f * s});
-    const Shape stem = Polygon({{c.x, c.y + 0.02f * s}, {c.x + 0.17f * s, c.y + 0.47f * s},
-                                {c.x - 0.17f * s, c.y + 0.47f * s}});
+    const Shape stem =
+        Polygon({{c.x, c.y + 0.02f * s}, {c.x + 0.17f * s, c.y + 0.47f * s}, {c.x - 0.17f * s, c.y + 0.47f * s}});
     return body | stem;
 }
 
@@ -156,18 +164,23 @@ Shape Shape::Club(Vector2 c, float s) {
     const float r = 0.205f * s;
     const Shape leaves = Circle({c.x, c.y - 0.24f * s}, r) | Circle({c.x - 0.23f * s, c.y + 0.05f * s}, r) |
                          Circle({c.x + 0.23f * s, c.y + 0.05f * s}, r) | Circle({c.x, c.y - 0.02f * s}, 0.13f * s);
-    const Shape stem = Polygon({{c.x, c.y - 0.02f * s}, {c.x + 0.16f * s, c.y + 0.47f * s},
-                                {c.x - 0.16f * s, c.y + 0.47f * s}});
+    const Shape stem =
+        Polygon({{c.x, c.y - 0.02f * s}, {c.x + 0.16f * s, c.y + 0.47f * s}, {c.x - 0.16f * s, c.y + 0.47f * s}});
     return leaves | stem;
 }
 
 Shape Shape::Suit(char suit, Vector2 c, float s) {
     switch (suit) {
-        case 'S': return Spade(c, s);
-        case 'H': return Heart(c, s);
-        case 'D': return Diamond(c, s);
-        case 'C': return Club(c, s);
-        default: return {[](Vector2) { return 1e9f; }, {}};
+        case 'S':
+            return Spade(c, s);
+        case 'H':
+            return Heart(c, s);
+        case 'D':
+            return Diamond(c, s);
+        case 'C':
+            return Club(c, s);
+        default:
+            return {[](Vector2) { return 1e9f; }, {}};
     }
 }
 
@@ -286,7 +299,8 @@ void Painter::Blit(const Image& src, Vector2 at, float scale, Color tint, bool t
     if (src.empty() || scale <= 0) return;
     const float w = float(src.width) * scale, h = float(src.height) * scale;
     const int x0 = std::max(0, int(std::floor(at.x))), y0 = std::max(0, int(std::floor(at.y)));
-    const int x1 = std::min(image_.width, int(std::ceil(at.x + w))), y1 = std::min(image_.height, int(std::ceil(at.y + h)));
+    const int x1 = std::min(image_.width, int(std::ceil(at.x + w))),
+              y1 = std::min(image_.height, int(std::ceil(at.y + h)));
     for (int y = y0; y < y1; ++y)
         for (int x = x0; x < x1; ++x) {
             float u = (float(x) + 0.5f - at.x) / scale - 0.5f, v = (float(y) + 0.5f - at.y) / scale - 0.5f;
@@ -325,6 +339,8 @@ Color Shade(Color c, float f) {
     return {Lerp(c.r, 1, t), Lerp(c.g, 1, t), Lerp(c.b, 1, t), c.a};
 }
 
-Color WithAlpha(Color c, float alpha) { return {c.r, c.g, c.b, alpha}; }
+Color WithAlpha(Color c, float alpha) {
+    return {c.r, c.g, c.b, alpha};
+}
 
 }  // namespace engine::render

@@ -20,7 +20,9 @@ using File = std::unique_ptr<std::FILE, FileCloser>;
 
 // libpng's own messages would go to standard error; failures are reported through the result instead.
 void Quiet(png_structp, png_const_charp) {}
-[[noreturn]] void Abort(png_structp png, png_const_charp) { png_longjmp(png, 1); }
+[[noreturn]] void Abort(png_structp png, png_const_charp) {
+    png_longjmp(png, 1);
+}
 
 void SetError(std::string* error, std::string text) {
     if (error) *error = std::move(text);
@@ -36,8 +38,8 @@ bool WriteRows(std::FILE* file, const Image& image) {
     }
     std::vector<png_bytep> rows(std::size_t(image.height));
     for (int y = 0; y < image.height; ++y)
-        rows[std::size_t(y)] = reinterpret_cast<png_bytep>(const_cast<std::uint32_t*>(
-            &image.pixels[std::size_t(y) * std::size_t(image.width)]));
+        rows[std::size_t(y)] = reinterpret_cast<png_bytep>(
+            const_cast<std::uint32_t*>(&image.pixels[std::size_t(y) * std::size_t(image.width)]));
     if (setjmp(png_jmpbuf(png))) {
         png_destroy_write_struct(&png, &info);
         return false;

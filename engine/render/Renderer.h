@@ -15,8 +15,8 @@ namespace engine::render {
 struct Viewport {
     int windowWidth = 540, windowHeight = 960;
     float referenceWidth = 1080, referenceHeight = 1920;
-    float scale() const;        // pixels per canvas unit
-    Rect pixelRect() const;     // the letterboxed area in window pixels (y down)
+    float scale() const;     // pixels per canvas unit
+    Rect pixelRect() const;  // the letterboxed area in window pixels (y down)
     /// The letterboxed area rounded to whole pixels: nothing is drawn outside it.
     Rect canvasPixels() const;
     /// Window pixel (y down) -> canvas units (origin at the centre, y up).

@@ -10,7 +10,9 @@ namespace engine::render {
 
 namespace {
 
-std::uint8_t ToByte(float v) { return std::uint8_t(std::lround(std::clamp(v, 0.0f, 1.0f) * 255)); }
+std::uint8_t ToByte(float v) {
+    return std::uint8_t(std::lround(std::clamp(v, 0.0f, 1.0f) * 255));
+}
 
 Image Resample(const Image& src, int w, int h) {
     Image out(w, h);

@@ -7,12 +7,18 @@ namespace engine::render {
 
 namespace {
 
-float Edge(Vector2 a, Vector2 b, Vector2 p) { return (b.x - a.x) * (p.y - a.y) - (b.y - a.y) * (p.x - a.x); }
+float Edge(Vector2 a, Vector2 b, Vector2 p) {
+    return (b.x - a.x) * (p.y - a.y) - (b.y - a.y) * (p.x - a.x);
+}
 
 // Top-left rule, so that pixels on an edge shared by two triangles are drawn once.
-bool TopLeft(Vector2 a, Vector2 b) { return (a.y == b.y && b.x < a.x) || b.y < a.y; }
+bool TopLeft(Vector2 a, Vector2 b) {
+    return (a.y == b.y && b.x < a.x) || b.y < a.y;
+}
 
-std::uint8_t ToByte(float v) { return std::uint8_t(std::lround(std::clamp(v, 0.0f, 1.0f) * 255)); }
+std::uint8_t ToByte(float v) {
+    return std::uint8_t(std::lround(std::clamp(v, 0.0f, 1.0f) * 255));
+}
 
 void Blend(std::uint32_t& dst, Color c) {
     const float a = std::clamp(c.a, 0.0f, 1.0f);
@@ -49,7 +55,9 @@ Color SampleBilinear(const Image& img, float u, float v) {
 namespace {
 
 // x / 255 for x in 0..65025, rounded.
-inline std::uint32_t Div255(std::uint32_t x) { return (x + 128 + ((x + 128) >> 8)) >> 8; }
+inline std::uint32_t Div255(std::uint32_t x) {
+    return (x + 128 + ((x + 128) >> 8)) >> 8;
+}
 
 // Source over an opaque frame pixel: red and blue in one multiply, green in another, alpha stays full.
 inline void BlendOpaque(std::uint32_t& dst, std::uint32_t rgb, std::uint32_t a) {
@@ -80,8 +88,10 @@ bool SoftwareRaster::DrawUpright(const Mesh& mesh) {
     const int qx0 = int(std::lround(v[0].position.x)), qx1 = int(std::lround(v[1].position.x));
     const int qy0 = int(std::lround(v[0].position.y)), qy1 = int(std::lround(v[3].position.y));
     const Rect box = Intersect(clip_, {0, 0, float(target_.width), float(target_.height)});
-    const int x0 = std::max(qx0, int(std::ceil(box.x - 0.5f))), x1 = std::min(qx1, int(std::ceil(box.x + box.width - 0.5f)));
-    const int y0 = std::max(qy0, int(std::ceil(box.y - 0.5f))), y1 = std::min(qy1, int(std::ceil(box.y + box.height - 0.5f)));
+    const int x0 = std::max(qx0, int(std::ceil(box.x - 0.5f))),
+              x1 = std::min(qx1, int(std::ceil(box.x + box.width - 0.5f)));
+    const int y0 = std::max(qy0, int(std::ceil(box.y - 0.5f))),
+              y1 = std::min(qy1, int(std::ceil(box.y + box.height - 0.5f)));
     const std::uint32_t tr = ToByte(mesh.color.r), tg = ToByte(mesh.color.g), tb = ToByte(mesh.color.b),
                         ta = ToByte(mesh.color.a);
     const Image* tex = mesh.image && !mesh.image->empty() ? mesh.image : nullptr;

@@ -4,8 +4,8 @@
 
 #include "engine/render/Geometry.h"
 #include "engine/render/Image.h"
-#include "engine/render/ScaledImages.h"
 #include "engine/render/PostEffectState.h"
+#include "engine/render/ScaledImages.h"
 
 namespace engine::render {
 

@@ -36,7 +36,9 @@ int CardValue(const std::string& s) {
     return Number(s, v) && v >= 2 && v <= 14 ? v : -1;
 }
 
-char SuitLetter(const std::string& s) { return s.size() == 1 && std::string("SHDC").find(s[0]) != std::string::npos ? s[0] : 0; }
+char SuitLetter(const std::string& s) {
+    return s.size() == 1 && std::string("SHDC").find(s[0]) != std::string::npos ? s[0] : 0;
+}
 
 Image DrawKnown(const std::string& id) {
     const auto p = Split(id);
@@ -50,7 +52,8 @@ Image DrawKnown(const std::string& id) {
         if (n == 4 && (p[1] == "simple" || p[1] == "detailed") && SuitLetter(p[2]) && CardValue(p[3]) > 0)
             return art::Card(p[1] == "detailed", SuitLetter(p[2]), CardValue(p[3]));
     } else if (family == "court") {
-        if (n == 3 && SuitLetter(p[1]) && CardValue(p[2]) >= 11) return art::Court(SuitLetter(p[1]), CardValue(p[2]), 160, 224);
+        if (n == 3 && SuitLetter(p[1]) && CardValue(p[2]) >= 11)
+            return art::Court(SuitLetter(p[1]), CardValue(p[2]), 160, 224);
     } else if (family == "back") {
         if (n == 2 && Number(p[1], index) && index >= 0) return art::Back(index);
     } else if (family == "avatar") {
@@ -110,7 +113,8 @@ bool SpriteBook::IsKnown(const std::string& id) {
 
 const Image& SpriteBook::Get(const std::string& id) {
     auto& cache = TheCache();
-    if (auto it = cache.images.find(id); it != cache.images.end()) return it->second.empty() ? cache.fallback : it->second;
+    if (auto it = cache.images.find(id); it != cache.images.end())
+        return it->second.empty() ? cache.fallback : it->second;
     Image image = DrawKnown(id);
     if (image.empty() && cache.fallback.empty()) cache.fallback = art::Fallback();
     // Unknown ids are remembered as empty entries, so they are parsed once and all share the fallback.
@@ -122,16 +126,18 @@ void SpriteBook::Clear() {
     TheCache().images.clear();
 }
 
-std::size_t SpriteBook::cachedCount() { return TheCache().images.size(); }
+std::size_t SpriteBook::cachedCount() {
+    return TheCache().images.size();
+}
 
 const std::vector<std::string>& SpriteBook::IconNames() {
     static const std::vector<std::string> names = {
-        "settings", "close",  "back",    "home",   "play",        "pause",   "sound",    "sound_off", "music",
-        "music_off", "vibrate", "shop",  "profile", "chat",       "emoji",   "info",     "help",      "share",
-        "leaderboard", "achievements", "gift", "video", "plus",  "minus",   "check",    "lock",      "refresh",
-        "menu",     "exit",   "coin",    "trophy", "timer",       "hint",    "notification", "mail",  "edit",
-        "star",     "heart",  "rules",   "friends", "online",     "offline", "rate",     "privacy",   "language",
-        "next",     "search", "send",    "trump",  "cards"};
+        "settings",    "close",        "back",  "home",    "play",   "pause",   "sound",        "sound_off", "music",
+        "music_off",   "vibrate",      "shop",  "profile", "chat",   "emoji",   "info",         "help",      "share",
+        "leaderboard", "achievements", "gift",  "video",   "plus",   "minus",   "check",        "lock",      "refresh",
+        "menu",        "exit",         "coin",  "trophy",  "timer",  "hint",    "notification", "mail",      "edit",
+        "star",        "heart",        "rules", "friends", "online", "offline", "rate",         "privacy",   "language",
+        "next",        "search",       "send",  "trump",   "cards"};
     return names;
 }
 
@@ -141,16 +147,46 @@ const std::vector<std::string>& SpriteBook::Reactions() {
 }
 
 std::vector<std::string> SpriteBook::SampleIds() {
-    std::vector<std::string> ids = {"card/simple/S/7",   "card/simple/H/10", "card/detailed/D/9", "card/detailed/C/K",
-                                    "card/simple/H/A",   "card/detailed/S/J", "card/simple/D/12",  "card/placeholder",
-                                    "card/blank",        "card/shade",        "court/H/13",        "back/0",
-                                    "back/7",            "avatar/500",        "avatar/517",        "char/0/idle",
-                                    "char/7/surprise",   "frame/0",           "frame/5",           "bg/0",
-                                    "bg/3",              "badge/bronze",      "badge/silver",      "badge/gold",
-                                    "suit/S",            "suit/H",            "suit/D",            "suit/C",
-                                    "pip/H",             "coin",              "coin/stack",        "star",
-                                    "star/empty",        "dealer",            "ribbon",            "ribbon/blue",
-                                    "ui/round",          "ui/circle",         "ui/glow",           "fx/spark",
+    std::vector<std::string> ids = {"card/simple/S/7",
+                                    "card/simple/H/10",
+                                    "card/detailed/D/9",
+                                    "card/detailed/C/K",
+                                    "card/simple/H/A",
+                                    "card/detailed/S/J",
+                                    "card/simple/D/12",
+                                    "card/placeholder",
+                                    "card/blank",
+                                    "card/shade",
+                                    "court/H/13",
+                                    "back/0",
+                                    "back/7",
+                                    "avatar/500",
+                                    "avatar/517",
+                                    "char/0/idle",
+                                    "char/7/surprise",
+                                    "frame/0",
+                                    "frame/5",
+                                    "bg/0",
+                                    "bg/3",
+                                    "badge/bronze",
+                                    "badge/silver",
+                                    "badge/gold",
+                                    "suit/S",
+                                    "suit/H",
+                                    "suit/D",
+                                    "suit/C",
+                                    "pip/H",
+                                    "coin",
+                                    "coin/stack",
+                                    "star",
+                                    "star/empty",
+                                    "dealer",
+                                    "ribbon",
+                                    "ribbon/blue",
+                                    "ui/round",
+                                    "ui/circle",
+                                    "ui/glow",
+                                    "fx/spark",
                                     "fx/confetti"};
     for (const auto& r : Reactions()) ids.push_back("char/3/" + r);
     for (const auto& icon : IconNames()) ids.push_back("icon/" + icon);
@@ -159,24 +195,34 @@ std::vector<std::string> SpriteBook::SampleIds() {
 
 Vector2 SpriteBook::PipCell(int cell) {
     // Columns at 0.3, 0.5 and 0.7 of the width; four rows on the sides, three in the centre.
-    static const Vector2 cells[13] = {{0.3f, 0.2f},   {0.3f, 0.4f},   {0.3f, 0.6f},  {0.3f, 0.8f},  {0.5f, 0.3f},
-                                      {0.5f, 0.5f},   {0.5f, 0.7f},   {0.7f, 0.2f},  {0.7f, 0.4f},  {0.7f, 0.6f},
-                                      {0.7f, 0.8f},   {0.3f, 0.5f},   {0.7f, 0.5f}};
+    static const Vector2 cells[13] = {{0.3f, 0.2f}, {0.3f, 0.4f}, {0.3f, 0.6f}, {0.3f, 0.8f}, {0.5f, 0.3f},
+                                      {0.5f, 0.5f}, {0.5f, 0.7f}, {0.7f, 0.2f}, {0.7f, 0.4f}, {0.7f, 0.6f},
+                                      {0.7f, 0.8f}, {0.3f, 0.5f}, {0.7f, 0.5f}};
     return cell >= 0 && cell < 13 ? cells[cell] : Vector2{0.5f, 0.5f};
 }
 
 std::vector<int> SpriteBook::PipPattern(int value) {
     switch (value) {
-        case 2: return {4, 6};
-        case 3: return {4, 5, 6};
-        case 4: return {0, 3, 7, 10};
-        case 5: return {0, 3, 5, 7, 10};
-        case 6: return {0, 3, 7, 10, 11, 12};
-        case 7: return {0, 3, 4, 7, 10, 11, 12};
-        case 8: return {0, 3, 4, 6, 7, 10, 11, 12};
-        case 9: return {0, 1, 2, 3, 5, 7, 8, 9, 10};
-        case 10: return {0, 1, 2, 3, 4, 6, 7, 8, 9, 10};
-        default: return {};
+        case 2:
+            return {4, 6};
+        case 3:
+            return {4, 5, 6};
+        case 4:
+            return {0, 3, 7, 10};
+        case 5:
+            return {0, 3, 5, 7, 10};
+        case 6:
+            return {0, 3, 7, 10, 11, 12};
+        case 7:
+            return {0, 3, 4, 7, 10, 11, 12};
+        case 8:
+            return {0, 3, 4, 6, 7, 10, 11, 12};
+        case 9:
+            return {0, 1, 2, 3, 5, 7, 8, 9, 10};
+        case 10:
+            return {0, 1, 2, 3, 4, 6, 7, 8, 9, 10};
+        default:
+            return {};
     }
 }
 

@@ -24,11 +24,16 @@ void CardBase(Painter& p, Color top, Color bottom, Color edge) {
 
 std::string RankText(int value) {
     switch (value) {
-        case 11: return "J";
-        case 12: return "Q";
-        case 13: return "K";
-        case 14: return "A";
-        default: return std::to_string(value);
+        case 11:
+            return "J";
+        case 12:
+            return "Q";
+        case 13:
+            return "K";
+        case 14:
+            return "A";
+        default:
+            return std::to_string(value);
     }
 }
 
@@ -54,7 +59,9 @@ void DrawIndex(Painter& p, char suit, int value) {
 void DrawCourtHalf(Painter& p, char suit, int value, float w, float h) {
     const Color suitColour = SuitColour(suit);
     const bool red = suit == 'H' || suit == 'D';
-    const Color robe = value == 13 ? (red ? Rgb(0x2f5bb7) : Rgb(0xc23b3b)) : value == 12 ? Rgb(0x7a3fb0) : Rgb(0x2e8b57);
+    const Color robe = value == 13   ? (red ? Rgb(0x2f5bb7) : Rgb(0xc23b3b))
+                       : value == 12 ? Rgb(0x7a3fb0)
+                                     : Rgb(0x2e8b57);
     const Color trim = kGold;
     const Vector2 head{w * 0.5f, h * 0.46f};
     const float r = w * 0.17f;
@@ -67,7 +74,8 @@ void DrawCourtHalf(Painter& p, char suit, int value, float w, float h) {
     p.Fill(Shape::Polygon({{w * 0.3f, h * 0.66f}, {w * 0.7f, h * 0.66f}, {w * 0.5f, h * 0.8f}}), kCream);
     // Head.
     const Color skin = Rgb(0xf3c9a0);
-    p.Fill(Shape::Circle(head, r), Paint::Radial({head.x - r * 0.3f, head.y - r * 0.3f}, r * 1.4f, Shade(skin, 1.1f), Shade(skin, 0.88f)));
+    p.Fill(Shape::Circle(head, r),
+           Paint::Radial({head.x - r * 0.3f, head.y - r * 0.3f}, r * 1.4f, Shade(skin, 1.1f), Shade(skin, 0.88f)));
     p.Fill(Shape::Circle({head.x - r * 0.38f, head.y - r * 0.05f}, r * 0.1f), kInk);
     p.Fill(Shape::Circle({head.x + r * 0.38f, head.y - r * 0.05f}, r * 0.1f), kInk);
     p.Fill(Shape::Arc({head.x, head.y + r * 0.2f}, r * 0.4f, r * 0.1f, 30, 150), Rgb(0xa0462f));
@@ -75,9 +83,13 @@ void DrawCourtHalf(Painter& p, char suit, int value, float w, float h) {
         p.Fill(Shape::Ellipse({head.x, head.y + r * 0.85f}, {r * 0.75f, r * 0.45f}) - Shape::Circle(head, r * 0.75f),
                Rgb(0x8a5a2b));
         const float y = head.y - r * 0.8f;
-        p.Fill(Shape::Polygon({{head.x - r, y}, {head.x - r * 1.05f, y - r * 1.1f}, {head.x - r * 0.5f, y - r * 0.55f},
-                               {head.x, y - r * 1.3f}, {head.x + r * 0.5f, y - r * 0.55f},
-                               {head.x + r * 1.05f, y - r * 1.1f}, {head.x + r, y}}),
+        p.Fill(Shape::Polygon({{head.x - r, y},
+                               {head.x - r * 1.05f, y - r * 1.1f},
+                               {head.x - r * 0.5f, y - r * 0.55f},
+                               {head.x, y - r * 1.3f},
+                               {head.x + r * 0.5f, y - r * 0.55f},
+                               {head.x + r * 1.05f, y - r * 1.1f},
+                               {head.x + r, y}}),
                Paint::Linear({0, y - r * 1.3f}, Shade(kGold, 1.2f), {0, y}, kGoldDark));
         p.Fill(Shape::Circle({head.x, y - r * 0.45f}, r * 0.14f), kRed);
     } else if (value == 12) {  // queen: hair and a tiara
@@ -85,15 +97,18 @@ void DrawCourtHalf(Painter& p, char suit, int value, float w, float h) {
                    Shape::Box({head.x, head.y + r * 1.4f}, {r * 2, r * 0.6f}),
                Rgb(0x6b3a1f));
         const float y = head.y - r * 0.8f;
-        p.Fill(Shape::Polygon({{head.x - r * 0.85f, y + r * 0.1f}, {head.x - r * 0.5f, y - r * 0.45f},
-                               {head.x, y - r * 0.75f}, {head.x + r * 0.5f, y - r * 0.45f},
+        p.Fill(Shape::Polygon({{head.x - r * 0.85f, y + r * 0.1f},
+                               {head.x - r * 0.5f, y - r * 0.45f},
+                               {head.x, y - r * 0.75f},
+                               {head.x + r * 0.5f, y - r * 0.45f},
                                {head.x + r * 0.85f, y + r * 0.1f}}),
                Paint::Linear({0, y - r * 0.8f}, Shade(kGold, 1.2f), {0, y}, kGoldDark));
         p.Fill(Shape::Circle({head.x, y - r * 0.3f}, r * 0.13f), Rgb(0x3fa7d6));
     } else {  // jack: a cap with a feather
         const float y = head.y - r * 0.55f;
-        p.Fill(Shape::Ellipse({head.x, y}, {r * 1.15f, r * 0.55f}) - Shape::Box({head.x, y + r * 0.6f}, {r * 2, r * 0.4f}),
-               Shade(robe, 0.85f));
+        p.Fill(
+            Shape::Ellipse({head.x, y}, {r * 1.15f, r * 0.55f}) - Shape::Box({head.x, y + r * 0.6f}, {r * 2, r * 0.4f}),
+            Shade(robe, 0.85f));
         p.Fill(Shape::Segment({head.x + r * 0.6f, y - r * 0.2f}, {head.x + r * 1.4f, y - r * 1.2f}, r * 0.3f), kRed);
         p.Fill(Shape::Box({head.x, y + r * 0.05f}, {r * 1.1f, r * 0.12f}, r * 0.1f), trim);
     }
@@ -101,7 +116,9 @@ void DrawCourtHalf(Painter& p, char suit, int value, float w, float h) {
 
 }  // namespace
 
-Color SuitColour(char suit) { return suit == 'H' || suit == 'D' ? kRed : kInk; }
+Color SuitColour(char suit) {
+    return suit == 'H' || suit == 'D' ? kRed : kInk;
+}
 
 unsigned Mix(unsigned n) {
     n ^= n >> 16;
@@ -209,15 +226,23 @@ Image Back(int index) {
         const float x = q.x - kW / 2.0f, y = q.y - kH / 2.0f;
         float t = 0;
         switch (pattern) {
-            case 0: t = (int(std::floor((x + y) / 16)) + int(std::floor((x - y) / 16))) % 2 == 0 ? 1.0f : 0.0f; break;
+            case 0:
+                t = (int(std::floor((x + y) / 16)) + int(std::floor((x - y) / 16))) % 2 == 0 ? 1.0f : 0.0f;
+                break;
             case 1: {
                 const float fx = std::fmod(std::abs(x) + 8, 16) - 8, fy = std::fmod(std::abs(y) + 8, 16) - 8;
                 t = std::sqrt(fx * fx + fy * fy) < 4.5f ? 1.0f : 0.0f;
                 break;
             }
-            case 2: t = std::fmod(std::abs(x + y) + 200, 14) < 6 ? 1.0f : 0.0f; break;
-            case 3: t = std::fmod(std::sqrt(x * x + y * y), 18) < 7 ? 1.0f : 0.0f; break;
-            default: t = std::fmod(std::abs(x) + std::abs(y), 20) < 8 ? 1.0f : 0.0f; break;
+            case 2:
+                t = std::fmod(std::abs(x + y) + 200, 14) < 6 ? 1.0f : 0.0f;
+                break;
+            case 3:
+                t = std::fmod(std::sqrt(x * x + y * y), 18) < 7 ? 1.0f : 0.0f;
+                break;
+            default:
+                t = std::fmod(std::abs(x) + std::abs(y), 20) < 8 ? 1.0f : 0.0f;
+                break;
         }
         return Lerp(dark, light, 0.35f + 0.65f * t);
     };

@@ -36,7 +36,9 @@ Paint MetalPaint(const Metal& m, Vector2 c, float r) {
     return paint;
 }
 
-float Hash01(int x, int y, unsigned seed) { return float(Mix(unsigned(x) * 73856093U ^ unsigned(y) * 19349663U ^ seed) & 0xffff) / 65535.0f; }
+float Hash01(int x, int y, unsigned seed) {
+    return float(Mix(unsigned(x) * 73856093U ^ unsigned(y) * 19349663U ^ seed) & 0xffff) / 65535.0f;
+}
 
 }  // namespace
 
@@ -57,7 +59,8 @@ Image Frame(int index) {
             for (int i = 0; i < 4; ++i) {
                 const float a = float(i) * kPi / 2 - kPi / 2;
                 const Vector2 g{c.x + std::cos(a) * r, c.y + std::sin(a) * r};
-                p.Fill(Shape::Diamond(g, 26), Paint::Linear({g.x, g.y - 13}, Rgb(0xff8fa0), {g.x, g.y + 13}, Rgb(0xb0102a)));
+                p.Fill(Shape::Diamond(g, 26),
+                       Paint::Linear({g.x, g.y - 13}, Rgb(0xff8fa0), {g.x, g.y + 13}, Rgb(0xb0102a)));
                 p.Fill(Shape::Diamond(g, 26).Outline(2), metal.dark);
             }
             break;
@@ -89,7 +92,8 @@ Image Frame(int index) {
                 p.Fill(Shape::Circle(tip, 3.5f), Shade(metal.light, 1.2f));
             }
             break;
-        default: break;
+        default:
+            break;
     }
     return img;
 }
@@ -141,8 +145,10 @@ Image Badge(const std::string& tier) {
     const Vector2 c{S / 2.0f, 84};
     // Ribbon tails behind the medal.
     for (float side : {-1.0f, 1.0f}) {
-        const Shape tail = Shape::Polygon({{c.x + side * 14, c.y + 20}, {c.x + side * 50, c.y + 20},
-                                           {c.x + side * 58, float(S) - 8}, {c.x + side * 38, float(S) - 22},
+        const Shape tail = Shape::Polygon({{c.x + side * 14, c.y + 20},
+                                           {c.x + side * 50, c.y + 20},
+                                           {c.x + side * 58, float(S) - 8},
+                                           {c.x + side * 38, float(S) - 22},
                                            {c.x + side * 22, float(S) - 6}});
         p.Fill(tail, side < 0 ? Rgb(0x2f6fd6) : Rgb(0xd6453f));
     }
@@ -236,11 +242,15 @@ Image Ribbon(const std::string& colour) {
     const Color base = Rgb(hex);
     for (float side : {-1.0f, 1.0f}) {  // the folded ends
         const float x = W / 2.0f + side * 130;
-        p.Fill(Shape::Polygon({{x - side * 20, 34}, {x + side * 28, 34}, {x + side * 12, 58}, {x + side * 28, 82},
+        p.Fill(Shape::Polygon({{x - side * 20, 34},
+                               {x + side * 28, 34},
+                               {x + side * 12, 58},
+                               {x + side * 28, 82},
                                {x - side * 20, 82}}),
                Shade(base, 0.7f));
     }
-    const Shape band = Shape::Polygon({{30, 16}, {W / 2.0f, 8}, {W - 30.0f, 16}, {W - 30.0f, 70}, {W / 2.0f, 62}, {30, 70}});
+    const Shape band =
+        Shape::Polygon({{30, 16}, {W / 2.0f, 8}, {W - 30.0f, 16}, {W - 30.0f, 70}, {W / 2.0f, 62}, {30, 70}});
     p.Shadow(band.Moved({0, 3}), 3, Rgb(0x000000, 0.3f));
     p.Fill(band, Paint::Linear({0, 8}, Shade(base, 1.25f), {0, 70}, Shade(base, 0.85f)));
     p.Fill(Shape::Segment({40, 22}, {W - 40.0f, 22}, 1.5f), Rgb(0xffffff, 0.35f));

@@ -13,9 +13,9 @@ constexpr int kSize = 256;
 enum class Mood { Idle, Smile, Laughing, Angry, Cry, Surprise };
 
 bool MoodOf(const std::string& name, Mood& out) {
-    static const std::pair<const char*, Mood> table[] = {{"idle", Mood::Idle},   {"smile", Mood::Smile},
+    static const std::pair<const char*, Mood> table[] = {{"idle", Mood::Idle},         {"smile", Mood::Smile},
                                                          {"laughing", Mood::Laughing}, {"angry", Mood::Angry},
-                                                         {"cry", Mood::Cry},     {"surprise", Mood::Surprise}};
+                                                         {"cry", Mood::Cry},           {"surprise", Mood::Surprise}};
     for (const auto& [n, m] : table)
         if (name == n) {
             out = m;
@@ -73,8 +73,8 @@ void DrawEyes(Painter& p, Vector2 head, float r, Mood mood) {
         for (float side : {-1.0f, 1.0f}) {
             const Vector2 t{head.x + side * ex, ey + r * 0.25f};
             p.Fill(Shape::Circle(t, r * 0.07f) | Shape::Polygon({{t.x - r * 0.065f, t.y - r * 0.02f},
-                                                                  {t.x, t.y - r * 0.16f},
-                                                                  {t.x + r * 0.065f, t.y - r * 0.02f}}),
+                                                                 {t.x, t.y - r * 0.16f},
+                                                                 {t.x + r * 0.065f, t.y - r * 0.02f}}),
                    Rgb(0x5cc3f0, 0.9f));
         }
     }
@@ -84,8 +84,12 @@ void DrawMouth(Painter& p, Vector2 head, float r, Mood mood) {
     const Vector2 m{head.x, head.y + r * 0.38f};
     const Color lip = Rgb(0x9c2f3a);
     switch (mood) {
-        case Mood::Idle: p.Fill(Shape::Arc({m.x, m.y - r * 0.12f}, r * 0.2f, r * 0.05f, 50, 130), lip); break;
-        case Mood::Smile: p.Fill(Shape::Arc({m.x, m.y - r * 0.2f}, r * 0.28f, r * 0.07f, 30, 150), lip); break;
+        case Mood::Idle:
+            p.Fill(Shape::Arc({m.x, m.y - r * 0.12f}, r * 0.2f, r * 0.05f, 50, 130), lip);
+            break;
+        case Mood::Smile:
+            p.Fill(Shape::Arc({m.x, m.y - r * 0.2f}, r * 0.28f, r * 0.07f, 30, 150), lip);
+            break;
         case Mood::Laughing: {
             const Shape open = Shape::Ellipse({m.x, m.y}, {r * 0.3f, r * 0.22f}) -
                                Shape::Box({m.x, m.y - r * 0.2f}, {r * 0.4f, r * 0.1f});
@@ -94,8 +98,12 @@ void DrawMouth(Painter& p, Vector2 head, float r, Mood mood) {
             p.Fill(Shape::Box({m.x, m.y - r * 0.07f}, {r * 0.26f, r * 0.035f}) & open, Color::white());
             break;
         }
-        case Mood::Angry: p.Fill(Shape::Arc({m.x, m.y + r * 0.15f}, r * 0.22f, r * 0.07f, 215, 325), lip); break;
-        case Mood::Cry: p.Fill(Shape::Arc({m.x, m.y + r * 0.18f}, r * 0.2f, r * 0.06f, 210, 330), lip); break;
+        case Mood::Angry:
+            p.Fill(Shape::Arc({m.x, m.y + r * 0.15f}, r * 0.22f, r * 0.07f, 215, 325), lip);
+            break;
+        case Mood::Cry:
+            p.Fill(Shape::Arc({m.x, m.y + r * 0.18f}, r * 0.2f, r * 0.06f, 210, 330), lip);
+            break;
         case Mood::Surprise:
             p.Fill(Shape::Ellipse(m, {r * 0.11f, r * 0.15f}), Rgb(0x5a1620));
             p.Fill(Shape::Ellipse(m, {r * 0.11f, r * 0.15f}).Outline(r * 0.04f), lip);
@@ -139,7 +147,9 @@ void DrawHairFront(Painter& p, const Look& look, Vector2 head, float r) {
                        look.hair);
             }
             break;
-        default: p.Fill(cap, Paint::Linear({0, head.y - r}, Shade(look.hair, 1.2f), {0, head.y}, look.hair)); break;
+        default:
+            p.Fill(cap, Paint::Linear({0, head.y - r}, Shade(look.hair, 1.2f), {0, head.y}, look.hair));
+            break;
     }
 }
 
@@ -147,9 +157,12 @@ void DrawHat(Painter& p, const Look& look, Vector2 head, float r) {
     const float y = head.y - r * 0.85f;
     switch (look.hat) {
         case 0:
-            p.Fill(Shape::Polygon({{head.x - r * 0.7f, y + r * 0.15f}, {head.x - r * 0.8f, y - r * 0.55f},
-                                   {head.x - r * 0.35f, y - r * 0.2f}, {head.x, y - r * 0.7f},
-                                   {head.x + r * 0.35f, y - r * 0.2f}, {head.x + r * 0.8f, y - r * 0.55f},
+            p.Fill(Shape::Polygon({{head.x - r * 0.7f, y + r * 0.15f},
+                                   {head.x - r * 0.8f, y - r * 0.55f},
+                                   {head.x - r * 0.35f, y - r * 0.2f},
+                                   {head.x, y - r * 0.7f},
+                                   {head.x + r * 0.35f, y - r * 0.2f},
+                                   {head.x + r * 0.8f, y - r * 0.55f},
                                    {head.x + r * 0.7f, y + r * 0.15f}}),
                    Paint::Linear({0, y - r * 0.7f}, Shade(kGold, 1.2f), {0, y + r * 0.15f}, kGoldDark));
             break;
@@ -160,13 +173,17 @@ void DrawHat(Painter& p, const Look& look, Vector2 head, float r) {
             p.Fill(Shape::Box({head.x + r * 0.55f, y + r * 0.28f}, {r * 0.6f, r * 0.09f}, r * 0.08f), Rgb(0xa82c35));
             break;
         case 2:
-            p.Fill(Shape::Polygon({{head.x - r * 0.95f, y + r * 0.3f}, {head.x + r * 0.1f, y - r * 1.5f},
+            p.Fill(Shape::Polygon({{head.x - r * 0.95f, y + r * 0.3f},
+                                   {head.x + r * 0.1f, y - r * 1.5f},
                                    {head.x + r * 0.95f, y + r * 0.3f}}),
                    Paint::Linear({0, y - r * 1.5f}, Rgb(0x5b49c9), {0, y + r * 0.3f}, Rgb(0x2f2380)));
             p.Fill(Shape::Star({head.x + r * 0.05f, y - r * 0.45f}, r * 0.2f, r * 0.09f), kGold);
             break;
-        case 3: p.Fill(Shape::Box({head.x, y + r * 0.35f}, {r * 0.98f, r * 0.12f}, r * 0.1f), Rgb(0x2e9bd6)); break;
-        default: break;
+        case 3:
+            p.Fill(Shape::Box({head.x, y + r * 0.35f}, {r * 0.98f, r * 0.12f}, r * 0.1f), Rgb(0x2e9bd6));
+            break;
+        default:
+            break;
     }
 }
 
@@ -185,15 +202,16 @@ Image Portrait(const Look& look, Mood mood, bool tintedBackdrop) {
     Image layer(kSize, kSize);
     Painter lp(layer);
     // Body.
-    lp.Fill(Shape::Ellipse({c.x, float(kSize) + 20}, {104, 92}),
-            Paint::Linear({0, float(kSize) - 80}, Shade(look.shirt, 1.15f), {0, float(kSize)}, Shade(look.shirt, 0.8f)));
+    lp.Fill(
+        Shape::Ellipse({c.x, float(kSize) + 20}, {104, 92}),
+        Paint::Linear({0, float(kSize) - 80}, Shade(look.shirt, 1.15f), {0, float(kSize)}, Shade(look.shirt, 0.8f)));
     lp.Fill(Shape::Box({c.x, head.y + r * 1.05f}, {r * 0.3f, r * 0.3f}, r * 0.1f), Shade(look.skin, 0.9f));
     DrawHairBack(lp, look, head, r);
     // Ears and head.
     lp.Fill(Shape::Circle({head.x - r * 0.98f, head.y + r * 0.05f}, r * 0.2f), Shade(look.skin, 0.93f));
     lp.Fill(Shape::Circle({head.x + r * 0.98f, head.y + r * 0.05f}, r * 0.2f), Shade(look.skin, 0.93f));
-    lp.Fill(Shape::Ellipse(head, {r, r * 1.05f}),
-            Paint::Radial({head.x - r * 0.3f, head.y - r * 0.4f}, r * 1.6f, Shade(look.skin, 1.08f), Shade(look.skin, 0.86f)));
+    lp.Fill(Shape::Ellipse(head, {r, r * 1.05f}), Paint::Radial({head.x - r * 0.3f, head.y - r * 0.4f}, r * 1.6f,
+                                                                Shade(look.skin, 1.08f), Shade(look.skin, 0.86f)));
     // Cheeks.
     const float blush = mood == Mood::Laughing || mood == Mood::Smile ? 0.45f : mood == Mood::Angry ? 0.6f : 0.22f;
     for (float side : {-1.0f, 1.0f})
@@ -219,12 +237,12 @@ Image Portrait(const Look& look, Mood mood, bool tintedBackdrop) {
 }
 
 const Color kSkins[6] = {Rgb(0xf6d3b3), Rgb(0xe9b48a), Rgb(0xc98d5e), Rgb(0xa86b3f), Rgb(0x7a4a2a), Rgb(0xf1c7a0)};
-const Color kHair[7] = {Rgb(0x2b1b12), Rgb(0x5a3a22), Rgb(0x9b6a35), Rgb(0xd9b25f), Rgb(0x161616), Rgb(0xb5452b),
-                        Rgb(0x8d8d94)};
-const Color kShirts[8] = {Rgb(0x2f6fd6), Rgb(0xd6453f), Rgb(0x2fa36b), Rgb(0x8a4fd0), Rgb(0xf0a02a), Rgb(0x2aa9b8),
-                          Rgb(0xe0508f), Rgb(0x4a5568)};
-const Color kBackdrops[8] = {Rgb(0x9fd3f5), Rgb(0xf7c6a3), Rgb(0xb9e6b0), Rgb(0xd7c4f2), Rgb(0xf6e49b), Rgb(0xa9e3e0),
-                             Rgb(0xf4b8cf), Rgb(0xc9d1dc)};
+const Color kHair[7] = {Rgb(0x2b1b12), Rgb(0x5a3a22), Rgb(0x9b6a35), Rgb(0xd9b25f),
+                        Rgb(0x161616), Rgb(0xb5452b), Rgb(0x8d8d94)};
+const Color kShirts[8] = {Rgb(0x2f6fd6), Rgb(0xd6453f), Rgb(0x2fa36b), Rgb(0x8a4fd0),
+                          Rgb(0xf0a02a), Rgb(0x2aa9b8), Rgb(0xe0508f), Rgb(0x4a5568)};
+const Color kBackdrops[8] = {Rgb(0x9fd3f5), Rgb(0xf7c6a3), Rgb(0xb9e6b0), Rgb(0xd7c4f2),
+                             Rgb(0xf6e49b), Rgb(0xa9e3e0), Rgb(0xf4b8cf), Rgb(0xc9d1dc)};
 
 }  // namespace
 
@@ -248,12 +266,12 @@ Image Character(int index, const std::string& reaction) {
     static const struct {
         int skin, hair, shirt, backdrop, hairStyle, hat;
         bool glasses;
-    } cast[8] = {{0, 3, 0, 0, 1, 0, false}, {2, 0, 1, 4, 0, 1, false}, {1, 6, 3, 3, 4, 2, true},
-                 {4, 4, 2, 2, 5, -1, false}, {5, 5, 6, 6, 2, -1, true},  {3, 1, 4, 1, 3, 3, false},
+    } cast[8] = {{0, 3, 0, 0, 1, 0, false},  {2, 0, 1, 4, 0, 1, false}, {1, 6, 3, 3, 4, 2, true},
+                 {4, 4, 2, 2, 5, -1, false}, {5, 5, 6, 6, 2, -1, true}, {3, 1, 4, 1, 3, 3, false},
                  {0, 1, 5, 5, 0, -1, true},  {2, 2, 7, 7, 1, 1, false}};
     const auto& who = cast[index];
-    Look look{kSkins[who.skin], kHair[who.hair], kShirts[who.shirt], kBackdrops[who.backdrop], who.hairStyle, who.hat,
-              who.glasses, 1.08f};
+    Look look{kSkins[who.skin], kHair[who.hair], kShirts[who.shirt], kBackdrops[who.backdrop],
+              who.hairStyle,    who.hat,         who.glasses,        1.08f};
     return Portrait(look, mood, true);
 }
 

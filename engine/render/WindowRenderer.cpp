@@ -131,8 +131,7 @@ struct WindowRenderer::Impl {
         }
         for (const Vertex& v : meshes[0].vertices)  // upright: every corner on the box's edges in both axes
             if ((v.position.x != x0 && v.position.x != x1) || (v.position.y != y0 && v.position.y != y1)) return false;
-        return x0 <= area.x - 1 && y0 <= area.y - 1 && x1 >= area.x + area.width + 1 &&
-               y1 >= area.y + area.height + 1;
+        return x0 <= area.x - 1 && y0 <= area.y - 1 && x1 >= area.x + area.width + 1 && y1 >= area.y + area.height + 1;
     }
 
     // The first command to draw in `area`: the last one outside every clip that covers it wholly, since what lies
@@ -213,7 +212,8 @@ struct WindowRenderer::Impl {
         canvasW = w, canvasH = h;
         if (!canvas) {
             targets = false;
-            Debug::LogWarning(std::string("Window: no frame texture, every frame is drawn whole (") + SDL_GetError() + ")");
+            Debug::LogWarning(std::string("Window: no frame texture, every frame is drawn whole (") + SDL_GetError() +
+                              ")");
             return false;
         }
         SDL_SetTextureBlendMode(canvas, SDL_BLENDMODE_NONE);
@@ -279,11 +279,21 @@ WindowRenderer::WindowRenderer(const Options& options) : impl_(std::make_unique<
 
 WindowRenderer::~WindowRenderer() = default;
 
-bool WindowRenderer::ok() const { return impl_->renderer != nullptr; }
-const Viewport& WindowRenderer::viewport() const { return impl_->viewport; }
-void WindowRenderer::Invalidate() { impl_->dirty = true; }
-std::int64_t WindowRenderer::framesDrawn() const { return impl_->frames; }
-std::uint32_t WindowRenderer::windowId() const { return impl_->window ? SDL_GetWindowID(impl_->window) : 0; }
+bool WindowRenderer::ok() const {
+    return impl_->renderer != nullptr;
+}
+const Viewport& WindowRenderer::viewport() const {
+    return impl_->viewport;
+}
+void WindowRenderer::Invalidate() {
+    impl_->dirty = true;
+}
+std::int64_t WindowRenderer::framesDrawn() const {
+    return impl_->frames;
+}
+std::uint32_t WindowRenderer::windowId() const {
+    return impl_->window ? SDL_GetWindowID(impl_->window) : 0;
+}
 
 void WindowRenderer::Draw(const DrawList& list) {
     Impl& m = *impl_;

@@ -133,11 +133,14 @@ double Routine::SecondsToWake() const {
     switch (w.kind) {
         case Wait::Kind::None:
         case Wait::Kind::NextFrame:
-        case Wait::Kind::EndOfFrame: return 0;
+        case Wait::Kind::EndOfFrame:
+            return 0;
         case Wait::Kind::Scaled:
             return Time::timeScale() > 0 ? std::max(0.0, (w.until - Time::time()) / Time::timeScale()) : never;
-        case Wait::Kind::Realtime: return std::max(0.0, w.until - Time::unscaledTime());
-        case Wait::Kind::Predicate: return w.pred ? never : 0;
+        case Wait::Kind::Realtime:
+            return std::max(0.0, w.until - Time::unscaledTime());
+        case Wait::Kind::Predicate:
+            return w.pred ? never : 0;
         case Wait::Kind::Child: {
             const auto& child = handle_.promise().child;
             return child ? child->SecondsToWake() : 0;
@@ -150,11 +153,14 @@ bool Routine::Ready(RoutineStage stage) {
     auto& w = handle_.promise().wait;
     const bool laterFrame = Time::frameCount() > w.frame;
     switch (w.kind) {
-        case Wait::Kind::None: return stage == RoutineStage::Update;
-        case Wait::Kind::Scaled: return stage == RoutineStage::Update && laterFrame && Time::time() >= w.until;
+        case Wait::Kind::None:
+            return stage == RoutineStage::Update;
+        case Wait::Kind::Scaled:
+            return stage == RoutineStage::Update && laterFrame && Time::time() >= w.until;
         case Wait::Kind::Realtime:
             return stage == RoutineStage::Update && laterFrame && Time::unscaledTime() >= w.until;
-        case Wait::Kind::NextFrame: return stage == RoutineStage::Update && laterFrame;
+        case Wait::Kind::NextFrame:
+            return stage == RoutineStage::Update && laterFrame;
         case Wait::Kind::EndOfFrame:
             return stage == RoutineStage::EndOfFrame && (laterFrame || w.stage == RoutineStage::Update);
         case Wait::Kind::Predicate:

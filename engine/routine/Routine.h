@@ -35,9 +35,13 @@ struct WaitForSecondsRealtime {
 struct NextFrameWait {};
 struct EndOfFrameWait {};
 /// Resumes on the next frame.
-inline NextFrameWait NextFrame() { return {}; }
+inline NextFrameWait NextFrame() {
+    return {};
+}
 /// Resumes at the end of the current frame, after every update and tween.
-inline EndOfFrameWait EndOfFrame() { return {}; }
+inline EndOfFrameWait EndOfFrame() {
+    return {};
+}
 /// Resumes on the first frame on which the condition holds.
 struct WaitUntil {
     explicit WaitUntil(std::function<bool()> p) : pred(std::move(p)) {}
@@ -51,7 +55,9 @@ struct WaitWhile {
 
 /// Anything with a done flag can be awaited: scene loads, tasks, web requests.
 template <class T>
-concept Awaiter = requires(T a) { a.await_ready(); };
+concept Awaiter = requires(T a) {
+    a.await_ready();
+};
 
 template <class T>
 concept DoneQuery = !Awaiter<T> && requires(const T& t) {

@@ -44,8 +44,8 @@ std::size_t RoutineScheduler::Count() const {
 }
 
 std::size_t RoutineScheduler::CountOwnedBy(const void* owner) const {
-    return static_cast<std::size_t>(std::count_if(
-        entries_.begin(), entries_.end(), [&](const Entry& e) { return !e.stopped && e.owner == owner; }));
+    return static_cast<std::size_t>(std::count_if(entries_.begin(), entries_.end(),
+                                                  [&](const Entry& e) { return !e.stopped && e.owner == owner; }));
 }
 
 void RoutineScheduler::Tick(RoutineStage stage) {

@@ -31,7 +31,7 @@ Status inflateFile(const std::string& source, const Output& out) {
     if (inflateInit2(&zs, 15 + 16) != Z_OK) return Status::Fail("cannot start inflating " + source);
     std::vector<std::uint8_t> buffer(1 << 16);
     Status failure = Status::Success();
-    bool ended = false;     // the current member is complete
+    bool ended = false;  // the current member is complete
     bool anyInput = false;
     Status read = FileIO::ReadChunks(source, 1 << 16, [&](std::span<const std::uint8_t> chunk) {
         anyInput = true;
@@ -204,15 +204,14 @@ Status Archive::Gunzip(const std::string& source, const std::string& target) {
     return file.Commit();
 }
 
-Status Archive::ExtractTar(const std::string& tarPath, const std::string& outputDir,
-                             const std::string& extractFolder) {
+Status Archive::ExtractTar(const std::string& tarPath, const std::string& outputDir, const std::string& extractFolder) {
     const auto data = FileIO::ReadAllBytes(tarPath);
     if (!data) return Status::Fail("cannot read " + tarPath);
     return ExtractTarData(*data, outputDir, extractFolder);
 }
 
 Status Archive::ExtractTarGz(const std::string& tarGzPath, const std::string& outputDir,
-                               const std::string& extractFolder) {
+                             const std::string& extractFolder) {
     std::vector<std::uint8_t> data;
     Status r = inflateFile(tarGzPath, [&](const std::uint8_t* p, std::size_t n) {
         data.insert(data.end(), p, p + n);
@@ -223,7 +222,7 @@ Status Archive::ExtractTarGz(const std::string& tarGzPath, const std::string& ou
 }
 
 Status Archive::ExtractTarData(std::span<const std::uint8_t> archive, const std::string& outputDir,
-                                 const std::string& extractFolder) {
+                               const std::string& extractFolder) {
     std::vector<TarEntry> entries;
     if (Status r = readEntries(archive, entries); !r) return r;
     const fs::path base = fs::path(outputDir) / extractFolder;
@@ -235,8 +234,7 @@ Status Archive::ExtractTarData(std::span<const std::uint8_t> archive, const std:
             continue;
         }
         if (Status r = FileIO::CreateDirectory(target.parent_path().string()); !r) return r;
-        if (Status r = FileIO::WriteAllBytes(target.string(), archive.subspan(entry.offset, entry.size)); !r)
-            return r;
+        if (Status r = FileIO::WriteAllBytes(target.string(), archive.subspan(entry.offset, entry.size)); !r) return r;
     }
     return Status::Success();
 }

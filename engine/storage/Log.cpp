@@ -80,10 +80,14 @@ std::string openFile(LogState& s) {
 
 const char* Debug::LevelName(Level level) {
     switch (level) {
-        case Level::Info: return "Info";
-        case Level::Warning: return "Warning";
-        case Level::Error: return "Error";
-        case Level::Exception: return "Exception";
+        case Level::Info:
+            return "Info";
+        case Level::Warning:
+            return "Warning";
+        case Level::Error:
+            return "Error";
+        case Level::Exception:
+            return "Exception";
     }
     return "Info";
 }
@@ -134,17 +138,27 @@ void Debug::Write(Level level, const std::string& message) {
     }
 }
 
-void Debug::Log(const std::string& message) { Write(Level::Info, message); }
-void Debug::LogWarning(const std::string& message) { Write(Level::Warning, message); }
-void Debug::LogError(const std::string& message) { Write(Level::Error, message); }
+void Debug::Log(const std::string& message) {
+    Write(Level::Info, message);
+}
+void Debug::LogWarning(const std::string& message) {
+    Write(Level::Warning, message);
+}
+void Debug::LogError(const std::string& message) {
+    Write(Level::Error, message);
+}
 
 void Debug::LogException(const std::exception& e) {
     Write(Level::Exception, demangled(typeid(e).name()) + ": " + e.what());
 }
 
-void Debug::SetLevel(Level minimum) { state().minimum.store(static_cast<int>(minimum)); }
+void Debug::SetLevel(Level minimum) {
+    state().minimum.store(static_cast<int>(minimum));
+}
 
-Debug::Level Debug::GetLevel() { return static_cast<Level>(state().minimum.load()); }
+Debug::Level Debug::GetLevel() {
+    return static_cast<Level>(state().minimum.load());
+}
 
 void Debug::SetSink(Sink sink) {
     auto next = sink ? std::make_shared<const Sink>(std::move(sink)) : nullptr;
@@ -153,7 +167,9 @@ void Debug::SetSink(Sink sink) {
     s.sink = std::move(next);
 }
 
-void Debug::SetStderr(bool enabled) { state().toStderr.store(enabled); }
+void Debug::SetStderr(bool enabled) {
+    state().toStderr.store(enabled);
+}
 
 std::string Debug::StackTrace() {
     void* frames[64];

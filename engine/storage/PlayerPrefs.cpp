@@ -91,8 +91,8 @@ void setAside(const std::string& path, Notes& notes) {
     if (ec) {
         notes.Add(Debug::Level::Error, "Preferences file " + path + " could not be kept aside: " + ec.message());
     } else {
-        notes.Add(Debug::Level::Error, "Preferences file " + path + " is corrupt; kept as " + aside +
-                                           ", preferences start empty");
+        notes.Add(Debug::Level::Error,
+                  "Preferences file " + path + " is corrupt; kept as " + aside + ", preferences start empty");
     }
 }
 
@@ -149,16 +149,26 @@ void set(const std::string& key, Value value) {
 
 }  // namespace
 
-int PlayerPrefs::GetInt(const std::string& key, int defaultValue) { return get<int>(key, defaultValue); }
-void PlayerPrefs::SetInt(const std::string& key, int value) { set(key, value); }
-float PlayerPrefs::GetFloat(const std::string& key, float defaultValue) { return get<float>(key, defaultValue); }
-void PlayerPrefs::SetFloat(const std::string& key, float value) { set(key, value); }
+int PlayerPrefs::GetInt(const std::string& key, int defaultValue) {
+    return get<int>(key, defaultValue);
+}
+void PlayerPrefs::SetInt(const std::string& key, int value) {
+    set(key, value);
+}
+float PlayerPrefs::GetFloat(const std::string& key, float defaultValue) {
+    return get<float>(key, defaultValue);
+}
+void PlayerPrefs::SetFloat(const std::string& key, float value) {
+    set(key, value);
+}
 
 std::string PlayerPrefs::GetString(const std::string& key, const std::string& defaultValue) {
     return get<std::string>(key, defaultValue);
 }
 
-void PlayerPrefs::SetString(const std::string& key, const std::string& value) { set(key, value); }
+void PlayerPrefs::SetString(const std::string& key, const std::string& value) {
+    set(key, value);
+}
 
 bool PlayerPrefs::HasKey(const std::string& key) {
     return withStore([&](Store& s, Notes&) { return s.values.count(key) > 0; });
@@ -197,7 +207,9 @@ bool PlayerPrefs::Save() {
     return true;
 }
 
-void PlayerPrefs::Flush() { Save(); }
+void PlayerPrefs::Flush() {
+    Save();
+}
 
 void PlayerPrefs::Reset() {
     Store& s = store();

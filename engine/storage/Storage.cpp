@@ -71,7 +71,9 @@ void Storage::ConfigureState(const std::string& stateDir) {
     f.state = stateDir;
 }
 
-std::string Storage::persistentDataPath() { return created(chosen(&Folders::data, "XDG_DATA_HOME", ".local/share")); }
+std::string Storage::persistentDataPath() {
+    return created(chosen(&Folders::data, "XDG_DATA_HOME", ".local/share"));
+}
 
 bool Storage::CheckDataFolder(std::string& error) {
     namespace fs = std::filesystem;
@@ -97,10 +99,16 @@ bool Storage::CheckDataFolder(std::string& error) {
     return true;
 }
 
-std::string Storage::temporaryCachePath() { return created(chosen(&Folders::cache, "XDG_CACHE_HOME", ".cache")); }
+std::string Storage::temporaryCachePath() {
+    return created(chosen(&Folders::cache, "XDG_CACHE_HOME", ".cache"));
+}
 
-std::string Storage::stateDataPath() { return created(stateFolder()); }
+std::string Storage::stateDataPath() {
+    return created(stateFolder());
+}
 
-std::string Storage::stateFolder() { return chosen(&Folders::state, "XDG_STATE_HOME", ".local/state"); }
+std::string Storage::stateFolder() {
+    return chosen(&Folders::state, "XDG_STATE_HOME", ".local/state");
+}
 
 }  // namespace engine

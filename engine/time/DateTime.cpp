@@ -45,10 +45,16 @@ int localOffsetSeconds(std::time_t t) {
 
 }  // namespace
 
-void DateTime::SetFakeNow(std::optional<std::int64_t> unixMs) { fakeNow() = unixMs; }
+void DateTime::SetFakeNow(std::optional<std::int64_t> unixMs) {
+    fakeNow() = unixMs;
+}
 
-DateTime DateTime::UtcNow() { return FromUnixMilliseconds(systemNowMs(), true); }
-DateTime DateTime::Now() { return FromUnixMilliseconds(systemNowMs(), false); }
+DateTime DateTime::UtcNow() {
+    return FromUnixMilliseconds(systemNowMs(), true);
+}
+DateTime DateTime::Now() {
+    return FromUnixMilliseconds(systemNowMs(), false);
+}
 
 DateTime DateTime::FromUnixMilliseconds(std::int64_t ms, bool utc) {
     std::int64_t shifted = ms;
@@ -78,8 +84,8 @@ DateTime DateTime::FromUnixMilliseconds(std::int64_t ms, bool utc) {
 }
 
 std::int64_t DateTime::ToUnixMilliseconds() const {
-    std::int64_t ms = daysFromCivil(year, month, day) * 86400000 +
-                      ((hour * 60 + minute) * 60 + second) * 1000LL + millisecond;
+    std::int64_t ms =
+        daysFromCivil(year, month, day) * 86400000 + ((hour * 60 + minute) * 60 + second) * 1000LL + millisecond;
     if (!utc) {
         // Local to UTC: use the offset in force at the approximate instant.
         ms -= static_cast<std::int64_t>(localOffsetSeconds(static_cast<std::time_t>(ms / 1000))) * 1000;
@@ -87,8 +93,12 @@ std::int64_t DateTime::ToUnixMilliseconds() const {
     return ms;
 }
 
-DateTime DateTime::ToUniversalTime() const { return utc ? *this : FromUnixMilliseconds(ToUnixMilliseconds(), true); }
-DateTime DateTime::ToLocalTime() const { return utc ? FromUnixMilliseconds(ToUnixMilliseconds(), false) : *this; }
+DateTime DateTime::ToUniversalTime() const {
+    return utc ? *this : FromUnixMilliseconds(ToUnixMilliseconds(), true);
+}
+DateTime DateTime::ToLocalTime() const {
+    return utc ? FromUnixMilliseconds(ToUnixMilliseconds(), false) : *this;
+}
 
 std::string DateTime::Format(const std::string& pattern) const {
     std::string out;
@@ -106,14 +116,24 @@ std::string DateTime::Format(const std::string& pattern) const {
                 out += n >= 4 ? pad(year, 4) : pad(year % 100, 2);
                 break;
             case 'M':
-                out += n >= 4 ? kMonths[month - 1] : n == 3 ? std::string(kMonths[month - 1]).substr(0, 3) : pad(month, static_cast<int>(n));
+                out += n >= 4   ? kMonths[month - 1]
+                       : n == 3 ? std::string(kMonths[month - 1]).substr(0, 3)
+                                : pad(month, static_cast<int>(n));
                 break;
             case 'd':
-                out += n >= 4 ? kDays[dayOfWeek] : n == 3 ? std::string(kDays[dayOfWeek]).substr(0, 3) : pad(day, static_cast<int>(n));
+                out += n >= 4   ? kDays[dayOfWeek]
+                       : n == 3 ? std::string(kDays[dayOfWeek]).substr(0, 3)
+                                : pad(day, static_cast<int>(n));
                 break;
-            case 'H': out += pad(hour, static_cast<int>(n)); break;
-            case 'm': out += pad(minute, static_cast<int>(n)); break;
-            case 's': out += pad(second, static_cast<int>(n)); break;
+            case 'H':
+                out += pad(hour, static_cast<int>(n));
+                break;
+            case 'm':
+                out += pad(minute, static_cast<int>(n));
+                break;
+            case 's':
+                out += pad(second, static_cast<int>(n));
+                break;
             case 'f': {
                 int digits = static_cast<int>(n > 3 ? 3 : n);
                 int value = millisecond;
@@ -121,7 +141,9 @@ std::string DateTime::Format(const std::string& pattern) const {
                 out += pad(value, digits);
                 break;
             }
-            default: out.append(n, c); break;
+            default:
+                out.append(n, c);
+                break;
         }
         i += n;
     }

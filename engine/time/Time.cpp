@@ -17,6 +17,8 @@ void Time::BeginFrame(float unscaledDt) {
     ++s.frame;
 }
 
-void Time::Reset() { state() = State{}; }
+void Time::Reset() {
+    state() = State{};
+}
 
 }  // namespace engine

@@ -31,7 +31,8 @@ const std::vector<LaidOutLine>& Text::LayoutFor(Cache& cache, bool wrap, float w
         auto fits = [&](const std::vector<LaidOutLine>& lines) {
             for (const auto& line : lines)
                 if (line.cut) return false;
-            return TextLayout::Height(lines) <= fitHeight + 0.01f && (wrap || TextLayout::Width(lines) <= width + 0.01f);
+            return TextLayout::Height(lines) <= fitHeight + 0.01f &&
+                   (wrap || TextLayout::Width(lines) <= width + 0.01f);
         };
         // The largest scale that fits, to a twentieth of a unit of size, else the smallest size allowed.
         float low = std::clamp(resizeTextMinSize / fontSize, 0.0f, 1.0f), high = 1;

@@ -22,7 +22,9 @@ std::size_t charLength(const std::string& s, std::size_t i) {
     return n;
 }
 
-bool oneCharacter(const Token& t) { return t.kind == TokenKind::Word && charLength(t.text, 0) == t.text.size(); }
+bool oneCharacter(const Token& t) {
+    return t.kind == TokenKind::Word && charLength(t.text, 0) == t.text.size();
+}
 
 /// Letter-spaced text ("K O R V E L   C L A S S I C"): single letters apart by one space, words by more. Its
 /// single spaces join the letters of a word, so that lines break between words only.
@@ -37,8 +39,8 @@ void joinSpacedLetters(std::vector<Token>& tokens) {
     for (std::size_t i = 0; i < tokens.size(); ++i) {
         const bool innerSpace = tokens[i].kind == TokenKind::Space && tokens[i].text.size() == 1 && i > 0 &&
                                 i + 1 < tokens.size() && oneCharacter(tokens[i - 1]) && oneCharacter(tokens[i + 1]);
-        if ((innerSpace || (tokens[i].kind == TokenKind::Word && !joined.empty() &&
-                            joined.back().kind == TokenKind::Word))) {
+        if ((innerSpace ||
+             (tokens[i].kind == TokenKind::Word && !joined.empty() && joined.back().kind == TokenKind::Word))) {
             joined.back().text += tokens[i].text;
         } else {
             joined.push_back(tokens[i]);

@@ -13,10 +13,11 @@ std::string MiniGame::getRoomIdIfAvailable() const {
 void MiniGame::CountRow(const std::string& kingdom, const std::string& classs) {
     int elapsed = 0;
     if (connectStartTime)
-        elapsed = static_cast<int>(std::chrono::duration_cast<std::chrono::milliseconds>(
-                                       std::chrono::steady_clock::now() - *connectStartTime)
-                                       .count());
-    QZ::Count({.counter = "debug", .count = elapsed, .kingdom = kingdom, .phylum = getRoomIdIfAvailable(), .classs = classs});
+        elapsed = static_cast<int>(
+            std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - *connectStartTime)
+                .count());
+    QZ::Count(
+        {.counter = "debug", .count = elapsed, .kingdom = kingdom, .phylum = getRoomIdIfAvailable(), .classs = classs});
 }
 
 void MiniGame::Send(const std::string& kind, const std::map<std::string, std::string>& fields) {

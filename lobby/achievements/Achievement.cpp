@@ -94,7 +94,9 @@ void Achievement::CheckAchievementCompleted() {
     for (const auto& property : Properties) {
         if (property.Badges.empty() || !SavedEntry(property.ID)) continue;
         if (property.CurrentBadge != property.Badges.back().currentBadge) continue;
-        QZ::Count({.counter = "achievements", .count = 0, .kingdom = "achievement_complete",
+        QZ::Count({.counter = "achievements",
+                   .count = 0,
+                   .kingdom = "achievement_complete",
                    .phylum = PropertyName(property.ID)});
         IsUnlocked = true;
     }

@@ -30,9 +30,7 @@ public:
     std::vector<Picture> cardBackgrounds;
 
 private:
-    void Awake() override {
-        instance.Claim(this);
-    }
+    void Awake() override { instance.Claim(this); }
     static const Picture* At(const std::vector<Picture>& pictures, int index) {
         return index < 0 || index >= static_cast<int>(pictures.size()) ? nullptr
                                                                        : &pictures[static_cast<std::size_t>(index)];

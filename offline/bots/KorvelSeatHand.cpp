@@ -17,8 +17,12 @@ using ZUNDRA_KIT::RoundList;
 
 namespace {
 
-int SuitOf(const CardRef& card) { return card ? static_cast<int>(card->GetCardType()) : -1; }
-int Points(const CardRef& card) { return card ? PointsOf(*card) : 0; }
+int SuitOf(const CardRef& card) {
+    return card ? static_cast<int>(card->GetCardType()) : -1;
+}
+int Points(const CardRef& card) {
+    return card ? PointsOf(*card) : 0;
+}
 bool Beats(const CardRef& card, int hp, int hv) {
     const int p = Points(card);
     return p > hp || (p == hp && card->GetValue() > hv);
@@ -29,8 +33,12 @@ bool IsSuit(const CardRef& card, KVCardType suit) {
 void MarkAsTrump(const CardRef& card) {
     if (auto* korvel = dynamic_cast<KorvelCard*>(card.get())) korvel->playedAsTrump = true;
 }
-CardRef FirstOf(const CardList& cards) { return cards.empty() ? nullptr : cards.front(); }
-bool SameTeam(int a, int b) { return a >= 0 && b >= 0 && a % 2 == b % 2; }
+CardRef FirstOf(const CardList& cards) {
+    return cards.empty() ? nullptr : cards.front();
+}
+bool SameTeam(int a, int b) {
+    return a >= 0 && b >= 0 && a % 2 == b % 2;
+}
 
 }  // namespace
 
@@ -71,10 +79,14 @@ void KorvelSeatHand::SortAndPopulateIndividualCardsLists() {
 
 CardList& KorvelSeatHand::ListOf(CardType suit) {
     switch (suit) {
-        case CardType::DIAMOND: return diamondList;
-        case CardType::HEART: return heartList;
-        case CardType::SPADE: return spadeList;
-        default: return clubList;
+        case CardType::DIAMOND:
+            return diamondList;
+        case CardType::HEART:
+            return heartList;
+        case CardType::SPADE:
+            return spadeList;
+        default:
+            return clubList;
     }
 }
 
@@ -98,8 +110,7 @@ bool KorvelSeatHand::TakeSeventhCardBack() {
 
 void KorvelSeatHand::UpdateNotSafeCardType(bool isHighestBidder, KVCardType trump) {
     notSafeCardType = CardType::NONE;
-    const std::size_t longest =
-        std::max({clubList.size(), diamondList.size(), heartList.size(), spadeList.size()});
+    const std::size_t longest = std::max({clubList.size(), diamondList.size(), heartList.size(), spadeList.size()});
     engine::Debug::Log("MAX CARDS NUMBER " + std::to_string(longest));
     if (longest < 5) return;
     for (CardType suit : {CardType::CLUB, CardType::DIAMOND, CardType::HEART, CardType::SPADE}) {
@@ -123,9 +134,13 @@ bool KorvelSeatHand::AreAllRestCardsTrumps(CardType suit) const {
     return std::all_of(hand.begin(), hand.end(), [suit](const CardRef& c) { return c && c->GetCardType() == suit; });
 }
 
-KVData KorvelSeatHand::GetData() const { return KorvelUtility::CalculateData(Hand()); }
+KVData KorvelSeatHand::GetData() const {
+    return KorvelUtility::CalculateData(Hand());
+}
 
-bool KorvelSeatHand::HasCardWithPoint() const { return GetData().totalPoints > 0; }
+bool KorvelSeatHand::HasCardWithPoint() const {
+    return GetData().totalPoints > 0;
+}
 
 bool KorvelSeatHand::HasMoreThanOneCardType() const {
     const auto& hand = Hand();
@@ -260,7 +275,8 @@ bool KorvelSeatHand::ShouldChallengeDouble(const BotTable& table) const {
         answer = true;
     else if (Hand().size() >= 5 && table.highestBid >= 19)
         answer = GameRandom::Range(0.0f, 1.0f) < 0.5f;
-    engine::Debug::Log("ShouldChallengeDouble " + std::to_string(answer) + " opponentPoints " + std::to_string(bidders));
+    engine::Debug::Log("ShouldChallengeDouble " + std::to_string(answer) + " opponentPoints " +
+                       std::to_string(bidders));
     if (table.miniMode && answer && table.topDownPoints >= 2 && table.highestBid >= 20) {
         answer = false;
         engine::Debug::Log("ShouldChallengeDouble inside check  " + std::to_string(answer) + " opponentPoints " +
@@ -518,8 +534,8 @@ void KorvelSeatHand::PlayFirstLogicalCard(Turn& turn, CardList& list) {
 void KorvelSeatHand::DiscardOrTrump(Turn& turn) {
     const int winner = turn.Winner();
     const CardRef partner = turn.onTable >= 2 ? turn.PartnerCard() : nullptr;
-    const bool consider = turn.onTable == 3 ||
-                          (turn.onTable == 2 && partner && (partner->GetValue() == 11 || IsSuit(partner, turn.table.trump)));
+    const bool consider = turn.onTable == 3 || (turn.onTable == 2 && partner &&
+                                                (partner->GetValue() == 11 || IsSuit(partner, turn.table.trump)));
     if (consider && SameTeam(winner, turn.seat)) {
         if (CardRef high = PlayLogicalHighCardWRToTrump(turn.table.trump)) {
             RemoveCardFromRightCollection(high);

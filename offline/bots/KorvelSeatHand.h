@@ -47,10 +47,10 @@ struct BotTable {
 /// A bot's card turn: the chosen cards, and what the seat must do before handing them over.
 struct BotPlay {
     ZUNDRA_KIT::CardList played;
-    bool revealTrump = false;       ///< ask for the trump first; hand the cards over when it is shown
-    bool dismiss = false;           ///< only the hidden seventh card is left to lead: the deal is thrown away
-    bool tookSeventhBack = false;   ///< the hidden seventh card went back into the hand
-    bool placeholder = false;       ///< the single-hand partner sits the trick out
+    bool revealTrump = false;      ///< ask for the trump first; hand the cards over when it is shown
+    bool dismiss = false;          ///< only the hidden seventh card is left to lead: the deal is thrown away
+    bool tookSeventhBack = false;  ///< the hidden seventh card went back into the hand
+    bool placeholder = false;      ///< the single-hand partner sits the trick out
 };
 
 class KorvelSeatHand {

@@ -6,11 +6,11 @@
 #include "app/table/AvatarUI.h"
 #include "app/ui/Palette.h"
 #include "app/ui/UiBuild.h"
-#include "engine/ui/Image.h"
 #include "app/ui/VibrationSystem.h"
 #include "engine/tween/TweenManager.h"
 #include "engine/tween/Tweens.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/Image.h"
 
 namespace Korvel {
 
@@ -158,9 +158,13 @@ void BasicFinalScoreBoard::Leave(void (*next)()) {
         rest();
 }
 
-void BasicFinalScoreBoard::LoadCurrentGameScene() { Leave(&ReloadTable); }
+void BasicFinalScoreBoard::LoadCurrentGameScene() {
+    Leave(&ReloadTable);
+}
 
-void BasicFinalScoreBoard::LoadMainMenu() { Leave(&GoToLobby); }
+void BasicFinalScoreBoard::LoadMainMenu() {
+    Leave(&GoToLobby);
+}
 
 void BasicFinalScoreBoard::OnDisable() {
     if (auto* tweens = engine::TweenManager::Active()) tweens->KillById(TweenID);

@@ -2,8 +2,8 @@
 
 #include "app/ui/Palette.h"
 #include "app/ui/UiBuild.h"
-#include "engine/ui/Image.h"
 #include "engine/tween/Tweens.h"
+#include "engine/ui/Image.h"
 
 namespace Korvel {
 
@@ -13,8 +13,8 @@ BasicMessageBox* BasicMessageBox::Build(engine::Transform* parent) {
     Paint(root, kPanel, "ui/round");
     Paint(Box("Edge", root->transform(), {860, 8}, {0, -146}), kGold)->raycastTarget = false;
     auto* box = root->AddComponent<BasicMessageBox>();
-    box->Message = Label(Box("Message", root->transform(), {800, 240}), "", 46, engine::Color::white(),
-                         engine::FontStyle::Bold);
+    box->Message =
+        Label(Box("Message", root->transform(), {800, 240}), "", 46, engine::Color::white(), engine::FontStyle::Bold);
     root->SetActive(false);
     return box;
 }
@@ -56,6 +56,8 @@ void BasicMessageBox::HideMessage() {
     MySequence.PlayBackwards();
 }
 
-void BasicMessageBox::KillThyTween() { MySequence.Kill(); }
+void BasicMessageBox::KillThyTween() {
+    MySequence.Kill();
+}
 
 }  // namespace Korvel

@@ -3,8 +3,8 @@
 #include "app/table/AvatarUI.h"
 #include "app/ui/Palette.h"
 #include "app/ui/UiBuild.h"
-#include "engine/ui/Image.h"
 #include "engine/ui/ContentSizeFitter.h"
+#include "engine/ui/Image.h"
 #include "engine/ui/VerticalLayoutGroup.h"
 #include "offline/table/BasicScoreHandler.h"
 
@@ -78,8 +78,8 @@ BasicScoreBoard* BasicScoreBoard::Build(engine::Transform* parent) {
     Paint(totals, Color{0, 0, 0, 0.35f}, "ui/round")->raycastTarget = false;
     for (int i = 0; i < 4; ++i)
         board->TotalScores[static_cast<std::size_t>(i)] =
-            Label(Box("Total" + std::to_string(i), totals->transform(), {210, 80}, {-337.5f + 225.0f * i, 0}), "0",
-                  48, kGold, engine::FontStyle::Bold);
+            Label(Box("Total" + std::to_string(i), totals->transform(), {210, 80}, {-337.5f + 225.0f * i, 0}), "0", 48,
+                  kGold, engine::FontStyle::Bold);
 
     board->ScoreBtn = MakeButton("ScoreBtn", w, {420, 120}, {0, -560}, kGreen, "CONTINUE");
     board->anim = AddInOutAnimator(root, 0.3f, "", "HandleEvent");
@@ -91,7 +91,9 @@ void BasicScoreBoard::Awake() {
     RegisterMethod("HandleEvent", [this](const std::string&) { HandleEvent(); });
 }
 
-void BasicScoreBoard::Start() { ResetContent(); }
+void BasicScoreBoard::Start() {
+    ResetContent();
+}
 
 void BasicScoreBoard::ResetContent() {
     if (Content) Content->transform()->SetLocalPosition({0, 0, 0});
@@ -140,7 +142,9 @@ void BasicScoreBoard::HidePanel() {
     if (anim) anim->SetTrigger("Backward");
 }
 
-void BasicScoreBoard::HandleEvent() { gameObject()->SetActive(false); }
+void BasicScoreBoard::HandleEvent() {
+    gameObject()->SetActive(false);
+}
 
 void BasicScoreBoard::SetPlayerAvatars(engine::Image*, engine::Image*, engine::Image*, engine::Image*) {
     if (ScorerTextzHolder) ScorerTextzHolder->SetActive(false);

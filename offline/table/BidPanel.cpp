@@ -106,8 +106,12 @@ void BidPanel::HidePanel() {
         disableGameobject();
 }
 
-void BidPanel::disableGameobject() { gameObject()->SetActive(false); }
+void BidPanel::disableGameobject() {
+    gameObject()->SetActive(false);
+}
 
-void BidPanel::OnDestroy() { hintPop_.Kill(); }
+void BidPanel::OnDestroy() {
+    hintPop_.Kill();
+}
 
 }  // namespace Korvel

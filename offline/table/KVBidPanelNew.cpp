@@ -11,7 +11,9 @@ std::string KVBidPanelNew::TopBidderText(const std::string& holderName, int seat
 }
 
 // One finger at a time, so two bids cannot be pressed together.
-void KVBidPanelNew::Start() { engine::Input::multiTouchEnabled = false; }
+void KVBidPanelNew::Start() {
+    engine::Input::multiTouchEnabled = false;
+}
 
 void KVBidPanelNew::ShowPanel(int minCall, AvatarUI* avatar, int seat, int seatCall, Answer answer) {
     const bool standing = minCall >= 17;

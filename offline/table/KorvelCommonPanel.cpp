@@ -25,12 +25,11 @@ KorvelCommonPanel* KorvelCommonPanel::Build(engine::Transform* parent) {
     const engine::Color colors[] = {kRed, kBlue, kRed, kGold, kGreen, kGreen, kBlue};
     const engine::Vector2 places[] = {{-330, -100}, {-110, -100}, {110, -100}, {330, -100},
                                       {-300, -240}, {0, -240},    {300, -240}};
-    engine::Handle<engine::Button>* slots[] = {&panel->DoubleBtn, &panel->ShowBtn,  &panel->RedoubleBtn,
-                                               &panel->SetBtn,    &panel->SingleBtn, &panel->OkBtn,
-                                               &panel->CloseBtn};
+    engine::Handle<engine::Button>* slots[] = {&panel->DoubleBtn, &panel->ShowBtn, &panel->RedoubleBtn, &panel->SetBtn,
+                                               &panel->SingleBtn, &panel->OkBtn,   &panel->CloseBtn};
     for (int i = 0; i < 7; ++i) {
-        engine::Button* button = MakeButton(std::string(kNames[i]) + "Btn", w, {200, 100}, places[i], colors[i],
-                                            kNames[i]);
+        engine::Button* button =
+            MakeButton(std::string(kNames[i]) + "Btn", w, {200, 100}, places[i], colors[i], kNames[i]);
         button->label()->fontSize = 34;
         button->gameObject()->SetActive(false);
         *slots[i] = button;
@@ -39,8 +38,8 @@ KorvelCommonPanel* KorvelCommonPanel::Build(engine::Transform* parent) {
 }
 
 std::vector<engine::Button*> KorvelCommonPanel::Buttons() const {
-    return {DoubleBtn.get(), ShowBtn.get(), RedoubleBtn.get(), SetBtn.get(), SingleBtn.get(), OkBtn.get(),
-            CloseBtn.get()};
+    return {DoubleBtn.get(), ShowBtn.get(), RedoubleBtn.get(), SetBtn.get(),
+            SingleBtn.get(), OkBtn.get(),   CloseBtn.get()};
 }
 
 void KorvelCommonPanel::Showpanel(const std::string& title, const std::string& message,

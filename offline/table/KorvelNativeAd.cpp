@@ -26,6 +26,8 @@ KorvelNativeAd* KorvelNativeAd::Build(engine::Transform* parent) {
     return ad;
 }
 
-void KorvelNativeAd::ShowBanner(bool state) { gameObject()->SetActive(state); }
+void KorvelNativeAd::ShowBanner(bool state) {
+    gameObject()->SetActive(state);
+}
 
 }  // namespace Korvel

@@ -6,6 +6,8 @@
 
 #include "ads/networks/AdManager.h"
 #include "app/shell/BackButtonPressHandler.h"
+#include "app/shell/ConfirmationPanel.h"
+#include "app/shell/SceneLoader.h"
 #include "app/table/DoubleRedoubleShield.h"
 #include "app/table/KVFinalScoreBoard.h"
 #include "app/table/KorvelDRSS.h"
@@ -15,32 +17,30 @@
 #include "app/table/KorvelTeamScoreView.h"
 #include "app/table/PlayerIdentity.h"
 #include "app/table/SeventhAnnouncement.h"
+#include "app/ui/ToastNotification.h"
+#include "app/util/GameRandom.h"
 #include "cardgame/kit/CardBuilder.h"
+#include "cardgame/kit/GameManager.h"
 #include "cardgame/rules/KorvelCard.h"
 #include "engine/core/Bind.h"
-#include "offline/table/LastHandPanel.h"
-#include "offline/table/LuckyRoundInfoPanel.h"
-#include "offline/table/SeventhCardPanel.h"
-#include "offline/table/ShuffleAnimation.h"
-#include "app/shell/ConfirmationPanel.h"
-#include "app/shell/SceneLoader.h"
-#include "app/ui/ToastNotification.h"
-#include "lobby/profile/LastFiveMatchData.h"
-#include "offline/KorvelGameController.h"
-#include "offline/OfflineReports.h"
-#include "offline/TV_MatchData.h"
-#include "sdk/game/QZSDKController.h"
-#include "telemetry/notifications/LocalNotificationController.h"
-#include "telemetry/stats/CounterRow.h"
-#include "app/util/GameRandom.h"
-#include "cardgame/kit/GameManager.h"
 #include "engine/core/Transform.h"
 #include "engine/storage/Log.h"
 #include "engine/time/Time.h"
 #include "engine/tween/Tweens.h"
 #include "engine/ui/CanvasGroup.h"
+#include "lobby/profile/LastFiveMatchData.h"
 #include "offline/KorvelGame.h"
+#include "offline/KorvelGameController.h"
 #include "offline/KorvelPlayer.h"
+#include "offline/OfflineReports.h"
+#include "offline/TV_MatchData.h"
+#include "offline/table/LastHandPanel.h"
+#include "offline/table/LuckyRoundInfoPanel.h"
+#include "offline/table/SeventhCardPanel.h"
+#include "offline/table/ShuffleAnimation.h"
+#include "sdk/game/QZSDKController.h"
+#include "telemetry/notifications/LocalNotificationController.h"
+#include "telemetry/stats/CounterRow.h"
 
 namespace Korvel {
 
@@ -55,11 +55,16 @@ constexpr float kShuffleShrinkSeconds = 0.1f;
 
 std::string KorvelUIManager::ModeTitle(GameMode mode) {
     switch (mode) {
-        case GameMode::CLASSIC: return "K O R V E L  C L A S S I C";
-        case GameMode::MINI: return "K O R V E L  M I N I";
-        case GameMode::PLUS: return "K O R V E L  P L U S";
-        case GameMode::LUCKY_ROUND: return "K O R V E L   L U C K Y   R O U N D";
-        default: return "";
+        case GameMode::CLASSIC:
+            return "K O R V E L  C L A S S I C";
+        case GameMode::MINI:
+            return "K O R V E L  M I N I";
+        case GameMode::PLUS:
+            return "K O R V E L  P L U S";
+        case GameMode::LUCKY_ROUND:
+            return "K O R V E L   L U C K Y   R O U N D";
+        default:
+            return "";
     }
 }
 
@@ -99,7 +104,8 @@ void KorvelUIManager::Show(const engine::Handle<engine::GameObject>& object, boo
     if (object) object->SetActive(on);
 }
 
-void KorvelUIManager::SetText(int seat, const std::vector<engine::Handle<engine::Text>>& list, const std::string& text) {
+void KorvelUIManager::SetText(int seat, const std::vector<engine::Handle<engine::Text>>& list,
+                              const std::string& text) {
     if (seat >= 0 && seat < static_cast<int>(list.size()) && list[seat]) list[seat]->SetText(text);
 }
 
@@ -110,7 +116,9 @@ engine::Routine KorvelUIManager::AfterSeconds(float seconds, Action action) {
 
 // ---- bidding ----
 
-void KorvelUIManager::ActivateBidIndicators(bool on) { Show(BidTextHolder, on); }
+void KorvelUIManager::ActivateBidIndicators(bool on) {
+    Show(BidTextHolder, on);
+}
 
 void KorvelUIManager::ShowBidInUI(int animIndex, bool showIndexOnly) {
     Show(BidTextHolder, true);
@@ -256,7 +264,8 @@ void KorvelUIManager::SetTrumpSlot(bool shown) {
     Show(TrumpSlot, shown);
     if (shown || !TrumpGlow) return;
     // A new deal's slot starts without the last reveal's glow.
-    if (auto* group = TrumpGlow->GetComponent<engine::CanvasGroup>(); group && group->alpha() > 0.5f) SetTrumpGlow(false);
+    if (auto* group = TrumpGlow->GetComponent<engine::CanvasGroup>(); group && group->alpha() > 0.5f)
+        SetTrumpGlow(false);
 }
 
 ZUNDRA_KIT::CardVisual* KorvelUIManager::SetTrumpCard(const ZUNDRA_KIT::ICard& card) {
@@ -342,7 +351,9 @@ void KorvelUIManager::SetNewCommonPanel(const std::string& offer) {
         return;
     }
     engine::Handle<KorvelUIManager> self(this);
-    auto accept = [self] { if (self) self->OnPrompt(true); };
+    auto accept = [self] {
+        if (self) self->OnPrompt(true);
+    };
     if (offer == "DOUBLE")
         NewCommonPanel->SetDoubleButton(accept);
     else if (offer == "REDOUBLE")
@@ -358,10 +369,14 @@ void KorvelUIManager::SetNewCommonPanel(const std::string& offer) {
         if (NewCommonPanel->timerImage) NewCommonPanel->timerImage->SetFillAmount(1);
         NewCommonPanel->SetFillTween(KorvelNewCommonPanel::kChallengeSeconds);
     }
-    NewCommonPanel->SetPassButton([self] { if (self) self->OnPrompt(false); });
+    NewCommonPanel->SetPassButton([self] {
+        if (self) self->OnPrompt(false);
+    });
 }
 
-bool KorvelUIManager::IsPromptOpen() const { return NewCommonPanel && NewCommonPanel->gameObject()->activeSelf(); }
+bool KorvelUIManager::IsPromptOpen() const {
+    return NewCommonPanel && NewCommonPanel->gameObject()->activeSelf();
+}
 
 void KorvelUIManager::OnPrompt(bool yes) {
     if (KorvelPlayer* client = Client()) client->AnswerPrompt(yes);
@@ -376,7 +391,8 @@ void KorvelUIManager::ChallengerPlayerName(const std::string& name, int seat, bo
 }
 
 void KorvelUIManager::ClearOldShields() {
-    if (DoubleRedoubleShield* shields = DRSS_panel && DRSS_panel->shield ? DRSS_panel->shield.get() : DoubleRedoubleShield::Get())
+    if (DoubleRedoubleShield* shields =
+            DRSS_panel && DRSS_panel->shield ? DRSS_panel->shield.get() : DoubleRedoubleShield::Get())
         shields->ClearOldShields();
 }
 
@@ -416,7 +432,9 @@ void KorvelUIManager::SetStateInLeftRightTeam(const std::string& text, bool stat
     if (state && TopDownTeamScoreView) TopDownTeamScoreView->SetState("", false);
 }
 
-std::string KorvelUIManager::GetGameMode() const { return GameModeName ? GameModeName->text() : ""; }
+std::string KorvelUIManager::GetGameMode() const {
+    return GameModeName ? GameModeName->text() : "";
+}
 
 void KorvelUIManager::FadeInPanel(engine::GameObject* panel, float) {
     if (panel) panel->SetActive(true);
@@ -434,7 +452,8 @@ void KorvelUIManager::ShowExtraMessage(const std::string&, int winningSeat) {
     engine::Vector2 at = t->anchoredPosition();
     if (marker) {
         // Both markers sit on holders of the table, so their anchored positions share one frame.
-        const engine::Transform* holder = marker->transform()->parent() ? marker->transform()->parent() : marker->transform();
+        const engine::Transform* holder =
+            marker->transform()->parent() ? marker->transform()->parent() : marker->transform();
         at = holder->anchoredPosition();
     }
     at.x += ours ? -50.0f : 50.0f;
@@ -456,7 +475,9 @@ void KorvelUIManager::ShowExtraMessage(const std::string&, int winningSeat) {
 
 // ---- play ----
 
-void KorvelUIManager::SetTurnIndicator(bool on) { Show(TurnIndicator, on); }
+void KorvelUIManager::SetTurnIndicator(bool on) {
+    Show(TurnIndicator, on);
+}
 
 void KorvelUIManager::SetSkipButton(bool on) {
     if (SkipButton) SkipButton->gameObject()->SetActive(on);
@@ -533,8 +554,12 @@ void KorvelUIManager::ShowRulesCard(const engine::Handle<RulesPanel>& card, Acti
         HideRulesThen(card);
 }
 
-void KorvelUIManager::ShowMiniRules(Action closed) { ShowRulesCard(RulesMini, std::move(closed)); }
-void KorvelUIManager::ShowPlusRules(Action closed) { ShowRulesCard(RulesPlus, std::move(closed)); }
+void KorvelUIManager::ShowMiniRules(Action closed) {
+    ShowRulesCard(RulesMini, std::move(closed));
+}
+void KorvelUIManager::ShowPlusRules(Action closed) {
+    ShowRulesCard(RulesPlus, std::move(closed));
+}
 
 // The stored continuation is the match controller's start of the match; a card opened from the rules button
 // during a match has none and only closes.
@@ -553,8 +578,12 @@ void KorvelUIManager::HideRulesThen(const engine::Handle<RulesPanel>& card) {
     card->HidePanel(runPostRules);
 }
 
-void KorvelUIManager::HideMiniRules() { HideRulesThen(RulesMini); }
-void KorvelUIManager::HidePlusRules() { HideRulesThen(RulesPlus); }
+void KorvelUIManager::HideMiniRules() {
+    HideRulesThen(RulesMini);
+}
+void KorvelUIManager::HidePlusRules() {
+    HideRulesThen(RulesPlus);
+}
 
 void KorvelUIManager::ShowLuckyPanel(KVCardType trump, int bid, const std::string& word) {
     if (!RulesLuckyRound) return;
@@ -581,7 +610,8 @@ void KorvelUIManager::ShowAppropriateRules() {
         case GameMode::PLUS:
             if (RulesPlus) RulesPlus->ShowPanel();
             break;
-        default: break;
+        default:
+            break;
     }
 }
 
@@ -589,9 +619,13 @@ void KorvelUIManager::ShowAppropriateRules() {
 
 namespace {
 
-std::string ModeName() { return GameModeName(SceneLoader::CurrentGameMode); }
+std::string ModeName() {
+    return GameModeName(SceneLoader::CurrentGameMode);
+}
 
-ConfirmationPanel* Confirmation() { return ConfirmationPanel::instance.get(); }
+ConfirmationPanel* Confirmation() {
+    return ConfirmationPanel::instance.get();
+}
 
 void CancelReminder(QZ::LocalNotifType type) {
     if (auto* notifications = QZ::LocalNotificationController::Instance()) notifications->CancelLocalNotification(type);
@@ -624,7 +658,8 @@ void KorvelUIManager::ShowExitWindow() {
     if (!panel) return;
     panel->ShowConfirmationPanel(
         "Are you sure you want to exit?", engine::Bind(this, &KorvelUIManager::ExitTable),
-        [] { QZ::Count({.counter = "button", .kingdom = "exit_btn", .classs = "no", .family = ModeName()}); }, "Yes", "No", "CONFIRM", true);
+        [] { QZ::Count({.counter = "button", .kingdom = "exit_btn", .classs = "no", .family = ModeName()}); }, "Yes",
+        "No", "CONFIRM", true);
 }
 
 void KorvelUIManager::ExitTable() {
@@ -652,7 +687,12 @@ void KorvelUIManager::ShowInterstitialAd(const std::string& placement, Action do
     StandaloneFeatures::AdManager* ads = AdFacade();
     auto failed = [placement, lead, starts, done] {
         SceneLoader::ToggleInput(true);
-        QZ::Count({.counter = "ads", .kingdom = "failed", .phylum = starts, .classs = lead, .family = "interstitial", .genus = placement});
+        QZ::Count({.counter = "ads",
+                   .kingdom = "failed",
+                   .phylum = starts,
+                   .classs = lead,
+                   .family = "interstitial",
+                   .genus = placement});
         SetCrashKey("ad", "failedtoshow");
         if (auto* facade = AdFacade()) facade->LoadInterstitialAd();
         if (done) done();
@@ -670,9 +710,15 @@ void KorvelUIManager::ShowInterstitialAd(const std::string& placement, Action do
         SceneLoader::ToggleInput(false);
         try {
             facade->ShowInterstitialAdForced(placement, [placement, lead, starts, done] {
-                if (KorvelGameController* controller = KorvelGameController::intance.get()) controller->showInterAd = false;
+                if (KorvelGameController* controller = KorvelGameController::intance.get())
+                    controller->showInterAd = false;
                 SceneLoader::ToggleInput(true);
-                QZ::Count({.counter = "ads", .kingdom = "complete", .phylum = starts, .classs = lead, .family = "interstitial", .genus = placement});
+                QZ::Count({.counter = "ads",
+                           .kingdom = "complete",
+                           .phylum = starts,
+                           .classs = lead,
+                           .family = "interstitial",
+                           .genus = placement});
                 if (done) done();
             });
         } catch (const std::exception& e) {
@@ -705,7 +751,9 @@ void KorvelUIManager::LoadScene(const std::string& scene) {
     if (SceneLoader* loader = SceneLoader::instance.get()) loader->LoadGameScene(scene);
 }
 
-void KorvelUIManager::GoBackToMainMenu() { LoadScene("lobby_scene"); }
+void KorvelUIManager::GoBackToMainMenu() {
+    LoadScene("lobby_scene");
+}
 
 void KorvelUIManager::PlayAgain() {
     HideSCoreBoard();

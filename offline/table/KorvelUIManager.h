@@ -19,8 +19,8 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
 #include "offline/IKorvelTableView.h"
-#include "offline/table/KVBidPanelNew.h"
 #include "offline/OfflineSession.h"
+#include "offline/table/KVBidPanelNew.h"
 #include "offline/table/RulesPanel.h"
 #include "offline/table/TrumpPanelAnimController.h"
 

@@ -10,6 +10,8 @@ void KorvelUIManager::ShowSettings() {
     if (SettingsPanel) SettingsPanel->LoadSettingsPanel();
 }
 
-void KorvelUIManager::ShowAchievement() { LOBBY::AchievementPanel::ShowPanel({}); }
+void KorvelUIManager::ShowAchievement() {
+    LOBBY::AchievementPanel::ShowPanel({});
+}
 
 }  // namespace Korvel

@@ -29,7 +29,8 @@ LuckyRoundInfoPanel* LuckyRoundInfoPanel::Build(engine::Transform* parent, std::
         engine::GameObject* line = Box(name + "Row", window, {780, 100}, {0, y});
         Paint(line, kShade, "ui/pill");
         Label(Box("Caption", line->transform(), {300, 80}, {-220, 0}), caption, 38, kGold, engine::FontStyle::Bold);
-        return Label(Box(name, line->transform(), {440, 80}, {150, 0}), "", 46, Color::white(), engine::FontStyle::Bold);
+        return Label(Box(name, line->transform(), {440, 80}, {150, 0}), "", 46, Color::white(),
+                     engine::FontStyle::Bold);
     };
     panel->CardTypeTxt = row("CardTypeTxt", "TRUMP", -100);
     panel->CallText = row("CallText", "CALL", -220);
@@ -39,8 +40,8 @@ LuckyRoundInfoPanel* LuckyRoundInfoPanel::Build(engine::Transform* parent, std::
     engine::GameObject* icon = Box("ChallengeImage", challenge->transform(), {84, 84}, {-200, 0});
     panel->ChallengeImage = Paint(icon, Color::white(), panel->DoubleIcon);
     panel->ChallengeImage->raycastTarget = false;
-    panel->ChallengeTxt = Label(Box("ChallengeTxt", challenge->transform(), {740, 90}, {0, 0}), "", 46,
-                                Color::white(), engine::FontStyle::Bold);
+    panel->ChallengeTxt = Label(Box("ChallengeTxt", challenge->transform(), {740, 90}, {0, 0}), "", 46, Color::white(),
+                                engine::FontStyle::Bold);
 
     engine::Button* button = MakeButton("PlayBtn", window, {420, 130}, {0, -500}, kGreen, "PLAY", {}, 48, false);
     panel->PlayBtn = button->transform();

@@ -4,8 +4,12 @@
 
 namespace Korvel {
 
-void RulesPanel::ShowPanel() { PanelFrame::Open(*this); }
+void RulesPanel::ShowPanel() {
+    PanelFrame::Open(*this);
+}
 
-void RulesPanel::HidePanel(std::function<void()> hidden) { PanelFrame::Close(*this, std::move(hidden)); }
+void RulesPanel::HidePanel(std::function<void()> hidden) {
+    PanelFrame::Close(*this, std::move(hidden));
+}
 
 }  // namespace Korvel

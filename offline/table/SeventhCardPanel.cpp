@@ -64,7 +64,9 @@ void SeventhCardPanel::SetCard(int value, ZUNDRA_KIT::CardType suit, std::functi
     RunAnim("Forward");
 }
 
-void SeventhCardPanel::ForwardEvent() { RunAnim("Backward"); }
+void SeventhCardPanel::ForwardEvent() {
+    RunAnim("Backward");
+}
 
 void SeventhCardPanel::BackwardEvent() {
     if (anim) anim->gameObject()->SetActive(false);

@@ -1,8 +1,8 @@
 #include "offline/table/ShuffleAnimation.h"
 
+#include "app/ui/AudioManager.h"
 #include "app/ui/Palette.h"
 #include "app/ui/UiBuild.h"
-#include "app/ui/AudioManager.h"
 #include "cardgame/kit/CardTemplate.h"
 #include "engine/audio/ClipBook.h"
 #include "engine/core/GameObject.h"
@@ -26,8 +26,8 @@ engine::Transform* Pile(const std::string& name, engine::Transform* parent, engi
     const float step = size.x * 0.05f;
     for (int i = layers - 1; i >= 0; --i) {
         const float off = step * static_cast<float>(i);
-        engine::GameObject* layer = Box(i == 0 ? "Back" : "Under" + std::to_string(i), pile->transform(), size,
-                                        {-off, -off});
+        engine::GameObject* layer =
+            Box(i == 0 ? "Back" : "Under" + std::to_string(i), pile->transform(), size, {-off, -off});
         engine::Image* image = Paint(layer, engine::Color::white(), "back/0");
         image->raycastTarget = false;
         backs.emplace_back(image);
@@ -44,8 +44,8 @@ ShuffleAnimation* ShuffleAnimation::Build(engine::Transform* parent) {
     shuffle->CardDeal = engine::ClipBook::Get("CARD_DEAL");
     engine::Transform* r = root->transform();
     // At 0.45 the centre pile is one card's size.
-    shuffle->CenterCard = Pile("CenterCard", r, {kCard.x / kCentreScale, kCard.y / kCentreScale}, 3,
-                               shuffle->suffleCards);
+    shuffle->CenterCard =
+        Pile("CenterCard", r, {kCard.x / kCentreScale, kCard.y / kCentreScale}, 3, shuffle->suffleCards);
     engine::Transform* left = Box("LeftCardsHolder", r, kCard)->transform();
     engine::Transform* right = Box("RightCardsHolder", r, kCard)->transform();
     shuffle->LeftCardsHolder = left;
@@ -73,7 +73,9 @@ void ShuffleAnimation::Start() {
         if (image) image->sprite = cardBackImage;
 }
 
-void ShuffleAnimation::OnDisable() { KillAllTween(); }
+void ShuffleAnimation::OnDisable() {
+    KillAllTween();
+}
 
 void ShuffleAnimation::OnDestroy() {
     KillAllTween();
@@ -90,8 +92,8 @@ void ShuffleAnimation::KillAllTween() {
 void ShuffleAnimation::StartShuffle(std::function<void()> continuation) {
     KillAllTween();
     transform()->SetLocalScale({0.5f, 0.5f, 1});
-    for (const auto* rect : {&LeftCardsHolder, &RightCardsHolder, &LeftTopCard, &LeftBottomCard, &RightTopCard,
-                             &RightBottomCard})
+    for (const auto* rect :
+         {&LeftCardsHolder, &RightCardsHolder, &LeftTopCard, &LeftBottomCard, &RightTopCard, &RightBottomCard})
         if (*rect) (*rect)->SetLocalPosition({0, 0, 0});
     if (CenterCard) CenterCard->SetLocalScale({0, 0, 1});
     if (LeftCardsHolder) engine::tween::MoveLocal(LeftCardsHolder.get(), {-200, -80, 0}, kSpreadSeconds);
@@ -120,19 +122,21 @@ void ShuffleAnimation::DoShuffle(std::function<void()> continuation) {
     }
     if (!riffle) {
         if (left) engine::tween::MoveWorld(left.get(), centre, kFinalSeconds);
-        engine::tween::MoveWorld(right.get(), centre, kFinalSeconds).OnComplete([continuation = std::move(continuation)] {
-            if (continuation) continuation();
-        });
+        engine::tween::MoveWorld(right.get(), centre, kFinalSeconds)
+            .OnComplete([continuation = std::move(continuation)] {
+                if (continuation) continuation();
+            });
         return;
     }
     ++ShuffleCount;
     if (left) left->SetLocalPosition({0, 0, 0});
     right->SetLocalPosition({0, 0, 0});
     if (left) engine::tween::MoveWorld(left.get(), centre, kStepSeconds);
-    engine::tween::MoveWorld(right.get(), centre, kStepSeconds).OnComplete([this, continuation = std::move(continuation)] {
-        if (CenterCard) CenterCard->SetLocalScale({kCentreScale, kCentreScale, 1});
-        DoShuffle(continuation);
-    });
+    engine::tween::MoveWorld(right.get(), centre, kStepSeconds)
+        .OnComplete([this, continuation = std::move(continuation)] {
+            if (CenterCard) CenterCard->SetLocalScale({kCentreScale, kCentreScale, 1});
+            DoShuffle(continuation);
+        });
 }
 
 }  // namespace Korvel

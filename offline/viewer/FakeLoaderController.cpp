@@ -31,7 +31,8 @@ engine::Routine FakeLoaderController::Fill() {
         co_await engine::WaitForSeconds(GameRandom::Range(1.0f, 2.5f));
     }
     if (LoadingBG) {
-        engine::tween::Fade(LoadingBG.get(), 0.0f, fadeSeconds).OnComplete(engine::Bind(this, &FakeLoaderController::Finish));
+        engine::tween::Fade(LoadingBG.get(), 0.0f, fadeSeconds)
+            .OnComplete(engine::Bind(this, &FakeLoaderController::Finish));
     } else {
         Finish();
     }

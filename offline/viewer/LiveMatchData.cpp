@@ -10,6 +10,8 @@ int LiveMatchData::GetTotalPlayersNumber() const {
     return static_cast<int>(noOfPlayers);
 }
 
-int LiveMatchData::GetRandomGameCount() const { return Korvel::GameRandom::Range(1, maxGameCount + 1); }
+int LiveMatchData::GetRandomGameCount() const {
+    return Korvel::GameRandom::Range(1, maxGameCount + 1);
+}
 
 }  // namespace RIZUVO

@@ -3,13 +3,13 @@
 #include <cmath>
 
 #include "app/shell/SceneLoader.h"
+#include "app/table/AvatarUI.h"
+#include "app/table/ProfileLoader.h"
 #include "app/util/GameRandom.h"
 #include "engine/core/Bind.h"
 #include "engine/core/Transform.h"
 #include "engine/storage/Log.h"
 #include "offline/TV_MatchData.h"
-#include "app/table/AvatarUI.h"
-#include "app/table/ProfileLoader.h"
 
 namespace RIZUVO {
 
@@ -73,7 +73,8 @@ void CollectScores(engine::GameObject* go, std::vector<engine::Handle<engine::Te
     if (!go) return;
     if (go->CompareTag(MatchInfo::SCORE_TAG))
         if (auto* label = go->GetComponent<engine::Text>()) out.emplace_back(label);
-    for (int i = 0; i < go->transform()->childCount(); ++i) CollectScores(go->transform()->GetChild(i)->gameObject(), out);
+    for (int i = 0; i < go->transform()->childCount(); ++i)
+        CollectScores(go->transform()->GetChild(i)->gameObject(), out);
 }
 
 }  // namespace
@@ -100,7 +101,8 @@ void MatchInfo::Init(int index, bool isTeamPlay, int totalPlayersNum, const std:
     avatars.clear();
     scoreLabels.clear();
     if (layout)
-        for (auto* avatar : layout->GetComponentsInChildren<Korvel::AvatarUI>(true)) avatars.emplace_back(avatar->gameObject());
+        for (auto* avatar : layout->GetComponentsInChildren<Korvel::AvatarUI>(true))
+            avatars.emplace_back(avatar->gameObject());
     CollectScores(layout.get(), scoreLabels);
 
     gameName = name;
@@ -152,7 +154,9 @@ void MatchInfo::SetViewCount() {
     viewCount += GameRandom::Range(-10, 10);
 }
 
-void MatchInfo::OnDisable() { CancelInvoke("SetViewCount"); }
+void MatchInfo::OnDisable() {
+    CancelInvoke("SetViewCount");
+}
 
 void MatchInfo::OnTapped() {
     TV_MatchData* holder = TV_MatchData::instance.get();

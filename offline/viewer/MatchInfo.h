@@ -17,10 +17,11 @@ namespace RIZUVO {
 
 /// The made-up scores of one card: c columns over g games, and the totals the card shows.
 struct InventedScores {
-    std::vector<std::vector<int>> perGame;     ///< [game][column]
-    std::vector<std::vector<int>> bagPerGame;  ///< [game][column]; 0 without fractional scores or after a negative score
-    std::vector<int> totals;                   ///< per column, the sum truncated toward zero
-    std::vector<float> fractionalTotals;       ///< per column
+    std::vector<std::vector<int>> perGame;  ///< [game][column]
+    std::vector<std::vector<int>>
+        bagPerGame;                       ///< [game][column]; 0 without fractional scores or after a negative score
+    std::vector<int> totals;              ///< per column, the sum truncated toward zero
+    std::vector<float> fractionalTotals;  ///< per column
 
     /// Draws the scores and bag scores and adds them up: a game with a score s >= 0 and bag b adds the number
     /// "s.b" (7 and 3 add 7.3, 7 and 12 add 7.12); a negative score adds itself and drops its bag.

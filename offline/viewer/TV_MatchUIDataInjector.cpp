@@ -25,7 +25,9 @@ void LoadScene(const std::string& scene, engine::ScreenOrientation orientation) 
 
 }  // namespace
 
-void TV_MatchUIDataInjector::Start() { SetUp(); }
+void TV_MatchUIDataInjector::Start() {
+    SetUp();
+}
 
 void TV_MatchUIDataInjector::SetAvatarHolders(const std::vector<engine::Handle<engine::GameObject>>& holders) {
     AllAvatarHolders = holders;

@@ -2,11 +2,11 @@
 
 #include "app/shell/BackButtonPressHandler.h"
 #include "app/shell/SceneLoader.h"
+#include "app/table/ProfileLoader.h"
 #include "app/util/GameRandom.h"
 #include "engine/core/Transform.h"
 #include "engine/storage/Log.h"
 #include "offline/TV_MatchData.h"
-#include "app/table/ProfileLoader.h"
 #include "offline/viewer/MatchInfo.h"
 
 namespace RIZUVO {
@@ -21,7 +21,9 @@ void LoadMainMenu() {
 
 }  // namespace
 
-void TvLobbyLoader::GoBack() { LoadMainMenu(); }
+void TvLobbyLoader::GoBack() {
+    LoadMainMenu();
+}
 
 void TvLobbyLoader::Start() {
     if (!TV_MatchData::loadMainMenu) TV_MatchData::loadMainMenu = LoadMainMenu;
@@ -52,8 +54,8 @@ engine::Routine TvLobbyLoader::ListMatches() {
     else
         engine::Debug::LogError("Profile loader is null !!!!!!!!!");
     for (int i = 0; i < count; ++i) {
-        const LiveMatchData& t = AllMatchData[static_cast<std::size_t>(
-            GameRandom::Range(0, static_cast<int>(AllMatchData.size())))];
+        const LiveMatchData& t =
+            AllMatchData[static_cast<std::size_t>(GameRandom::Range(0, static_cast<int>(AllMatchData.size())))];
         const int players = t.GetTotalPlayersNumber();
         const int games = t.GetRandomGameCount();
         auto* card = engine::Object::Instantiate(MatchInfoPrefab.get(), Content.get());

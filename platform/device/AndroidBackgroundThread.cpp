@@ -45,7 +45,9 @@ AndroidBackgroundThread::AndroidBackgroundThread(std::string file, NowMs now)
     Load();
 }
 
-AndroidBackgroundThread::~AndroidBackgroundThread() { Stop(); }
+AndroidBackgroundThread::~AndroidBackgroundThread() {
+    Stop();
+}
 
 std::int64_t AndroidBackgroundThread::Now() const {
     if (now_) return now_();
@@ -191,7 +193,8 @@ bool AndroidBackgroundThread::Open(int id) {
     LocalNotification opened;
     {
         std::lock_guard lock(mutex_);
-        auto it = std::find_if(showing_.begin(), showing_.end(), [id](const LocalNotification& n) { return n.id == id; });
+        auto it =
+            std::find_if(showing_.begin(), showing_.end(), [id](const LocalNotification& n) { return n.id == id; });
         if (it == showing_.end()) return false;
         opened = std::move(*it);
         showing_.erase(it);

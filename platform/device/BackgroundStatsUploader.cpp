@@ -79,8 +79,9 @@ int BackgroundStatsUploader::UploadNow() {
         if (!content || content->empty()) continue;
         auto response = HttpClient::PostForm(url, {{field, *content}}, options);
         if (!response.Success()) {
-            engine::Debug::LogWarning("Background upload to " + RedactUrl(url) + " failed: " +
-                                      (response.Answered() ? "status " + std::to_string(response.status) : response.error));
+            engine::Debug::LogWarning(
+                "Background upload to " + RedactUrl(url) +
+                " failed: " + (response.Answered() ? "status " + std::to_string(response.status) : response.error));
             break;  // the next pass tries again
         }
         auto reply = json::Parse(response.body);

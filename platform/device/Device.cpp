@@ -72,7 +72,8 @@ std::string OsReleaseName() {
     while (std::getline(in, line)) {
         if (line.rfind("PRETTY_NAME=", 0) == 0) {
             std::string value = line.substr(12);
-            if (value.size() >= 2 && value.front() == '"' && value.back() == '"') value = value.substr(1, value.size() - 2);
+            if (value.size() >= 2 && value.front() == '"' && value.back() == '"')
+                value = value.substr(1, value.size() - 2);
             return value;
         }
     }
@@ -88,7 +89,8 @@ bool HasDefaultRoute() {
             std::istringstream fields(line);
             std::string iface, destination, gateway, flags;
             fields >> iface >> destination >> gateway >> flags;
-            if (destination == "00000000" && iface != "lo" && (std::strtoul(flags.c_str(), nullptr, 16) & 1u)) return true;
+            if (destination == "00000000" && iface != "lo" && (std::strtoul(flags.c_str(), nullptr, 16) & 1u))
+                return true;
         }
     }
     std::ifstream routes6("/proc/net/ipv6_route");
@@ -298,7 +300,9 @@ int Device::Vibrate(long long milliseconds) {
     return clamped;
 }
 
-bool Device::HasPermission(const std::string&) { return true; }
+bool Device::HasPermission(const std::string&) {
+    return true;
+}
 
 void Device::RequestPermission(const std::string& permission, const std::function<void(bool)>& granted) {
     engine::Debug::Log("Permission granted: " + permission);
@@ -331,6 +335,8 @@ void Device::ShareText(const std::string& subject, const std::string& text, cons
                        "]: " + text);
 }
 
-bool Device::IsPackageInstalled(const std::string&) { return false; }
+bool Device::IsPackageInstalled(const std::string&) {
+    return false;
+}
 
 }  // namespace platform

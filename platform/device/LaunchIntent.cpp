@@ -47,7 +47,8 @@ Status LaunchIntent::ParseCommandLine(const std::vector<std::string>& args) {
             continue;
         }
         const auto sep = value->find('=');
-        if (sep == std::string::npos || sep == 0) return Error{"--intent-extra needs key=value, got \"" + *value + "\""};
+        if (sep == std::string::npos || sep == 0)
+            return Error{"--intent-extra needs key=value, got \"" + *value + "\""};
         PutExtra(value->substr(0, sep), value->substr(sep + 1));
     }
     return {};

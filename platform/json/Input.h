@@ -72,13 +72,19 @@ public:
     bool IsObject() const { return Kind() == View::Kind::Object; }
     const char* TypeName() const {
         switch (Kind()) {
-            case View::Kind::Null: return "null";
+            case View::Kind::Null:
+                return "null";
             case View::Kind::False:
-            case View::Kind::True: return "boolean";
-            case View::Kind::Number: return "number";
-            case View::Kind::String: return "string";
-            case View::Kind::Array: return "array";
-            case View::Kind::Object: return "object";
+            case View::Kind::True:
+                return "boolean";
+            case View::Kind::Number:
+                return "number";
+            case View::Kind::String:
+                return "string";
+            case View::Kind::Array:
+                return "array";
+            case View::Kind::Object:
+                return "object";
         }
         return "value";
     }

@@ -21,7 +21,9 @@ Result<Tree> Parse(std::string_view text) {
     return tree;
 }
 
-std::string WriteCompact(const Tree& tree) { return tree.dump(-1, ' ', false, Tree::error_handler_t::replace); }
+std::string WriteCompact(const Tree& tree) {
+    return tree.dump(-1, ' ', false, Tree::error_handler_t::replace);
+}
 
 std::string WriteIndented(const Tree& tree, int indent) {
     return tree.dump(indent, ' ', false, Tree::error_handler_t::replace);

@@ -61,7 +61,9 @@ template <class E>
 struct EnumNames;
 
 template <class E>
-concept NamedEnum = std::is_enum_v<E> && requires { EnumNames<E>::values; };
+concept NamedEnum = std::is_enum_v<E> && requires {
+    EnumNames<E>::values;
+};
 
 /// The name of an enum value, or nullptr when it has none.
 template <NamedEnum E>
@@ -95,7 +97,9 @@ inline std::string Nest(std::string_view step, const std::string& inner) {
     if (!inner.empty() && inner[0] != ':' && inner[0] != '[') out += '.';
     return out + inner;
 }
-inline Status Fail(std::string_view what) { return Error{": " + std::string(what)}; }
+inline Status Fail(std::string_view what) {
+    return Error{": " + std::string(what)};
+}
 template <class In>
 std::string Describe(const In& v) {
     return v.TypeName();
@@ -186,9 +190,8 @@ private:
 }  // namespace detail
 
 template <class T>
-concept Record = std::is_class_v<T> && requires(T& t, detail::RecordWriter& w,
-                                               detail::RecordReader<detail::TreeIn>& r,
-                                               detail::RecordReader<detail::ViewIn>& vr) {
+concept Record = std::is_class_v<T> && requires(T& t, detail::RecordWriter& w, detail::RecordReader<detail::TreeIn>& r,
+                                                detail::RecordReader<detail::ViewIn>& vr) {
     t.Visit(w);
     t.Visit(r);
     t.Visit(vr);
@@ -267,12 +270,16 @@ struct Codec<T, std::enable_if_t<std::is_integral_v<T> && !std::is_same_v<T, boo
             std::uint64_t u = 0;
             double d = 0;
             switch (in.Number(s, u, d)) {
-                case detail::NumberClass::Signed: return Store(s, v);
-                case detail::NumberClass::Unsigned: return Store(u, v);
+                case detail::NumberClass::Signed:
+                    return Store(s, v);
+                case detail::NumberClass::Unsigned:
+                    return Store(u, v);
                 case detail::NumberClass::Float:
-                    if (std::trunc(d) != d || !(d >= -9.2e18 && d <= 9.2e18)) return detail::Fail("expected an integer");
+                    if (std::trunc(d) != d || !(d >= -9.2e18 && d <= 9.2e18))
+                        return detail::Fail("expected an integer");
                     return Store(static_cast<std::int64_t>(d), v);
-                case detail::NumberClass::OutOfRange: return detail::Fail("integer out of range");
+                case detail::NumberClass::OutOfRange:
+                    return detail::Fail("integer out of range");
             }
         }
         if (in.IsString()) {
@@ -312,10 +319,17 @@ struct Codec<T, std::enable_if_t<std::is_floating_point_v<T>>> {
             std::uint64_t u = 0;
             double d = 0;
             switch (in.Number(s, u, d)) {
-                case detail::NumberClass::Signed: v = static_cast<T>(s); break;
-                case detail::NumberClass::Unsigned: v = static_cast<T>(u); break;
-                case detail::NumberClass::Float: v = static_cast<T>(d); break;
-                case detail::NumberClass::OutOfRange: return detail::Fail("number out of range");
+                case detail::NumberClass::Signed:
+                    v = static_cast<T>(s);
+                    break;
+                case detail::NumberClass::Unsigned:
+                    v = static_cast<T>(u);
+                    break;
+                case detail::NumberClass::Float:
+                    v = static_cast<T>(d);
+                    break;
+                case detail::NumberClass::OutOfRange:
+                    return detail::Fail("number out of range");
             }
         } else if (in.IsNull()) {
             v = 0;

@@ -44,13 +44,20 @@ private:
     bool Value(int depth) {
         if (pos_ >= text_.size()) return Fail("the text ends too early");
         switch (text_[pos_]) {
-            case '{': return Object(depth + 1);
-            case '[': return Array(depth + 1);
-            case '"': return StringValue();
-            case 't': return Literal("true", View::Kind::True);
-            case 'f': return Literal("false", View::Kind::False);
-            case 'n': return Literal("null", View::Kind::Null);
-            default: return Number();
+            case '{':
+                return Object(depth + 1);
+            case '[':
+                return Array(depth + 1);
+            case '"':
+                return StringValue();
+            case 't':
+                return Literal("true", View::Kind::True);
+            case 'f':
+                return Literal("false", View::Kind::False);
+            case 'n':
+                return Literal("null", View::Kind::Null);
+            default:
+                return Number();
         }
     }
 
@@ -304,11 +311,21 @@ void Unescape(std::string_view body, std::string& out) {
         }
         const char e = body[++i];
         switch (e) {
-            case 'b': out += '\b'; break;
-            case 'f': out += '\f'; break;
-            case 'n': out += '\n'; break;
-            case 'r': out += '\r'; break;
-            case 't': out += '\t'; break;
+            case 'b':
+                out += '\b';
+                break;
+            case 'f':
+                out += '\f';
+                break;
+            case 'n':
+                out += '\n';
+                break;
+            case 'r':
+                out += '\r';
+                break;
+            case 't':
+                out += '\t';
+                break;
             case 'u': {
                 unsigned code = Hex4(body.substr(i + 1));
                 i += 4;
@@ -320,7 +337,9 @@ void Unescape(std::string_view body, std::string& out) {
                 AppendUtf8(code, out);
                 break;
             }
-            default: out += e; break;  // '"', '\\', '/'
+            default:
+                out += e;
+                break;  // '"', '\\', '/'
         }
     }
 }
@@ -346,10 +365,14 @@ std::string View::String(std::uint32_t i) const {
 Tree View::ToTree(std::uint32_t i) const {
     const Node& node = nodes_[i];
     switch (node.kind) {
-        case Kind::Null: return nullptr;
-        case Kind::False: return false;
-        case Kind::True: return true;
-        case Kind::String: return String(i);
+        case Kind::Null:
+            return nullptr;
+        case Kind::False:
+            return false;
+        case Kind::True:
+            return true;
+        case Kind::String:
+            return String(i);
         case Kind::Number: {
             const char* first = node.text.data();
             const char* last = first + node.text.size();

@@ -20,10 +20,10 @@ public:
 
     struct Node {
         Kind kind;
-        bool escaped;            ///< a string holding escape sequences
-        bool fractional;         ///< a number written with a fraction or an exponent
-        std::uint32_t end;       ///< index just past this node's subtree
-        std::string_view text;   ///< a string's content without quotes, or a number as written
+        bool escaped;           ///< a string holding escape sequences
+        bool fractional;        ///< a number written with a fraction or an exponent
+        std::uint32_t end;      ///< index just past this node's subtree
+        std::string_view text;  ///< a string's content without quotes, or a number as written
     };
 
     /// Splits `text`; a malformed document is an error naming the byte offset.

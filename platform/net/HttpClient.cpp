@@ -50,24 +50,31 @@ std::size_t OnHeader(char* data, std::size_t size, std::size_t count, void* user
 
 HttpFailure Classify(CURLcode code) {
     switch (code) {
-        case CURLE_OK: return HttpFailure::None;
+        case CURLE_OK:
+            return HttpFailure::None;
         case CURLE_COULDNT_CONNECT:
         case CURLE_GOT_NOTHING:
         case CURLE_SEND_ERROR:
         case CURLE_RECV_ERROR:
-        case CURLE_PARTIAL_FILE: return HttpFailure::ConnectionFailed;
-        case CURLE_OPERATION_TIMEDOUT: return HttpFailure::Timeout;
+        case CURLE_PARTIAL_FILE:
+            return HttpFailure::ConnectionFailed;
+        case CURLE_OPERATION_TIMEDOUT:
+            return HttpFailure::Timeout;
         case CURLE_COULDNT_RESOLVE_HOST:
-        case CURLE_COULDNT_RESOLVE_PROXY: return HttpFailure::NameResolution;
+        case CURLE_COULDNT_RESOLVE_PROXY:
+            return HttpFailure::NameResolution;
         case CURLE_SSL_CONNECT_ERROR:
         case CURLE_PEER_FAILED_VERIFICATION:
         case CURLE_SSL_CERTPROBLEM:
         case CURLE_SSL_CIPHER:
         case CURLE_SSL_CACERT_BADFILE:
-        case CURLE_SSL_ISSUER_ERROR: return HttpFailure::Tls;
+        case CURLE_SSL_ISSUER_ERROR:
+            return HttpFailure::Tls;
         case CURLE_URL_MALFORMAT:
-        case CURLE_UNSUPPORTED_PROTOCOL: return HttpFailure::InvalidRequest;
-        default: return HttpFailure::Other;
+        case CURLE_UNSUPPORTED_PROTOCOL:
+            return HttpFailure::InvalidRequest;
+        default:
+            return HttpFailure::Other;
     }
 }
 
@@ -128,13 +135,20 @@ HttpResponse Perform(const char* method, const std::string& url, const HttpOptio
 
 const char* HttpFailureName(HttpFailure failure) {
     switch (failure) {
-        case HttpFailure::None: return "none";
-        case HttpFailure::ConnectionFailed: return "connection failed";
-        case HttpFailure::Timeout: return "time-out";
-        case HttpFailure::NameResolution: return "name resolution";
-        case HttpFailure::Tls: return "TLS";
-        case HttpFailure::InvalidRequest: return "invalid request";
-        case HttpFailure::Other: return "other";
+        case HttpFailure::None:
+            return "none";
+        case HttpFailure::ConnectionFailed:
+            return "connection failed";
+        case HttpFailure::Timeout:
+            return "time-out";
+        case HttpFailure::NameResolution:
+            return "name resolution";
+        case HttpFailure::Tls:
+            return "TLS";
+        case HttpFailure::InvalidRequest:
+            return "invalid request";
+        case HttpFailure::Other:
+            return "other";
     }
     return "other";
 }

@@ -20,8 +20,8 @@ enum class HttpFailure {
     ConnectionFailed,  ///< connection refused, or closed by the peer before a whole answer
     Timeout,
     NameResolution,
-    Tls,               ///< handshake or certificate verification failed
-    InvalidRequest,    ///< bad URL or unsupported scheme
+    Tls,             ///< handshake or certificate verification failed
+    InvalidRequest,  ///< bad URL or unsupported scheme
     Other,
 };
 
@@ -36,10 +36,10 @@ struct HttpOptions {
 
 struct HttpResponse {
     HttpFailure failure = HttpFailure::None;
-    long status = 0;     ///< 0 when no answer arrived
-    std::string body;    ///< bytes as received
+    long status = 0;   ///< 0 when no answer arrived
+    std::string body;  ///< bytes as received
     std::vector<std::pair<std::string, std::string>> headers;
-    std::string error;   ///< what went wrong, when failure != None
+    std::string error;  ///< what went wrong, when failure != None
 
     /// An answer arrived, whatever its status.
     bool Answered() const { return failure == HttpFailure::None; }

@@ -151,7 +151,9 @@ PeriodicTimer::PeriodicTimer(Callback callback, std::chrono::milliseconds dueTim
     Change(dueTime, period);
 }
 
-PeriodicTimer::~PeriodicTimer() { Dispose(); }
+PeriodicTimer::~PeriodicTimer() {
+    Dispose();
+}
 
 void PeriodicTimer::Change(std::chrono::milliseconds dueTime, std::chrono::milliseconds period) {
     std::uint64_t generation;

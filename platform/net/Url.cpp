@@ -9,7 +9,9 @@ namespace platform {
 
 namespace {
 
-bool Unreserved(unsigned char c) { return std::isalnum(c) || c == '-' || c == '.' || c == '_' || c == '~'; }
+bool Unreserved(unsigned char c) {
+    return std::isalnum(c) || c == '-' || c == '.' || c == '_' || c == '~';
+}
 
 // Characters that may stand as they are in a request target (RFC 3986 pchar, "/", "?", and "%" of an escape).
 bool TargetChar(unsigned char c) {

@@ -171,10 +171,11 @@ public:
                 return;
             }
             conn_->closing = true;
-            const bool sendable = (code >= 1000 && code <= 1003) || (code >= 1007 && code <= 1014) ||
-                                  (code >= 3000 && code <= 4999);
+            const bool sendable =
+                (code >= 1000 && code <= 1003) || (code >= 1007 && code <= 1014) || (code >= 3000 && code <= 4999);
             if (!sendable) {
-                engine::Debug::LogWarning("WebSocket: close code " + std::to_string(code) + " cannot be sent; 1000 used");
+                engine::Debug::LogWarning("WebSocket: close code " + std::to_string(code) +
+                                          " cannot be sent; 1000 used");
                 code = 1000;
             }
             if (reason.size() > 123) reason.resize(123);  // the most a close frame carries
@@ -297,7 +298,8 @@ private:
         if (ipEc) named = SSL_set_tlsext_host_name(stream.native_handle(), host.c_str());
 #pragma GCC diagnostic pop
         if (!named) {
-            return Failed(conn, *done, "TLS", error_code(static_cast<int>(::ERR_get_error()), asio::error::get_ssl_category()));
+            return Failed(conn, *done, "TLS",
+                          error_code(static_cast<int>(::ERR_get_error()), asio::error::get_ssl_category()));
         }
         stream.set_verify_callback(ssl::host_name_verification(host));
         stream.async_handshake(ssl::stream_base::client,
@@ -317,8 +319,7 @@ private:
                 for (auto& wait : raw->pings) Answer(*wait, true);
                 raw->pings.clear();
             });
-            ws.async_handshake(host, conn->url.target,
-                               asio::bind_executor(strand_, [this, conn, done](error_code ec) {
+            ws.async_handshake(host, conn->url.target, asio::bind_executor(strand_, [this, conn, done](error_code ec) {
                                    if (ec) return Failed(conn, *done, "upgrade", ec);
                                    conn->connectTimer.cancel();
                                    if (conn->finished) return (*done)(Error{"closed while connecting"});
@@ -350,32 +351,32 @@ private:
     void Read(const std::shared_ptr<Connection>& conn) {
         WithStream(*conn, [&](auto& ws) {
             ws.async_read(conn->buffer, asio::bind_executor(strand_, [this, conn](error_code ec, std::size_t) {
-                if (conn->finished) return;
-                if (ec && conn->closing) return;  // our close handshake finishes the connection
-                if (ec == websocket::error::closed) {
-                    CloseInfo info{0, "", true};
-                    WithStream(*conn, [&](auto& s) {
-                        info.code = s.reason().code;
-                        info.reason = std::string(s.reason().reason.c_str());
-                    });
-                    return Finish(conn, info);
-                }
-                if (ec) {
-                    owner_.OnError.Raise("connection lost: " + ec.message());
-                    return Finish(conn, CloseInfo{kAbnormalClosure, "", false});
-                }
-                bool text = true;
-                WithStream(*conn, [&](auto& s) { text = s.got_text(); });
-                std::string message = beast::buffers_to_string(conn->buffer.data());
-                conn->buffer.consume(conn->buffer.size());
-                if (text) {
-                    owner_.OnMessage.Raise(message);
-                } else {
-                    engine::Debug::LogWarning("WebSocket: binary frame of " + std::to_string(message.size()) +
-                                              " bytes ignored");
-                }
-                if (!conn->finished) Read(conn);
-            }));
+                              if (conn->finished) return;
+                              if (ec && conn->closing) return;  // our close handshake finishes the connection
+                              if (ec == websocket::error::closed) {
+                                  CloseInfo info{0, "", true};
+                                  WithStream(*conn, [&](auto& s) {
+                                      info.code = s.reason().code;
+                                      info.reason = std::string(s.reason().reason.c_str());
+                                  });
+                                  return Finish(conn, info);
+                              }
+                              if (ec) {
+                                  owner_.OnError.Raise("connection lost: " + ec.message());
+                                  return Finish(conn, CloseInfo{kAbnormalClosure, "", false});
+                              }
+                              bool text = true;
+                              WithStream(*conn, [&](auto& s) { text = s.got_text(); });
+                              std::string message = beast::buffers_to_string(conn->buffer.data());
+                              conn->buffer.consume(conn->buffer.size());
+                              if (text) {
+                                  owner_.OnMessage.Raise(message);
+                              } else {
+                                  engine::Debug::LogWarning("WebSocket: binary frame of " +
+                                                            std::to_string(message.size()) + " bytes ignored");
+                              }
+                              if (!conn->finished) Read(conn);
+                          }));
         });
     }
 
@@ -406,7 +407,9 @@ private:
                     ws.text(true);
                     ws.async_write(asio::buffer(item.text), after);
                     break;
-                case Outgoing::Kind::Ping: ws.async_ping({}, [after](error_code ec) mutable { after(ec, 0); }); break;
+                case Outgoing::Kind::Ping:
+                    ws.async_ping({}, [after](error_code ec) mutable { after(ec, 0); });
+                    break;
                 case Outgoing::Kind::Close:
                     ws.async_close(item.reason, [this, conn, after, sent = item.reason](error_code ec) mutable {
                         after(ec, 0);
@@ -477,18 +480,34 @@ private:
 WebSocketClient::WebSocketClient(std::string url, WebSocketOptions options)
     : impl_(std::make_unique<Impl>(*this, std::move(url), std::move(options))) {}
 
-WebSocketClient::~WebSocketClient() { impl_.reset(); }
+WebSocketClient::~WebSocketClient() {
+    impl_.reset();
+}
 
-void WebSocketClient::SetUrl(std::string url) { impl_->SetUrl(std::move(url)); }
-std::string WebSocketClient::Url() const { return impl_->Url(); }
-Status WebSocketClient::Connect() { return impl_->Connect(); }
-void WebSocketClient::ConnectAsync() { impl_->ConnectAsync(); }
-bool WebSocketClient::IsConnected() const { return impl_->IsConnected(); }
+void WebSocketClient::SetUrl(std::string url) {
+    impl_->SetUrl(std::move(url));
+}
+std::string WebSocketClient::Url() const {
+    return impl_->Url();
+}
+Status WebSocketClient::Connect() {
+    return impl_->Connect();
+}
+void WebSocketClient::ConnectAsync() {
+    impl_->ConnectAsync();
+}
+bool WebSocketClient::IsConnected() const {
+    return impl_->IsConnected();
+}
 void WebSocketClient::SendAsync(std::string text, std::function<void(bool)> completion) {
     impl_->Send(std::move(text), std::move(completion));
 }
-bool WebSocketClient::Ping() { return impl_->Ping(); }
-void WebSocketClient::CloseAsync(int code, std::string reason) { impl_->CloseAsync(code, std::move(reason)); }
+bool WebSocketClient::Ping() {
+    return impl_->Ping();
+}
+void WebSocketClient::CloseAsync(int code, std::string reason) {
+    impl_->CloseAsync(code, std::move(reason));
+}
 void WebSocketClient::Close(int code, std::string reason) {
     if (code == kAbnormalClosure) {
         impl_->Abort();

@@ -20,7 +20,7 @@ namespace platform {
 struct WebSocketOptions {
     std::chrono::milliseconds connectTimeout{10'000};  ///< resolve, TCP, TLS and upgrade together
     std::chrono::milliseconds pingTimeout{5'000};
-    std::chrono::milliseconds closeTimeout{5'000};     ///< wait for the peer's close frame
+    std::chrono::milliseconds closeTimeout{5'000};  ///< wait for the peer's close frame
     std::string caFile;  ///< an extra certificate file to trust, in place of the system's (tests)
 };
 

@@ -40,7 +40,9 @@ platform::json::Tree ParseCache(const std::string& text) {
     return tree;
 }
 
-bool IsBlankText(const std::string& text) { return text.find_first_not_of(" \t\r\n") == std::string::npos; }
+bool IsBlankText(const std::string& text) {
+    return text.find_first_not_of(" \t\r\n") == std::string::npos;
+}
 
 }  // namespace
 
@@ -66,7 +68,8 @@ DiskCacheHandler& DiskCacheHandler::getInstance() {
         const std::string aside = path + ".damaged";
         engine::FileIO::Delete(aside);
         engine::Status moved = engine::FileIO::Move(path, aside);
-        if (moved) QZLogger::error(kModule, "Damaged cache file moved to " + aside);
+        if (moved)
+            QZLogger::error(kModule, "Damaged cache file moved to " + aside);
         else {
             QZLogger::error(kModule, "Unable to move the damaged cache file aside: " + moved.Message());
             engine::FileIO::Delete(path);
@@ -208,7 +211,9 @@ void CacheWriter::SaveFloatToCache(const std::string& keyname, float value) {
     engine::PlayerPrefs::Save();
 }
 
-float CacheWriter::GetFloatFromCache(const std::string& keyname) { return engine::PlayerPrefs::GetFloat(keyname, 0); }
+float CacheWriter::GetFloatFromCache(const std::string& keyname) {
+    return engine::PlayerPrefs::GetFloat(keyname, 0);
+}
 
 void CacheWriter::SaveStringToCache(const std::string& keyname, const std::string& value) {
     engine::PlayerPrefs::SetString(keyname, value);
@@ -219,6 +224,8 @@ std::string CacheWriter::GetStringFromCache(const std::string& keyname, const st
     return engine::PlayerPrefs::GetString(keyname, defaultValue);
 }
 
-bool CacheWriter::HasKeyInCache(const std::string& keyname) { return engine::PlayerPrefs::HasKey(keyname); }
+bool CacheWriter::HasKeyInCache(const std::string& keyname) {
+    return engine::PlayerPrefs::HasKey(keyname);
+}
 
 }  // namespace QZ

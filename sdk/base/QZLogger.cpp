@@ -18,12 +18,18 @@ std::shared_ptr<QZLogger::LogBase> Context() {
 
 std::string LevelName(int level) {
     switch (level) {
-        case 0: return "Debug";
-        case 1: return "Info";
-        case 2: return "Warn";
-        case 3: return "Error";
-        case 4: return "Fatal";
-        default: return std::to_string(level);
+        case 0:
+            return "Debug";
+        case 1:
+            return "Info";
+        case 2:
+            return "Warn";
+        case 3:
+            return "Error";
+        case 4:
+            return "Fatal";
+        default:
+            return std::to_string(level);
     }
 }
 
@@ -81,19 +87,39 @@ void QZLogger::Dispatch(Severity severity, const std::string& module, const std:
         return;
     }
     switch (severity) {
-        case Severity::Debug: writer->_Debug(module, message); break;
-        case Severity::Info: writer->_Info(module, message); break;
-        case Severity::Warn: writer->_Warn(module, message); break;
-        case Severity::Error: writer->_Error(module, message); break;
-        case Severity::Fatal: writer->_Fatal(module, message); break;
+        case Severity::Debug:
+            writer->_Debug(module, message);
+            break;
+        case Severity::Info:
+            writer->_Info(module, message);
+            break;
+        case Severity::Warn:
+            writer->_Warn(module, message);
+            break;
+        case Severity::Error:
+            writer->_Error(module, message);
+            break;
+        case Severity::Fatal:
+            writer->_Fatal(module, message);
+            break;
     }
 }
 
-void QZLogger::debug(const std::string& module, const std::string& message) { Dispatch(Severity::Debug, module, message); }
-void QZLogger::info(const std::string& module, const std::string& message) { Dispatch(Severity::Info, module, message); }
-void QZLogger::warn(const std::string& module, const std::string& message) { Dispatch(Severity::Warn, module, message); }
-void QZLogger::error(const std::string& module, const std::string& message) { Dispatch(Severity::Error, module, message); }
-void QZLogger::fatal(const std::string& module, const std::string& message) { Dispatch(Severity::Fatal, module, message); }
+void QZLogger::debug(const std::string& module, const std::string& message) {
+    Dispatch(Severity::Debug, module, message);
+}
+void QZLogger::info(const std::string& module, const std::string& message) {
+    Dispatch(Severity::Info, module, message);
+}
+void QZLogger::warn(const std::string& module, const std::string& message) {
+    Dispatch(Severity::Warn, module, message);
+}
+void QZLogger::error(const std::string& module, const std::string& message) {
+    Dispatch(Severity::Error, module, message);
+}
+void QZLogger::fatal(const std::string& module, const std::string& message) {
+    Dispatch(Severity::Fatal, module, message);
+}
 
 void QZLogger::debug(const std::string& module, const char* message) {
     if (message) Dispatch(Severity::Debug, module, message);

@@ -8,16 +8,26 @@ namespace QZ {
 
 std::string ObservableKey(QZObservableType type) {
     switch (type) {
-        case QZObservableType::Login: return "Login";
-        case QZObservableType::NetworkChange: return "NetworkChange";
-        case QZObservableType::PushNotif: return "PushNotif";
-        case QZObservableType::LocalNotif: return "LocalNotif";
-        case QZObservableType::Downloader: return "Downloader";
-        case QZObservableType::ForceUpdate: return "ForceUpdate";
-        case QZObservableType::Permission: return "Permission";
-        case QZObservableType::Friends: return "Friends";
-        case QZObservableType::Farlane: return "Farlane";
-        case QZObservableType::DeepLink: return "DeepLink";
+        case QZObservableType::Login:
+            return "Login";
+        case QZObservableType::NetworkChange:
+            return "NetworkChange";
+        case QZObservableType::PushNotif:
+            return "PushNotif";
+        case QZObservableType::LocalNotif:
+            return "LocalNotif";
+        case QZObservableType::Downloader:
+            return "Downloader";
+        case QZObservableType::ForceUpdate:
+            return "ForceUpdate";
+        case QZObservableType::Permission:
+            return "Permission";
+        case QZObservableType::Friends:
+            return "Friends";
+        case QZObservableType::Farlane:
+            return "Farlane";
+        case QZObservableType::DeepLink:
+            return "DeepLink";
     }
     return std::to_string(static_cast<int>(type));
 }

@@ -71,7 +71,8 @@ std::optional<Key> LoadKey(bool create) {
         return key;
     }
     if (!create) return std::nullopt;
-    if (engine::FileIO::Exists(path)) QZLogger::error("DiskCacheHandler", "The cache key file is damaged; a new key replaces it");
+    if (engine::FileIO::Exists(path))
+        QZLogger::error("DiskCacheHandler", "The cache key file is damaged; a new key replaces it");
     if (!WriteKey(path, key)) {
         QZLogger::error("DiskCacheHandler", "Unable to write the cache key file");
         return std::nullopt;
@@ -81,8 +82,8 @@ std::optional<Key> LoadKey(bool create) {
 
 std::string Base64(const std::vector<unsigned char>& bytes) {
     std::string out(4 * ((bytes.size() + 2) / 3), '\0');
-    const int n = EVP_EncodeBlock(reinterpret_cast<unsigned char*>(out.data()), bytes.data(),
-                                  static_cast<int>(bytes.size()));
+    const int n =
+        EVP_EncodeBlock(reinterpret_cast<unsigned char*>(out.data()), bytes.data(), static_cast<int>(bytes.size()));
     out.resize(static_cast<std::size_t>(n));
     return out;
 }
@@ -90,19 +91,23 @@ std::string Base64(const std::vector<unsigned char>& bytes) {
 std::optional<std::vector<unsigned char>> Unbase64(const std::string& text) {
     if (text.empty() || text.size() % 4 != 0) return std::nullopt;
     std::vector<unsigned char> out(text.size() / 4 * 3);
-    const int n = EVP_DecodeBlock(out.data(), reinterpret_cast<const unsigned char*>(text.data()),
-                                  static_cast<int>(text.size()));
+    const int n =
+        EVP_DecodeBlock(out.data(), reinterpret_cast<const unsigned char*>(text.data()), static_cast<int>(text.size()));
     if (n < 0) return std::nullopt;
     std::size_t size = static_cast<std::size_t>(n);
-    if (text.ends_with("==")) size -= 2;
-    else if (text.ends_with("=")) size -= 1;
+    if (text.ends_with("=="))
+        size -= 2;
+    else if (text.ends_with("="))
+        size -= 1;
     out.resize(size);
     return out;
 }
 
 }  // namespace
 
-std::string TokenCipher::KeyPath() { return engine::Storage::persistentDataPath() + "/" + kKeyFileName; }
+std::string TokenCipher::KeyPath() {
+    return engine::Storage::persistentDataPath() + "/" + kKeyFileName;
+}
 
 std::optional<std::string> TokenCipher::Encipher(const std::string& plain, const std::string& context) {
     const std::optional<Key> key = LoadKey(true);

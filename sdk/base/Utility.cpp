@@ -11,9 +11,13 @@ namespace QZ {
 
 using engine::FileIO;
 
-bool Utility::FileExists(const std::string& path) { return FileIO::Exists(path); }
+bool Utility::FileExists(const std::string& path) {
+    return FileIO::Exists(path);
+}
 
-bool Utility::DirExists(const std::string& path) { return FileIO::DirExists(path); }
+bool Utility::DirExists(const std::string& path) {
+    return FileIO::DirExists(path);
+}
 
 std::string Utility::ReadFromFile(const std::string& path) {
     if (!FileIO::Exists(path)) {
@@ -50,7 +54,9 @@ bool Utility::DeleteFile(const std::string& path) {
     return result.Ok();
 }
 
-bool Utility::CreateDir(const std::string& path) { return FileIO::CreateDirectory(path).Ok(); }
+bool Utility::CreateDir(const std::string& path) {
+    return FileIO::CreateDirectory(path).Ok();
+}
 
 std::optional<std::vector<std::string>> Utility::GetAllFiles(const std::string& path) {
     return FileIO::ListFiles(path);
@@ -77,7 +83,8 @@ std::string Utility::UncompressFile(const std::string& path, const std::string& 
     return target;
 }
 
-void Utility::ExtractTarGz(const std::string& filename, const std::string& outputDir, const std::string& extractFolder) {
+void Utility::ExtractTarGz(const std::string& filename, const std::string& outputDir,
+                           const std::string& extractFolder) {
     engine::Status result = engine::Archive::ExtractTarGz(filename, outputDir, extractFolder);
     if (!result) throw QZException(result.Message());
 }

@@ -32,7 +32,8 @@ public:
     /// when that file already exists.
     static std::string UncompressFile(const std::string& path, const std::string& extractPath);
     /// Extracts the archive into outputDir/extractFolder, its top folder replaced by extractFolder.
-    static void ExtractTarGz(const std::string& filename, const std::string& outputDir, const std::string& extractFolder);
+    static void ExtractTarGz(const std::string& filename, const std::string& outputDir,
+                             const std::string& extractFolder);
     static void ExtractTar(const std::string& filename, const std::string& outputDir, const std::string& extractFolder);
 
     /// Debug breadcrumb hooks; they do nothing.

@@ -31,7 +31,8 @@ public:
     void Count(const std::string& counter, int count, const std::string& kingdom, const std::string& phylum,
                const std::string& classs, const std::string& family, const std::string& genus, bool dispatchImmediate);
     void Count(const CounterRow& row) {
-        Count(row.counter, row.count, row.kingdom, row.phylum, row.classs, row.family, row.genus, row.dispatchImmediate);
+        Count(row.counter, row.count, row.kingdom, row.phylum, row.classs, row.family, row.genus,
+              row.dispatchImmediate);
     }
     /// Records an app-open row and hands it, with the queued earlier ones, to the open-row upload.
     void Open(const std::string& eevent, int duration, int shortDuration, bool smaple);

@@ -28,7 +28,8 @@ std::string ReadAll(const std::string& path) {
 
 // korvel --headless --fixed-step with `script`, its data and state in `dir`; the UI is dumped to "ui.json" when the
 // script asks for it.
-Outcome Korvel(const korvel::test::TempDir& dir, const std::string& script, const std::vector<std::string>& extra = {}) {
+Outcome Korvel(const korvel::test::TempDir& dir, const std::string& script,
+               const std::vector<std::string>& extra = {}) {
     const std::string scriptPath = (dir.path() / "script.txt").string();
     const std::string errPath = (dir.path() / "stderr.txt").string();
     std::ofstream(scriptPath) << script;

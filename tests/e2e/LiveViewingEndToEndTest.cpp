@@ -2,8 +2,8 @@
 // it at the offline table: to its final board, and left early through the exit window. The player's saved match
 // and progress files must come out as they went in.
 
-#include <gtest/gtest.h>
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <spawn.h>
 #include <sys/wait.h>
 
@@ -39,11 +39,10 @@ Outcome Korvel(const korvel::test::TempDir& dir, const std::string& script, cons
     const std::string errPath = (dir.path() / "stderr.txt").string();
     std::filesystem::remove(dir.path() / "ui.json");
     std::ofstream(scriptPath) << script;
-    std::vector<std::string> args = {KORVEL_BINARY, "--headless", "--fixed-step", "--seed", "11", "--data-dir",
-                                     dir.str(), "--input-script", scriptPath};
+    std::vector<std::string> args = {KORVEL_BINARY, "--headless", "--fixed-step",   "--seed",  "11",
+                                     "--data-dir",  dir.str(),    "--input-script", scriptPath};
     args.insert(args.end(), extra.begin(), extra.end());
-    std::vector<std::string> env = {"XDG_STATE_HOME=" + dir.str(), "XDG_CACHE_HOME=" + dir.str(),
-                                    "HOME=" + dir.str()};
+    std::vector<std::string> env = {"XDG_STATE_HOME=" + dir.str(), "XDG_CACHE_HOME=" + dir.str(), "HOME=" + dir.str()};
     std::vector<char*> argv, envp;
     for (auto& a : args) argv.push_back(a.data());
     for (auto& e : env) envp.push_back(e.data());
@@ -67,7 +66,9 @@ Outcome Korvel(const korvel::test::TempDir& dir, const std::string& script, cons
     return run;
 }
 
-std::string Tail(const std::string& log) { return log.substr(log.size() > 4000 ? log.size() - 4000 : 0); }
+std::string Tail(const std::string& log) {
+    return log.substr(log.size() > 4000 ? log.size() - 4000 : 0);
+}
 
 const std::vector<std::string> kLiveLobby = {"--scene", "rizuvo_game_scene"};
 constexpr const char* kSession = "KorvelGData_sessionData.sav";
@@ -111,8 +112,8 @@ Outcome WatchFromTheLiveLobby(const korvel::test::TempDir& dir, const std::strin
 
 TEST(LiveViewingEndToEnd, AWatchedMatchPlaysToItsFinalBoardAndLeavesThePlayersFilesAsTheyWere) {
     korvel::test::TempDir dir;
-    const Outcome run = WatchFromTheLiveLobby(
-        dir, "dump ui.json\nwaitfor TableOverlay/KVFinalScoreBoard/Window 4000\nwait 1\nquit\n");
+    const Outcome run =
+        WatchFromTheLiveLobby(dir, "dump ui.json\nwaitfor TableOverlay/KVFinalScoreBoard/Window 4000\nwait 1\nquit\n");
     EXPECT_NE(run.dump.find("TableOverlay/LiveViewer/FakeLoader"), std::string::npos) << "the loading cover showed";
     EXPECT_EQ(run.dump.find("TableOverlay/BidPanel/Window"), std::string::npos) << "no seat asked the player";
     EXPECT_EQ(run.log.find("RESUME >>>>>"), std::string::npos) << "the saved match was not offered";

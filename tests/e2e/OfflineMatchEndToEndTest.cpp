@@ -7,8 +7,8 @@
 #include <unistd.h>
 
 #include <cstdio>
-#include <nlohmann/json.hpp>
 #include <map>
+#include <nlohmann/json.hpp>
 #include <set>
 #include <string>
 #include <vector>
@@ -30,9 +30,10 @@ public:
             dup2(out[1], 1);
             close(in[1]);
             close(out[0]);
-            std::vector<std::string> args = {KORVEL_BINARY, "--headless", "--fixed-step", "--automation",
-                                             "--data-dir",  dir.str(),    "--scene",      "korvel_game_scene",
-                                             "--seed",      std::to_string(seed), "--intent-extra", "mode=" + mode};
+            std::vector<std::string> args = {
+                KORVEL_BINARY,    "--headless",  "--fixed-step",      "--automation", "--data-dir",
+                dir.str(),        "--scene",     "korvel_game_scene", "--seed",       std::to_string(seed),
+                "--intent-extra", "mode=" + mode};
             std::vector<char*> argv;
             for (auto& a : args) argv.push_back(a.data());
             argv.push_back(nullptr);
@@ -80,8 +81,8 @@ private:
 };
 
 struct Screen {
-    std::set<std::string> paths;       // every active object
-    std::vector<std::string> hand;     // the player's card views, in order
+    std::set<std::string> paths;    // every active object
+    std::vector<std::string> hand;  // the player's card views, in order
     std::string Text(const std::string& path) const {
         auto it = texts.find(path);
         return it == texts.end() ? "" : it->second;
@@ -235,7 +236,8 @@ TEST(OfflineTrumpChoiceEndToEnd, ThePlayerWinsTheBiddingChoosesTheTrumpAndPeeksA
     korvel::test::TempDir dir;
     Table table(dir, "MINI", 7);
     ASSERT_TRUE(table.ok());
-    const std::vector<std::string> always = {"TableOverlay/RulesMini/Window/Close", "TableOverlay/KorvelDRSS/ContinueBtn",
+    const std::vector<std::string> always = {"TableOverlay/RulesMini/Window/Close",
+                                             "TableOverlay/KorvelDRSS/ContinueBtn",
                                              "TableOverlay/KorvelNewCommonPanel/PassButton"};
     bool chose = false, peeked = false;
     int cardTurn = 0;

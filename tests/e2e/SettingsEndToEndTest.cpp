@@ -47,10 +47,10 @@ TEST(SettingsEndToEnd, TheTablesSettingsSwitchMusicOffInTheStoredRecord) {
     korvel::test::TempDir dir;
     const std::string record = (dir.path() / "GlobalSettingsData.settings").string();
     const std::string sound = std::string(kPanel) + "/Menu/SoundToggleRow/SoundToggle";
-    const auto answers = Automate(dir, {"waitfor KorvelTable/SettingsButton 10", "wait 1.5", "tap KorvelTable/SettingsButton",
-                                        "waitfor " + sound + " 5", "wait 0.5", "tap " + sound, "wait 0.2",
-                                        "tap " + std::string(kPanel) + "/Menu/CrossButton", "wait 0.5",
-                                        "dump ui.json", "quit"});
+    const auto answers =
+        Automate(dir, {"waitfor KorvelTable/SettingsButton 10", "wait 1.5", "tap KorvelTable/SettingsButton",
+                       "waitfor " + sound + " 5", "wait 0.5", "tap " + sound, "wait 0.2",
+                       "tap " + std::string(kPanel) + "/Menu/CrossButton", "wait 0.5", "dump ui.json", "quit"});
     ASSERT_EQ(answers.size(), 11u);
     for (const auto& answer : answers) EXPECT_TRUE(answer.value("ok", false)) << answer.dump();
     EXPECT_EQ(ReadAll(record), R"({"MusicOn":false,"SFXOn":true,"VibrationOn":true})");
@@ -58,8 +58,8 @@ TEST(SettingsEndToEnd, TheTablesSettingsSwitchMusicOffInTheStoredRecord) {
         << "the panel stays up after its close button";
 
     // The next run opens the panel with the switch off, from the file.
-    const auto again = Automate(dir, {"waitfor KorvelTable/SettingsButton 10", "wait 1.5", "tap KorvelTable/SettingsButton",
-                                      "waitfor " + sound + "/Off 5", "quit"});
+    const auto again = Automate(dir, {"waitfor KorvelTable/SettingsButton 10", "wait 1.5",
+                                      "tap KorvelTable/SettingsButton", "waitfor " + sound + "/Off 5", "quit"});
     ASSERT_EQ(again.size(), 5u);
     EXPECT_TRUE(again[3].value("ok", false)) << again[3].dump();
     EXPECT_EQ(ReadAll(record), R"({"MusicOn":false,"SFXOn":true,"VibrationOn":true})");

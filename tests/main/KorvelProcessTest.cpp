@@ -72,15 +72,17 @@ TEST_F(Korvel, BadOptionsExitWithTwoAndSayWhy) {
 }
 
 TEST_F(Korvel, InputScriptSuccessAndFailureSetTheExitStatus) {
-    Outcome o = RunKorvel({"--headless", "--fixed-step", "--input-script", Write(data, "ok.txt", "wait 0.2\nquit\n")}, data);
+    Outcome o =
+        RunKorvel({"--headless", "--fixed-step", "--input-script", Write(data, "ok.txt", "wait 0.2\nquit\n")}, data);
     EXPECT_EQ(o.status, 0) << o.err;
 
-    o = RunKorvel({"--headless", "--fixed-step", "--input-script", Write(data, "bad.txt", "waitfor No/Such/Object 0.2\n")},
-            data);
+    o = RunKorvel(
+        {"--headless", "--fixed-step", "--input-script", Write(data, "bad.txt", "waitfor No/Such/Object 0.2\n")}, data);
     EXPECT_EQ(o.status, 1);
     EXPECT_NE(o.err.find("No/Such/Object"), std::string::npos) << o.err;
 
-    o = RunKorvel({"--headless", "--fixed-step", "--input-script", Write(data, "syntax.txt", "wait\nfly away\n")}, data);
+    o = RunKorvel({"--headless", "--fixed-step", "--input-script", Write(data, "syntax.txt", "wait\nfly away\n")},
+                  data);
     EXPECT_EQ(o.status, 1);
     EXPECT_NE(o.err.find("line"), std::string::npos) << o.err;
 }
@@ -148,7 +150,8 @@ TEST_F(Korvel, NoResourcesOrAnUnusableDataFolderIsOneErrorAtStart) {
         EXPECT_EQ(o.status, 1);
         EXPECT_EQ(o.err.rfind("korvel: ", 0), 0u) << o.err;
         EXPECT_NE(o.err.find(c.says), std::string::npos) << o.err;
-        EXPECT_EQ(std::count(o.err.begin(), o.err.end(), '\n'), 1) << "one line, nothing before or after it:\n" << o.err;
+        EXPECT_EQ(std::count(o.err.begin(), o.err.end(), '\n'), 1) << "one line, nothing before or after it:\n"
+                                                                   << o.err;
     }
 }
 

@@ -125,8 +125,11 @@ protected:
     Env env() const {
         const std::string suppressions = (data.path() / "lsan.supp").string();
         std::ofstream(suppressions) << "leak:libdbus-1.so\n";
-        Env e = {{"DISPLAY", x->display()}, {"SDL_RENDER_DRIVER", GetParam()}, {"LIBGL_ALWAYS_SOFTWARE", "1"},
-                 {"SDL_AUDIODRIVER", "dummy"}, {"LSAN_OPTIONS", "suppressions=" + suppressions}};
+        Env e = {{"DISPLAY", x->display()},
+                 {"SDL_RENDER_DRIVER", GetParam()},
+                 {"LIBGL_ALWAYS_SOFTWARE", "1"},
+                 {"SDL_AUDIODRIVER", "dummy"},
+                 {"LSAN_OPTIONS", "suppressions=" + suppressions}};
         if (std::string(GetParam()) == "opengl") e.push_back({"LSAN_OPTIONS", "detect_leaks=0"});
         return e;
     }
@@ -153,17 +156,18 @@ protected:
 XServer* WindowPixels::x = nullptr;
 
 TEST_P(WindowPixels, TheTablesPanelsShowAsOffscreen) {
-    const std::string script = Script("table.txt",
-                                      "waitfor KorvelTable/SettingsButton 10\nwait 1.5\ntap KorvelTable/SettingsButton\n"
-                                      "waitfor TableOverlay/SettingsPanel/Menu/CrossButton 5\nwait 1\n"
-                                      "screenshot @settings.png\n"
-                                      "tap TableOverlay/SettingsPanel/Menu/CrossButton\n"
-                                      "waitfor TableOverlay/BidPanel/Window/Pass 60\nwait 1\nscreenshot @bid.png\n"
-                                      "key back\nwaitfor ConfirmationCanvas/ContentHolder/Window/Yes 5\nwait 1\n"
-                                      "screenshot @confirm.png\nquit\n");
-    const Outcome o = RunKorvel({"--fixed-step", "--seed", "7", "--scene", "korvel_game_scene", "--offscreen-copies",
-                                 "--input-script", script},
-                                data, {}, env());
+    const std::string script =
+        Script("table.txt",
+               "waitfor KorvelTable/SettingsButton 10\nwait 1.5\ntap KorvelTable/SettingsButton\n"
+               "waitfor TableOverlay/SettingsPanel/Menu/CrossButton 5\nwait 1\n"
+               "screenshot @settings.png\n"
+               "tap TableOverlay/SettingsPanel/Menu/CrossButton\n"
+               "waitfor TableOverlay/BidPanel/Window/Pass 60\nwait 1\nscreenshot @bid.png\n"
+               "key back\nwaitfor ConfirmationCanvas/ContentHolder/Window/Yes 5\nwait 1\n"
+               "screenshot @confirm.png\nquit\n");
+    const Outcome o = RunKorvel(
+        {"--fixed-step", "--seed", "7", "--scene", "korvel_game_scene", "--offscreen-copies", "--input-script", script},
+        data, {}, env());
     ASSERT_EQ(o.status, 0) << o.err;
     for (const char* shot : {"settings.png", "bid.png", "confirm.png"}) ExpectSame(shot);
 }
@@ -230,7 +234,8 @@ public:
             if (node.is_array())
                 for (const auto& child : node) walk(child);
             if (!node.is_object()) return;
-            if (node.contains("path") && node.value("interactable", true)) found.insert(node["path"].get<std::string>());
+            if (node.contains("path") && node.value("interactable", true))
+                found.insert(node["path"].get<std::string>());
             for (const char* key : {"scenes", "objects", "children"})
                 if (node.contains(key)) walk(node[key]);
         };
@@ -262,7 +267,8 @@ TEST_P(WindowPixels, TheFinalBoardShowsAsOffscreen) {
             if (tap.empty() && on.count(b)) tap = b;
         if (tap.empty() && on.count("KorvelTable/TurnIndicator"))  // the player's turn: any card it may play
             for (const std::string& path : on)
-                if (path.rfind("KorvelTable/Hand0/Cards/Card ", 0) == 0 && std::count(path.begin(), path.end(), '/') == 3)
+                if (path.rfind("KorvelTable/Hand0/Cards/Card ", 0) == 0 &&
+                    std::count(path.begin(), path.end(), '/') == 3)
                     tap = path + "/Front/Text0";
         if (!tap.empty()) game.Send("tap \"" + tap + "\"");
         game.Send("wait 0.3");

@@ -84,9 +84,20 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         DuelCase{"all four pass", 1, {{15}, {15}, {15}, {15}}, -1, "1@16 2@1 3@1 0@1", -1, 0},
         DuelCase{"holder matches, challenger passes, next seat must go one above",
-                 1, {{0}, {20, 20, 20}, {20, 15}, {15}}, -1, "1@16 2@17 1@17 2@18 3@18 0@18", 1, 17},
+                 1,
+                 {{0}, {20, 20, 20}, {20, 15}, {15}},
+                 -1,
+                 "1@16 2@17 1@17 2@18 3@18 0@18",
+                 1,
+                 17},
         DuelCase{"the player bids above the threshold and the holder must match it",
-                 0, {{16, 15}, {21}, {15}, {15}}, 1, "0@16 1@17 0@21 2@22 3@22", 1, 21},
-        DuelCase{"starter bids 16 and the others pass", 0, {{16}, {15}, {15}, {15}}, -1, "0@16 1@17 2@17 3@17", 0, 16}));
+                 0,
+                 {{16, 15}, {21}, {15}, {15}},
+                 1,
+                 "0@16 1@17 0@21 2@22 3@22",
+                 1,
+                 21},
+        DuelCase{
+            "starter bids 16 and the others pass", 0, {{16}, {15}, {15}, {15}}, -1, "0@16 1@17 2@17 3@17", 0, 16}));
 
 }  // namespace

@@ -119,27 +119,57 @@ TEST_F(ControllerReports, AfterADealItsResultAndStakeAreReportedAndAWinOfTheClie
     };
     auto none = [](Korvel::Challenges&) {};
     const Case cases[] = {
-        {GameMode::CLASSIC, "yes", 20, 18, [](Korvel::Challenges& c) { c.calldouble = true; }, 0, "double", 1,
-         {"profile_data/win_total_hand", "profile_data/win_double"}, {AllAchievementPropertyIDs::SEVENTH_CARD_PLAY}},
-        {GameMode::CLASSIC, "yes", 20, 20, [](Korvel::Challenges& c) { c.callredouble = true; }, -1, "redouble", 1,
-         {"profile_data/win_total_hand", "profile_data/win_redouble"}, {}},
-        {GameMode::MINI, "yes", 28, 28,
+        {GameMode::CLASSIC,
+         "yes",
+         20,
+         18,
+         [](Korvel::Challenges& c) { c.calldouble = true; },
+         0,
+         "double",
+         1,
+         {"profile_data/win_total_hand", "profile_data/win_double"},
+         {AllAchievementPropertyIDs::SEVENTH_CARD_PLAY}},
+        {GameMode::CLASSIC,
+         "yes",
+         20,
+         20,
+         [](Korvel::Challenges& c) { c.callredouble = true; },
+         -1,
+         "redouble",
+         1,
+         {"profile_data/win_total_hand", "profile_data/win_redouble"},
+         {}},
+        {GameMode::MINI,
+         "yes",
+         28,
+         28,
          [](Korvel::Challenges& c) {
              c.playSingleHand = true;
              c.singleHandPlayerIndex = 0;
          },
-         0, "single", 1, {"profile_data/win_total_hand", "profile_data/win_single_hand"},
+         0,
+         "single",
+         1,
+         {"profile_data/win_total_hand", "profile_data/win_single_hand"},
          {AllAchievementPropertyIDs::SEVENTH_CARD_PLAY}},
-        {GameMode::PLUS, "yes", 24, 16, [](Korvel::Challenges& c) { c.callset = true; }, 2, "set", 1,
-         {"profile_data/win_total_hand"}, {}},
+        {GameMode::PLUS,
+         "yes",
+         24,
+         16,
+         [](Korvel::Challenges& c) { c.callset = true; },
+         2,
+         "set",
+         1,
+         {"profile_data/win_total_hand"},
+         {}},
         {GameMode::CLASSIC, "yes", 17, 18, none, 0, "none", 0, {}, {AllAchievementPropertyIDs::SEVENTH_CARD_PLAY}},
         // The opponents bid and lost: the client's team took many points, but did not make a bid of its own.
         {GameMode::CLASSIC, "no", 25, 16, [](Korvel::Challenges& c) { c.calldouble = true; }, 1, "double", 0, {}, {}},
         {GameMode::LUCKY_ROUND, "yes", 22, 19, none, 0, "none", 1, {"profile_data/win_total_hand"}, {}},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(std::string(Korvel::GameModeName(c.mode)) + " " + c.clientBids + " " + std::to_string(c.dealPoints) +
-                     "/" + std::to_string(c.bid) + " " + c.word);
+        SCOPED_TRACE(std::string(Korvel::GameModeName(c.mode)) + " " + c.clientBids + " " +
+                     std::to_string(c.dealPoints) + "/" + std::to_string(c.bid) + " " + c.word);
         Fresh();
         engine::PlayerPrefs::SetInt("lead_end", 0);
         auto* made = Controller(c.mode, 3, -2);
@@ -155,9 +185,9 @@ TEST_F(ControllerReports, AfterADealItsResultAndStakeAreReportedAndAWinOfTheClie
         made->ProceedToNextGame();
         EXPECT_EQ(manager->TeamWin, c.teamWin);
         EXPECT_EQ(manager->LeadCount, 1);
-        EXPECT_EQ(Rows("gameplay"), (std::vector<std::string>{
-                                        "gameplay,4,match_end," + std::to_string(c.teamWin) + ",-2,3,d1KBC0ABC123",
-                                        std::string("gameplay,4,challenge,,") + c.word + ",,d1KBC0ABC123"}));
+        EXPECT_EQ(Rows("gameplay"),
+                  (std::vector<std::string>{"gameplay,4,match_end," + std::to_string(c.teamWin) + ",-2,3,d1KBC0ABC123",
+                                            std::string("gameplay,4,challenge,,") + c.word + ",,d1KBC0ABC123"}));
         EXPECT_EQ(Counters(), c.counters);
         EXPECT_EQ(Achieved(), Once(c.achieved));
         EXPECT_EQ(engine::PlayerPrefs::GetInt("lead_end", -1), 1);
@@ -176,26 +206,59 @@ TEST_F(ControllerReports, TheMatchEndReportGoesOutOnceWithTheResultsCountersAndA
         const char* lastFive;
     };
     const Case cases[] = {
-        {GameMode::CLASSIC, 7, 2, 0,
-         {"gameWin", "gameEnd", "profile_data/total_win", "profile_data/win_full_board", "profile_data/total_match_end"},
-         {AllAchievementPropertyIDs::PLAY_GAME, AllAchievementPropertyIDs::WIN_GAME}, "Win"},
-        {GameMode::CLASSIC, -6, 1, 0,
-         {"gameLost", "gameEnd", "profile_data/total_match_end"}, {AllAchievementPropertyIDs::PLAY_GAME}, "Lost"},
-        {GameMode::MINI, 3, 1, 0, {"gameWin", "gameEnd", "profile_data/total_win", "profile_data/total_match_end"},
+        {GameMode::CLASSIC,
+         7,
+         2,
+         0,
+         {"gameWin", "gameEnd", "profile_data/total_win", "profile_data/win_full_board",
+          "profile_data/total_match_end"},
+         {AllAchievementPropertyIDs::PLAY_GAME, AllAchievementPropertyIDs::WIN_GAME},
+         "Win"},
+        {GameMode::CLASSIC,
+         -6,
+         1,
+         0,
+         {"gameLost", "gameEnd", "profile_data/total_match_end"},
+         {AllAchievementPropertyIDs::PLAY_GAME},
+         "Lost"},
+        {GameMode::MINI,
+         3,
+         1,
+         0,
+         {"gameWin", "gameEnd", "profile_data/total_win", "profile_data/total_match_end"},
          {AllAchievementPropertyIDs::PLAY_GAME, AllAchievementPropertyIDs::WIN_GAME,
           AllAchievementPropertyIDs::MINI_ROUND_WIN},
          "Win"},
         // A tie is the client team's win.
-        {GameMode::PLUS, 4, 4, 0, {"gameWin", "gameEnd", "profile_data/total_win", "profile_data/total_match_end"},
-         {AllAchievementPropertyIDs::PLAY_GAME, AllAchievementPropertyIDs::WIN_GAME}, "Win"},
-        {GameMode::LUCKY_ROUND, 6, 5, 0,
+        {GameMode::PLUS,
+         4,
+         4,
+         0,
          {"gameWin", "gameEnd", "profile_data/total_win", "profile_data/total_match_end"},
-         {AllAchievementPropertyIDs::LUCKY_ROUND_PLAY, AllAchievementPropertyIDs::LUCKY_ROUND_WIN}, "Win"},
-        {GameMode::LUCKY_ROUND, 4, 5, 0, {"gameLost", "gameEnd", "profile_data/total_match_end"},
-         {AllAchievementPropertyIDs::LUCKY_ROUND_PLAY}, "Lost"},
+         {AllAchievementPropertyIDs::PLAY_GAME, AllAchievementPropertyIDs::WIN_GAME},
+         "Win"},
+        {GameMode::LUCKY_ROUND,
+         6,
+         5,
+         0,
+         {"gameWin", "gameEnd", "profile_data/total_win", "profile_data/total_match_end"},
+         {AllAchievementPropertyIDs::LUCKY_ROUND_PLAY, AllAchievementPropertyIDs::LUCKY_ROUND_WIN},
+         "Win"},
+        {GameMode::LUCKY_ROUND,
+         4,
+         5,
+         0,
+         {"gameLost", "gameEnd", "profile_data/total_match_end"},
+         {AllAchievementPropertyIDs::LUCKY_ROUND_PLAY},
+         "Lost"},
         // The end was reported already: only the result and its achievements are counted again.
-        {GameMode::CLASSIC, 6, 2, 1, {"gameWin"},
-         {AllAchievementPropertyIDs::PLAY_GAME, AllAchievementPropertyIDs::WIN_GAME}, "...."},
+        {GameMode::CLASSIC,
+         6,
+         2,
+         1,
+         {"gameWin"},
+         {AllAchievementPropertyIDs::PLAY_GAME, AllAchievementPropertyIDs::WIN_GAME},
+         "...."},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(Korvel::GameModeName(c.mode)) + " " + std::to_string(c.client) + ":" +
@@ -208,8 +271,9 @@ TEST_F(ControllerReports, TheMatchEndReportGoesOutOnceWithTheResultsCountersAndA
 
         const bool win = c.client >= c.opponents;
         const int limit = c.mode == GameMode::MINI ? 3 : 6;
-        EXPECT_TRUE(view.Has("board " + std::to_string(win) + " " + std::to_string(std::clamp(c.client, -limit, limit)) +
-                             " " + std::to_string(std::clamp(c.opponents, -limit, limit))));
+        EXPECT_TRUE(view.Has("board " + std::to_string(win) + " " +
+                             std::to_string(std::clamp(c.client, -limit, limit)) + " " +
+                             std::to_string(std::clamp(c.opponents, -limit, limit))));
         EXPECT_EQ(Counters(), c.counters);
         EXPECT_EQ(Achieved(), Once(c.achieved));
         if (c.endMarker == 0) {
@@ -219,7 +283,8 @@ TEST_F(ControllerReports, TheMatchEndReportGoesOutOnceWithTheResultsCountersAndA
             EXPECT_TRUE(Rows("game_end").empty());
         }
         EXPECT_EQ(engine::PlayerPrefs::GetInt("game_end", -1), 1);
-        EXPECT_EQ(Profile::LastFiveMatchData::Get().GetLastFiveMatch(), std::string("..../..../..../..../") + c.lastFive);
+        EXPECT_EQ(Profile::LastFiveMatchData::Get().GetLastFiveMatch(),
+                  std::string("..../..../..../..../") + c.lastFive);
         ASSERT_EQ(Events("match_complete").size(), 1u);
         EXPECT_EQ(Param(Events("match_complete")[0], "status"), win ? "win" : "lose");
         EXPECT_EQ(Param(Events("match_complete")[0], "mode"), Korvel::GameModeName(c.mode));
@@ -242,8 +307,11 @@ TEST_F(ControllerReports, AMatchStartIsReportedOnceWithItsKindModeAndMatchId) {
         bool resume;
         const char* letter;
     };
-    const Case cases[] = {{GameMode::CLASSIC, false, "C"}, {GameMode::CLASSIC, true, "C"}, {GameMode::MINI, false, "M"},
-                          {GameMode::PLUS, false, "P"},    {GameMode::LUCKY_ROUND, false, "L"}};
+    const Case cases[] = {{GameMode::CLASSIC, false, "C"},
+                          {GameMode::CLASSIC, true, "C"},
+                          {GameMode::MINI, false, "M"},
+                          {GameMode::PLUS, false, "P"},
+                          {GameMode::LUCKY_ROUND, false, "L"}};
     for (const auto& c : cases) {
         const std::string mode = Korvel::GameModeName(c.mode);
         SCOPED_TRACE(mode + (c.resume ? " resumed" : ""));
@@ -255,7 +323,8 @@ TEST_F(ControllerReports, AMatchStartIsReportedOnceWithItsKindModeAndMatchId) {
         }
         Build(c.mode, 8);
         ASSERT_TRUE(Play([&] { return !Rows("game_start").empty(); }, 10));
-        for (const char* key : {"lead_start", "lead_end", "game_end"}) EXPECT_EQ(engine::PlayerPrefs::GetInt(key, -1), 0) << key;
+        for (const char* key : {"lead_start", "lead_end", "game_end"})
+            EXPECT_EQ(engine::PlayerPrefs::GetInt(key, -1), 0) << key;
         RunFor(1);
 
         const std::string id = manager->MATCHID;
@@ -271,10 +340,12 @@ TEST_F(ControllerReports, AMatchStartIsReportedOnceWithItsKindModeAndMatchId) {
         EXPECT_EQ(manager->CurrentlyPlaying, mode);
         EXPECT_EQ(Rows("visit"), std::vector<std::string>{"visit,1,game_scene,,,,"});
         // The rules-card modes count the play screen before the start report has set the rule type.
-        EXPECT_EQ(Rows("button"), c.mode == GameMode::CLASSIC ? std::vector<std::string>{}
-                                                              : std::vector<std::string>{"button,2,play_game_screen,,,,"});
-        EXPECT_EQ(Rows("game_start"), std::vector<std::string>{std::string("game_start,1,BOT,") +
-                                                               (c.resume ? "resume," : "new_game,") + mode + ",," + id});
+        EXPECT_EQ(Rows("button"), c.mode == GameMode::CLASSIC
+                                      ? std::vector<std::string>{}
+                                      : std::vector<std::string>{"button,2,play_game_screen,,,,"});
+        EXPECT_EQ(Rows("game_start"),
+                  std::vector<std::string>{std::string("game_start,1,BOT,") + (c.resume ? "resume," : "new_game,") +
+                                           mode + ",," + id});
         const Keys counters = Counters();
         EXPECT_EQ(std::count(counters.begin(), counters.end(), "gameStart"), 1);
         EXPECT_EQ(controller->gameStartTxt, "Game Start: 0");

@@ -337,7 +337,8 @@ TEST_F(DealEngine, ATableWithoutTheDevicePlayerSkipsTheSingleHandOfferAndReports
 }
 
 TEST_F(DealEngine, ASeventhCardBidderWithoutAPointOfItsSuitIsDismissedUnlessTheSingleHandIsTaken) {
-    Hands({"C7 C8 D7 D8 S7 S8 CA DA", "H7 H8 HQ HJ C9 D9 S9 SA", "CJ C10 DJ D10 SJ S10 H9 HA", "CK CQ DK DQ SK SQ HK H10"});
+    Hands({"C7 C8 D7 D8 S7 S8 CA DA", "H7 H8 HQ HJ C9 D9 S9 SA", "CJ C10 DJ D10 SJ S10 H9 HA",
+           "CK CQ DK DQ SK SQ HK H10"});
     Bid(1, 18, KVCardType::HEART);
     game->gameChallenges.seventhCardPlayerIndex = 1;
     for (const auto& card : Seat(1)->Hand())

@@ -3,8 +3,8 @@
 #include "cardgame/rules/KorvelDeck.h"
 #include "sdk/game/QZSDKController.h"
 #include "sdk/session/VerdoCache.h"
-#include "telemetry/stats/StatsController.h"
 #include "telemetry/notifications/LocalNotificationController.h"
+#include "telemetry/stats/StatsController.h"
 #include "tests/cardgame/rules/CardCodes.h"
 #include "tests/offline/OfflineTable.h"
 
@@ -53,8 +53,8 @@ TEST_F(Faults, AResumedSingleHandInItsFirstTrickAsksTheSeatAfterTheLeader) {
     state.topBidderIndex = 0;
     state.heighestBid = 28;
     state.lastDealerIndex = 2;  // dealer + 1 would be seat 3
-    Save(state, {"C7 C8 C9 C10 CQ CK CA", "D7 D8 D9 D10 DJ DQ DK DA", "H7 H8 H9 H10 HJ HQ HK HA",
-                 "S7 S8 S9 S10 SJ SQ SK SA"},
+    Save(state,
+         {"C7 C8 C9 C10 CQ CK CA", "D7 D8 D9 D10 DJ DQ DK DA", "H7 H8 H9 H10 HJ HQ HK HA", "S7 S8 S9 S10 SJ SQ SK SA"},
          "CJ", 0);
     EXPECT_EQ(round->currentPlayerIndex, 1);
     ASSERT_TRUE(Play([&] { return controller->mGameData->AllGameData().size() == 2 || MatchOver(); }));
@@ -66,8 +66,9 @@ TEST_F(Faults, AResumedSingleHandWithoutCardsOnTheTableIsLedByTheSingleHandPlaye
     state.topBidderIndex = 0;
     state.heighestBid = 28;
     state.lastDealerIndex = 2;
-    Save(state, {"C7 C8 C9 C10 CJ CQ CK CA", "D7 D8 D9 D10 DJ DQ DK DA", "H7 H8 H9 H10 HJ HQ HK HA",
-                 "S7 S8 S9 S10 SJ SQ SK SA"},
+    Save(state,
+         {"C7 C8 C9 C10 CJ CQ CK CA", "D7 D8 D9 D10 DJ DQ DK DA", "H7 H8 H9 H10 HJ HQ HK HA",
+          "S7 S8 S9 S10 SJ SQ SK SA"},
          "", 0);
     EXPECT_EQ(round->currentPlayerIndex, 0);
 }
@@ -77,8 +78,8 @@ TEST_F(Faults, AResumedDealKnowsWhetherTheOpponentsHeldTrumpWhenPlayStarted) {
     hidden.trumpCardType = KVCardType::HEART;
     hidden.topBidderIndex = 0;
     hidden.heighestBid = 18;
-    Save(hidden, {"H7 H8 H9 H10 HJ HQ HK C7", "D7 D8 D9 D10 DJ DQ DK DA", "HA C8 C9 C10 CJ CQ CK",
-                  "S7 S8 S9 S10 SJ SQ SK SA"},
+    Save(hidden,
+         {"H7 H8 H9 H10 HJ HQ HK C7", "D7 D8 D9 D10 DJ DQ DK DA", "HA C8 C9 C10 CJ CQ CK", "S7 S8 S9 S10 SJ SQ SK SA"},
          "CA", 2);
     EXPECT_TRUE(game->noTrumpInATeam);
     EXPECT_FALSE(ZUNDRA_KIT::Round::isRevealTrump);

@@ -69,7 +69,9 @@ TEST(LuckyRoundDeal, EveryDealGivesEightCardsEachAndNoHandAllFourJacks) {
 }
 
 TEST(LuckyRoundDeal, TheSameDeckAndSeedGiveTheSameDeal) {
-    struct Case { std::uint32_t deck, seed; };
+    struct Case {
+        std::uint32_t deck, seed;
+    };
     for (const Case c : {Case{0, 3}, Case{7, 11}, Case{41, 29}}) {
         std::mt19937 first(c.seed), second(c.seed);
         const auto a = Korvel::ArrangeLuckyRound(Deck(c.deck), first);

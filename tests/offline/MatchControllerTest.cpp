@@ -45,9 +45,9 @@ TEST_F(MatchController, TheMatchEndsWhenATeamReachesTheModesLimit) {
         int top, side;
         bool goesOn;
     };
-    const Case cases[] = {{GameMode::CLASSIC, 6, -2, false}, {GameMode::CLASSIC, 5, -5, true},
-                          {GameMode::CLASSIC, -6, 0, false}, {GameMode::MINI, 3, 1, false},
-                          {GameMode::MINI, 2, -2, true},     {GameMode::PLUS, 0, 6, false},
+    const Case cases[] = {{GameMode::CLASSIC, 6, -2, false},   {GameMode::CLASSIC, 5, -5, true},
+                          {GameMode::CLASSIC, -6, 0, false},   {GameMode::MINI, 3, 1, false},
+                          {GameMode::MINI, 2, -2, true},       {GameMode::PLUS, 0, 6, false},
                           {GameMode::LUCKY_ROUND, 0, 0, false}};
     for (const auto& c : cases) {
         state = std::make_shared<KorvelGameData>();
@@ -145,7 +145,8 @@ TEST_F(MatchController, TheLuckyRoundDealsAllThirtyTwoCardsWithTheClientAsBidder
             EXPECT_LE(jacks, 3);
         } else if (state->trumpCardType != KVCardType::NONE) {
             int trumps = 0;
-            for (const auto& c : client) trumps += static_cast<int>(c->GetCardType()) == static_cast<int>(state->trumpCardType);
+            for (const auto& c : client)
+                trumps += static_cast<int>(c->GetCardType()) == static_cast<int>(state->trumpCardType);
             if (state->heighestBid == 19) {
                 EXPECT_EQ(trumps, 4);
             }

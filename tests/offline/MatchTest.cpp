@@ -65,7 +65,8 @@ TEST_F(OfflineTable, ALostSingleHandEndsAtOnceAndTheNextDealIsDealtByTheTricksWi
     std::vector<std::string> events;
     view.onShuffle = [&] { events.push_back("dealer " + std::to_string(game->dealerIndex)); };
     view.onBanner = [&](const std::string& title) {
-        if (title == "Single Hand Lost !") events.push_back("lost " + std::to_string(round->currentRoundData->winnerPlayerIndex));
+        if (title == "Single Hand Lost !")
+            events.push_back("lost " + std::to_string(round->currentRoundData->winnerPlayerIndex));
     };
     ASSERT_TRUE(Play([&] { return MatchOver(); }));
     int checked = 0;

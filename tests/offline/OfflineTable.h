@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "ads/features/AnalyticsManager.h"
+#include "ads/features/SAFManager.h"
 #include "app/util/GameRandom.h"
 #include "cardgame/kit/CardBuilder.h"
 #include "cardgame/kit/CardPool.h"
@@ -17,9 +19,6 @@
 #include "cardgame/rules/KorvelGameDataController.h"
 #include "cardgame/rules/KorvelPlayerPool.h"
 #include "cardgame/rules/KorvelRound.h"
-#include "ads/features/AnalyticsManager.h"
-#include "ads/features/SAFManager.h"
-#include "platform/vendors/AnalyticsStandIn.h"
 #include "engine/core/GameObject.h"
 #include "engine/storage/FileIO.h"
 #include "engine/storage/Storage.h"
@@ -29,6 +28,7 @@
 #include "offline/KorvelGameController.h"
 #include "offline/KorvelPlayer.h"
 #include "offline/SilentTableView.h"
+#include "platform/vendors/AnalyticsStandIn.h"
 #include "tests/support/EngineFixture.h"
 
 namespace offline_test {
@@ -43,7 +43,8 @@ public:
 
     bool Has(const std::string& entry) const { return std::find(log.begin(), log.end(), entry) != log.end(); }
     int CountOf(const std::string& prefix) const {
-        return static_cast<int>(std::count_if(log.begin(), log.end(), [&](const std::string& e) { return e.rfind(prefix, 0) == 0; }));
+        return static_cast<int>(
+            std::count_if(log.begin(), log.end(), [&](const std::string& e) { return e.rfind(prefix, 0) == 0; }));
     }
 
     void HandleBidSequence(int seat, int minCall, Action done) override {
@@ -133,7 +134,7 @@ inline std::string Param(const platform::vendors::AnalyticsEvent& event, const s
 
 /// How the test answers for the device player.
 struct ClientPolicy {
-    bool bid = true;          ///< bid the smallest allowed bid when the estimate reaches it, else pass
+    bool bid = true;  ///< bid the smallest allowed bid when the estimate reaches it, else pass
     bool acceptPrompts = false;
     bool askForTrump = true;  ///< void while the trump is hidden: ask for it (else discard)
 };
@@ -187,9 +188,10 @@ protected:
         if (handsOnScreen) {
             engine::GameObject::Create("Cards", root)->AddComponent<ZUNDRA_KIT::CardBuilder>();
             engine::Handle<ZUNDRA_KIT::CardPoolBase>* hands[] = {&pool->KVcardPool_0, &pool->KVcardPool_1,
-                                                                  &pool->KVcardPool_2, &pool->KVcardPool_3};
+                                                                 &pool->KVcardPool_2, &pool->KVcardPool_3};
             for (int s = 0; s < 4; ++s)
-                *hands[s] = engine::GameObject::Create("Hand" + std::to_string(s), root)->AddComponent<ZUNDRA_KIT::CardPool>();
+                *hands[s] =
+                    engine::GameObject::Create("Hand" + std::to_string(s), root)->AddComponent<ZUNDRA_KIT::CardPool>();
         }
         if (allBots) Korvel::KorvelPlayerPool::isShowingLiveMatch = [] { return true; };
         game->isTvMatch = allBots;

@@ -259,7 +259,8 @@ TEST_F(Boot, TheConfirmationWindowTakesTheLayoutOfTheBannerOrNativeAdvertExperim
     for (const Case& c : cases) {
         SCOPED_TRACE(c.variant);
         engine::PlayerPrefs::SetInt("Korvel_banner_vs_native", c.variant);
-        panel.ShowConfirmationPanel("Are you sure you want to exit?", [] {}, [] {}, "Yes", "No", "CONFIRM", true);
+        panel.ShowConfirmationPanel(
+            "Are you sure you want to exit?", [] {}, [] {}, "Yes", "No", "CONFIRM", true);
         RunFor(1);
         EXPECT_FLOAT_EQ(panel.window->localPosition().y, c.y);
         EXPECT_FLOAT_EQ(panel.window->rect().height, c.height);

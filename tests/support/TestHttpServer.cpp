@@ -10,11 +10,11 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <strings.h>
 #include <cstdio>
 #include <filesystem>
 #include <random>
 #include <stdexcept>
-#include <strings.h>
 
 namespace korvel::test {
 
@@ -210,7 +210,9 @@ LogCapture::LogCapture() {
     });
 }
 
-LogCapture::~LogCapture() { engine::Debug::SetSink({}); }
+LogCapture::~LogCapture() {
+    engine::Debug::SetSink({});
+}
 
 std::string LogCapture::Text() const {
     std::lock_guard lock(mutex_);

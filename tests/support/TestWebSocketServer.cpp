@@ -275,7 +275,9 @@ void TestWebSocketServer::Impl::Accept() {
 TestWebSocketServer::TestWebSocketServer(const TestCertificate* tls) : impl_(std::make_unique<Impl>(tls)) {}
 TestWebSocketServer::~TestWebSocketServer() = default;
 
-int TestWebSocketServer::port() const { return impl_->port_; }
+int TestWebSocketServer::port() const {
+    return impl_->port_;
+}
 
 std::string TestWebSocketServer::url(const std::string& target) const {
     return std::string(impl_->tls_ ? "wss" : "ws") + "://127.0.0.1:" + std::to_string(impl_->port_) + target;
@@ -285,9 +287,15 @@ void TestWebSocketServer::SetAnswerPings(bool answer) {
     impl_->answerPings_ = answer;
     if (answer) impl_->ForEachOpen([](SessionBase& s) { s.Resume(); });
 }
-void TestWebSocketServer::SetSilent(bool silent) { impl_->silent_mode_ = silent; }
-void TestWebSocketServer::SetEcho(bool echo) { impl_->echo_ = echo; }
-void TestWebSocketServer::SetRecordFrames(bool record) { impl_->record_ = record; }
+void TestWebSocketServer::SetSilent(bool silent) {
+    impl_->silent_mode_ = silent;
+}
+void TestWebSocketServer::SetEcho(bool echo) {
+    impl_->echo_ = echo;
+}
+void TestWebSocketServer::SetRecordFrames(bool record) {
+    impl_->record_ = record;
+}
 void TestWebSocketServer::OnText(std::function<std::optional<std::string>(const std::string&)> handler) {
     std::lock_guard lock(impl_->mutex_);
     impl_->handler_ = std::move(handler);

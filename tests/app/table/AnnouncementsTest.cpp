@@ -27,7 +27,8 @@ protected:
 
 TEST_F(Announcements, PairPanelClosesByItselfOneSecondAfterPlayingIn) {
     EXPECT_EQ(KorvelMarriagePanel::instance.get(), panel);
-    panel->SetPanel("Your Team has Marriage", "Bid Reduced to 18", [this] { ++ended; }, false);
+    panel->SetPanel(
+        "Your Team has Marriage", "Bid Reduced to 18", [this] { ++ended; }, false);
     EXPECT_EQ(panel->text2->text(), "Bid Reduced to 18");
     RunFor(0.35 + 0.9);
     EXPECT_TRUE(Shown()->activeSelf());
@@ -37,7 +38,8 @@ TEST_F(Announcements, PairPanelClosesByItselfOneSecondAfterPlayingIn) {
 }
 
 TEST_F(Announcements, PairPanelWaitingForATapIgnoresAnEarlyOne) {
-    panel->SetPanel("Opponent Team has Marriage", "Bid Increased to 24", [this] { ++ended; }, true);
+    panel->SetPanel(
+        "Opponent Team has Marriage", "Bid Increased to 24", [this] { ++ended; }, true);
     Step();
     ASSERT_TRUE(Click(Shown()));  // still playing in
     RunFor(5);

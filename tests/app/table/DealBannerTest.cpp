@@ -19,7 +19,8 @@ protected:
         Step();
     }
     void Show(const std::string& action, bool interactive, const std::string& t1 = "", const std::string& t2 = "") {
-        banner->SetPanel(t1, t2, action, [this] { ++ended; }, interactive);
+        banner->SetPanel(
+            t1, t2, action, [this] { ++ended; }, interactive);
     }
     bool Shown() const { return banner->gameObject()->activeSelf(); }
 
@@ -108,7 +109,8 @@ TEST_F(DealBanner, ABannerOverAnOpenRedoubleEndsItWithItsShieldsAndShowsItsOwnLi
     banner->ChallengerPlayerName("Mira", 3, true);
     banner->ChallengerPlayerName("You", 0, false);
     int first = 0;
-    banner->SetPanel("", "", "REDOUBLE", [&] { ++first; }, false);
+    banner->SetPanel(
+        "", "", "REDOUBLE", [&] { ++first; }, false);
     banner->SetChallengerName("Ravi");  // written for the next banner while the first still shows
     Show("SET", false, "FULL SET ROUND", "Round is worth 6 points");
     EXPECT_EQ(first, 1);

@@ -41,8 +41,7 @@ protected:
             loader->m_LobbySceneName = "lobby_scene";
             engine::GameObject* popupCanvas = korvel::test::MakeCanvas("Popups", 50);
             popup = popupCanvas->AddComponent<CommonPopup>();
-            popup->m_Title = korvel::test::MakeRect("Title", popupCanvas, {0, 0, 10, 10})
-                                 ->AddComponent<engine::Text>();
+            popup->m_Title = korvel::test::MakeRect("Title", popupCanvas, {0, 0, 10, 10})->AddComponent<engine::Text>();
         });
         SceneManager::RegisterScene("lobby_scene", [](engine::Scene&) { korvel::test::MakeCanvas("Lobby"); });
         SceneManager::RegisterScene("korvel_game_scene", [this](engine::Scene&) {

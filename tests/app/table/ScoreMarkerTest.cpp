@@ -25,9 +25,9 @@ TEST_F(ScoreMarker, CoverSitsAtTheRowOfTheAbsoluteScore) {
         bool red;
     };
     const Case cases[] = {
-        {0, true, 0, 0, 0, false},     {-3, true, -35, 0, 0, false}, {3, true, -35, 0, 0, true},
-        {1, true, -15, -8, 45, true},  {1, false, 15, -8, -45, true}, {7, true, -70, 0, 0, true},
-        {9, false, 70, 0, 0, true},    {-8, true, -70, 0, 0, false}, {4, false, 0, -50, -90, true},
+        {0, true, 0, 0, 0, false},    {-3, true, -35, 0, 0, false},  {3, true, -35, 0, 0, true},
+        {1, true, -15, -8, 45, true}, {1, false, 15, -8, -45, true}, {7, true, -70, 0, 0, true},
+        {9, false, 70, 0, 0, true},   {-8, true, -70, 0, 0, false},  {4, false, 0, -50, -90, true},
     };
     auto* view = KorvelTeamScoreView::Build(canvas->transform(), true, "Marker");
     Step();

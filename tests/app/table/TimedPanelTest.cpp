@@ -89,7 +89,8 @@ TEST_F(TimedPanel, PassTapRunsThePassOnce) {
 TEST_F(TimedPanel, BidStepsStayWithinTheirBoundsWithoutRestartingTheRing) {
     std::vector<int> confirmed;
     int extras = 0;
-    panel->SetBidButton(16, [&](int bid) { confirmed.push_back(bid); }, [&] { ++extras; }, true);
+    panel->SetBidButton(
+        16, [&](int bid) { confirmed.push_back(bid); }, [&] { ++extras; }, true);
     panel->SetPassButton([this] { ++passes; });
     RunFor(0.5);
     EXPECT_EQ(panel->ExtraInfo->text(), "Bid  16");

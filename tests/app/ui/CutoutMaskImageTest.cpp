@@ -22,8 +22,8 @@ TEST_F(CutoutMaskImageTest, DrawsOnlyWhereItsMaskIsNot) {
 
     render::OffscreenRenderer renderer(540, 960);
     renderer.Draw(Engine::Current().Service<UISystem>().drawList());
-    const Color inside = renderer.PixelAt(270, 480);   // the centre, under the mask
-    const Color outside = renderer.PixelAt(40, 60);    // far from it
+    const Color inside = renderer.PixelAt(270, 480);  // the centre, under the mask
+    const Color outside = renderer.PixelAt(40, 60);   // far from it
     EXPECT_LT(inside.r, 0.5f);
     EXPECT_GT(outside.r, 0.9f);
     EXPECT_LT(outside.g, 0.1f);

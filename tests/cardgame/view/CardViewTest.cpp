@@ -79,7 +79,8 @@ TEST_F(CardView, PipTableLightsAsManyCellsAsTheValueAndTheSevenItsOwnCells) {
     }
     CardVisual* seven = Shown(CardType::SPADE, 7);
     for (int cell = 0; cell < CardVisual::kPipCells; ++cell) {
-        const bool expected = cell == 0 || cell == 3 || cell == 4 || cell == 7 || cell == 10 || cell == 11 || cell == 12;
+        const bool expected =
+            cell == 0 || cell == 3 || cell == 4 || cell == 7 || cell == 10 || cell == 11 || cell == 12;
         EXPECT_EQ(seven->m_PatternChildren[cell]->gameObject()->activeSelf(), expected) << cell;
         EXPECT_EQ(seven->m_PatternChildren[cell]->sprite, "suit/S");
     }

@@ -135,7 +135,8 @@ TEST_F(HandLayout, AddingACardTwiceKeepsTheFirstViewAndAMissingViewPlacesNothing
     MakeDealer();
     const CardRef card = Card(CardType::CLUB, 9);
     pool->AddCardInPool(card, dealerParent, dealerPivot, true);
-    const Handle<CardVisual> first = pool->InstantiatedCards().Get(card) ? *pool->InstantiatedCards().Get(card) : nullptr;
+    const Handle<CardVisual> first =
+        pool->InstantiatedCards().Get(card) ? *pool->InstantiatedCards().Get(card) : nullptr;
     pool->AddCardInPool(card, dealerParent, dealerPivot, true);  // its one view is taken: nothing to place
     EXPECT_EQ(pool->CardsInQueue.size(), 1u);
     EXPECT_EQ(*pool->InstantiatedCards().Get(card), first);
@@ -208,7 +209,8 @@ TEST_F(HandLayout, ATapPlaysTheCardToTheTableOnceAndTheHandCloses) {
     EXPECT_EQ(answers, 1);
 
     bool finished = false;
-    pool->PlayCards(chosen, [&] { finished = true; }, false);
+    pool->PlayCards(
+        chosen, [&] { finished = true; }, false);
     EXPECT_EQ(pool->RevealedCards.size(), 3u);
     ASSERT_EQ(pool->playedCardVisual.size(), 1u);
     EXPECT_EQ(pool->playedCardVisual[0], view);
@@ -335,7 +337,8 @@ TEST_F(HandLayout, AFinishedTrickPulsesAndGoesToTheWinnerAndItsViewsBackToTheBui
 TEST_F(HandLayout, PlayingACardTheHandLacksMovesNothingButStillFinishes) {
     DealAndLayOut(pool, Spades(2));
     bool finished = false;
-    pool->PlayCards({Card(CardType::HEART, 7)}, [&] { finished = true; }, false);
+    pool->PlayCards(
+        {Card(CardType::HEART, 7)}, [&] { finished = true; }, false);
     EXPECT_TRUE(pool->playedCards.empty());
     EXPECT_EQ(pool->RevealedCards.size(), 2u);
     RunFor(0.2);

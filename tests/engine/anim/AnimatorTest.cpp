@@ -30,10 +30,11 @@ protected:
         panel = object->AddComponent<Panel>();
         animator = object->AddComponent<Animator>();
         animator->AddState("Idle", AnimationClip("Idle", 1, true));
-        animator->AddState("Forward", AnimationClip("Forward", 0.5f)
-                                          .Track(AnimProperty::Scale, {{0, 0.9f, Ease::OutBack}, {0.5f, 1}})
-                                          .Track(AnimProperty::Alpha, {{0, 0}, {0.25f, 1}})
-                                          .EndEvent("ForwardEvent"),
+        animator->AddState("Forward",
+                           AnimationClip("Forward", 0.5f)
+                               .Track(AnimProperty::Scale, {{0, 0.9f, Ease::OutBack}, {0.5f, 1}})
+                               .Track(AnimProperty::Alpha, {{0, 0}, {0.25f, 1}})
+                               .EndEvent("ForwardEvent"),
                            "SpeedMultiplier");
         animator->AddState("Backward", AnimationClip("Backward", 0.4f)
                                            .Track(AnimProperty::AnchoredY, {{0, 0}, {0.4f, -300}})

@@ -5,8 +5,8 @@
 
 #include "engine/audio/Audio.h"
 #include "engine/audio/AudioSource.h"
-#include "engine/audio/SilentBackend.h"
 #include "engine/audio/ClipBook.h"
+#include "engine/audio/SilentBackend.h"
 #include "engine/time/Time.h"
 #include "tests/support/EngineFixture.h"
 
@@ -121,12 +121,11 @@ TEST_F(AudioFixture, NothingToPlayIsNotAnError) {
 }
 
 TEST(ClipBook, HasEveryClipTheGamePlays) {
-    std::vector<std::string> names = {"CARD_PLAY",   "CARD_DEAL",    "CARD_SORT",   "SHUFFLE",        "PASS",
-                                      "DOUBLE",      "REDOUBLE",     "SET",         "SINGLE",         "TRUMP_REVEAL",
-                                      "TRUMP_BREAK", "OHNO",         "NEHIII",      "LOSE_MATCH",     "MATCH_WIN",
-                                      "GAME_WIN",    "CLIENT_TURN",  "BUTTON_CLICK", "CONFETTI_CONE", "COINS",
-                                      "CHAT",        "EMOTE",        "SWIPE",       "progressBarFill", "medalSFx",
-                                      "endShine",    "medalSlot"};
+    std::vector<std::string> names = {
+        "CARD_PLAY", "CARD_DEAL", "CARD_SORT",       "SHUFFLE",      "PASS",          "DOUBLE",   "REDOUBLE",
+        "SET",       "SINGLE",    "TRUMP_REVEAL",    "TRUMP_BREAK",  "OHNO",          "NEHIII",   "LOSE_MATCH",
+        "MATCH_WIN", "GAME_WIN",  "CLIENT_TURN",     "BUTTON_CLICK", "CONFETTI_CONE", "COINS",    "CHAT",
+        "EMOTE",     "SWIPE",     "progressBarFill", "medalSFx",     "endShine",      "medalSlot"};
     for (int bid = 16; bid <= 28; ++bid) names.push_back(ClipBook::BidClip(bid));
     for (const char* r : {"laughing", "cry", "smile", "surprise", "angry"}) {
         names.push_back(ClipBook::ReactionClip(false, r));

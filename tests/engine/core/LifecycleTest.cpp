@@ -67,8 +67,8 @@ TEST_F(LifecycleTest, EveryWakeOfALoadedSceneRunsBeforeAnyStart) {
     ASSERT_TRUE(RunUntil([&] { return op->IsDone(); }, 1));
     EXPECT_TRUE(op->succeeded());
     Step();
-    const std::vector<std::string> expected = {"built",    "a.Awake",   "a.OnEnable", "b2.Awake",  "b2.OnEnable",
-                                               "c.Awake",  "c.OnEnable", "a.Start",    "b2.Start", "c.Start"};
+    const std::vector<std::string> expected = {"built",   "a.Awake",    "a.OnEnable", "b2.Awake", "b2.OnEnable",
+                                               "c.Awake", "c.OnEnable", "a.Start",    "b2.Start", "c.Start"};
     EXPECT_EQ(journal, expected);
 }
 

@@ -130,11 +130,16 @@ TEST_F(InputScriptRunTest, EachCommandTakesTheFramesItsInputNeeds) {
         const char* script;
         int frames;
     };
-    const Case cases[] = {{"tap Root/Panel/Play", 2},         {"drag Root/Panel/Play 300 0", 8},
-                          {"key back", 1},                    {"type hi", 1},
-                          {"wait 0.5", 30},                   {"wait 0", 0},
-                          {"waitfor Root/Panel/Play", 0},     {"waitfor Root/Panel/Later 0.25", 15},
-                          {"dump", 0},                        {"tap Root/Panel/Play\ndump\nkey back", 3}};
+    const Case cases[] = {{"tap Root/Panel/Play", 2},
+                          {"drag Root/Panel/Play 300 0", 8},
+                          {"key back", 1},
+                          {"type hi", 1},
+                          {"wait 0.5", 30},
+                          {"wait 0", 0},
+                          {"waitfor Root/Panel/Play", 0},
+                          {"waitfor Root/Panel/Later 0.25", 15},
+                          {"dump", 0},
+                          {"tap Root/Panel/Play\ndump\nkey back", 3}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.script);
         const auto parsed = InputScript::Parse(c.script);

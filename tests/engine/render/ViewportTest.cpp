@@ -14,10 +14,10 @@ TEST(Viewport, LetterboxesTheCanvasIntoAnyWindow) {
         Rect rect;
     };
     const Case cases[] = {
-        {540, 960, 0.5f, {0, 0, 540, 960}},           // the portrait default: exact fit
-        {1080, 1920, 1.0f, {0, 0, 1080, 1920}},       // reference size
-        {1000, 960, 0.5f, {230, 0, 540, 960}},        // wide window: bars left and right
-        {540, 1200, 0.5f, {0, 120, 540, 960}},        // tall window: bars above and below
+        {540, 960, 0.5f, {0, 0, 540, 960}},      // the portrait default: exact fit
+        {1080, 1920, 1.0f, {0, 0, 1080, 1920}},  // reference size
+        {1000, 960, 0.5f, {230, 0, 540, 960}},   // wide window: bars left and right
+        {540, 1200, 0.5f, {0, 120, 540, 960}},   // tall window: bars above and below
         {1920, 1080, 0.5625f, {656.25f, 0, 607.5f, 1080}},
     };
     for (const auto& c : cases) {

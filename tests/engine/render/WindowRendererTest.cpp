@@ -173,7 +173,8 @@ TEST_F(Window, ARedrawFromTheOpaqueShapeOnTopEqualsAWholeRedraw) {
         int worst = 0;
         for (std::size_t i = 0; i < parts.pixels.size(); ++i)
             for (int shift = 0; shift < 24; shift += 8)
-                worst = std::max(worst, std::abs(int((parts.pixels[i] >> shift) & 255) - int((whole.pixels[i] >> shift) & 255)));
+                worst = std::max(
+                    worst, std::abs(int((parts.pixels[i] >> shift) & 255) - int((whole.pixels[i] >> shift) & 255)));
         EXPECT_LE(worst, 8);  // SDL's software driver samples a clipped scaled copy a few levels apart
     }
 }

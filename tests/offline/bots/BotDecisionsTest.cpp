@@ -70,8 +70,8 @@ TEST(BotChallenges, DoubleRedoubleAndSetFollowTheirThresholds) {
         bool doubles;
     };
     const Case cases[] = {
-        {18, 19, 0, false, 0, true},  {18, 18, 0, false, 0, false}, {18, 19, -5, false, 0, false},
-        {18, 20, 0, true, 2, false},  {18, 19, 0, true, 2, true},   {17, 22, 0, false, 0, false},
+        {18, 19, 0, false, 0, true}, {18, 18, 0, false, 0, false}, {18, 19, -5, false, 0, false},
+        {18, 20, 0, true, 2, false}, {18, 19, 0, true, 2, true},   {17, 22, 0, false, 0, false},
     };
     for (const auto& c : cases) {
         Seat seat(1, "C7 D8 HQ SK");
@@ -140,30 +140,29 @@ TEST_P(BotPlay, ChoosesTheCardTheRulesGive) {
 
 INSTANTIATE_TEST_SUITE_P(
     Situations, BotPlay,
-    ::testing::Values(
-        PlayCase{"last to play wins with its strongest of the suit", 3, "DJ D9 D7 C8", "D10 DA C7", 0,
-                 KVCardType::HEART, true, 1, "", "DJ", false},
-        PlayCase{"trump led and shown: the weakest trump that beats", 3, "HJ H9 HK C8", "H10 H7 H8", 0,
-                 KVCardType::HEART, true, 1, "", "H9", false},
-        PlayCase{"after a cut the weakest of the led suit", 3, "DJ D9 D7 C8", "DA H7* C9", 0, KVCardType::HEART,
-                 true, 1, "", "D7", false},
-        PlayCase{"a jack is led", 1, "C7 DJ D8 S9", "", 1, KVCardType::HEART, false, 0, "", "DJ", false},
-        PlayCase{"an ace without master status is not led", 1, "DA D8 C7 S8", "", 1, KVCardType::HEART, false, 0, "",
-                 "C7", false},
-        PlayCase{"an ace is led once jack and nine of its suit are gone", 1, "DA D8 C7 S8", "", 1, KVCardType::HEART,
-                 false, 0, "DJ D9 C10 CA", "DA", false},
-        PlayCase{"a bidder with two trumps leads trump", 0, "HJ H9 C10 D7", "", 0, KVCardType::HEART, false, 0, "",
-                 "HJ", false},
-        PlayCase{"a bidder with one trump leads its best side suit", 0, "H7 CJ C8 D7", "", 0, KVCardType::HEART,
-                 false, 0, "", "CJ", false},
-        PlayCase{"a void defender trumps low and asks for the hidden trump", 1, "H7 HJ C8 C9", "DA", 0,
-                 KVCardType::HEART, false, 0, "", "H7", true},
-        PlayCase{"a void bot feeds its partner's winning jack", 3, "CA C8 H7 S7", "DJ D7", 1, KVCardType::HEART,
-                 true, 0, "", "CA", false},
-        PlayCase{"no trump: a void defender discards cheaply and asks for the reveal", 1, "C8 CA S7 S9", "DA", 0,
-                 KVCardType::NONE, false, 0, "", "S7", true},
-        PlayCase{"point cards outside trump: a pointless trump is discarded", 2, "CA C10 H7 S9", "DA DJ", 0,
-                 KVCardType::HEART, true, 0, "", "H7", false}));
+    ::testing::Values(PlayCase{"last to play wins with its strongest of the suit", 3, "DJ D9 D7 C8", "D10 DA C7", 0,
+                               KVCardType::HEART, true, 1, "", "DJ", false},
+                      PlayCase{"trump led and shown: the weakest trump that beats", 3, "HJ H9 HK C8", "H10 H7 H8", 0,
+                               KVCardType::HEART, true, 1, "", "H9", false},
+                      PlayCase{"after a cut the weakest of the led suit", 3, "DJ D9 D7 C8", "DA H7* C9", 0,
+                               KVCardType::HEART, true, 1, "", "D7", false},
+                      PlayCase{"a jack is led", 1, "C7 DJ D8 S9", "", 1, KVCardType::HEART, false, 0, "", "DJ", false},
+                      PlayCase{"an ace without master status is not led", 1, "DA D8 C7 S8", "", 1, KVCardType::HEART,
+                               false, 0, "", "C7", false},
+                      PlayCase{"an ace is led once jack and nine of its suit are gone", 1, "DA D8 C7 S8", "", 1,
+                               KVCardType::HEART, false, 0, "DJ D9 C10 CA", "DA", false},
+                      PlayCase{"a bidder with two trumps leads trump", 0, "HJ H9 C10 D7", "", 0, KVCardType::HEART,
+                               false, 0, "", "HJ", false},
+                      PlayCase{"a bidder with one trump leads its best side suit", 0, "H7 CJ C8 D7", "", 0,
+                               KVCardType::HEART, false, 0, "", "CJ", false},
+                      PlayCase{"a void defender trumps low and asks for the hidden trump", 1, "H7 HJ C8 C9", "DA", 0,
+                               KVCardType::HEART, false, 0, "", "H7", true},
+                      PlayCase{"a void bot feeds its partner's winning jack", 3, "CA C8 H7 S7", "DJ D7", 1,
+                               KVCardType::HEART, true, 0, "", "CA", false},
+                      PlayCase{"no trump: a void defender discards cheaply and asks for the reveal", 1, "C8 CA S7 S9",
+                               "DA", 0, KVCardType::NONE, false, 0, "", "S7", true},
+                      PlayCase{"point cards outside trump: a pointless trump is discarded", 2, "CA C10 H7 S9", "DA DJ",
+                               0, KVCardType::HEART, true, 0, "", "H7", false}));
 
 TEST(BotPlaySingleHand, ThePartnerOfTheSingleHandPlaysAPlaceholderAndKeepsItsHand) {
     Seat partner(2, "CA C10 H7 S9 DJ D9 D8 D7");

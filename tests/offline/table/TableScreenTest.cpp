@@ -7,35 +7,35 @@
 #include <vector>
 
 #include "app/shell/BackButtonPressHandler.h"
+#include "app/shell/ConfirmationPanel.h"
+#include "app/shell/SceneLoader.h"
+#include "app/table/AvatarLoader.h"
+#include "app/table/AvatarUI.h"
+#include "app/table/DoubleRedoubleShield.h"
+#include "app/table/KVFinalScoreBoard.h"
+#include "app/table/KorvelDRSS.h"
+#include "app/table/KorvelMarriageIcons.h"
+#include "app/table/KorvelNewCommonPanel.h"
+#include "app/table/KorvelTeamScoreView.h"
+#include "app/util/GameRandom.h"
 #include "cardgame/kit/CardPool.h"
 #include "cardgame/kit/CardVisual.h"
 #include "cardgame/kit/Round.h"
 #include "cardgame/rules/KorvelPlayerPool.h"
 #include "engine/core/GameObject.h"
-#include "engine/core/SceneManager.h"
-#include "engine/ui/CanvasGroup.h"
 #include "engine/core/Scene.h"
+#include "engine/core/SceneManager.h"
 #include "engine/input/ObjectPath.h"
+#include "engine/ui/CanvasGroup.h"
+#include "lobby/profile/LastFiveMatchData.h"
 #include "offline/IOfflineServices.h"
 #include "offline/KorvelGame.h"
 #include "offline/KorvelPlayer.h"
 #include "offline/table/KorvelUIManager.h"
 #include "offline/table/ShuffleAnimation.h"
-#include "app/table/AvatarLoader.h"
-#include "app/util/GameRandom.h"
-#include "app/table/AvatarUI.h"
-#include "app/table/DoubleRedoubleShield.h"
-#include "app/table/KVFinalScoreBoard.h"
-#include "app/table/KorvelMarriageIcons.h"
-#include "app/table/KorvelDRSS.h"
-#include "app/table/KorvelNewCommonPanel.h"
-#include "app/table/KorvelTeamScoreView.h"
-#include "scenes/OfflineTableScene.h"
 #include "scenes/BootScene.h"
+#include "scenes/OfflineTableScene.h"
 #include "scenes/Scenes.h"
-#include "app/shell/ConfirmationPanel.h"
-#include "app/shell/SceneLoader.h"
-#include "lobby/profile/LastFiveMatchData.h"
 #include "telemetry/notifications/LocalNotificationController.h"
 #include "telemetry/stats/StatsController.h"
 #include "tests/support/TestHttpServer.h"
@@ -90,7 +90,8 @@ protected:
     bool Answer(bool yes) {
         auto* panel = Korvel::ConfirmationPanel::instance.get();
         // Taps once the window has sprung to its size: while it grows the buttons move under the finger.
-        return panel && RunUntil([panel] { return panel->window->localScale().x == panel->ScaleTo.x; }, 2) && Click((yes ? panel->positiveBtn : panel->negativeBtn)->gameObject());
+        return panel && RunUntil([panel] { return panel->window->localScale().x == panel->ScaleTo.x; }, 2) &&
+               Click((yes ? panel->positiveBtn : panel->negativeBtn)->gameObject());
     }
     static engine::GameObject* At(const std::string& path) { return engine::ObjectPath::FindActive(path); }
     bool Tap(const std::string& path) { return ClickPath(path); }
@@ -209,13 +210,16 @@ TEST_F(TableScreen, TheChallengePromptShowsItsOfferAndPassesWhenItsTimeRunsOut) 
 TEST_F(TableScreen, BannersRunTheirContinuationOnceTimedOrOnTheirButton) {
     Idle();
     int timed = 0, tapped = 0, first = 0;
-    ui->ShowDRSS_panel("SET", "Round is worth 6", "SET", [&] { ++first; }, false);
-    ui->ShowDRSS_panel("DOUBLE", "Round is worth 2", "DOUBLE", [&] { ++timed; }, false);
+    ui->ShowDRSS_panel(
+        "SET", "Round is worth 6", "SET", [&] { ++first; }, false);
+    ui->ShowDRSS_panel(
+        "DOUBLE", "Round is worth 2", "DOUBLE", [&] { ++timed; }, false);
     EXPECT_EQ(first, 1) << "a banner shown over an open one lets the first go on";
     EXPECT_EQ(ui->DRSS_panel->text1->text(), "DOUBLE");
     RunFor(6);
     EXPECT_EQ(timed, 1);
-    ui->ShowDRSS_panel("GAME DISMISSED !", "No one called", "GDISMISS", [&] { ++tapped; }, true);
+    ui->ShowDRSS_panel(
+        "GAME DISMISSED !", "No one called", "GDISMISS", [&] { ++tapped; }, true);
     RunFor(6);
     EXPECT_EQ(tapped, 0) << "waits for the player";
     ui->DRSS_panel->UserOnClick();
@@ -367,7 +371,8 @@ TEST_F(TableScreen, TheResumeRestartAndExitWindowsAskThroughTheAppFrame) {
     std::vector<bool> answers;
     ui->ResumeWindow([&](bool resume) { answers.push_back(resume); });
     EXPECT_EQ(Asked(), "Resume Last Game ?");
-    EXPECT_EQ(Korvel::ConfirmationPanel::instance->positiveBtn->GetComponentInChildren<engine::Text>()->text(), "Resume");
+    EXPECT_EQ(Korvel::ConfirmationPanel::instance->positiveBtn->GetComponentInChildren<engine::Text>()->text(),
+              "Resume");
     ASSERT_TRUE(Answer(false));
     RunFor(0.6);
     EXPECT_EQ(answers, std::vector<bool>{false});
@@ -463,7 +468,7 @@ TEST_F(TableScreen, ARedoublesShieldsGoToTheChallengersAndTheDealsEndClearsThem)
     auto* shields = ui->DRSS_panel->shield.get();
     ASSERT_NE(shields, nullptr);
     ui->game->highestBidder = 3;
-    Seat(2)->ChallengeDouble([] {}, [] {});    // the partner doubles the left bot's bid
+    Seat(2)->ChallengeDouble([] {}, [] {});  // the partner doubles the left bot's bid
     RunFor(2);
     Seat(3)->ChallengeReDouble([] {}, [] {});  // and the bidder redoubles
     RunFor(3);

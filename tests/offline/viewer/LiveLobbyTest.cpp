@@ -6,18 +6,18 @@
 #include <set>
 #include <string>
 
+#include "app/table/AvatarUI.h"
+#include "app/table/ProfileLoader.h"
 #include "app/util/GameRandom.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/SceneManager.h"
 #include "engine/core/Transform.h"
 #include "engine/input/ObjectPath.h"
 #include "offline/TV_MatchData.h"
-#include "platform/device/Device.h"
 #include "offline/viewer/LiveMatchData.h"
-#include "app/table/AvatarUI.h"
-#include "app/table/ProfileLoader.h"
 #include "offline/viewer/MatchInfo.h"
 #include "offline/viewer/TvLobbyLoader.h"
+#include "platform/device/Device.h"
 #include "scenes/LiveLobbyScene.h"
 #include "tests/support/UiTestHelpers.h"
 
@@ -98,8 +98,8 @@ TEST(InventedScores, NumbersShowWithOneDecimalAndDigitGrouping) {
         double value;
         const char* shown;
     };
-    const Case cases[] = {{12, "12.0"},      {1234.5, "1,234.5"}, {-4, "-4.0"},         {7.12, "7.1"},
-                          {0.04, "0.0"},     {-0.04, "0.0"},      {1234567.25, "1,234,567.3"}, {999.96, "1,000.0"}};
+    const Case cases[] = {{12, "12.0"},   {1234.5, "1,234.5"},         {-4, "-4.0"},       {7.12, "7.1"}, {0.04, "0.0"},
+                          {-0.04, "0.0"}, {1234567.25, "1,234,567.3"}, {999.96, "1,000.0"}};
     for (const auto& c : cases) EXPECT_EQ(RIZUVO::FormatN1(c.value), c.shown) << c.value;
 }
 

@@ -8,6 +8,7 @@
 #include "app/shell/BackButtonPressHandler.h"
 #include "app/shell/ConfirmationPanel.h"
 #include "app/shell/SceneLoader.h"
+#include "app/table/KVFinalScoreBoard.h"
 #include "app/ui/GlobalSettings.h"
 #include "app/util/GameRandom.h"
 #include "cardgame/kit/Round.h"
@@ -24,7 +25,6 @@
 #include "offline/KorvelPlayer.h"
 #include "offline/TV_MatchData.h"
 #include "offline/table/KorvelUIManager.h"
-#include "app/table/KVFinalScoreBoard.h"
 #include "offline/viewer/FakeLoaderController.h"
 #include "offline/viewer/MatchInfo.h"
 #include "offline/viewer/TV_MatchUIDataInjector.h"
@@ -91,9 +91,10 @@ protected:
         ASSERT_TRUE(Click(lobby->cards.front()->gameObject()));
         ASSERT_TRUE(RunUntil(
             [&] {
-                injector = engine::GameObject::Find("TableOverlay/LiveMatch")
-                               ? engine::GameObject::Find("TableOverlay/LiveMatch")->GetComponent<TV_MatchUIDataInjector>()
-                               : nullptr;
+                injector =
+                    engine::GameObject::Find("TableOverlay/LiveMatch")
+                        ? engine::GameObject::Find("TableOverlay/LiveMatch")->GetComponent<TV_MatchUIDataInjector>()
+                        : nullptr;
                 return injector && injector->IsWatching() && !Korvel::SceneLoader::instance->IsReplacing();
             },
             20));
@@ -107,7 +108,8 @@ protected:
     bool Answer(bool yes) {
         auto* panel = Korvel::ConfirmationPanel::instance.get();
         // Taps once the window has sprung to its size: while it grows the buttons move under the finger.
-        return panel && RunUntil([panel] { return panel->window->localScale().x == panel->ScaleTo.x; }, 2) && Click((yes ? panel->positiveBtn : panel->negativeBtn)->gameObject());
+        return panel && RunUntil([panel] { return panel->window->localScale().x == panel->ScaleTo.x; }, 2) &&
+               Click((yes ? panel->positiveBtn : panel->negativeBtn)->gameObject());
     }
     static std::string Path(const std::string& name) { return engine::Storage::persistentDataPath() + "/" + name; }
     static std::string Bytes(const std::string& name) {
@@ -154,8 +156,7 @@ TEST_F(WatchedMatch, FourBotsPlayToTheFinalBoardAndThePlayersSavedMatchAndProgre
 
     auto* ui = engine::GameObject::FindWithTag(Korvel::KorvelUIManager::kTag)->GetComponent<Korvel::KorvelUIManager>();
     ASSERT_TRUE(ui && ui->FinalScoreBoard);
-    const bool ended =
-        RunUntil([&] { return ui->FinalScoreBoard->gameObject()->activeInHierarchy(); }, 4000, 0.05f);
+    const bool ended = RunUntil([&] { return ui->FinalScoreBoard->gameObject()->activeInHierarchy(); }, 4000, 0.05f);
     ASSERT_TRUE(ended) << "the watched match reached its final board";
     EXPECT_EQ(Bytes("KorvelGData_sessionData.sav"), session);
     EXPECT_EQ(Bytes("GlobalSettingsData.settings"), settings);
@@ -239,7 +240,8 @@ TEST_F(WatchedMatch, TappingTheTableOffersToPlayNoBringsTheOverlayBackAndYesStar
     ASSERT_TRUE(Click(injector->overlay.get()));
     ASSERT_TRUE(Answer(true));
     engine::Handle<Korvel::KorvelGame> watched(game);
-    ASSERT_TRUE(RunUntil([&] { return !watched && Korvel::KorvelGame::instance && !Korvel::SceneLoader::instance->IsReplacing(); }, 20));
+    ASSERT_TRUE(RunUntil(
+        [&] { return !watched && Korvel::KorvelGame::instance && !Korvel::SceneLoader::instance->IsReplacing(); }, 20));
     RunFor(1);
     EXPECT_EQ(TV_MatchData::instance.get(), nullptr);
     Korvel::KorvelGame* ordinary = Korvel::KorvelGame::instance.get();
@@ -304,7 +306,8 @@ TEST_F(WatchedMatch, ASecondTapWhileTheFirstMatchOpensIsIgnored) {
     const std::string picked = TV_MatchData::instance->CurrentGameName;
     const auto avatars = TV_MatchData::instance->AllAvatars;
     lobby->cards.back()->MainButton->onClick.Invoke();
-    ASSERT_TRUE(RunUntil([] { return Korvel::KorvelGame::instance && !Korvel::SceneLoader::instance->IsReplacing(); }, 20));
+    ASSERT_TRUE(
+        RunUntil([] { return Korvel::KorvelGame::instance && !Korvel::SceneLoader::instance->IsReplacing(); }, 20));
     RunFor(3);
     ASSERT_NE(TV_MatchData::instance.get(), nullptr) << "no second load replaced the watched table";
     EXPECT_TRUE(Korvel::KorvelGame::instance->isTvMatch);
@@ -362,7 +365,8 @@ TEST_F(WatchedMatch, AMatchWhoseAvatarsDoNotFitTheSeatsIsNotSetUpAndLeavingTheTa
     TV_MatchData::instance->SetData(picked->gameName, three, {}, {}, {}, 0, 6, 1, 100, scenes::kOfflineTableScene,
                                     engine::ScreenOrientation::Portrait);
     Korvel::SceneLoader::instance->LoadGameScene(scenes::kOfflineTableScene);
-    ASSERT_TRUE(RunUntil([] { return Korvel::KorvelGame::instance && !Korvel::SceneLoader::instance->IsReplacing(); }, 20));
+    ASSERT_TRUE(
+        RunUntil([] { return Korvel::KorvelGame::instance && !Korvel::SceneLoader::instance->IsReplacing(); }, 20));
     injector = engine::GameObject::Find("TableOverlay/LiveMatch")->GetComponent<TV_MatchUIDataInjector>();
     ASSERT_NE(injector, nullptr);
     EXPECT_FALSE(injector->IsWatching());

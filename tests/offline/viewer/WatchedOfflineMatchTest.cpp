@@ -79,8 +79,11 @@ TEST_F(WatchedOfflineMatch, BotsPlayAWholeMatchInAnyModeWithoutRulesCardsAndWith
         GameMode mode;
         bool watched;
     };
-    const Case cases[] = {{GameMode::CLASSIC, true},    {GameMode::MINI, true}, {GameMode::PLUS, true},
-                          {GameMode::LUCKY_ROUND, true}, {GameMode::MINI, false}};
+    const Case cases[] = {{GameMode::CLASSIC, true},
+                          {GameMode::MINI, true},
+                          {GameMode::PLUS, true},
+                          {GameMode::LUCKY_ROUND, true},
+                          {GameMode::MINI, false}};
     bool first = true;
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(Korvel::GameModeName(c.mode)) + (c.watched ? " watched" : " played"));

@@ -31,7 +31,6 @@ private:
     TempDir cache_;
 };
 
-
 }  // namespace
 
 TEST(Device, UniqueIdIsRandomAndKeptInTheDataFolder) {
@@ -140,7 +139,8 @@ TEST(Device, ClipboardShareQuitVibrationPermissionsAndKeepAwake) {
     EXPECT_TRUE(Device::QuitRequested());
     Device::SetQuitHandler({});
 
-    for (auto [asked, done] : {std::pair{-5LL, 0}, {40LL, 40}, {999999LL, 5000}}) EXPECT_EQ(Device::Vibrate(asked), done);
+    for (auto [asked, done] : {std::pair{-5LL, 0}, {40LL, 40}, {999999LL, 5000}})
+        EXPECT_EQ(Device::Vibrate(asked), done);
 
     bool granted = false;
     Device::RequestPermission("android.permission.RECORD_AUDIO", [&](bool g) { granted = g; });
@@ -159,8 +159,8 @@ TEST(Device, ClipboardShareQuitVibrationPermissionsAndKeepAwake) {
 TEST(LaunchIntent, TakesDeepLinksAndExtrasFromTheCommandLine) {
     LaunchIntent intent;
     auto status = intent.ParseCommandLine({"korvel", "--data-dir", "/x", "--deep-link",
-                                           "korvel://open/private_room?deep_link_value=AB1CD2EF&x=1",
-                                           "--intent-extra", "notifId=7", "--intent-extra=statsMsg=a=b", "--headless"});
+                                           "korvel://open/private_room?deep_link_value=AB1CD2EF&x=1", "--intent-extra",
+                                           "notifId=7", "--intent-extra=statsMsg=a=b", "--headless"});
     ASSERT_TRUE(status) << status.Message();
     EXPECT_EQ(intent.GetData(), "korvel://open/private_room?deep_link_value=AB1CD2EF&x=1");
     EXPECT_EQ(intent.GetDataPath(), "/private_room");
@@ -175,7 +175,8 @@ TEST(LaunchIntent, TakesDeepLinksAndExtrasFromTheCommandLine) {
     intent.SetData("");
     EXPECT_EQ(intent.GetDataPath(), "");
 
-    for (auto bad : {std::vector<std::string>{"--deep-link"}, {"--intent-extra", "novalue"}, {"--intent-extra", "=v"}}) {
+    for (auto bad :
+         {std::vector<std::string>{"--deep-link"}, {"--intent-extra", "novalue"}, {"--intent-extra", "=v"}}) {
         LaunchIntent other;
         EXPECT_FALSE(other.ParseCommandLine(bad)) << bad.back();
     }

@@ -76,9 +76,8 @@ TEST(JsonRecord, WritesMembersInDeclarationOrderWithNullsAndWholeDoubles) {
     s.installTime = 1700000000123LL;
     s.slots = {1, 2};
     s.badge = Badge::WIN_GAME;
-    EXPECT_EQ(json::Encode(s),
-              R"({"sound":true,"volume":5,"installTime":1700000000123,"appVersion":2.0,"name":"You",)"
-              R"("referrer":null,"slots":[1,2],"badge":3})");
+    EXPECT_EQ(json::Encode(s), R"({"sound":true,"volume":5,"installTime":1700000000123,"appVersion":2.0,"name":"You",)"
+                               R"("referrer":null,"slots":[1,2],"badge":3})");
 }
 
 TEST(JsonRecord, RoundTripKeepsEveryValueIncludingUtf8Text) {
@@ -105,7 +104,8 @@ TEST(JsonRecord, MatchesExactNameBeforeCaseInsensitiveAndKeepsDefaultsForMissing
 }
 
 TEST(JsonRecord, NullReadsAsTheEmptyValue) {
-    auto r = json::Decode<Settings>(R"({"sound": null, "volume": null, "name": null, "referrer": null, "slots": null})");
+    auto r =
+        json::Decode<Settings>(R"({"sound": null, "volume": null, "name": null, "referrer": null, "slots": null})");
     ASSERT_TRUE(r) << r.Message();
     EXPECT_FALSE(r->sound);
     EXPECT_EQ(r->volume, 0);

@@ -25,7 +25,6 @@ platform::HttpOptions Quick() {
     return options;
 }
 
-
 }  // namespace
 
 TEST(HttpClient, PostJsonSendsUtf8BytesWithTheirByteLength) {

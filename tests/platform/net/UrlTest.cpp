@@ -31,7 +31,8 @@ TEST(Url, PercentDecodingUndoesTheEncodingAndKeepsMalformedEscapes) {
         const char* in;
         const char* out;
     };
-    const Case cases[] = {{"%41%62", "Ab"}, {"%4", "%4"}, {"%", "%"}, {"%zz1", "%zz1"}, {"a+b", "a+b"}, {"%2f%2F", "//"}};
+    const Case cases[] = {{"%41%62", "Ab"}, {"%4", "%4"},   {"%", "%"},
+                          {"%zz1", "%zz1"}, {"a+b", "a+b"}, {"%2f%2F", "//"}};
     for (const auto& c : cases) EXPECT_EQ(platform::PercentDecode(c.in), c.out) << c.in;
 }
 

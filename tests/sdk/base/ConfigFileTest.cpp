@@ -46,12 +46,18 @@ protected:
 TEST_F(ConfigFileTest, ShippedResourceHoldsEveryRequiredKey) {
     ConfigFile& config = ConfigFile::getInstance();
     const std::pair<const char*, const char*> required[] = {
-        {"QZSDK", "game_id"},           {"QZSDK", "AppVersion"},
-        {"QZLogger", "level"},          {"QZ_Orbek", "CurrentServerDetails"},
-        {"QZ_Stats", "CurrentServerDetails"}, {"QZ_Stats", "MaxOldSessionCount"},
-        {"QZ_Stats", "MaxAgeForOldSessionFiles"}, {"QZ_AppsFlyer", "devKey"},
-        {"QZ_AppsFlyer", "appID"},      {"QZ_UserEngagment", "CleverTapAccountID"},
-        {"QZ_UserEngagment", "CleverTapAccountToken"}, {"QZ_UserEngagment", "CTMaxAgeForOldSessionFiles"},
+        {"QZSDK", "game_id"},
+        {"QZSDK", "AppVersion"},
+        {"QZLogger", "level"},
+        {"QZ_Orbek", "CurrentServerDetails"},
+        {"QZ_Stats", "CurrentServerDetails"},
+        {"QZ_Stats", "MaxOldSessionCount"},
+        {"QZ_Stats", "MaxAgeForOldSessionFiles"},
+        {"QZ_AppsFlyer", "devKey"},
+        {"QZ_AppsFlyer", "appID"},
+        {"QZ_UserEngagment", "CleverTapAccountID"},
+        {"QZ_UserEngagment", "CleverTapAccountToken"},
+        {"QZ_UserEngagment", "CTMaxAgeForOldSessionFiles"},
         {"Korvel", "GameServerUrl"},
     };
     for (const auto& [section, key] : required) EXPECT_NO_THROW(config.Value(section, key)) << section << "/" << key;
@@ -66,7 +72,8 @@ TEST_F(ConfigFileTest, LookupsAndTheirFailures) {
     EXPECT_EQ(config.Value("QZ_Stats", "Nil"), "");
     EXPECT_EQ(korvel::test::ThrownMessage([&] { config.Value("Missing", "x"); }), "Key Missing not found");
     EXPECT_EQ(korvel::test::ThrownMessage([&] { config.Value("Missing", "x", "d"); }), "Key Missing is not found");
-    EXPECT_EQ(korvel::test::ThrownMessage([&] { config.Value("QZ_Stats", "FlushToDisk"); }), "Key FlushToDisk not found");
+    EXPECT_EQ(korvel::test::ThrownMessage([&] { config.Value("QZ_Stats", "FlushToDisk"); }),
+              "Key FlushToDisk not found");
     // The default is remembered for later strict lookups; a present value wins over a default.
     EXPECT_EQ(config.Value("QZ_Stats", "FlushToDisk", "15"), "15");
     EXPECT_EQ(config.Value("QZ_Stats", "FlushToDisk"), "15");
@@ -75,7 +82,9 @@ TEST_F(ConfigFileTest, LookupsAndTheirFailures) {
 
 TEST_F(ConfigFileTest, UnreadableResourcesFailTheLoadAndTheNextCallTriesAgain) {
     UseResource(R"({"QZSDK": "not an object"})");
-    EXPECT_NE(korvel::test::ThrownMessage([] { ConfigFile::getInstance(); }).find("Unable to configure QXSDK. Error while reading config"),
+    EXPECT_NE(korvel::test::ThrownMessage([] {
+                  ConfigFile::getInstance();
+              }).find("Unable to configure QXSDK. Error while reading config"),
               std::string::npos);
     UseResource("{ not json");
     EXPECT_THROW(ConfigFile::getInstance(), std::exception);
@@ -97,16 +106,17 @@ TEST_F(ConfigFileTest, OverrideFileReplacesKeysAndLogsOnlyTheirNames) {
     };
     const std::string fileInData = data.str() + "/config.json";
     const std::string fileElsewhere = cache.str() + "/mine.json";
-    const std::string body = R"({"QZ_Orbek": {"CurrentServerDetails": ")" + secretUrl + R"("}, "Korvel": {"GameServerUrl": "ws://127.0.0.1:1"}})";
-    for (const Case& c : {Case{"config.json in the data folder",
-                               [&] { ASSERT_TRUE(engine::FileIO::WriteAllText(fileInData, body)); }},
-                          Case{"--config file",
-                               [&] {
-                                   ASSERT_TRUE(engine::FileIO::WriteAllText(fileElsewhere, body));
-                                   ASSERT_TRUE(engine::FileIO::WriteAllText(fileInData, R"({"QZSDK": {"game_id": "no"}})"));
-                                   ConfigFile::SetOverrideFile(fileElsewhere);
-                               }},
-                          Case{"in-process text", [&] { ConfigFile::SetOverrideText(body); }}}) {
+    const std::string body = R"({"QZ_Orbek": {"CurrentServerDetails": ")" + secretUrl +
+                             R"("}, "Korvel": {"GameServerUrl": "ws://127.0.0.1:1"}})";
+    for (const Case& c :
+         {Case{"config.json in the data folder", [&] { ASSERT_TRUE(engine::FileIO::WriteAllText(fileInData, body)); }},
+          Case{"--config file",
+               [&] {
+                   ASSERT_TRUE(engine::FileIO::WriteAllText(fileElsewhere, body));
+                   ASSERT_TRUE(engine::FileIO::WriteAllText(fileInData, R"({"QZSDK": {"game_id": "no"}})"));
+                   ConfigFile::SetOverrideFile(fileElsewhere);
+               }},
+          Case{"in-process text", [&] { ConfigFile::SetOverrideText(body); }}}) {
         SCOPED_TRACE(c.name);
         Reset();
         engine::FileIO::Delete(fileInData);
@@ -160,7 +170,10 @@ TEST_F(ConfigFileTest, DelegateStartsTheLoggerFromTheLevel) {
             EXPECT_EQ(QZLogger::LogLevel, 3);
             EXPECT_TRUE(QZLogger::IsConfigured());
         } else {
-            EXPECT_EQ(korvel::test::ThrownMessage([] { QZ::QZSDKDelegate::Init(); }).rfind("Exception at QZSDKDelegate Init", 0), 0u);
+            EXPECT_EQ(korvel::test::ThrownMessage([] {
+                          QZ::QZSDKDelegate::Init();
+                      }).rfind("Exception at QZSDKDelegate Init", 0),
+                      0u);
             EXPECT_FALSE(QZLogger::IsConfigured());
         }
     }

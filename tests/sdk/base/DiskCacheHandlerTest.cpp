@@ -95,7 +95,8 @@ TEST_F(DiskCacheHandlerTest, DamagedFilesAreMovedAsideAndTheCacheStartsEmpty) {
         DiskCacheHandler& disk = Restart();
         EXPECT_EQ(disk.Value("QZ_Login", "pid", "none"), "none");
         EXPECT_EQ(FileIO::Exists(FilePath() + ".damaged"), c.damaged);
-        EXPECT_EQ(log.Contains("[ERROR]: [QZSDK/DiskCacheHandler]: Unable to configure QXSDK. Error while reading cache file."),
+        EXPECT_EQ(log.Contains(
+                      "[ERROR]: [QZSDK/DiskCacheHandler]: Unable to configure QXSDK. Error while reading cache file."),
                   c.damaged);
         if (c.damaged) {
             EXPECT_EQ(FileIO::ReadAllText(FilePath() + ".damaged"), c.text);
@@ -134,7 +135,8 @@ TEST_F(DiskCacheHandlerTest, TokenIsSealedAtRestUnderAnOwnerOnlyKey) {
     text[at] = text[at] == 'A' ? 'B' : 'A';
     FileIO::WriteAllText(FilePath(), text);
     DiskCacheHandler& disk = Restart();
-    EXPECT_EQ(korvel::test::ThrownMessage([&] { disk.Value("QZ_Login", "access_token"); }), "Key:access_token not found");
+    EXPECT_EQ(korvel::test::ThrownMessage([&] { disk.Value("QZ_Login", "access_token"); }),
+              "Key:access_token not found");
     EXPECT_EQ(disk.Value("QZ_Login", "access_token", ""), "");
 
     // A token written in clear by hand is not taken either; another key file loses the sealed token.

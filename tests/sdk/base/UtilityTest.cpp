@@ -108,15 +108,20 @@ TEST_F(UtilityTest, UncompressFileNamesByTheSourceUpToAHyphenAndRunsOnce) {
 }
 
 TEST_F(UtilityTest, TarTreesReplaceTheTopFolderAndEmptyEntriesKeepTheBoundary) {
-    const std::string tar = Tar({{"pack/a.txt", "A"}, {"pack/sub/", ""}, {"pack/empty", ""},
-                                 {"pack/sub/b.txt", std::string(600, 'b')}, {"top.txt", "T"}});
+    const std::string tar = Tar({{"pack/a.txt", "A"},
+                                 {"pack/sub/", ""},
+                                 {"pack/empty", ""},
+                                 {"pack/sub/b.txt", std::string(600, 'b')},
+                                 {"top.txt", "T"}});
     FileIO::WriteAllText(Path("t.tar"), tar);
     WriteGzip(Path("t.tar.gz"), tar);
     for (const char* source : {"t.tar", "t.tar.gz"}) {
         SCOPED_TRACE(source);
         const std::string out = Path(std::string("out-") + source);
-        if (std::string(source).ends_with(".gz")) Utility::ExtractTarGz(Path(source), out, "x");
-        else Utility::ExtractTar(Path(source), out, "x");
+        if (std::string(source).ends_with(".gz"))
+            Utility::ExtractTarGz(Path(source), out, "x");
+        else
+            Utility::ExtractTar(Path(source), out, "x");
         EXPECT_EQ(Utility::ReadFromFile(out + "/x/a.txt"), "A");
         EXPECT_TRUE(Utility::DirExists(out + "/x/sub"));
         EXPECT_TRUE(Utility::FileExists(out + "/x/empty"));
@@ -131,9 +136,9 @@ TEST_F(UtilityTest, HostileOrTruncatedArchivesAreRefused) {
         const char* name;
         std::string tar;
     };
-    for (const Case& c : {Case{"parent", Tar({{"pack/../../evil.txt", "E"}})},
-                          Case{"absolute", Tar({{"/tmp/evil-absolute.txt", "E"}})},
-                          Case{"truncated", Tar({{"pack/a.txt", std::string(2000, 'a')}}).substr(0, 900)}}) {
+    for (const Case& c :
+         {Case{"parent", Tar({{"pack/../../evil.txt", "E"}})}, Case{"absolute", Tar({{"/tmp/evil-absolute.txt", "E"}})},
+          Case{"truncated", Tar({{"pack/a.txt", std::string(2000, 'a')}}).substr(0, 900)}}) {
         SCOPED_TRACE(c.name);
         FileIO::WriteAllText(Path("h.tar"), c.tar);
         EXPECT_THROW(Utility::ExtractTar(Path("h.tar"), Path("out/deep"), "x"), QZ::QZException);

@@ -12,8 +12,8 @@
 #include "cardgame/kit/PlayerSettings.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/SceneManager.h"
-#include "engine/storage/FileIO.h"
 #include "engine/input/Input.h"
+#include "engine/storage/FileIO.h"
 #include "engine/ui/Screen.h"
 #include "lobby/achievements/AchievementManager.h"
 #include "lobby/achievements/AchievementPanel.h"
@@ -175,11 +175,16 @@ TEST_F(SettingsPanel, ButtonsCountTheirRowsAndTheClosingOnesClose) {
     const Case cases[] = {
         {"MainMenuButton", GameMode::MINI, {"button,1,mainmenu_button,,settings,MINI,"}, false},
         {"RestartButton", GameMode::PLUS, {"button,1,restart_button,,settings,PLUS,"}, false},
-        {"RulesButton", GameMode::LUCKY_ROUND,
-         {"button,1,rules_button,,settings,LUCKY_ROUND,", "popup,1,setting,hide,,,"}, true},
-        {"CrossButton", GameMode::MULTIPLAYER, {"button,1,cross,,settings,MULTIPLAYER,", "popup,1,setting,hide,,,"},
+        {"RulesButton",
+         GameMode::LUCKY_ROUND,
+         {"button,1,rules_button,,settings,LUCKY_ROUND,", "popup,1,setting,hide,,,"},
          true},
-        {"AchievementButton", GameMode::CLASSIC,
+        {"CrossButton",
+         GameMode::MULTIPLAYER,
+         {"button,1,cross,,settings,MULTIPLAYER,", "popup,1,setting,hide,,,"},
+         true},
+        {"AchievementButton",
+         GameMode::CLASSIC,
          {"popup,0,achievement,in-game,,,", "popup,1,setting,hide,,,", "button,1,achievement,,settings,CLASSIC,"},
          true},
         {"PrivacyButton", GameMode::CLASSIC, {"button,1,privacy_policy,,,,", "popup,1,setting,hide,,,"}, true},
@@ -254,9 +259,8 @@ TEST_F(SettingsPanel, RulesWithoutAHandlerShowTheModesOwnCard) {
         int classic, mini, plus;
     };
     const Case cases[] = {
-        {GameMode::CLASSIC, 1, 0, 0},     {GameMode::LUCKY_ROUND, 1, 0, 0},
-        {GameMode::MINI, 0, 1, 0},        {GameMode::PLUS, 0, 0, 1},
-        {GameMode::MULTIPLAYER, 0, 0, 0}, {GameMode::MULTIPLAYERPRIVATETABLE, 0, 0, 0},
+        {GameMode::CLASSIC, 1, 0, 0}, {GameMode::LUCKY_ROUND, 1, 0, 0}, {GameMode::MINI, 0, 1, 0},
+        {GameMode::PLUS, 0, 0, 1},    {GameMode::MULTIPLAYER, 0, 0, 0}, {GameMode::MULTIPLAYERPRIVATETABLE, 0, 0, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(GameModeName(c.mode));

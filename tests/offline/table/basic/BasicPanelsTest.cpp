@@ -107,7 +107,8 @@ protected:
         BasicPanels::SetUp();
         GameObject* effects = GameObject::Create("Confetti", canvas);
         confetti = effects->AddComponent<CommonConfettiController>();
-        confetti->ConfettiExplosionSphere = GameObject::Create("Sphere", effects)->AddComponent<engine::ParticleEmitter>();
+        confetti->ConfettiExplosionSphere =
+            GameObject::Create("Sphere", effects)->AddComponent<engine::ParticleEmitter>();
         vibration = GameObject::Create("Vibration")->AddComponent<VibrationSystem>();
         board = BasicFinalScoreBoard::Build(canvas->transform());
         Step();
@@ -270,7 +271,7 @@ TEST_F(BasicPanels, ChallengePromptShowsOnlyTheExactlyNamedButtons) {
         panel->HidePanel([&] { ++continued; });
         panel->Showpanel("DOUBLE ?", "Lina bid 20", c.names, [&] { ++continued; });
         EXPECT_EQ(continued, 2);
-        const engine::Handle<engine::Button>* buttons[] = {&panel->DoubleBtn, &panel->ShowBtn,  &panel->RedoubleBtn,
+        const engine::Handle<engine::Button>* buttons[] = {&panel->DoubleBtn, &panel->ShowBtn,   &panel->RedoubleBtn,
                                                            &panel->SetBtn,    &panel->SingleBtn, &panel->OkBtn,
                                                            &panel->CloseBtn};
         for (std::size_t i = 0; i < 7; ++i) EXPECT_EQ((*buttons[i])->gameObject()->activeSelf(), c.shown[i]) << i;

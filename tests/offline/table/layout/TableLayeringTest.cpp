@@ -112,9 +112,11 @@ TEST_F(TableLayering, EveryPanelCoversTheEmoteButtonAndCatchesItsTaps) {
         std::function<void()> open, close;
     };
     const Case cases[] = {
-        {"TableOverlay/LastHandPanel", [this] { ui->SetLastHandPanel({}); }, [this] { ui->lasthandPanel->HidePanel(); }},
+        {"TableOverlay/LastHandPanel", [this] { ui->SetLastHandPanel({}); },
+         [this] { ui->lasthandPanel->HidePanel(); }},
         {"TableOverlay/KVFinalScoreBoard", [this] { ui->ShowScoreBoard(1, 3, 1); }, [this] { ui->HideSCoreBoard(); }},
-        {"TableOverlay/SettingsPanel", [this] { ui->ShowSettings(); }, [this] { ui->SettingsPanel->HideSettingsPanel(); }},
+        {"TableOverlay/SettingsPanel", [this] { ui->ShowSettings(); },
+         [this] { ui->SettingsPanel->HideSettingsPanel(); }},
         {"TableOverlay/RulesMini", [this] { ui->ShowMiniRules({}); }, [this] { ui->HideMiniRules(); }},
     };
     for (const Case& c : cases) {
@@ -223,7 +225,8 @@ TEST_F(TableLayering, TheEmotePanelShowsWholeItemsOnEachOfItsTwoPages) {
     ASSERT_EQ(faces.size(), 5u);
     ASSERT_EQ(texts.size(), 5u);
     for (GameObject* text : texts)
-        for (GameObject* face : faces) EXPECT_FALSE(Overlap(Area(text), Area(face))) << text->name() << " on " << face->name();
+        for (GameObject* face : faces)
+            EXPECT_FALSE(Overlap(Area(text), Area(face))) << text->name() << " on " << face->name();
     // Each shortcut shows its section whole, and nothing of the other but what lies wholly outside the list.
     for (const char* shortcut : {"TEXTS", "EMOTES"}) {
         SCOPED_TRACE(shortcut);

@@ -30,8 +30,8 @@ TEST_F(SeventhCard, ShowsTheSuitsTrumpCardThenClosesAndRunsTheContinuationOnce) 
         int value;
         const char* info;
     };
-    const Case cases[] = {{CardType::HEART, 14, "HEART TRUMP"}, {CardType::CLUB, 7, "CLUB TRUMP"},
-                          {CardType::SPADE, 11, "SPADE TRUMP"}};
+    const Case cases[] = {
+        {CardType::HEART, 14, "HEART TRUMP"}, {CardType::CLUB, 7, "CLUB TRUMP"}, {CardType::SPADE, 11, "SPADE TRUMP"}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.info);
         ended = 0;

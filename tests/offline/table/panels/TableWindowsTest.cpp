@@ -59,7 +59,7 @@ TEST_F(TableWindows, TrumpChoiceRunsTheStoredActionOnceAndClosesThePanel) {
         EXPECT_FALSE(panel->TrumpSelectedAction);
         if (animated) {
             EXPECT_TRUE(panel->gameObject()->activeSelf());  // playing out
-            Click(buttons[3]);  // no second answer while it goes
+            Click(buttons[3]);                               // no second answer while it goes
             EXPECT_EQ(presses, 1);
             RunFor(0.4);
         }

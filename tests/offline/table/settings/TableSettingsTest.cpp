@@ -105,7 +105,8 @@ TEST_F(TableSettings, TheMusicSwitchAtTheTableChangesTheStoredSwitch) {
 TEST_F(TableSettings, TheAchievementsButtonOpensThePanelOfTheScene) {
     Open(Korvel::GameMode::CLASSIC);
     ui->ShowAchievement();  // no panel in the scene: nothing happens
-    engine::GameObject* popup = engine::GameObject::Create("AchievementPopup", engine::GameObject::Find("TableOverlay"));
+    engine::GameObject* popup =
+        engine::GameObject::Create("AchievementPopup", engine::GameObject::Find("TableOverlay"));
     auto* achievements = popup->AddComponent<LOBBY::AchievementPanel>();
     popup->SetActive(false);
     popup->SetActive(true);  // wakes and registers
