@@ -205,6 +205,7 @@ TEST_F(ConfigFileTest, WritesGoToTheOverrideFileAndLeaveTheShippedResourceAlone)
     // With a --config file, that file is the override written.
     const std::string chosen = data.str() + "/chosen.json";
     ASSERT_TRUE(engine::FileIO::WriteAllText(chosen, R"({"Korvel": {"a": "2"}})"));
+    Reset();
     ConfigFile::SetOverrideFile(chosen);
     ConfigFile::getInstance().UpdateData("Korvel", "b", "3");
     Reset();
