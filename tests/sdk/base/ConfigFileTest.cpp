@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "engine/storage/FileIO.h"
 #include "engine/storage/Resources.h"
@@ -213,6 +215,26 @@ TEST_F(ConfigFileTest, WritesGoToTheOverrideFileAndLeaveTheShippedResourceAlone)
     EXPECT_EQ(ConfigFile::getInstance().Value("Korvel", "a"), "2");
     EXPECT_EQ(ConfigFile::getInstance().Value("Korvel", "b"), "3");
     EXPECT_EQ(engine::FileIO::ReadAllText(resource), shipped);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(ConfigFileTest, LookupsFromWorkerThreadsMeetDefaultsAddedAtTheSameTime) {
+    UseResource(R"({"QZ_Stats": {"CurrentServerDetails": "http://127.0.0.1:1"}, "QZSDK": {"game_id": "g"}})");
+    ConfigFile& config = ConfigFile::getInstance();
+    std::vector<std::thread> workers;
+    for (int t = 0; t < 3; ++t)
+        workers.emplace_back([&config, t] {
+            for (int i = 0; i < 200; ++i) {
+                const std::string key = "k" + std::to_string(t) + "_" + std::to_string(i);
+                EXPECT_EQ(config.Value("QZ_Stats", key, std::to_string(i)), std::to_string(i));
+                EXPECT_EQ(config.Value("QZ_Stats", "CurrentServerDetails"), "http://127.0.0.1:1");
+                EXPECT_EQ(config.Value("QZ_Stats", key), std::to_string(i));
+            }
+        });
+    for (auto& worker : workers) worker.join();
 }
 
 }  // namespace
