@@ -6,7 +6,7 @@
 
 #include "engine/storage/PlayerPrefs.h"
 #include "platform/device/Device.h"
-#include "platform/vendors/AnalyticsStandIn.h"
+#include "platform/vendors/CrashReporterStandIn.h"
 #include "sdk/base/DiskCacheHandler.h"
 
 namespace {
