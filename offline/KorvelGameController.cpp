@@ -22,7 +22,7 @@
 #include "offline/OfflineReports.h"
 #include "offline/SilentTableView.h"
 #include "offline/TV_MatchData.h"
-#include "platform/vendors/AnalyticsStandIn.h"
+#include "platform/vendors/CrashReporterStandIn.h"
 #include "sdk/game/QZSDKController.h"
 #include "sdk/session/VerdoCache.h"
 #include "telemetry/notifications/LocalNotificationController.h"
