@@ -132,10 +132,11 @@ protected:
         round = engine::GameObject::Create("Round", canvas)->AddComponent<KorvelMP::KVRoundMP>();
     }
 
-    /// Deals `cards` to the pool from its own dealing point, reveals them and lets every motion end.
+    /// Deals `cards` to the pool from its own dealing point, reveals them, lays them out and lets every motion end.
     void Deal(KVCardPoolMP* pool, const CardList& cards) {
         ASSERT_TRUE(pool->AddCardsInPool(cards, pool->pRect, pool->dealingPivot, true).Ok());
         pool->RevealAllCardsFromQueue(true);
+        RunFor(pool->RevealDuration());
         pool->UpdateRevealedCardPosition(true, {}, true);
         RunFor(0.5);
     }
