@@ -134,7 +134,7 @@ TEST_F(CardPoolMP, FanAndRowPositionsAndTilts) {
 
 TEST_F(CardPoolMP, ReordersToTheGivenOrderOrStopsWhenACardHasNoView) {
     KVCardPoolMP* pool = pools[0];
-    Deal(pool, device);
+    ASSERT_TRUE(Deal(pool, device));
     const CardList order = KorvelMP::KVUtilityMP::HandOrder(device);
     int ran = 0;
     ASSERT_TRUE(pool->SyncRevealedCards(order, false, [&] { ++ran; }).Ok());
@@ -153,7 +153,7 @@ TEST_F(CardPoolMP, ReordersToTheGivenOrderOrStopsWhenACardHasNoView) {
 
 TEST_F(CardPoolMP, OneTapReportsOneCardAndDisabledOrDraggedViewsReportNothing) {
     KVCardPoolMP* pool = pools[0];
-    Deal(pool, device);
+    ASSERT_TRUE(Deal(pool, device));
     std::vector<CardList> reported;
     auto report = [&](const CardList& cards) { reported.push_back(cards); };
     ASSERT_TRUE(pool->GetPlayedCardsFromPlayerInput(report, true).Ok());
@@ -188,7 +188,7 @@ TEST_F(CardPoolMP, OneTapReportsOneCardAndDisabledOrDraggedViewsReportNothing) {
 
 TEST_F(CardPoolMP, DragEndPlaysOnlyAboveTheThreshold) {
     KVCardPoolMP* pool = pools[0];
-    Deal(pool, device);
+    ASSERT_TRUE(Deal(pool, device));
     KVCardVisualMP* view = pool->RevealedCards[0].get();
     const float pivotY = pool->pivot->localPosition().y;
     const struct {
@@ -208,7 +208,7 @@ TEST_F(CardPoolMP, DragEndPlaysOnlyAboveTheThreshold) {
 
 TEST_F(CardPoolMP, PlayingMovesCardsToTheTableAndTurnsPlaceholdersIntoTheirCard) {
     KVCardPoolMP* mine = pools[0];
-    Deal(mine, device);
+    ASSERT_TRUE(Deal(mine, device));
     bool done = false;
     mine->PlayCards(
         {device[2]}, [&] { done = true; }, false, false);
@@ -219,7 +219,7 @@ TEST_F(CardPoolMP, PlayingMovesCardsToTheTableAndTurnsPlaceholdersIntoTheirCard)
 
     KVCardPoolMP* right = pools[1];
     const CardList hidden = Placeholders(8);
-    Deal(right, hidden);
+    ASSERT_TRUE(Deal(right, hidden));
     // The server names the card the seat played: the placeholder takes its face and value.
     hidden[5]->CardType = S::HEART;
     hidden[5]->Value = 9;
@@ -249,7 +249,7 @@ TEST_F(CardPoolMP, PlayingMovesCardsToTheTableAndTurnsPlaceholdersIntoTheirCard)
 
 TEST_F(CardPoolMP, PulseTakeAwayAndResetTimings) {
     KVCardPoolMP* pool = pools[0];
-    Deal(pool, device);
+    ASSERT_TRUE(Deal(pool, device));
     bool pulsed = false;
     pools[3]->PopPlayedCard([&] { pulsed = true; }, true, 0.4f, 0.1f);
     RunFor(0.05);
@@ -290,7 +290,7 @@ TEST_F(CardPoolMP, PulseTakeAwayAndResetTimings) {
     EXPECT_TRUE(pool->InstantiatedCards().empty());
     EXPECT_TRUE(pool->playedCardVisual.empty());
     EXPECT_EQ(builder->AllCards.size(), 40u);  // every view is a spare again
-    Deal(pool, {device[0], device[1]});
+    ASSERT_TRUE(Deal(pool, {device[0], device[1]}));
     pool->ResetPool([&] { ++resets; }, false);
     EXPECT_EQ(resets, 1);
     EXPECT_EQ(pool->RevealedCards.size(), 2u);
@@ -301,7 +301,7 @@ TEST_F(CardPoolMP, PulseTakeAwayAndResetTimings) {
 
 TEST_F(CardPoolMP, ResetStopsWithAnErrorWhenAPlayedCardLostItsViewAndCleanKeepsPlayedViews) {
     KVCardPoolMP* pool = pools[0];
-    Deal(pool, device);
+    ASSERT_TRUE(Deal(pool, device));
     pool->PlayCards({device[3]}, {}, false, false);
     pool->instantiatedCards.erase(device[3]);
     int resets = 0;

@@ -47,8 +47,9 @@ struct TestTrump final : KorvelMP::IKVTrumpState {
     KVCardType trumpCardType() const override { return suit; }
 };
 
-class OnlineTable : public UiFixture {
-protected:
+/// The table itself, for tests, benchmarks and pictures; `Build` needs a live engine (the fake-clock harness).
+class OnlineCardTable {
+public:
     /// The device's hand as dealt.
     static CardList DeviceCards() {
         using S = KVCardType;
@@ -57,8 +58,8 @@ protected:
                 KorvelMP::MakeCard(12, S::CLUB), KorvelMP::MakeCard(8, S::HEART)};
     }
 
-    void SetUp() override {
-        UiFixture::SetUp();
+    void Build(TestEngine& harness) {
+        harness_ = &harness;
         PopupSystem::ShopOfflineData::ResetForTests();
         engine::FramePacing::Reset();
         KorvelMP::IKVTrumpState::Install(&trump);
@@ -69,12 +70,11 @@ protected:
         allCards = device;
         deck->Build(allCards);
         MakeParticles();
-        Step();
+        harness.Step();
     }
-    void TearDown() override {
+    void TearDownTable() {
         KorvelMP::IKVTrumpState::Install(nullptr);
         engine::FramePacing::Reset();
-        UiFixture::TearDown();
     }
 
     /// A small marker object centred at (x, y) of its parent.
@@ -133,12 +133,14 @@ protected:
     }
 
     /// Deals `cards` to the pool from its own dealing point, reveals them, lays them out and lets every motion end.
-    void Deal(KVCardPoolMP* pool, const CardList& cards) {
-        ASSERT_TRUE(pool->AddCardsInPool(cards, pool->pRect, pool->dealingPivot, true).Ok());
+    /// False when a card had no spare view.
+    bool Deal(KVCardPoolMP* pool, const CardList& cards) {
+        if (!pool->AddCardsInPool(cards, pool->pRect, pool->dealingPivot, true).Ok()) return false;
         pool->RevealAllCardsFromQueue(true);
-        RunFor(pool->RevealDuration());
+        harness_->RunFor(pool->RevealDuration());
         pool->UpdateRevealedCardPosition(true, {}, true);
-        RunFor(0.5);
+        harness_->RunFor(0.5);
+        return true;
     }
 
     static CardList Placeholders(int count) {
@@ -165,6 +167,21 @@ protected:
     std::array<KVCardPoolMP*, 4> pools{};
     std::array<TestSeat, 4> seats;
     TestTrump trump;
+
+private:
+    TestEngine* harness_ = nullptr;
+};
+
+class OnlineTable : public UiFixture, public OnlineCardTable {
+protected:
+    void SetUp() override {
+        UiFixture::SetUp();
+        Build(harness());
+    }
+    void TearDown() override {
+        TearDownTable();
+        UiFixture::TearDown();
+    }
 };
 
 }  // namespace korvel::test

@@ -19,8 +19,8 @@ protected:
         MakeSeats();
         views = LiveViews();
         hidden = {Placeholders(8), Placeholders(8), Placeholders(8)};
-        Deal(pools[0], device);
-        for (int i = 1; i < 4; ++i) Deal(pools[i], hidden[i - 1]);
+        ASSERT_TRUE(Deal(pools[0], device));
+        for (int i = 1; i < 4; ++i) ASSERT_TRUE(Deal(pools[i], hidden[i - 1]));
         ASSERT_TRUE(pools[0]->SyncRevealedCards(KorvelMP::KVUtilityMP::HandOrder(device), true).Ok());
         RunFor(0.5);
     }
@@ -165,7 +165,7 @@ TEST_F(TrickScene, ImmediateTakeAwayAndResetsSendEveryViewBack) {
 
     // The next deal takes the same views out of the spares again.
     const auto spares = builder->AllCards;
-    Deal(pools[0], device);
+    ASSERT_TRUE(Deal(pools[0], device));
     for (const auto& view : pools[0]->RevealedCards)
         EXPECT_NE(std::find(spares.begin(), spares.end(), view), spares.end());
     EXPECT_EQ(LiveViews(), views);
