@@ -82,7 +82,7 @@ public:
         return MakeRect(name, parent, {x - 10, y - 10, 20, 20})->transform();
     }
 
-    /// A seat's pool centred at `centre`, turned by `angle`, its pivot 50 below its centre and its played card 150
+    /// A seat's pool centred at `centre`, turned by `angle`, its pivot 50 below its centre and its played card 190
     /// from the table's centre towards it.
     KVCardPoolMP* MakePool(int seat, engine::Vector2 centre, float angle) {
         engine::GameObject* area =
@@ -96,8 +96,8 @@ public:
         if (!playedParent) playedParent = MakeRect("PlayedCards", canvas, {-10, -10, 20, 20})->transform();
         pool->afterPlayParent = playedParent;
         const float length = std::sqrt(centre.x * centre.x + centre.y * centre.y);
-        pool->target = At("Target" + std::to_string(seat), playedParent->gameObject(), centre.x / length * 150,
-                          centre.y / length * 150);
+        pool->target = At("Target" + std::to_string(seat), playedParent->gameObject(), centre.x / length * 190,
+                          centre.y / length * 190);
         return pool;
     }
 
@@ -111,6 +111,7 @@ public:
             seats[i].pool = pools[i];
             round->players.emplace_back(&seats[i]);
         }
+        for (auto* pool : pools) pool->CardPlayedScaling = {0.8f, 0.8f, 1};
         pools[0]->poolStyle = KorvelMP::PoolStyle::ROUNDED;
         pools[0]->CardSpacing = 60;
         pools[0]->m_CardCapacity = 8;
