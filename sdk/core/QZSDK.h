@@ -3,10 +3,12 @@
 // (telemetry recorder, local notifications) and writes the telemetry to files when the app leaves the foreground.
 
 #include <functional>
+#include <map>
 #include <string>
 
 #include "engine/core/Behaviour.h"
 #include "engine/core/Handle.h"
+#include "platform/json/Json.h"
 
 namespace QZ {
 
@@ -32,6 +34,16 @@ public:
     static void EnqueueOnMainThread(std::function<void()> action);
     /// The network reachability the game-server watchdog reads: the device's, at every read.
     static int platformSpecificNetworkState();
+
+    /// Registers the deep-link route's callback (a later one replaces it).
+    static void RegisterURIHandler(const std::string& path,
+                                   std::function<void(const std::map<std::string, std::string>&)> callback);
+    /// Dispatches the pending attribution parameters, or else the launch link, to their route.
+    static void TriggerURIHandlers();
+    /// Attribution's link parameters: a null value or fewer than two entries are ignored; values go as text.
+    void setAppLaunchURI(const platform::json::Tree& uriParams);
+    /// A link's query: ignored without "?"; pairs that split at "=" into exactly two go to the router.
+    void setAppLaunchURI(const std::string& uri);
 
 private:
     void Update() override;

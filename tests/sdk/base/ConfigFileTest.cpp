@@ -5,7 +5,7 @@
 #include "engine/storage/FileIO.h"
 #include "engine/storage/Resources.h"
 #include "engine/storage/Storage.h"
-#include "platform/vendors/AnalyticsStandIn.h"
+#include "platform/vendors/CrashReporterStandIn.h"
 #include "sdk/base/ConfigFile.h"
 #include "sdk/base/QZException.h"
 #include "sdk/base/QZLogger.h"
