@@ -12,7 +12,7 @@
 #include "engine/storage/Storage.h"
 #include "engine/time/Time.h"
 #include "platform/json/Json.h"
-#include "platform/vendors/AnalyticsStandIn.h"
+#include "platform/vendors/CrashReporterStandIn.h"
 #include "sdk/session/VerdoCache.h"
 #include "telemetry/stats/CounterRow.h"
 

@@ -1,5 +1,7 @@
 #include "sdk/core/QZSDK.h"
 
+#include <algorithm>
+
 #include "engine/core/GameObject.h"
 #include "engine/routine/MainThreadQueue.h"
 #include "engine/storage/Log.h"
@@ -8,6 +10,7 @@
 #include "sdk/base/ConfigFile.h"
 #include "sdk/base/QZException.h"
 #include "sdk/base/QZLogger.h"
+#include "telemetry/attribution/URIHandler.h"
 #include "telemetry/notifications/LocalNotif.h"
 #include "telemetry/stats/StatsController.h"
 
@@ -55,6 +58,44 @@ void QZSDK::OnQueueOverflow(std::size_t remaining) {
 
 int QZSDK::platformSpecificNetworkState() {
     return static_cast<int>(platform::Device::Reachability());
+}
+
+void QZSDK::RegisterURIHandler(const std::string& path,
+                               std::function<void(const std::map<std::string, std::string>&)> callback) {
+    const std::string line =
+        "registering call back : " + path + " : callback : " + (callback ? callback.target_type().name() : "null");
+    QZLogger::info("Base", line);
+    QZLogger::sendCrashLogs(line);
+    URIHandler::getInstance().registerPathPrefixAndCallback(path, std::move(callback));
+}
+
+void QZSDK::TriggerURIHandlers() {
+    URIHandler::getInstance().checkAndParseURI();
+}
+
+void QZSDK::setAppLaunchURI(const platform::json::Tree& uriParams) {
+    if (!uriParams.is_object() || uriParams.size() < 2) return;
+    URIHandler::Params params;
+    for (const auto& [key, value] : uriParams.items()) params[key] = platform::json::ScalarText(value);
+    URIHandler::getInstance().checkAndParseURIAppsFlyer(params);
+}
+
+void QZSDK::setAppLaunchURI(const std::string& uri) {
+    const auto question = uri.find('?');
+    if (question == std::string::npos) return;
+    URIHandler::Params params;
+    std::string query = uri.substr(question + 1);
+    query = query.substr(0, query.find('?'));  // the second piece of the split at "?"
+    std::size_t start = 0;
+    while (start <= query.size()) {
+        const auto amp = std::min(query.find('&', start), query.size());
+        const std::string part = query.substr(start, amp - start);
+        const auto eq = part.find('=');
+        if (eq != std::string::npos && part.find('=', eq + 1) == std::string::npos)
+            params[part.substr(0, eq)] = part.substr(eq + 1);
+        start = amp + 1;
+    }
+    URIHandler::getInstance().checkAndParseURIAppsFlyer(params);
 }
 
 QZSDK& QZSDK::Instance() {

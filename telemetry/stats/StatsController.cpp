@@ -5,7 +5,7 @@
 
 #include "engine/storage/Log.h"
 #include "engine/time/DateTime.h"
-#include "platform/vendors/AnalyticsStandIn.h"
+#include "platform/vendors/CrashReporterStandIn.h"
 #include "telemetry/stats/GlobalVariables.h"
 #include "telemetry/stats/StatsFileHandler.h"
 

@@ -4,7 +4,7 @@
 
 #include "engine/storage/FileIO.h"
 #include "engine/time/DateTime.h"
-#include "platform/vendors/AnalyticsStandIn.h"
+#include "platform/vendors/CrashReporterStandIn.h"
 #include "telemetry/stats/StatsController.h"
 #include "telemetry/stats/StatsFileHandler.h"
 #include "tests/support/EngineFixture.h"
