@@ -13,8 +13,10 @@
 #include "engine/storage/PlayerPrefs.h"
 #include "engine/time/DateTime.h"
 #include "platform/device/Device.h"
+#include "platform/vendors/AdNetworkStandIns.h"
 #include "platform/vendors/AnalyticsStandIn.h"
 #include "platform/vendors/CrashReporterStandIn.h"
+#include "platform/vendors/VendorSettings.h"
 #include "telemetry/stats/StatsController.h"
 #include "tests/support/EngineFixture.h"
 
@@ -129,6 +131,30 @@ TEST_F(FeaturesTest, ConnectivityIsPolledEveryFiveSecondsAndItsReturnRequestsAdv
     for (const auto& row : stats->GetRecordedRows())
         if (row.starts_with("network,")) rows.push_back(row.substr(0, row.find(",17")));
     EXPECT_EQ(rows, (std::vector<std::string>{"network,1,unknown,connected,,,", "network,1,unknown,not_connected,,,"}));
+}
+
+TEST_F(FeaturesTest, EachReturnOfTheNetworkRequestsTheBottomBannerAndInterstitials) {
+    platform::vendors::VendorSettings::Set("ironsource", "interstitial", {.fill = false});
+    platform::Device::SetReachabilityForTests(platform::NetworkReachability::NotReachable);
+    StartHub();
+    auto& network = platform::vendors::MediationStandIn::Shared();
+    const int banners = network.banner.loadRequests(), interstitials = network.interstitial.loadRequests();
+    RunFor(10.2);
+    EXPECT_EQ(network.banner.loadRequests(), banners) << "nothing is raised until a check finds a network";
+    EXPECT_EQ(network.interstitial.loadRequests(), interstitials);
+    for (int back = 1; back <= 3; ++back) {
+        SCOPED_TRACE(back);
+        platform::Device::SetReachabilityForTests(platform::NetworkReachability::ReachableViaCarrierDataNetwork);
+        RunFor(5.1);
+        EXPECT_EQ(network.banner.loadRequests(), banners + back);
+        EXPECT_EQ(network.interstitial.loadRequests(), interstitials + back);
+        EXPECT_TRUE(network.banner.IsVisible());
+        RunFor(5.1);
+        EXPECT_EQ(network.interstitial.loadRequests(), interstitials + back)
+            << "a network that stays up requests nothing";
+        platform::Device::SetReachabilityForTests(platform::NetworkReachability::NotReachable);
+        RunFor(5.1);
+    }
 }
 
 TEST_F(FeaturesTest, SecondHubDestroysItselfAndRatePopupOnlyRunsTheCallback) {
