@@ -12,6 +12,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/storage/PlayerPrefs.h"
 #include "engine/time/DateTime.h"
+#include "engine/ui/Screen.h"
 #include "platform/device/Device.h"
 #include "platform/vendors/AdNetworkStandIns.h"
 #include "platform/vendors/AnalyticsStandIn.h"
@@ -19,6 +20,7 @@
 #include "platform/vendors/VendorSettings.h"
 #include "telemetry/stats/StatsController.h"
 #include "tests/support/EngineFixture.h"
+#include "tests/support/TestHttpServer.h"
 
 using namespace StandaloneFeatures;
 using platform::vendors::AnalyticsStandIn;
@@ -155,6 +157,69 @@ TEST_F(FeaturesTest, EachReturnOfTheNetworkRequestsTheBottomBannerAndInterstitia
         platform::Device::SetReachabilityForTests(platform::NetworkReachability::NotReachable);
         RunFor(5.1);
     }
+}
+
+TEST_F(FeaturesTest, TheHubStartsItsServicesInOrderAndKeepsTheScreenAwake) {
+    std::vector<std::string> order;
+    SAFManager::notificationsInit = [&] { order.push_back("notifications"); };
+    SAFManager::pushInit = [&] { order.push_back("push"); };  // no engagement service registered: skipped
+    engine::Screen::SetSleepTimeout(engine::Screen::SystemSetting);
+    auto* hub = StartHub();
+    SAFManager::notificationsInit = nullptr;
+    SAFManager::pushInit = nullptr;
+    EXPECT_EQ(order, (std::vector<std::string>{"notifications", "push"}));
+    EXPECT_EQ(hub->InternetChecker->OnInternetStateChange.Count(), 2u) << "the hub and the ad network joined";
+    EXPECT_EQ(engine::Screen::sleepTimeout(), engine::Screen::NeverSleep);
+}
+
+// The feed and its pictures were fetched without any TLS requirement: only https addresses are fetched, and the
+// peer is verified.
+TEST_F(FeaturesTest, TheFeaturesFeedIsFetchedOverVerifiedHttpsOnly) {
+    korvel::test::TestCertificate certificate;
+    korvel::test::TestHttpServer secure(&certificate), plain;
+    const std::string withStore =
+        R"({"app_update_info": {"title": "New", "version": 1.5, "appStoreURL": "https://store/app",
+            "appearCountPerUser": 5}, "notification_info": {"intentId": 2}})";
+    for (auto* server : {&secure, &plain}) {
+        server->Reply("GET", "/feed", 200, withStore);
+        server->Reply("GET", "/nostore", 200, R"({"app_update_info": {"title": "New", "appearCountPerUser": 9}})");
+        server->Reply("GET", "/broken", 200, "not json");
+    }
+    auto* hub = StartHub();
+    hub->caFile = certificate.certFile();
+    std::vector<std::optional<AppUpdateInfo>> raised;
+    auto joined =
+        SAFManager::AppUpdateData.Add([&](const std::optional<AppUpdateInfo>& info) { raised.push_back(info); });
+    auto fetch = [&](const std::string& url) {
+        raised.clear();
+        hub->dataUrl = url;
+        hub->InitializeData();
+        EXPECT_TRUE(RunUntil([&] { return !raised.empty(); }, 1e5));  // the answer comes from a worker
+        return raised.empty() ? std::nullopt : raised.front();
+    };
+    const auto update = fetch(secure.url("/feed"));
+    ASSERT_TRUE(update);
+    EXPECT_EQ(update->title, "New");
+    EXPECT_EQ(update->version, 1.5f);
+    EXPECT_EQ(hub->UpdatePopupShowCount, 5);
+    hub->UpdatePopupShowCount = 2;
+    EXPECT_FALSE(fetch(secure.url("/nostore")));
+    EXPECT_FALSE(fetch(secure.url("/broken")));
+    EXPECT_FALSE(fetch(secure.url("/missing")));
+    EXPECT_EQ(hub->UpdatePopupShowCount, 2);
+    EXPECT_EQ(secure.Requests().size(), 4u);
+    // Plain http is never requested; an untrusted peer is refused.
+    EXPECT_FALSE(fetch(plain.url("/feed")));
+    EXPECT_TRUE(plain.Requests().empty());
+    hub->caFile.clear();
+    EXPECT_FALSE(fetch(secure.url("/feed")));
+    EXPECT_EQ(hub->UpdatePopupShowCount, 2);
+    SAFManager::AppUpdateData.Remove(joined);
+
+    const auto feed = JsonData::Parse(withStore);
+    ASSERT_TRUE(feed);
+    EXPECT_EQ(feed->notification_info.intentId, IntentIDEnums::UNFIN);
+    EXPECT_EQ(feed->cross_promo_info.appearCountPerUser, 0);
 }
 
 TEST_F(FeaturesTest, SecondHubDestroysItselfAndRatePopupOnlyRunsTheCallback) {
