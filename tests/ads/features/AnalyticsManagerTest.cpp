@@ -115,6 +115,32 @@ TEST_F(FeaturesTest, RetentionDayIsSentOnceFromTheInstallTime) {
     for (const auto& c : cases) EXPECT_EQ(AnalyticsManager::GetEventMargin(c.hours), c.day) << c.hours;
 }
 
+TEST_F(FeaturesTest, RetentionDaysAreSentOnlyAboveTheStoredOne) {
+    const struct {
+        long long hoursAgo;
+        int stored;
+        const char* sent;  // "" for none
+        int storedAfter;
+    } cases[] = {{31, 1, "", 1}, {32, 1, "d2", 2}, {320, 7, "d14", 14}, {176, 2, "", 2}, {9, 3, "", 3}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.hoursAgo);
+        AnalyticsStandIn::Shared().Reset();
+        AnalyticsManager::isFirebeseAnalyticsReady = false;
+        engine::PlayerPrefs::SetString(
+            "app_install_time",
+            engine::DateTime::FromUnixMilliseconds(kNow - c.hoursAgo * 3600 * 1000).Format("yyyy-MM-dd HH:mm:ss"));
+        engine::PlayerPrefs::SetInt("day_count_event_margin", c.stored);
+        auto* object = engine::GameObject::Create("Analytics");
+        object->AddComponent<AnalyticsManager>()->FirebeseAnalyticsInit();
+        Step();
+        engine::Object::DestroyImmediate(object);
+        std::vector<std::string> expected{"open_app"};
+        if (*c.sent) expected.push_back(c.sent);
+        EXPECT_EQ(EventNames(), expected);
+        EXPECT_EQ(engine::PlayerPrefs::GetInt("day_count_event_margin"), c.storedAfter);
+    }
+}
+
 TEST_F(FeaturesTest, ConnectivityIsPolledEveryFiveSecondsAndItsReturnRequestsAdverts) {
     auto* hub = StartHub();
     std::vector<bool> changes;
