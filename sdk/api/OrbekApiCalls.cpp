@@ -3,6 +3,8 @@
 #include <any>
 #include <mutex>
 
+#include "platform/json/View.h"
+
 #include "sdk/api/QZServerConfigMgr.h"
 #include "sdk/base/ConfigFile.h"
 #include "sdk/base/DiskCacheHandler.h"
@@ -48,11 +50,12 @@ void ApplyDataRule(PlayerLoadResponse& answer) {
 }
 
 std::shared_ptr<PlayerLoadResponse> ReadAnswer(const std::string& text) {
-    auto tree = platform::json::Parse(text);
-    if (!tree) throw QZException("The answer is not JSON: " + tree.Message());
-    if (!tree.Value().is_object()) throw QZException("The answer is not a JSON object");
+    auto view = platform::json::View::Parse(text);
+    if (!view) throw QZException("The answer is not JSON: " + view.Message());
+    if (view.Value().At(0).kind != platform::json::View::Kind::Object)
+        throw QZException("The answer is not a JSON object");
     auto answer = std::make_shared<PlayerLoadResponse>();
-    if (auto s = platform::json::FromTree(tree.Value(), *answer); !s)
+    if (auto s = platform::json::FromView(view.Value(), 0, *answer); !s)
         throw QZException("The answer is not a login answer: " + s.Message());
     return answer;
 }

@@ -16,6 +16,7 @@
 #include "sdk/base/QZLogger.h"
 #include "sdk/base/QZSecurity.h"
 #include "sdk/base/StringCipher.h"
+#include "tests/sdk/api/BackendServices.h"
 #include "tests/support/EngineFixture.h"
 #include "tests/support/FakeBackend.h"
 
@@ -48,13 +49,7 @@ std::string ThrownMessage(const std::function<void()>& call) {
 }
 
 void ResetSdk() {
-    QZ::OrbekApiCalls::ResetForTests();
-    QZ::QZServerConfigMgr::ResetForTests();
-    QZ::QZSecurity::PurgeSecurityData();
-    QZ::DiskCacheHandler::ResetForTests();
-    QZ::InMemCacheHandler::ResetForTests();
-    QZ::ConfigFile::ResetForTests();
-    QZ::HttpUtils::SetOptionsForTests(std::nullopt);
+    korvel::test::ResetBackendServices();
 }
 
 class ApiTest : public ::testing::Test {
@@ -76,7 +71,7 @@ protected:
     }
     static void PointAt(const std::string& url) {
         ResetSdk();
-        QZ::ConfigFile::SetOverrideText(R"({"QZ_Orbek": {"CurrentServerDetails": ")" + url + R"("}})");
+        korvel::test::PointBackendAt(url);
     }
     static QZ::AuditInfo Audit() { return QZ::AuditInfo("Linux 6.1\nDesktop\nkorvel-host\nDesktop", "", ""); }
     static std::shared_ptr<QZ::PlayerLoadResponse> GuestLogin() {

@@ -16,6 +16,7 @@
 #include "sdk/base/QZSecurity.h"
 #include "sdk/session/UserManager.h"
 #include "telemetry/stats/StatsController.h"
+#include "tests/sdk/api/BackendServices.h"
 #include "tests/support/EngineFixture.h"
 #include "tests/support/FakeBackend.h"
 
@@ -70,19 +71,8 @@ protected:
         QZ::StatsController::clearInstance();
         QZLogger::ResetForTests();
     }
-    static void ResetServices() {
-        QZ::OrbekApiCalls::ResetForTests();
-        QZ::QZServerConfigMgr::ResetForTests();
-        QZ::QZSecurity::PurgeSecurityData();
-        QZ::DiskCacheHandler::ResetForTests();
-        QZ::InMemCacheHandler::ResetForTests();
-        QZ::ConfigFile::ResetForTests();
-    }
-    static void PointAt(const std::string& url) {
-        QZ::OrbekApiCalls::ResetForTests();
-        QZ::ConfigFile::ResetForTests();
-        QZ::ConfigFile::SetOverrideText(R"({"QZ_Orbek": {"CurrentServerDetails": ")" + url + R"("}})");
-    }
+    static void ResetServices() { korvel::test::ResetBackendServices(); }
+    static void PointAt(const std::string& url) { korvel::test::PointBackendAt(url); }
     /// A restart: the session manager and the caches forget what they hold; the files stay.
     void Restart() {
         users().ResetForTests();
