@@ -70,16 +70,15 @@ public:
 
 private:
     void Awake() override;
-    void Update() override;
     void OnApplicationPause(bool paused) override;
     void OnApplicationQuit() override;
     void OnDestroy() override;
-    void BackgroundHandOff();
+    /// Writes the telemetry files and tells the background helpers; `startUploader` starts the desktop uploader.
+    void BackgroundHandOff(bool startUploader);
     static void StartUp();
     static void OnQueueOverflow(std::size_t remaining);
 
     static inline engine::Handle<QZSDK> _instance;
-    double sinceDiskTick_ = 0;
 };
 
 }  // namespace QZ

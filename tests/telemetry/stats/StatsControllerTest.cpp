@@ -127,7 +127,8 @@ TEST_F(StatsControllerTest, OpenRowsWaitAndTheBackgroundSaveAppendsThemToTheOpen
     ASSERT_EQ(stats->GetQueuedOpenRows(), std::vector<std::string>{row});
     stats->OnAppKillOrBackgroundCallback();
     EXPECT_TRUE(stats->GetQueuedOpenRows().empty());
-    EXPECT_EQ(engine::FileIO::ReadAllText(QZ::StatsFileHandler::fileDirPath() + "/open").value_or(""), row);
+    // One row a line, so that rows never run into each other.
+    EXPECT_EQ(engine::FileIO::ReadAllText(QZ::StatsFileHandler::fileDirPath() + "/open").value_or(""), row + "\n");
 }
 
 TEST_F(StatsControllerTest, SecondSharedControllerCallReturnsTheFirstAndPeriodsHaveFloors) {
