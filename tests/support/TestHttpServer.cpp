@@ -107,6 +107,8 @@ TestHttpServer::TestHttpServer(const TestCertificate* tls) {
     port_ = server_->bind_to_any_port("127.0.0.1");
     if (port_ <= 0) throw std::runtime_error("test HTTP server could not bind");
     thread_ = std::thread([this] { server_->listen_after_bind(); });
+    // stop() does nothing until the listen loop runs: a server destroyed before then would never return from it.
+    while (!server_->is_running()) std::this_thread::yield();
 }
 
 TestHttpServer::~TestHttpServer() {
@@ -230,9 +232,9 @@ TestDroppingServer::TestDroppingServer() : listener_(ListenLoopback()), port_(Bo
 }
 
 TestDroppingServer::~TestDroppingServer() {
-    shutdown(listener_, SHUT_RDWR);
-    close(listener_);
+    shutdown(listener_, SHUT_RDWR);  // accept() fails from now on, whether it is waiting yet or not
     thread_.join();
+    close(listener_);  // only now: a number closed earlier could be reused before the thread reaches accept()
 }
 
 std::string TestDroppingServer::url(const std::string& scheme, const std::string& path) const {
