@@ -6,6 +6,7 @@
 #include <future>
 #include <thread>
 
+#include "platform/net/HttpClient.h"
 #include "tests/support/FakeCollector.h"
 #include "tests/support/TestHttpServer.h"
 #include "tests/support/TestWebSocketServer.h"
@@ -39,4 +40,29 @@ TEST(TestServers, BuiltAndDestroyedBackToBackTheyNeverHang) {
     EXPECT_TRUE(BackToBackFinishes<korvel::test::FakeCollector>(100));
     EXPECT_TRUE(BackToBackFinishes<korvel::test::TestDroppingServer>(300));
     EXPECT_TRUE(BackToBackFinishes<korvel::test::TestWebSocketServer>(300));
+}
+
+TEST(TestServers, LargeBodiesArriveWhole) {
+    // Rows of several MB in one URL-encoded field, and a multipart post beside it.
+    std::string rows;
+    while (rows.size() < 4'000'000) rows += "counter,1,kingdom,phylum,class,family,genus,1767225600|";
+    korvel::test::FakeCollector collector;
+    auto response = platform::HttpClient::PostForm(collector.url(), {{"p", rows}});
+    ASSERT_TRUE(response.Success()) << response.status << " " << response.error;
+    ASSERT_EQ(collector.Posts("p").size(), 1u);
+    EXPECT_EQ(collector.Posts("p")[0].value, rows);
+    EXPECT_TRUE(collector.Posts("p")[0].accepted());
+
+    korvel::test::TestHttpServer server;
+    server.Reply("POST", "/up", 200, "{}");
+    response = platform::HttpClient::PostMultipart(
+        server.url("/up"), {{"name", "rows"}},
+        {{"file", "rows.txt", "text/plain", std::vector<std::uint8_t>(rows.begin(), rows.end())}});
+    ASSERT_TRUE(response.Success()) << response.status << " " << response.error;
+    const auto requests = server.Requests();
+    ASSERT_EQ(requests.size(), 1u);
+    EXPECT_EQ(requests[0].form.at("name"), "rows");
+    ASSERT_EQ(requests[0].files.size(), 1u);
+    EXPECT_EQ(requests[0].files[0].fileName, "rows.txt");
+    EXPECT_EQ(requests[0].files[0].content, rows);
 }
