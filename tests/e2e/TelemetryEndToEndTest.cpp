@@ -8,26 +8,18 @@
 #include <cctype>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <nlohmann/json.hpp>
-#include <sstream>
 #include <string>
 #include <vector>
 
+#include "engine/storage/FileIO.h"
 #include "tests/support/EngineFixture.h"
 #include "tests/support/FakeCollector.h"
 
 namespace {
 
-std::string ReadAll(const std::string& path) {
-    std::ifstream in(path);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
-void WriteAll(const std::string& path, const std::string& text) {
-    std::ofstream(path) << text;
+std::string ReadAll(const std::filesystem::path& path) {
+    return engine::FileIO::ReadAllText(path.string()).value_or("");
 }
 
 // ",open,1," and a session id: eight digits of seconds, "_", five digits.
@@ -46,26 +38,26 @@ TEST(TelemetryEndToEnd, AHeadlessRunDeliversItsRowsToTheCollector) {
     korvel::test::FakeCollector collector;
     const nlohmann::json settings = {
         {"QZ_Stats", {{"CurrentServerDetails", collector.url()}, {"FlushToDisk", 0.2}, {"FlushStatsToServer", 0.5}}}};
-    WriteAll((dir.path() / "collector.json").string(), settings.dump());
+    ASSERT_TRUE(engine::FileIO::WriteAllText((dir.path() / "collector.json").string(), settings.dump()));
     const nlohmann::json prefs = {{"qz:t:user_configuration_pid", {{"t", "string"}, {"v", "e2e-player"}}}};
-    WriteAll((dir.path() / "prefs.json").string(), prefs.dump());
+    ASSERT_TRUE(engine::FileIO::WriteAllText((dir.path() / "prefs.json").string(), prefs.dump()));
 
     const std::string command = "cd '" + dir.str() + "' && XDG_STATE_HOME='" + dir.str() + "' XDG_CACHE_HOME='" +
                                 dir.str() + "' '" + KORVEL_BINARY + "' --headless --seconds 34 --data-dir '" +
                                 dir.str() + "' --config '" + (dir.path() / "collector.json").string() +
                                 "' > stdout.txt 2> stderr.txt";
     const int status = std::system(command.c_str());
-    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << ReadAll((dir.path() / "stderr.txt").string());
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << ReadAll(dir.path() / "stderr.txt");
 
     // The app-open row arrives at once, by itself, with the run's session id.
     const auto open = collector.AcceptedOpenRows();
-    ASSERT_EQ(open.size(), 1u) << ReadAll((dir.path() / "stderr.txt").string());
+    ASSERT_EQ(open.size(), 1u) << ReadAll(dir.path() / "stderr.txt");
     ASSERT_TRUE(EndsWithOpenAndASessionId(open[0])) << open[0];
     const std::string session = open[0].substr(open[0].size() - 14);
     // The counter rows of the first group of batches (the start's rows) go up with the player id and the heartbeat
     // once the group is finished, and their file is deleted.
     const auto uploads = collector.Posts("p");
-    ASSERT_FALSE(uploads.empty()) << ReadAll((dir.path() / "stderr.txt").string());
+    ASSERT_FALSE(uploads.empty()) << ReadAll(dir.path() / "stderr.txt");
     const auto parts = uploads[0].Parts();
     ASSERT_GE(parts.size(), 3u);
     EXPECT_EQ(parts[0], "e2e-player,gplay");
