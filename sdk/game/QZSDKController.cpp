@@ -1,12 +1,17 @@
 #include "sdk/game/QZSDKController.h"
 
+#include <algorithm>
+#include <stdexcept>
 #include <utility>
 
+#include "engine/core/Bind.h"
 #include "engine/core/GameObject.h"
 #include "engine/storage/Log.h"
 #include "engine/storage/PlayerPrefs.h"
+#include "platform/device/Device.h"
 #include "platform/json/Record.h"
 #include "sdk/core/QZSDK.h"
+#include "sdk/game/LoginSinks.h"
 #include "sdk/session/UserManager.h"
 #include "sdk/session/VerdoCache.h"
 #include "telemetry/stats/StatsController.h"
@@ -48,11 +53,161 @@ void QZSDKController::Start() {
 
 engine::Routine QZSDKController::LoginRoutine() {
     co_await engine::WaitForSeconds(1);
-    // No backend is reachable from this build, so the guest login gives no answer: the last known player id
-    // still reaches telemetry, and the controller stays logged out for the run.
+    // The login starts in a following frame, through the main-thread queue.
+    QZ::QZSDK::EnqueueOnMainThread(engine::Bind(this, &QZSDKController::StartLogin));
+}
+
+void QZSDKController::StartLogin() {
+    try {
+        QZ::QZSDK::GetUserMgr()
+            .Login(QZ::LoginModes::LOGIN_ANONYMOUS, true, nullptr)
+            .Then(engine::Bind(this, &QZSDKController::OnLoginAnswer));
+    } catch (const std::exception& e) {
+        engine::Debug::LogError(std::string("QZSDKController : Stats init fail | ") + e.what());
+    }
+}
+
+void QZSDKController::OnLoginAnswer(const engine::Task<QZ::AnswerPtr>& task) {
+    QZ::AnswerPtr answer;
+    if (!task.Failed()) answer = task.Result();
+    if (answer) {
+        HandOver(answer);
+        return;
+    }
+    // The last known player id still reaches telemetry.
     const std::string cachedPid = VerdoCache::Pid();
     if (QZ::StatsController* stats = QZ::StatsController::GetInstance(); stats && !cachedPid.empty())
         stats->setPid(cachedPid);
+    // Every failure is retried, with or without network, after a wait that doubles up to a cap.
+    const double wait = nextLoginRetryWait_ > 0 ? nextLoginRetryWait_ : loginRetryTime;
+    nextLoginRetryWait_ = std::min(wait * 2, kMaxLoginRetryWait);
+    StartRoutine(RetryRoutine(wait));
+}
+
+engine::Routine QZSDKController::RetryRoutine(double wait) {
+    co_await engine::WaitForSeconds(wait);
+    // Without network the check repeats every loginRetryTime seconds; the login follows once it returns.
+    while (!platform::Device::IsNetworkAvailable()) co_await engine::WaitForSeconds(loginRetryTime);
+    if (!loginSuccessfull) StartLogin();
+}
+
+namespace {
+
+using platform::json::Tree;
+
+bool Has(const Tree& object, const char* member) {
+    return object.is_object() && object.contains(member);
+}
+
+// A required member of the login data; its absence or a wrong type ends the hand-over.
+bool RequiredBool(const Tree& object, const char* member) {
+    if (!Has(object, member) || !object[member].is_boolean())
+        throw std::runtime_error(std::string("login data lacks the switch \"") + member + "\"");
+    return object[member].get<bool>();
+}
+
+std::optional<StandaloneFeatures::Reward> ReadReward(const Tree& data, const char* member) {
+    if (!Has(data, member) || !data[member].is_object()) return std::nullopt;
+    const Tree& reward = data[member];
+    StandaloneFeatures::Reward out;
+    if (reward.contains("rewardType") && reward["rewardType"].is_string())
+        out.rewardType = reward["rewardType"].get<std::string>();
+    if (reward.contains("rewardQuantity") && reward["rewardQuantity"].is_number_integer())
+        out.rewardQuantity = reward["rewardQuantity"].get<std::int64_t>();
+    return out;
+}
+
+}  // namespace
+
+void QZSDKController::HandOver(const QZ::AnswerPtr& answer) {
+    const Tree& player = answer->playerData;
+    std::int64_t coins = 0;
+    try {
+        VerdoCache::SetPid(answer->pid);
+        VerdoCache::SetDuid(QZ::QZSDK::GetDuid());
+        if (QZ::StatsController* stats = QZ::StatsController::GetInstance()) stats->setPid(VerdoCache::Pid());
+        loginSuccessfull = true;
+        if (Has(player, "username") && player["username"].is_string())
+            VerdoCache::SetUsername(player["username"].get<std::string>());
+        if (Has(player, "economy")) {
+            economy = player["economy"];
+            if (!Has(*economy, "coins") || !(*economy)["coins"].is_number_integer())
+                throw std::runtime_error("login economy lacks \"coins\"");
+            coins = (*economy)["coins"].get<std::int64_t>();
+        }
+    } catch (const std::exception& e) {
+        HandOverStopped(e);
+        return;
+    }
+    if (shopData) {
+        HandOverRest(answer, coins);
+        return;
+    }
+    // The first login of the run asks for the shop data; its answer is not used.
+    try {
+        QZ::QZSDK::GetUserMgr()
+            .callGameMethod("getShopData", nullptr)
+            .Then(engine::Bind(this, &QZSDKController::OnShopDataAnswer, answer, coins));
+    } catch (const std::exception& e) {
+        HandOverStopped(e);
+    }
+}
+
+void QZSDKController::OnShopDataAnswer(QZ::AnswerPtr answer, std::int64_t coins,
+                                       const engine::Task<QZ::AnswerPtr>& shop) {
+    if (shop.Failed()) {
+        try {
+            std::rethrow_exception(shop.Error());
+        } catch (const std::exception& e) {
+            HandOverStopped(e);
+        }
+        return;
+    }
+    HandOverRest(answer, coins);
+}
+
+void QZSDKController::HandOverStopped(const std::exception& e) {
+    engine::Debug::LogError(std::string("QZSDKController : login hand-over stopped | ") + e.what());
+}
+
+void QZSDKController::HandOverRest(const QZ::AnswerPtr& answer, std::int64_t coins) {
+    const Tree& player = answer->playerData;
+    const Tree& data = answer->data;
+    try {
+        if (Has(player, "shop")) shopData = player["shop"];
+        const bool showDailyBonus =
+            Has(data, "showDailyBonus") && data["showDailyBonus"].is_boolean() && data["showDailyBonus"].get<bool>();
+        std::int64_t dailyReward = 0;
+        if (Has(player, "dailyBonus")) {
+            const std::optional<std::int64_t> reward =
+                LoginSinks::dailyBonusData ? LoginSinks::dailyBonusData(player["dailyBonus"], showDailyBonus)
+                                           : std::nullopt;
+            if (!reward) throw std::runtime_error("no daily bonus manager takes the login's daily bonus");
+            dailyReward = showDailyBonus ? *reward : 0;
+        }
+        const bool dailyBonusEnable = RequiredBool(data, "dailyBonusEnable");
+        if (LoginSinks::enableDailyBonus) LoginSinks::enableDailyBonus(dailyBonusEnable);
+        if (Has(data, "bucketMapping") && Has(data, "minimumBucketName") && LoginSinks::economy) {
+            const bool economyEnable = RequiredBool(data, "economyEnable");
+            const Tree& name = data["minimumBucketName"];
+            LoginSinks::economy(name.is_string() ? name.get<std::string>() : std::string(), data["bucketMapping"],
+                                economyEnable, coins - dailyReward);
+        }
+        const auto coinsOnAds = ReadReward(data, "coinsOnAds");
+        const auto coinsOnBetAds = ReadReward(data, "coinsOnBetAds");
+        if (!LoginSinks::watchAdsReward || !LoginSinks::watchAdsReward(coinsOnAds, coinsOnBetAds))
+            throw std::runtime_error("no watch-ad rewards manager takes the login's rewards");
+        if (Has(player, "profile_data")) profileData = player["profile_data"];
+        if (Has(player, "gameStart") && player["gameStart"].is_number_integer()) {
+            gameStart = player["gameStart"].get<int>();
+            engine::PlayerPrefs::SetInt("gameStart", gameStart);
+        }
+    } catch (const std::exception& e) {
+        HandOverStopped(e);
+        return;
+    }
+    isLoginDone = true;
+    LoginDone.Raise();
 }
 
 int QZSDKController::GetGameStart() const {

@@ -3,6 +3,9 @@
 // telemetry recorder, keeps the login data the game reads (profile counters, shop state, experiment variants,
 // games started) and sends the player's profile counters and shop changes once the backend login is done.
 
+#include <cstdint>
+#include <exception>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -11,8 +14,13 @@
 #include "engine/core/Event.h"
 #include "engine/core/Handle.h"
 #include "engine/core/Instance.h"
+#include "engine/routine/Task.h"
 #include "platform/json/Json.h"
 #include "sdk/game/KorvelPlayerResponse.h"
+
+namespace QZ {
+class PlayerLoadResponse;
+}
 
 namespace QZSDK_ {
 
@@ -58,6 +66,8 @@ public:
     engine::Event<> LoginDone;
 
     int loginRetryTime = 5;
+    /// The longest wait between two logins after failures; the wait starts at loginRetryTime and doubles.
+    static constexpr double kMaxLoginRetryWait = 300;
 
 private:
     void Awake() override;
@@ -65,6 +75,15 @@ private:
     void OnDestroy() override;
     void StartUp();
     engine::Routine LoginRoutine();
+    void StartLogin();
+    void OnLoginAnswer(const engine::Task<std::shared_ptr<QZ::PlayerLoadResponse>>& task);
+    engine::Routine RetryRoutine(double wait);
+    /// Applies the answer's data in the hand-over's order; a step whose data or receiver is missing ends it there.
+    void HandOver(const std::shared_ptr<QZ::PlayerLoadResponse>& answer);
+    void OnShopDataAnswer(std::shared_ptr<QZ::PlayerLoadResponse> answer, std::int64_t coins,
+                          const engine::Task<std::shared_ptr<QZ::PlayerLoadResponse>>& shop);
+    void HandOverRest(const std::shared_ptr<QZ::PlayerLoadResponse>& answer, std::int64_t coins);
+    static void HandOverStopped(const std::exception& e);
     engine::Routine CounterSender();
     engine::Routine SendGameMethod(std::string method, platform::json::Tree payload, std::string profileKey);
     int Experiment(const char* key, bool storesValue, bool readsPreference);
@@ -80,6 +99,7 @@ private:
     std::vector<UpdateData> UpdateDataList;
     bool isCounterValueRunning = false;
     bool loginPending_ = false;
+    double nextLoginRetryWait_ = 0;
 };
 
 }  // namespace QZSDK_

@@ -1,17 +1,30 @@
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "engine/core/GameObject.h"
+#include "engine/routine/WorkerPool.h"
 #include "engine/storage/PlayerPrefs.h"
+#include "platform/device/Device.h"
 #include "platform/vendors/CrashReporterStandIn.h"
+#include "sdk/base/ConfigFile.h"
 #include "sdk/core/QZSDK.h"
+#include "sdk/game/LoginSinks.h"
 #include "sdk/game/QZSDKController.h"
 #include "sdk/session/UserManager.h"
 #include "sdk/session/VerdoCache.h"
 #include "telemetry/stats/StatsController.h"
+#include "tests/sdk/api/BackendServices.h"
 #include "tests/support/EngineFixture.h"
+#include "tests/support/FakeBackend.h"
 
+using korvel::test::BackendReply;
+using korvel::test::FakeBackend;
+using korvel::test::LoginAnswer;
+using platform::json::Tree;
+using QZSDK_::LoginSinks;
 using QZSDK_::QZSDKController;
 
 namespace {
@@ -21,13 +34,76 @@ protected:
     void SetUp() override {
         EngineFixture::SetUp();
         VerdoCache::ResetForTests();
+        // No backend answers unless a test points the settings at the fake one.
+        korvel::test::PointBackendAt(backend.droppingUrl());
     }
     void TearDown() override {
+        engine::WorkerPool::Shared().WaitIdle();
+        Step();
         EngineFixture::TearDown();
+        QZ::UserManager::SharedController().ResetForTests();
+        korvel::test::ResetBackendServices();
+        QZ::ConfigFile::SetOverrideText(std::nullopt);
+        platform::Device::SetReachabilityForTests(std::nullopt);
+        LoginSinks::ResetForTests();
         QZ::StatsController::clearInstance();
         VerdoCache::ResetForTests();
     }
     QZSDKController* Wake() { return engine::GameObject::Create("QZSDKController")->AddComponent<QZSDKController>(); }
+
+    /// Frames on the fake clock, each after the worker tasks (the backend calls) have finished.
+    void Settle(double seconds) {
+        const int frames = static_cast<int>(seconds / korvel::test::TestEngine::kFrame + 0.5);
+        for (int i = 0; i < frames; ++i) {
+            engine::WorkerPool::Shared().WaitIdle();
+            Step();
+        }
+    }
+    bool SettleUntil(const std::function<bool()>& done, double limit) {
+        for (double t = 0; t < limit; t += korvel::test::TestEngine::kFrame) {
+            if (done()) return true;
+            Settle(korvel::test::TestEngine::kFrame);
+        }
+        return done();
+    }
+
+    /// Receivers that write down the hand-over's steps as they are reached.
+    void RecordSinks(std::optional<std::int64_t> dailyReward = 100) {
+        LoginSinks::dailyBonusData = [this, dailyReward](const Tree&, bool show) {
+            steps.push_back(std::string("dailyBonus:") + (show ? "shown" : "hidden"));
+            return dailyReward;
+        };
+        LoginSinks::enableDailyBonus = [this](bool on) { steps.push_back(on ? "enable:on" : "enable:off"); };
+        LoginSinks::economy = [this](const std::string& bucket, const Tree&, bool on, std::int64_t coins) {
+            steps.push_back("economy:" + bucket + ":" + (on ? "on" : "off") + ":" + std::to_string(coins));
+        };
+        LoginSinks::watchAdsReward = [this](const auto& ads, const auto& bet) {
+            steps.push_back(std::string("rewards:") + (ads ? std::to_string(ads->rewardQuantity) : "none") + ":" +
+                            (bet ? std::to_string(bet->rewardQuantity) : "none"));
+            return true;
+        };
+    }
+    static LoginAnswer DueBonus() {
+        LoginAnswer answer;
+        answer.pid = "P-7";
+        answer.username = "Rhea";
+        answer.coins = 1000;
+        answer.gameStart = 12;
+        answer.shop = {{"frames", Tree::array()}};
+        answer.dailyBonus = {{"lastRewardTime", 1}, {"reward", 100}};
+        answer.profileData = {{"total_win", 3}};
+        answer.data = {{"showDailyBonus", true},
+                       {"dailyBonusEnable", true},
+                       {"bucketMapping", {{"A", 100}, {"B", 500}}},
+                       {"minimumBucketName", "A"},
+                       {"economyEnable", true},
+                       {"coinsOnAds", {{"rewardType", "coins"}, {"rewardQuantity", 50}}},
+                       {"experimentData", {{"Korvel_multiplayer_online", 2}}}};
+        return answer;
+    }
+
+    FakeBackend backend;
+    std::vector<std::string> steps;
 };
 
 TEST_F(QZSDKControllerTest, WakingStartsTheSdkAndTheRecorderAndStaysLoggedOut) {
@@ -54,8 +130,8 @@ TEST_F(QZSDKControllerTest, CachedPlayerIdReachesTelemetryASecondAfterWaking) {
     engine::PlayerPrefs::SetString("qz:t:user_configuration_pid", "P42");
     Wake();
     EXPECT_EQ(QZ::StatsController::GetInstance()->GetPid(), "");
-    RunFor(1.2);
-    EXPECT_EQ(QZ::StatsController::GetInstance()->GetPid(), "P42");
+    // No backend answers the login a second after waking.
+    EXPECT_TRUE(SettleUntil([] { return QZ::StatsController::GetInstance()->GetPid() == "P42"; }, 1.5));
     EXPECT_EQ(platform::vendors::CrashReporterStandIn::Shared().keys().at("pid"), "P42");
 }
 
@@ -85,6 +161,143 @@ TEST_F(QZSDKControllerTest, ProfileCountersAndTextsWaitForTheLogin) {
     ASSERT_EQ(sdk->PendingDataCounters().size(), 2u);
     EXPECT_EQ(sdk->PendingDataCounters()[0], (QZSDKController::UpdateData{"profile_data/total_win", 1}));
     EXPECT_FALSE(sdk->GetProfileData().has_value());
+}
+
+TEST_F(QZSDKControllerTest, GuestLoginASecondAfterWakingHandsOverInOrderAndRaisesLoginDoneOnce) {
+    korvel::test::PointBackendAt(backend.url());
+    backend.AnswerLogin(DueBonus());
+    RecordSinks();
+    auto* sdk = Wake();
+    int raised = 0;
+    sdk->LoginDone.Add([&] {
+        steps.push_back("LoginDone");
+        ++raised;
+    });
+    Settle(0.9);
+    EXPECT_TRUE(backend.Calls("/userLoadOrCreate").empty());
+    ASSERT_TRUE(SettleUntil([&] { return sdk->IsLoginDone(); }, 1));
+    Settle(2);
+    EXPECT_EQ(raised, 1);
+    // The wallet starts without the reward still to collect.
+    EXPECT_EQ(steps, (std::vector<std::string>{"dailyBonus:shown", "enable:on", "economy:A:on:900", "rewards:50:none",
+                                               "LoginDone"}));
+    EXPECT_EQ(VerdoCache::Pid(), "P-7");
+    EXPECT_EQ(VerdoCache::Username(), "Rhea");
+    EXPECT_EQ(QZ::StatsController::GetInstance()->GetPid(), "P-7");
+    // The first login of the run asks for the shop data.
+    ASSERT_EQ(backend.Calls("/methodCall").size(), 1u);
+    EXPECT_EQ(backend.Calls("/methodCall")[0].body.dump().find("getShopData") != std::string::npos, true);
+    ASSERT_TRUE(sdk->GetShopData());
+    EXPECT_TRUE(sdk->GetShopData()->contains("frames"));
+    EXPECT_EQ((*sdk->GetProfileData())["total_win"], 3);
+    EXPECT_EQ((*sdk->GetEconomyData())["coins"], 1000);
+    EXPECT_EQ(sdk->GetGameStart(), 12);
+    EXPECT_EQ(engine::PlayerPrefs::GetInt("gameStart", 0), 12);
+}
+
+TEST_F(QZSDKControllerTest, HiddenBonusGivesTheFullCoinsAndAbsentRewardsStillReachTheirManager) {
+    korvel::test::PointBackendAt(backend.url());
+    LoginAnswer answer = DueBonus();
+    answer.data["showDailyBonus"] = false;
+    answer.data.erase("coinsOnAds");
+    backend.AnswerLogin(answer);
+    RecordSinks();
+    auto* sdk = Wake();
+    ASSERT_TRUE(SettleUntil([&] { return sdk->IsLoginDone(); }, 3));
+    EXPECT_EQ(steps,
+              (std::vector<std::string>{"dailyBonus:hidden", "enable:on", "economy:A:on:1000", "rewards:none:none"}));
+}
+
+TEST_F(QZSDKControllerTest, AMissingRequiredMemberStopsTheHandOverAtItsStep) {
+    struct Case {
+        const char* name;
+        std::function<void(LoginAnswer&)> change;
+        std::vector<std::string> reached;
+    };
+    const std::vector<Case> cases = {
+        {"no daily bonus switch", [](LoginAnswer& a) { a.data.erase("dailyBonusEnable"); }, {"dailyBonus:shown"}},
+        {"buckets without the economy switch",
+         [](LoginAnswer& a) { a.data.erase("economyEnable"); },
+         {"dailyBonus:shown", "enable:on"}},
+        {"no buckets: the wallet is left alone", [](LoginAnswer& a) { a.data.erase("bucketMapping"); }, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TearDown();
+        SetUp();
+        steps.clear();
+        const std::size_t loginsBefore = backend.Calls("/userLoadOrCreate").size();
+        korvel::test::PointBackendAt(backend.url());
+        LoginAnswer answer = DueBonus();
+        c.change(answer);
+        backend.AnswerLogin(answer);
+        RecordSinks();
+        auto* sdk = Wake();
+        bool raised = false;
+        sdk->LoginDone.Add([&] { raised = true; });
+        Settle(3);
+        if (c.reached.empty()) {
+            EXPECT_TRUE(sdk->IsLoginDone());
+            EXPECT_EQ(steps, (std::vector<std::string>{"dailyBonus:shown", "enable:on", "rewards:50:none"}));
+            continue;
+        }
+        EXPECT_EQ(steps, c.reached);
+        EXPECT_FALSE(sdk->IsLoginDone());
+        EXPECT_FALSE(raised);
+        EXPECT_EQ(VerdoCache::Pid(), "P-7") << "the steps before the stop stay applied";
+        EXPECT_EQ(backend.Calls("/userLoadOrCreate").size(), loginsBefore + 1) << "a stopped hand-over is not retried";
+    }
+}
+
+TEST_F(QZSDKControllerTest, AMissingReceiverStopsTheHandOverAtItsStep) {
+    korvel::test::PointBackendAt(backend.url());
+    backend.AnswerLogin(DueBonus());
+    RecordSinks(std::nullopt);  // no daily bonus manager
+    auto* sdk = Wake();
+    Settle(3);
+    EXPECT_EQ(steps, std::vector<std::string>{"dailyBonus:shown"});
+    EXPECT_FALSE(sdk->IsLoginDone());
+    EXPECT_EQ(VerdoCache::Pid(), "P-7");
+}
+
+TEST_F(QZSDKControllerTest, WithoutNetworkTheLoginIsRetriedOnceTheNetworkReturns) {
+    platform::Device::SetReachabilityForTests(platform::NetworkReachability::NotReachable);
+    RecordSinks();
+    auto* sdk = Wake();
+    Settle(1.5);
+    ASSERT_FALSE(sdk->IsLoginDone());
+    // The backend comes up while the network is still away: the checks go on without a login.
+    korvel::test::PointBackendAt(backend.url());
+    backend.AnswerLogin(DueBonus());
+    Settle(20);
+    EXPECT_TRUE(backend.Calls("/userLoadOrCreate").empty());
+    platform::Device::SetReachabilityForTests(platform::NetworkReachability::ReachableViaLocalAreaNetwork);
+    ASSERT_TRUE(SettleUntil([&] { return sdk->IsLoginDone(); }, 5.5));
+    EXPECT_EQ(backend.Calls("/userLoadOrCreate").size(), 1u);
+}
+
+TEST_F(QZSDKControllerTest, AFailedLoginWithNetworkIsRetriedWithAGrowingWait) {
+    korvel::test::PointBackendAt(backend.url());
+    backend.AnswerLogin(DueBonus());
+    const auto refusal = BackendReply::Refusal(QZ::ApiErrorCode::Unexpected_Failure, "down", 500, 500);
+    backend.Script("/userLoadOrCreate", {refusal, refusal, refusal});
+    RecordSinks();
+    auto* sdk = Wake();
+    auto logins = [&] { return backend.Calls("/userLoadOrCreate").size(); };
+    Settle(1.5);
+    EXPECT_EQ(logins(), 1u);
+    Settle(5);  // 5 s after the first failure
+    EXPECT_EQ(logins(), 2u);
+    Settle(9);  // the next wait is 10 s
+    EXPECT_EQ(logins(), 2u);
+    Settle(1.2);
+    EXPECT_EQ(logins(), 3u);
+    Settle(19);  // then 20 s
+    EXPECT_EQ(logins(), 3u);
+    ASSERT_TRUE(SettleUntil([&] { return sdk->IsLoginDone(); }, 1.5));
+    EXPECT_EQ(logins(), 4u);
+    Settle(60);
+    EXPECT_EQ(logins(), 4u) << "an answer ends the retries";
 }
 
 }  // namespace
