@@ -6,6 +6,7 @@
 
 #include "engine/core/Bind.h"
 #include "engine/core/GameObject.h"
+#include "engine/routine/Routine.h"
 #include "engine/storage/Log.h"
 #include "engine/storage/PlayerPrefs.h"
 #include "platform/device/Device.h"
@@ -261,10 +262,7 @@ int QZSDKController::GetNativeAdsBannerInGame() {
 
 void QZSDKController::UpdateDataCounter(const std::string& dataKey, int increment) {
     UpdateDataList.push_back({dataKey, increment});
-    if (isLoginDone && !isCounterValueRunning) {
-        isCounterValueRunning = true;
-        StartRoutine(CounterSender());
-    }
+    if (isLoginDone && !isCounterValueRunning) SendNextCounter();
 }
 
 namespace {
@@ -276,61 +274,104 @@ std::string ProfileMember(const std::string& key) {
     return key.substr(0, slash) == "profile_data" ? key.substr(slash + 1) : std::string();
 }
 
+void LogFailure(const std::string& method, const std::exception_ptr& error) {
+    try {
+        std::rethrow_exception(error);
+    } catch (const std::exception& e) {
+        engine::Debug::LogError("Game method " + method + " failed: " + e.what());
+    }
+}
+
 }  // namespace
 
-engine::Routine QZSDKController::CounterSender() {
-    while (!UpdateDataList.empty()) {
-        isCounterValueRunning = true;
-        const UpdateData entry = UpdateDataList.back();
-        platform::json::Tree payload = {{"profileDataKey", entry.key}, {"profileDataValue", entry.data}};
-        auto task = QZ::UserManager::SharedController().callGameMethod("updateDataCount", payload);
-        co_await engine::WaitUntil([task] { return task.IsDone(); });
-        if (task.Failed()) break;  // no usable session: the entry waits for the next increment
-        if (task.Result()) {
-            if (const std::string name = ProfileMember(entry.key); !name.empty()) {
-                if (!profileData || !profileData->is_object()) profileData = platform::json::Tree::object();
-                auto& member = (*profileData)[name];
-                member = member.is_number_integer() ? member.get<std::int64_t>() + entry.data
-                                                    : static_cast<std::int64_t>(entry.data);
-            }
-        }
-        if (auto it = std::find(UpdateDataList.begin(), UpdateDataList.end(), entry); it != UpdateDataList.end())
-            UpdateDataList.erase(it);
+void QZSDKController::SendNextCounter() {
+    // One call at a time, the newest entry first; the entry leaves the list once the backend accepts it.
+    if (UpdateDataList.empty()) {
+        isCounterValueRunning = false;
+        return;
     }
-    isCounterValueRunning = false;
+    isCounterValueRunning = true;
+    const UpdateData entry = UpdateDataList.back();
+    platform::json::Tree payload = {{"profileDataKey", entry.key}, {"profileDataValue", entry.data}};
+    try {
+        QZ::QZSDK::GetUserMgr()
+            .callGameMethod("updateDataCount", payload)
+            .Then(engine::Bind(this, &QZSDKController::OnCounterAnswer, entry));
+    } catch (const std::exception& e) {
+        engine::Debug::LogError(std::string("Game method updateDataCount failed: ") + e.what());
+        isCounterValueRunning = false;
+    }
+}
+
+void QZSDKController::OnCounterAnswer(UpdateData entry, const engine::Task<QZ::AnswerPtr>& task) {
+    if (task.Failed()) {
+        // No usable session: the entry waits for the next increment.
+        LogFailure("updateDataCount", task.Error());
+        isCounterValueRunning = false;
+        return;
+    }
+    if (!task.Result()) {
+        // A refused call keeps its entry; the sender tries again after a wait that doubles up to a cap.
+        const double wait = counterRetryWait_ > 0 ? counterRetryWait_ : kCounterRetryWait;
+        counterRetryWait_ = std::min(wait * 2, kMaxCounterRetryWait);
+        StartRoutine(engine::WaitThenCall(wait, engine::Bind(this, &QZSDKController::SendNextCounter)));
+        return;
+    }
+    counterRetryWait_ = 0;
+    if (const std::string name = ProfileMember(entry.key); !name.empty()) {
+        if (!profileData || !profileData->is_object()) profileData = platform::json::Tree::object();
+        auto& member = (*profileData)[name];
+        member = member.is_number_integer() ? member.get<std::int64_t>() + entry.data
+                                            : static_cast<std::int64_t>(entry.data);
+    }
+    if (auto it = std::find(UpdateDataList.begin(), UpdateDataList.end(), entry); it != UpdateDataList.end())
+        UpdateDataList.erase(it);
+    SendNextCounter();
 }
 
 void QZSDKController::UpdateStrData(const std::string& dataKey, const std::string& data) {
     if (!isLoginDone) return;
-    StartRoutine(SendGameMethod("updateStrData", {{"profileDataKey", dataKey}, {"profileDataValue", data}}, dataKey));
+    SendGameMethod("updateStrData", {{"profileDataKey", dataKey}, {"profileDataValue", data}});
 }
 
 void QZSDKController::ShopUnlockUpdate(const std::string& type, int id) {
-    StartRoutine(SendGameMethod("shopUnlockUpdate", {{"type", type}, {"id", id}}, ""));
+    SendGameMethod("shopUnlockUpdate", {{"type", type}, {"id", id}});
 }
 
 void QZSDKController::ShopUsingItem(const std::string& type, int id, int playerID) {
-    StartRoutine(SendGameMethod("shopUsingItem", {{"type", type}, {"id", id}, {"playerid", playerID}}, ""));
+    SendGameMethod("shopUsingItem", {{"type", type}, {"id", id}, {"playerid", playerID}});
 }
 
-engine::Routine QZSDKController::SendGameMethod(std::string method, platform::json::Tree payload,
-                                                std::string profileKey) {
-    auto task = QZ::UserManager::SharedController().callGameMethod(method, payload);
-    co_await engine::WaitUntil([task] { return task.IsDone(); });
-    if (task.Failed()) {
-        try {
-            std::rethrow_exception(task.Error());
-        } catch (const std::exception& e) {
-            engine::Debug::LogError("Game method " + method + " failed: " + e.what());
-        }
-        co_return;
+void QZSDKController::ShopAdsUpdate(const std::string& type, int id, int adsCount) {
+    SendGameMethod("shopAdsUpdate", {{"type", type}, {"id", id}, {"adscount", adsCount}});
+}
+
+void QZSDKController::ResetShopData() {
+    SendGameMethod("restartShopData", nullptr);
+}
+
+void QZSDKController::SendGameMethod(const std::string& method, const platform::json::Tree& payload) {
+    try {
+        QZ::QZSDK::GetUserMgr()
+            .callGameMethod(method, payload)
+            .Then(engine::Bind(this, &QZSDKController::OnGameMethodAnswer, method, payload));
+    } catch (const std::exception& e) {
+        engine::Debug::LogError("Game method " + method + " failed: " + e.what());
     }
-    if (!task.Result()) co_return;
+}
+
+void QZSDKController::OnGameMethodAnswer(std::string method, platform::json::Tree payload,
+                                         const engine::Task<QZ::AnswerPtr>& task) {
+    if (task.Failed()) {
+        LogFailure(method, task.Error());
+        return;
+    }
+    if (!task.Result()) return;
     if (method == "updateStrData") {
-        if (const std::string name = ProfileMember(profileKey); !name.empty()) {
-            if (!profileData || !profileData->is_object()) profileData = platform::json::Tree::object();
-            (*profileData)[name] = payload["profileDataValue"];
-        }
+        const std::string name = ProfileMember(payload["profileDataKey"].get<std::string>());
+        if (name.empty()) return;
+        if (!profileData || !profileData->is_object()) profileData = platform::json::Tree::object();
+        (*profileData)[name] = payload["profileDataValue"];
     } else {
         engine::Debug::Log("Avatar Data updated at server!!!");
     }

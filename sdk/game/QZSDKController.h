@@ -59,6 +59,8 @@ public:
     void UpdateStrData(const std::string& dataKey, const std::string& data);
     void ShopUnlockUpdate(const std::string& type, int id);
     void ShopUsingItem(const std::string& type, int id, int playerID);
+    void ShopAdsUpdate(const std::string& type, int id, int adsCount);
+    void ResetShopData();
 
     const std::vector<UpdateData>& PendingDataCounters() const { return UpdateDataList; }
 
@@ -68,6 +70,9 @@ public:
     int loginRetryTime = 5;
     /// The longest wait between two logins after failures; the wait starts at loginRetryTime and doubles.
     static constexpr double kMaxLoginRetryWait = 300;
+    /// The wait before a refused counter is sent again, doubling up to the cap while refusals go on.
+    static constexpr double kCounterRetryWait = 5;
+    static constexpr double kMaxCounterRetryWait = 300;
 
 private:
     void Awake() override;
@@ -84,8 +89,11 @@ private:
                           const engine::Task<std::shared_ptr<QZ::PlayerLoadResponse>>& shop);
     void HandOverRest(const std::shared_ptr<QZ::PlayerLoadResponse>& answer, std::int64_t coins);
     static void HandOverStopped(const std::exception& e);
-    engine::Routine CounterSender();
-    engine::Routine SendGameMethod(std::string method, platform::json::Tree payload, std::string profileKey);
+    void SendNextCounter();
+    void OnCounterAnswer(UpdateData entry, const engine::Task<std::shared_ptr<QZ::PlayerLoadResponse>>& task);
+    void SendGameMethod(const std::string& method, const platform::json::Tree& payload);
+    void OnGameMethodAnswer(std::string method, platform::json::Tree payload,
+                            const engine::Task<std::shared_ptr<QZ::PlayerLoadResponse>>& task);
     int Experiment(const char* key, bool storesValue, bool readsPreference);
 
     bool isInitialized = false;
@@ -98,6 +106,7 @@ private:
     std::optional<KorvelPlayerResponse> korvelPlayerResponse;
     std::vector<UpdateData> UpdateDataList;
     bool isCounterValueRunning = false;
+    double counterRetryWait_ = 0;
     bool loginPending_ = false;
     double nextLoginRetryWait_ = 0;
 };

@@ -102,6 +102,24 @@ protected:
         return answer;
     }
 
+    /// A controller whose login has been handed over, the shop data already asked for.
+    QZSDKController* LoggedIn() {
+        korvel::test::PointBackendAt(backend.url());
+        backend.AnswerLogin(DueBonus());
+        RecordSinks();
+        auto* sdk = Wake();
+        EXPECT_TRUE(SettleUntil([&] { return sdk->IsLoginDone(); }, 3));
+        return sdk;
+    }
+    /// The game methods the backend received after the login's shop call, as "method payload".
+    std::vector<std::string> Methods() const {
+        std::vector<std::string> out;
+        const auto calls = backend.Calls("/methodCall");
+        for (std::size_t i = 1; i < calls.size(); ++i)
+            out.push_back(calls[i].body["method"].get<std::string>() + " " + calls[i].body["payload"].dump());
+        return out;
+    }
+
     FakeBackend backend;
     std::vector<std::string> steps;
 };
@@ -298,6 +316,95 @@ TEST_F(QZSDKControllerTest, AFailedLoginWithNetworkIsRetriedWithAGrowingWait) {
     EXPECT_EQ(logins(), 4u);
     Settle(60);
     EXPECT_EQ(logins(), 4u) << "an answer ends the retries";
+}
+
+TEST_F(QZSDKControllerTest, CountersQueuedDuringACallAreSentNewestFirstOneAtATimeAndMirrored) {
+    auto* sdk = LoggedIn();
+    sdk->UpdateDataCounter("profile_data/total_win", 1);  // in flight from here
+    sdk->UpdateDataCounter("profile_data/total_bid", 16);
+    sdk->UpdateDataCounter("gameStart", 1);
+    sdk->UpdateDataCounter("profile_data/count_bid_call", 1);
+    Settle(0.5);
+    EXPECT_EQ(Methods(), (std::vector<std::string>{
+                             R"(updateDataCount {"profileDataKey":"profile_data/total_win","profileDataValue":1})",
+                             R"(updateDataCount {"profileDataKey":"profile_data/count_bid_call","profileDataValue":1})",
+                             R"(updateDataCount {"profileDataKey":"gameStart","profileDataValue":1})",
+                             R"(updateDataCount {"profileDataKey":"profile_data/total_bid","profileDataValue":16})"}));
+    EXPECT_TRUE(sdk->PendingDataCounters().empty());
+    const Tree& profile = *sdk->GetProfileData();
+    EXPECT_EQ(profile["total_win"], 4);  // 3 from the login
+    EXPECT_EQ(profile["total_bid"], 16);
+    EXPECT_EQ(profile["count_bid_call"], 1);
+    EXPECT_FALSE(profile.contains("gameStart"));
+}
+
+TEST_F(QZSDKControllerTest, EqualCountersAreBothSentAndEachAnswerRemovesOne) {
+    auto* sdk = LoggedIn();
+    sdk->UpdateDataCounter("profile_data/win_double", 1);
+    sdk->UpdateDataCounter("profile_data/win_double", 1);
+    Settle(0.5);
+    EXPECT_EQ(Methods().size(), 2u);
+    EXPECT_TRUE(sdk->PendingDataCounters().empty());
+    EXPECT_EQ((*sdk->GetProfileData())["win_double"], 2);
+}
+
+TEST_F(QZSDKControllerTest, ARefusedCounterKeepsItsEntryAndIsSentAgainAfterABackOff) {
+    auto* sdk = LoggedIn();
+    const auto refusal = BackendReply::Refusal(QZ::ApiErrorCode::Unexpected_Failure, "busy", 500, 500);
+    backend.Script("/methodCall", {refusal, refusal});
+    sdk->UpdateDataCounter("profile_data/total_win", 1);
+    Settle(1);
+    EXPECT_EQ(Methods().size(), 1u);
+    ASSERT_EQ(sdk->PendingDataCounters().size(), 1u) << "the refused increment is kept";
+    EXPECT_EQ((*sdk->GetProfileData())["total_win"], 3);
+    Settle(4.5);  // 5 s after the refusal
+    EXPECT_EQ(Methods().size(), 2u);
+    Settle(9);  // the next wait is 10 s
+    EXPECT_EQ(Methods().size(), 2u);
+    Settle(1.5);
+    EXPECT_EQ(Methods().size(), 3u);
+    EXPECT_TRUE(sdk->PendingDataCounters().empty());
+    EXPECT_EQ((*sdk->GetProfileData())["total_win"], 4);
+}
+
+TEST_F(QZSDKControllerTest, TextsAndShopMethodsAreSentWithTheirPayloads) {
+    auto* sdk = LoggedIn();
+    sdk->UpdateStrData("profile_data/last_five_match", "W/L");
+    Settle(0.3);
+    sdk->UpdateStrData("username", "Rhea");
+    Settle(0.3);
+    sdk->ShopUnlockUpdate("frame", 3);
+    Settle(0.3);
+    sdk->ShopUsingItem("avatar", 501, 2);
+    Settle(0.3);
+    sdk->ShopAdsUpdate("cardback", 4, 2);
+    Settle(0.3);
+    sdk->ResetShopData();
+    Settle(0.3);
+    EXPECT_EQ(
+        Methods(),
+        (std::vector<std::string>{
+            R"(updateStrData {"profileDataKey":"profile_data/last_five_match","profileDataValue":"W/L"})",
+            R"(updateStrData {"profileDataKey":"username","profileDataValue":"Rhea"})",
+            R"(shopUnlockUpdate {"type":"frame","id":3})", R"(shopUsingItem {"type":"avatar","id":501,"playerid":2})",
+            R"(shopAdsUpdate {"type":"cardback","id":4,"adscount":2})", "restartShopData null"}));
+    EXPECT_EQ((*sdk->GetProfileData())["last_five_match"], "W/L");
+    EXPECT_FALSE(sdk->GetProfileData()->contains("username"));
+}
+
+TEST_F(QZSDKControllerTest, CountersQueuedBeforeTheLoginWaitForTheFirstIncrementAfterIt) {
+    korvel::test::PointBackendAt(backend.url());
+    backend.AnswerLogin(DueBonus());
+    RecordSinks();
+    auto* sdk = Wake();
+    sdk->UpdateDataCounter("profile_data/total_match_start", 1);
+    ASSERT_TRUE(SettleUntil([&] { return sdk->IsLoginDone(); }, 3));
+    Settle(1);
+    EXPECT_TRUE(Methods().empty());
+    sdk->UpdateDataCounter("profile_data/total_match_end", 1);
+    Settle(0.5);
+    EXPECT_EQ(Methods().size(), 2u);
+    EXPECT_TRUE(sdk->PendingDataCounters().empty());
 }
 
 }  // namespace
