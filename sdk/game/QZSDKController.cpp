@@ -260,6 +260,42 @@ int QZSDKController::GetNativeAdsBannerInGame() {
     return Experiment("Korvel_native_banner_in_game", true, true);
 }
 
+int QZSDKController::GetMultiplayerOnline() {
+    return Experiment("Korvel_multiplayer_online", true, true);
+}
+
+int QZSDKController::GetMultiplayerPrivate() {
+    return Experiment("Korvel_multiplayer_private", true, true);
+}
+
+int QZSDKController::GetOfflineButtonChangeExpVariant() {
+    return Experiment("Korvel_offline_button_change", true, true);
+}
+
+int QZSDKController::GetInterstitialLoadFrequency() {
+    return Experiment("Korvel_interstitial_ad_frequency", true, true);
+}
+
+int QZSDKController::GetAdmobBanner() {
+    return Experiment("Korvel_admob_banner", true, true);
+}
+
+int QZSDKController::GetInterstitialAdOnBackButtonExperimentData() {
+    return Experiment("Korvel_interstitial_ad_on_lobby_exit", true, true);
+}
+
+int QZSDKController::GetNativeAdsExitAndSetting() {
+    return Experiment("Korvel_native_settings_exit", true, true);
+}
+
+int QZSDKController::GetNativeAdsBannerRefreshRate() {
+    return Experiment("Korvel_native_banner_refresh_rate", true, true);
+}
+
+int QZSDKController::GetAvatarAdsRespons() {
+    return Experiment("Korvel_anim_avatar_unlock_ad_count", false, true);
+}
+
 void QZSDKController::UpdateDataCounter(const std::string& dataKey, int increment) {
     UpdateDataList.push_back({dataKey, increment});
     if (isLoginDone && !isCounterValueRunning) SendNextCounter();

@@ -50,6 +50,16 @@ public:
     int GetNativeAdsBannerLobby();
     int GetNativeAdsBannerInGame();
     static inline engine::Event<int> OnNativeMaster;
+    int GetMultiplayerOnline();
+    int GetMultiplayerPrivate();
+    int GetOfflineButtonChangeExpVariant();
+    int GetInterstitialLoadFrequency();
+    int GetAdmobBanner();
+    int GetInterstitialAdOnBackButtonExperimentData();
+    int GetNativeAdsExitAndSetting();
+    int GetNativeAdsBannerRefreshRate();
+    /// Reads the stored variant but never stores the login's.
+    int GetAvatarAdsRespons();
     /// The cached typed view of the login data; null before the login.
     const KorvelPlayerResponse* getPlayerLoadResponse();
 

@@ -407,4 +407,52 @@ TEST_F(QZSDKControllerTest, CountersQueuedBeforeTheLoginWaitForTheFirstIncrement
     EXPECT_TRUE(sdk->PendingDataCounters().empty());
 }
 
+TEST_F(QZSDKControllerTest, ExperimentsComeFromTheLoginAndAreStoredForTheNextRun) {
+    LoginAnswer answer = DueBonus();
+    answer.data["experimentData"] = {{"Korvel_multiplayer_online", 2},
+                                     {"Korvel_native_banner_refresh_rate", 30},
+                                     {"Korvel_stat_issue", 2},
+                                     {"Korvel_anim_avatar_unlock_ad_count", 4}};
+    engine::PlayerPrefs::SetInt("Korvel_multiplayer_private", 1);
+    korvel::test::PointBackendAt(backend.url());
+    backend.AnswerLogin(answer);
+    RecordSinks();
+    auto* sdk = Wake();
+    EXPECT_EQ(sdk->GetMultiplayerOnline(), 0) << "first run, before the login";
+    std::vector<int> raised;
+    auto token = QZSDKController::OnNativeMaster.Add([&](int v) { raised.push_back(v); });
+    EXPECT_EQ(sdk->GetNativeAdsMaster(), 0);
+    ASSERT_TRUE(SettleUntil([&] { return sdk->IsLoginDone(); }, 3));
+    EXPECT_EQ(sdk->GetMultiplayerOnline(), 2);
+    EXPECT_EQ(sdk->GetMultiplayerPrivate(), 1) << "the stored value stands in for a missing experiment";
+    EXPECT_EQ(sdk->GetNativeAdsBannerRefreshRate(), 30);
+    EXPECT_EQ(sdk->GetStatsIssueExpVariant(), 2);
+    EXPECT_EQ(sdk->GetAvatarAdsRespons(), 4);
+    EXPECT_EQ(sdk->GetNativeAdsMaster(), 0);
+    EXPECT_EQ(raised, (std::vector<int>{0, 0}));
+    QZSDKController::OnNativeMaster.Remove(token);
+    EXPECT_EQ(engine::PlayerPrefs::GetInt("Korvel_multiplayer_online", -1), 2);
+    EXPECT_EQ(engine::PlayerPrefs::GetInt("Korvel_native_banner_refresh_rate", -1), 30);
+    EXPECT_FALSE(engine::PlayerPrefs::HasKey("Korvel_native_banner_in_game"));
+    EXPECT_FALSE(engine::PlayerPrefs::HasKey("Korvel_anim_avatar_unlock_ad_count"));
+    engine::PlayerPrefs::Save();
+
+    // The next run reads the stored values before its login answers, then that login's.
+    engine::Object::Destroy(sdk->gameObject());
+    Settle(0.1);
+    QZ::UserManager::SharedController().ResetForTests();
+    korvel::test::ResetBackendServices();
+    harness().RestartStorage();
+    VerdoCache::ResetForTests();
+    korvel::test::PointBackendAt(backend.url());
+    answer.data["experimentData"] = {{"Korvel_multiplayer_online", 3}};
+    backend.AnswerLogin(answer);
+    RecordSinks();
+    auto* next = Wake();
+    EXPECT_EQ(next->GetMultiplayerOnline(), 2);
+    EXPECT_EQ(next->GetStatsIssueExpVariant(), 0);
+    ASSERT_TRUE(SettleUntil([&] { return next->IsLoginDone(); }, 3));
+    EXPECT_EQ(next->GetMultiplayerOnline(), 3);
+}
+
 }  // namespace
