@@ -12,6 +12,8 @@
 #include "sdk/base/ConfigFile.h"
 #include "sdk/base/QZException.h"
 #include "sdk/base/QZLogger.h"
+#include "sdk/core/IQZSDKBridge.h"
+#include "sdk/core/QZSDKGenericPopupController.h"
 #include "sdk/session/UserManager.h"
 #include "telemetry/attribution/URIHandler.h"
 #include "telemetry/notifications/LocalNotif.h"
@@ -21,13 +23,18 @@
 
 namespace QZ {
 
-void QZSDK::Init() {
+void QZSDK::Init(std::shared_ptr<IQZSDKBridge> bridge) {
     if (_instance) return;
+    gameBridge = std::move(bridge);
     auto* object = engine::GameObject::Create("QZSDK");
     _instance = object->AddComponent<QZSDK>();
     engine::MainThreadQueue::Main().SetOverflowHook(&QZSDK::OnQueueOverflow);
     StartUp();
     engine::Object::DontDestroyOnLoad(object);
+}
+
+std::shared_ptr<GenericPopupData> QZSDK::GetGenericPopupData() {
+    return QZSDKGenericPopupController::GetInstance().GetGenericPopupData();
 }
 
 // The services of later steps (first-launch attribution event, notification check and push registration, install

@@ -4,6 +4,7 @@
 
 #include <functional>
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -13,6 +14,8 @@
 
 namespace QZ {
 
+class IQZSDKBridge;
+struct GenericPopupData;
 class LocalNotif;
 class StatsController;
 class UserManager;
@@ -20,8 +23,12 @@ class PlayerLoadResponse;
 
 class QZSDK final : public engine::Behaviour {
 public:
-    /// Creates the persistent object "QZSDK" with the facade once; later calls do nothing.
-    static void Init();
+    /// Creates the persistent object "QZSDK" with the facade once, keeping the game's bridge; later calls do nothing.
+    static void Init(std::shared_ptr<IQZSDKBridge> bridge = nullptr);
+    /// The bridge the game gave Init; null without one.
+    static IQZSDKBridge* GameBridge() { return gameBridge.get(); }
+    /// The generic popup of the current login answer; null without one.
+    static std::shared_ptr<GenericPopupData> GetGenericPopupData();
     /// The facade; throws QZException "Please Initialize QZSDK" before Init.
     static QZSDK& Instance();
     static bool IsInitialized() { return static_cast<bool>(_instance); }
@@ -93,6 +100,7 @@ private:
     static void OnQueueOverflow(std::size_t remaining);
 
     static inline engine::Handle<QZSDK> _instance;
+    static inline std::shared_ptr<IQZSDKBridge> gameBridge;
 };
 
 }  // namespace QZ

@@ -12,6 +12,7 @@
 #include "platform/device/Device.h"
 #include "platform/json/Record.h"
 #include "sdk/core/QZSDK.h"
+#include "sdk/game/KorvelBridge.h"
 #include "sdk/game/LoginSinks.h"
 #include "sdk/session/UserManager.h"
 #include "sdk/session/VerdoCache.h"
@@ -35,7 +36,7 @@ void QZSDKController::OnDestroy() {
 void QZSDKController::StartUp() {
     if (isInitialized) return;
     try {
-        QZ::QZSDK::Init();
+        QZ::QZSDK::Init(std::make_shared<KorvelBridge>());
         VerdoCache::Init();
         QZ::QZSDK::InitQZStat(VerdoCache::Duid(), "");
     } catch (const std::exception& e) {

@@ -10,6 +10,7 @@
 #include "platform/device/Device.h"
 #include "platform/vendors/CrashReporterStandIn.h"
 #include "sdk/base/ConfigFile.h"
+#include "sdk/core/IQZSDKBridge.h"
 #include "sdk/core/QZSDK.h"
 #include "sdk/game/LoginSinks.h"
 #include "sdk/game/QZSDKController.h"
@@ -453,6 +454,29 @@ TEST_F(QZSDKControllerTest, ExperimentsComeFromTheLoginAndAreStoredForTheNextRun
     EXPECT_EQ(next->GetStatsIssueExpVariant(), 0);
     ASSERT_TRUE(SettleUntil([&] { return next->IsLoginDone(); }, 3));
     EXPECT_EQ(next->GetMultiplayerOnline(), 3);
+}
+
+TEST_F(QZSDKControllerTest, TheGameBridgeAnswersZeroAndTheLoginsGenericPopupIsHandedOut) {
+    korvel::test::PointBackendAt(backend.url());
+    Tree json = DueBonus().Json();
+    json["genericPopupData"] = {{"show", true},       {"title", "News"}, {"message", "Hello"},
+                                {"buttonText", "OK"}, {"imageUrl", ""},  {"buttonClickRedirectUrl", ""},
+                                {"isSoft", true}};
+    // The answer of the shop call made during the hand-over is the session's newest one.
+    backend.Answer("/userLoadOrCreate", BackendReply::Json(json));
+    backend.Answer("/methodCall", BackendReply::Json(json));
+    RecordSinks();
+    auto* sdk = Wake();
+    ASSERT_NE(QZ::QZSDK::GameBridge(), nullptr);
+    EXPECT_EQ(QZ::QZSDK::GameBridge()->GetGamesPlayed(), 0);
+    EXPECT_EQ(QZ::QZSDK::GameBridge()->GetGamesWon(), 0);
+    EXPECT_EQ(QZ::QZSDK::GetGenericPopupData(), nullptr);
+    ASSERT_TRUE(SettleUntil([&] { return sdk->IsLoginDone(); }, 3));
+    auto popup = QZ::QZSDK::GetGenericPopupData();
+    ASSERT_NE(popup, nullptr);
+    EXPECT_TRUE(popup->show);
+    EXPECT_EQ(popup->title, "News");
+    EXPECT_TRUE(popup->isSoft);
 }
 
 }  // namespace
