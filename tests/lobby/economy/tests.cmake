@@ -1,1 +1,1 @@
-korvel_test(lobby/economy DEPS korvel_lobby_economy korvel_telemetry_stats)
+korvel_test(lobby/economy DEPS korvel_lobby_economy korvel_telemetry_stats korvel_platform_device)
