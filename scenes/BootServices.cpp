@@ -13,17 +13,146 @@
 #include "ads/networks/IronSourceAdManager.h"
 #include "ads/networks/WatchAdsController.h"
 #include "app/chat/ChatTelemetry.h"
+#include "app/shell/SceneLoader.h"
 #include "app/ui/AdOverlay.h"
+#include "app/ui/BetSelectionPopup.h"
+#include "app/ui/CommonPopup.h"
+#include "app/ui/DailyBonusPopup.h"
+#include "app/ui/ToastNotification.h"
+#include "app/ui/UiBuild.h"
 #include "cardgame/rules/KorvelGameData.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/SceneManager.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/CanvasGroup.h"
+#include "engine/ui/GraphicRaycaster.h"
+#include "lobby/economy/DailyBonusController.h"
 #include "lobby/economy/EconomyController.h"
 #include "offline/OfflineSession.h"
+#include "sdk/game/LoginSinks.h"
 #include "sdk/game/QZSDKController.h"
 #include "telemetry/notifications/LocalNotificationController.h"
 
 namespace scenes {
 
 using engine::GameObject;
+using namespace Korvel::Palette;
+using Korvel::UiBuild::Box;
+using Korvel::UiBuild::Label;
+using Korvel::UiBuild::MakeButton;
+using Korvel::UiBuild::Paint;
+using Korvel::UiBuild::TextAt;
+
+namespace {
+
+GameObject* PopupCanvas(const std::string& name, int sortingOrder) {
+    GameObject* canvas = GameObject::Create(name);
+    canvas->AddComponent<engine::Canvas>()->sortingOrder = sortingOrder;
+    canvas->AddComponent<engine::GraphicRaycaster>();
+    canvas->AddComponent<engine::CanvasGroup>()->SetAlpha(0);
+    engine::Object::DontDestroyOnLoad(canvas);
+    return canvas;
+}
+
+Korvel::BetSelectionPopup* BuildBetSelectionPopup() {
+    GameObject* canvas = PopupCanvas("BetSelectionPopup", 35);
+    auto* popup = canvas->AddComponent<Korvel::BetSelectionPopup>();
+    GameObject* window = Box("Window", canvas, {900, 700});
+    window->transform()->SetLocalScale({0, 0, 0});
+    popup->window = window->transform();
+    Paint(window, kPaper, "ui/round");
+    TextAt("Title", window, {820, 90}, {0, 260}, "Choose your table", 56, kInk, engine::FontStyle::Bold);
+    popup->m_SkillBucketName = TextAt("Bucket", window, {500, 120}, {0, 80}, "", 60, kInk, engine::FontStyle::Bold);
+    popup->m_PreviousSkill = MakeButton("Previous", window, {140, 140}, {-340, 80}, kGreen, "-", {}, 72);
+    popup->m_NextSkill = MakeButton("Next", window, {140, 140}, {340, 80}, kGreen, "+", {}, 72);
+    popup->m_StartGame = MakeButton("Start", window, {420, 120}, {0, -200}, kGreen, "Play", {}, 52);
+    popup->m_Close = MakeButton("Close", window, {100, 100}, {390, 300}, kGreen, "X", {}, 44);
+    canvas->SetActive(false);
+    return popup;
+}
+
+Korvel::DailyBonusPopup* BuildDailyBonusPopup() {
+    GameObject* canvas = PopupCanvas("DailyBonusPopup", 36);
+    auto* popup = canvas->AddComponent<Korvel::DailyBonusPopup>();
+    GameObject* window = Box("Window", canvas, {900, 760});
+    window->transform()->SetLocalScale({0, 0, 0});
+    popup->window = window->transform();
+    Paint(window, kPaper, "ui/round");
+    TextAt("Title", window, {820, 90}, {0, 290}, "Daily Bonus", 56, kInk, engine::FontStyle::Bold);
+    popup->m_Message = TextAt("Message", window, {820, 90}, {0, 180}, "", 44, kInk);
+    popup->m_RewardAmount = TextAt("Reward", window, {600, 120}, {0, 60}, "", 72, kInk, engine::FontStyle::Bold);
+    GameObject* collect = Box("CollectPanel", window, {820, 200}, {0, -200});
+    popup->m_CollectPanel = collect;
+    popup->m_Collect = MakeButton("Collect", collect, {420, 120}, {0, 0}, kGreen, "Collect", {}, 52);
+    GameObject* timer = Box("TimerPanel", window, {820, 200}, {0, -200});
+    popup->m_TimerPanel = timer;
+    popup->m_Timer = Label(Box("Timer", timer, {600, 100}), "", 52, kInk, engine::FontStyle::Bold);
+    popup->m_Close = MakeButton("Close", window, {100, 100}, {390, 330}, kGreen, "X", {}, 44);
+    canvas->SetActive(false);
+    return popup;
+}
+
+// The wallet and the daily bonus, their popups, and the login's receivers in the SDK controller's order.
+void BuildEconomy() {
+    GameObject* economy = GameObject::Create("Economy");
+    economy->AddComponent<LOBBY::EconomyController>();
+    economy->AddComponent<LOBBY::DailyBonusController>();
+
+    engine::Handle<Korvel::BetSelectionPopup> bet = BuildBetSelectionPopup();
+    engine::Handle<Korvel::DailyBonusPopup> daily = BuildDailyBonusPopup();
+
+    auto& wallet = LOBBY::EconomyController::services;
+    wallet.betSelectionPopup = [bet]() -> LOBBY::IBetSelectionPopup* { return bet.get(); };
+    wallet.toast = [](const std::string& text) {
+        if (auto* toast = Korvel::ToastNotification::instance.get()) toast->Show(text, true);
+    };
+    wallet.loadMultiplayerScene = [](const std::string& scene) {
+        Korvel::SceneLoader::CurrentGameMode = Korvel::GameMode::MULTIPLAYER;
+        if (auto* loader = Korvel::SceneLoader::instance.get()) loader->LoadGameScene(scene);
+    };
+    wallet.showCommonPopup = [](const std::string& title, const std::string& message, const std::string& button,
+                                std::function<void()> action) {
+        if (auto* popup = Korvel::CommonPopup::Instance()) popup->Show(title, message, button, std::move(action), true);
+    };
+    wallet.hideCommonPopup = [] {
+        if (auto* popup = Korvel::CommonPopup::Instance()) popup->Hide();
+    };
+    wallet.rewardedVideoReady = [] {
+        auto* mediation = StandaloneFeatures::IronSourceAdManager::instance.get();
+        return mediation && mediation->IsRewardedVideoAvailable();
+    };
+    wallet.showRewardedAd = [](const std::string& placement) {
+        if (auto* rewards = StandaloneFeatures::WatchAdsController::Instance()) rewards->ShowRewardedAd(placement);
+    };
+
+    auto& bonus = LOBBY::DailyBonusController::services;
+    bonus.dailyBonusPopup = [daily]() -> LOBBY::IDailyBonusPopup* { return daily.get(); };
+    // The lobby's controller comes with the lobby; until then the loaded lobby scene tells that it is on screen.
+    bonus.lobbyOnScreen = [] { return engine::SceneManager::GetSceneByName("lobby_scene") != nullptr; };
+
+    QZSDK_::LoginSinks::dailyBonusData = [](const platform::json::Tree& data,
+                                            bool show) -> std::optional<std::int64_t> {
+        auto* manager = LOBBY::DailyBonusController::Instance();
+        if (!manager) return std::nullopt;
+        return manager->SetDailyBonusData(data, show);
+    };
+    QZSDK_::LoginSinks::enableDailyBonus = [](bool on) {
+        if (auto* manager = LOBBY::DailyBonusController::Instance()) manager->EnableDB(on);
+    };
+    QZSDK_::LoginSinks::economy = [](const std::string& bucket, const platform::json::Tree& mapping, bool on,
+                                     std::int64_t coins) {
+        if (auto* manager = LOBBY::EconomyController::Instance()) manager->SetEconomyData(bucket, mapping, on, coins);
+    };
+    QZSDK_::LoginSinks::watchAdsReward = [](const std::optional<StandaloneFeatures::Reward>& ads,
+                                            const std::optional<StandaloneFeatures::Reward>& onBet) {
+        auto* manager = StandaloneFeatures::WatchAdsController::Instance();
+        if (!manager) return false;
+        manager->SetWatchAdsReward(ads, onBet);
+        return true;
+    };
+}
+
+}  // namespace
 
 void BuildBootServices() {
     // The SDK controller starts the SDK facade (its object "QZSDK" takes the native messages) and telemetry.
@@ -60,6 +189,8 @@ void BuildBootServices() {
         return state.GameId();
     };
     GameObject::Create("LocalNotificationController")->AddComponent<QZ::LocalNotificationController>();
+
+    BuildEconomy();
 }
 
 }  // namespace scenes

@@ -209,6 +209,7 @@ void QZSDKController::HandOverRest(const QZ::AnswerPtr& answer, std::int64_t coi
         return;
     }
     isLoginDone = true;
+    engine::Debug::Log("QZSDKController : login handed over to " + VerdoCache::Pid());
     LoginDone.Raise();
 }
 
