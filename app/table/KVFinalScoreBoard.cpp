@@ -13,7 +13,7 @@
 #include "engine/tween/TweenManager.h"
 #include "engine/tween/Tweens.h"
 #include "engine/ui/Button.h"
-#include "gameserver/client/Korvel_MG.h"
+#include "gameserver/room/Korvel_MG.h"
 #include "gameserver/room/KorvelGameRoom.h"
 #include "lobby/economy/EconomyController.h"
 #include "telemetry/notifications/LocalNotificationController.h"

@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 
+#include "engine/core/Event.h"
 #include "engine/core/Singleton.h"
 #include "lobby/economy/EconomyData.h"
 
@@ -32,8 +33,15 @@ public:
     void NextSkill();
     void PreviousSkill();
 
+protected:
+    /// Claims the instance and takes the online room's winnings while it lives.
+    void Awake() override;
+    void OnDestroy() override;
+
 private:
+    void CreditWinnings(std::int64_t coins);
     std::optional<EconomyData> m_EconomyData;
+    engine::Subscription winnings_;
 };
 
 }  // namespace LOBBY

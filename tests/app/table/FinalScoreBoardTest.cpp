@@ -9,7 +9,7 @@
 #include "app/ui/CommonPopup.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/SceneManager.h"
-#include "gameserver/client/Korvel_MG.h"
+#include "gameserver/room/Korvel_MG.h"
 #include "gameserver/room/KorvelGameRoom.h"
 #include "lobby/economy/EconomyController.h"
 #include "lobby/profile/LastFiveMatchData.h"

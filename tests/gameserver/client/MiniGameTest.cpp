@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "gameserver/client/Korvel_MG.h"
+#include "gameserver/room/Korvel_MG.h"
 #include "gameserver/client/MiniGame.h"
 #include "gameserver/messages/ClientMessages.h"
 
