@@ -42,16 +42,28 @@ const QZ::PlayerLoadResponse* LoginRecord() {
 
 // ---- Korvel_MG ----
 
+namespace {
+std::optional<mg::MiniGameConfig>& ConfigSlot() {
+    static std::optional<mg::MiniGameConfig> cfg;
+    return cfg;
+}
+}  // namespace
+
 mg::MiniGameConfig& Korvel_MG::config() {
-    static mg::MiniGameConfig cfg = [] {
+    auto& cfg = ConfigSlot();
+    if (!cfg) {
         const std::string base = GameServerBaseUrl();
         if (base.empty())
             QZLogger::error(
                 "Minigames",
                 "qzn-game-client - no game server is configured: the setting Korvel/GameServerUrl is empty");
-        return mg::MiniGameConfig{"Android", base + kGamePath, "korvel.messages"};
-    }();
-    return cfg;
+        cfg = mg::MiniGameConfig{"Android", base + kGamePath, "korvel.messages"};
+    }
+    return *cfg;
+}
+
+void Korvel_MG::ResetConfigForTests() {
+    ConfigSlot().reset();
 }
 
 const std::shared_ptr<KorvelGameHandler>& Korvel_MG::defaultKorvelGameHandler() {

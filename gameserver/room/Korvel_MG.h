@@ -71,6 +71,8 @@ public:
     /// The game's configuration; the WebSocket URL is the setting "Korvel"/"GameServerUrl" followed by
     /// "/game/korvel", read at the first call.
     static mg::MiniGameConfig& config();
+    /// Reads the setting again at the next config() (tests).
+    static void ResetConfigForTests();
     static inline std::shared_ptr<mg::MiniGame> korvelDefaultMg;
     /// The one handler of the process, shared by every session.
     static const std::shared_ptr<KorvelGameHandler>& defaultKorvelGameHandler();
