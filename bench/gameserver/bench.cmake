@@ -1,1 +1,2 @@
 korvel_bench(bench_gameserver_messages SOURCES gameserver/bench_messages.cpp DEPS korvel_gameserver_messages)
+korvel_bench(bench_gameserver_room SOURCES gameserver/bench_room_drain.cpp DEPS korvel_gameserver_room)
