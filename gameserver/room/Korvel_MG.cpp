@@ -32,10 +32,8 @@ std::string GameServerBaseUrl() {
     }
 }
 
-const QZ::PlayerLoadResponse* LoginRecord() {
-    const auto& record = QZ::UserManager::SharedController().userProfileData;
-    if (!record || !record->orbekResponse) return nullptr;
-    return &*record->orbekResponse;
+QZ::AnswerPtr LoginRecord() {
+    return QZ::UserManager::SharedController().GetPlayerLoadResponse();
 }
 
 }  // namespace
@@ -208,44 +206,43 @@ void KorvelGameHandler::OnHeartBeatStatusUpdate(mg::sdk::HeartBeatStatus status)
 // ---- KorvelClientBridge ----
 
 std::optional<std::string> KorvelClientBridge::GetPid() {
-    const QZ::PlayerLoadResponse* record = LoginRecord();
-    return record ? record->pid.value_or("") : "";
+    const QZ::AnswerPtr record = LoginRecord();
+    return record ? record->pid : "";
 }
 
 std::optional<std::string> KorvelClientBridge::GetAccessToken() {
-    const QZ::PlayerLoadResponse* record = LoginRecord();
-    return record ? record->accessToken.value_or("") : "";
+    const QZ::AnswerPtr record = LoginRecord();
+    return record ? record->accessToken : "";
 }
 
 std::shared_future<std::optional<std::string>> KorvelClientBridge::ReloadAccessToken() {
     auto result = std::make_shared<std::promise<std::optional<std::string>>>();
     auto future = result->get_future().share();
     auto self = shared_from_this();
-    QZ::UserManager::SharedController().ReloadUser().Then(
-        [self, result](const engine::Task<std::optional<QZ::PlayerLoadResponse>>& reload) {
-            try {
-                if (!reload.Result()) {
-                    QZLogger::error("Minigames", "Login Reload failed!! Received null response");
-                    result->set_value("");
-                    return;
-                }
-                if (self->reqCount <= 9) {
-                    ++self->reqCount;
-                    engine::Debug::Log("ForceLeave: ForceLeave " + std::to_string(self->reqCount));
-                }
-                engine::Debug::Log("Token reloads: " + std::to_string(self->reqCount));
-                if (self->reqCount >= 10) {
-                    engine::Debug::Log("ForceLeave: ForceLeave " + std::to_string(self->reqCount));
-                    KorvelGameRoom::ForceLeave(false);
-                    self->reqCount = 0;
-                }
-                result->set_value(self->GetAccessToken());
-            } catch (const QZ::QZException& e) {
-                QZLogger::error("Minigames", std::string("Login Reload failed!! Received an exception: ") + e.what());
+    QZ::UserManager::SharedController().ReloadUser().Then([self, result](const engine::Task<QZ::AnswerPtr>& reload) {
+        try {
+            if (!reload.Result()) {
+                QZLogger::error("Minigames", "Login Reload failed!! Received null response");
                 result->set_value("");
-            } catch (...) {
-                result->set_exception(std::current_exception());
+                return;
             }
-        });
+            if (self->reqCount <= 9) {
+                ++self->reqCount;
+                engine::Debug::Log("ForceLeave: ForceLeave " + std::to_string(self->reqCount));
+            }
+            engine::Debug::Log("Token reloads: " + std::to_string(self->reqCount));
+            if (self->reqCount >= 10) {
+                engine::Debug::Log("ForceLeave: ForceLeave " + std::to_string(self->reqCount));
+                KorvelGameRoom::ForceLeave(false);
+                self->reqCount = 0;
+            }
+            result->set_value(self->GetAccessToken());
+        } catch (const QZ::QZException& e) {
+            QZLogger::error("Minigames", std::string("Login Reload failed!! Received an exception: ") + e.what());
+            result->set_value("");
+        } catch (...) {
+            result->set_exception(std::current_exception());
+        }
+    });
     return future;
 }

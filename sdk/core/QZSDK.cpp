@@ -8,6 +8,7 @@
 #include "platform/device/AndroidBackgroundThread.h"
 #include "platform/device/BackgroundStatsUploader.h"
 #include "platform/device/Device.h"
+#include "sdk/api/QZServerConfigMgr.h"
 #include "sdk/base/ConfigFile.h"
 #include "sdk/base/QZException.h"
 #include "sdk/base/QZLogger.h"
@@ -29,7 +30,7 @@ void QZSDK::Init() {
 }
 
 // The services of later steps (first-launch attribution event, notification check and push registration, install
-// attribution, server configurations) join here as they land.
+// attribution) join here as they land.
 void QZSDK::StartUp() {
     QZSDKDelegate::Init();
     QZLogger::crashlyticsEnabled = true;
@@ -40,6 +41,7 @@ void QZSDK::StartUp() {
     } catch (const std::exception& e) {
         QZLogger::error("Base", std::string("Unable to init appsflyer. Found Exception: ") + e.what());
     }
+    QZServerConfigMgr::getInstance();
 }
 
 void QZSDK::EnqueueOnMainThread(std::function<void()> action) {

@@ -31,7 +31,7 @@ protected:
     void SetUp() override {
         EngineFixture::SetUp();
         QZLogger::Init(QZLogger::Level::Debug);
-        QZ::UserManager::SharedController().SetLoginForTests(QZ::PlayerLoadResponse{"p1", "tok-1"}, true);
+        QZ::UserManager::SharedController().SetLoginRecordForTests("p1", "tok-1");
         std::string base = server.wsUrl();
         base.resize(base.size() - std::string("/game/korvel").size());
         QZ::ConfigFile::SetOverrideText(R"({"Korvel":{"GameServerUrl":")" + base + R"("}})");
@@ -58,17 +58,17 @@ protected:
         QZ::ConfigFile::SetOverrideText(std::nullopt);
         QZ::ConfigFile::ResetForTests();
         Korvel_MG::ResetConfigForTests();
-        QZ::UserManager::SharedController().SetLoginForTests(std::nullopt, false);
-        QZ::UserManager::SharedController().SetReloadForTests({});
+        QZ::UserManager::SharedController().ResetForTests();
         QZLogger::ResetForTests();
         EngineFixture::TearDown();
     }
     void Note(const std::string& line) { log.push_back(line); }
-    // Frames of the real loop until the condition holds; the socket's threads work meanwhile.
+    // Frames of the real loop until the condition holds; the socket's threads and the workers (the watchdog among
+    // them) get a moment between frames, so a loaded machine only makes the wait longer.
     bool Until(const std::function<bool()>& condition) {
         for (int i = 0; i < 2000 && !condition(); ++i) {
             Step();
-            std::this_thread::yield();
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
         }
         return condition();
     }
@@ -154,17 +154,18 @@ TEST_F(Glue, ARefusedStakeForcesTheLeaveAndAKickRaisesTheKick) {
 TEST_F(Glue, AnAuthenticationFailureReloadsTheTokenAndTheTenthSuccessSendsThePlayerBack) {
     std::atomic<int> reloads{0};
     std::atomic<bool> answer{true};
-    QZ::UserManager::SharedController().SetReloadForTests([&]() -> std::optional<QZ::PlayerLoadResponse> {
+    QZ::UserManager::SharedController().SetReloadForTests([&]() -> QZ::AnswerPtr {
         ++reloads;
-        if (!answer) return std::nullopt;
-        return QZ::PlayerLoadResponse{"p1", "tok-" + std::to_string(reloads.load() + 1)};
+        if (!answer) return nullptr;
+        auto fresh = std::make_shared<QZ::PlayerLoadResponse>();
+        fresh->pid = "p1";
+        fresh->accessToken = "tok-" + std::to_string(reloads.load() + 1);
+        return fresh;
     });
     server.Edit([](auto& s) { s.authFailures = 1; });
     LoadTable();
     ASSERT_TRUE(Until([&] { return reloads == 1; }));
-    ASSERT_TRUE(Until([&] {
-        return QZ::UserManager::SharedController().userProfileData->orbekResponse->accessToken == std::string("tok-2");
-    }));
+    ASSERT_TRUE(Until([&] { return QZ::UserManager::SharedController().GetPlayerObject()->accessToken == "tok-2"; }));
 
     auto bridge = std::make_shared<KorvelClientBridge>();
     answer = false;

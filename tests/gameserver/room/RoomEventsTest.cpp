@@ -123,7 +123,7 @@ protected:
         EngineFixture::SetUp();
         QZLogger::Init(QZLogger::Level::Debug);
         stats = QZ::StatsController::GetSharedController("p", "d", "", 15, 60);
-        QZ::UserManager::SharedController().SetLoginForTests(QZ::PlayerLoadResponse{kDevice, "tok"}, true);
+        QZ::UserManager::SharedController().SetLoginRecordForTests(kDevice, "tok");
         Korvel_MG::korvelDefaultMg.reset();  // the next Get makes a session with a bridge over the login above
         Room::reconnectionFlag = Room::isGameEnd = Room::SPlayerTurnOn = Room::gameStarted = false;
         Room::isPrivateTable = false;
@@ -131,7 +131,7 @@ protected:
     }
     void TearDown() override {
         Korvel_MG::korvelDefaultMg.reset();
-        QZ::UserManager::SharedController().SetLoginForTests(std::nullopt, false);
+        QZ::UserManager::SharedController().ResetForTests();
         QZ::StatsController::clearInstance();
         QZLogger::ResetForTests();
         EngineFixture::TearDown();

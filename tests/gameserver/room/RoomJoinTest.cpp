@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/routine/WorkerPool.h"
 #include "engine/ui/InputField.h"
 #include "gameserver/room/RoomJoin.h"
 #include "platform/device/Device.h"
@@ -29,10 +30,18 @@ protected:
     }
     void TearDown() override {
         platform::Device::SetReachabilityForTests(std::nullopt);
-        QZ::UserManager::SharedController().SetLoginForTests(std::nullopt, false);
+        QZ::UserManager::SharedController().ResetForTests();
         QZ::AppsFlyerManager::InstallLinkService({});
         QZ::StatsController::clearInstance();
         EngineFixture::TearDown();
+    }
+    // Frames until the condition holds, each after the link tasks on the workers have finished.
+    bool Settle(const std::function<bool()>& condition) {
+        for (int i = 0; i < 300 && !condition(); ++i) {
+            engine::WorkerPool::Shared().WaitIdle();
+            Step();
+        }
+        return condition();
     }
     std::vector<std::string> Rows() {
         std::vector<std::string> rows;
@@ -92,7 +101,10 @@ TEST_F(RoomChoice, QuickPlayRecordsTheDefaultRoomWithReachabilityOrLoginAndAlway
         RoomJoin::RoomCode = "AB1C2DE3";
         join->JoinGameRoom("AB1C2DE3", 0);
         platform::Device::SetReachabilityForTests(c.reach);
-        QZ::UserManager::SharedController().SetLoginForTests(std::nullopt, c.loggedIn);
+        if (c.loggedIn)
+            QZ::UserManager::SharedController().SetLoginRecordForTests("p1", "tok");
+        else
+            QZ::UserManager::SharedController().ResetForTests();
         join->RandomRoomJoin(500);
         if (c.recorded) {
             ExpectChoice("default", 500);
@@ -158,11 +170,11 @@ TEST_F(RoomChoice, InvitationLinksGoThroughTheAttributionServiceWithTheirParamet
         });
     RoomJoin::RoomCode = "KQ4R7ST2";
     auto link = join->GetRoomLink();
-    ASSERT_TRUE(RunUntil([&] { return link.IsDone(); }, 5));
+    ASSERT_TRUE(Settle([&] { return link.IsDone(); }));
     EXPECT_FALSE(link.Failed());
     join->ShareRoomLink();
     EXPECT_EQ(input->text(), "KQ4R7ST2");
-    ASSERT_TRUE(RunUntil([&] { return !RoomJoin::RoomLink.empty(); }, 5));
+    ASSERT_TRUE(Settle([&] { return !RoomJoin::RoomLink.empty(); }));
     ASSERT_EQ(asked.size(), 2u);
     EXPECT_EQ(asked[0], (QZ::AppsFlyerManager::Params{{"deep_link_value", "KQ4R7ST2"},
                                                       {"media_source", "organic"},
