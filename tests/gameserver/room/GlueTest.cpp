@@ -16,7 +16,7 @@
 #include "sdk/base/QZLogger.h"
 #include "sdk/core/AVTalk.h"
 #include "sdk/session/UserManager.h"
-#include "tests/support/EngineFixture.h"
+#include "tests/gameserver/room/TableSessionFixture.h"
 #include "tests/support/TestHttpServer.h"
 #include "tests/support/gameserver/ScriptedGameServer.h"
 
@@ -26,19 +26,11 @@ using namespace mg::common;
 using korvel::test::gameserver::ScriptedGameServer;
 using Room = KorvelGameRoom;
 
-class Glue : public korvel::test::EngineFixture {
+class Glue : public korvel::test::TableSessionFixture {
 protected:
     void SetUp() override {
-        EngineFixture::SetUp();
-        QZLogger::Init(QZLogger::Level::Debug);
-        QZ::UserManager::SharedController().SetLoginRecordForTests("p1", "tok-1");
-        std::string base = server.wsUrl();
-        base.resize(base.size() - std::string("/game/korvel").size());
-        QZ::ConfigFile::SetOverrideText(R"({"Korvel":{"GameServerUrl":")" + base + R"("}})");
-        QZ::ConfigFile::ResetForTests();
-        Korvel_MG::ResetConfigForTests();
+        TableSessionFixture::SetUp();
         RoomJoin().JoinGameRoom("default", 1000);
-        Room::reconnectionFlag = Room::IsAlreadyPlayerJoined = false;
         engine::SceneManager::RegisterScene(scenes::kOnlineTableScene, scenes::BuildOnlineTableScene);
         subs.push_back(Room::OnUnexpectedForceLeave.Add([this](bool b) { Note(b ? "leave true" : "leave false"); }));
         kick = Room::OnKickPlayer.Add([this](const std::string& pid) { Note("kick " + pid); });
@@ -51,35 +43,15 @@ protected:
         Room::OnKickPlayer.Remove(kick);
         Room::OnDisconnectPanel.Remove(panel);
         Room::ExitMpSceneOnDisconnect.Remove(exitScene);
-        if (Korvel_MG::korvelDefaultMg) Korvel_MG::korvelDefaultMg->Disconnect();
-        Korvel_MG::korvelDefaultMg.reset();
-        Korvel_MG::defaultKorvelGameHandler()->CurrentGameRoom.reset();
-        engine::MainThreadQueue::Main().Drain();
-        QZ::ConfigFile::SetOverrideText(std::nullopt);
-        QZ::ConfigFile::ResetForTests();
-        Korvel_MG::ResetConfigForTests();
-        QZ::UserManager::SharedController().ResetForTests();
-        QZLogger::ResetForTests();
-        EngineFixture::TearDown();
+        TableSessionFixture::TearDown();
     }
     void Note(const std::string& line) { log.push_back(line); }
-    // Frames of the real loop until the condition holds; the socket's threads and the workers (the watchdog among
-    // them) get a moment between frames, so a loaded machine only makes the wait longer.
-    bool Until(const std::function<bool()>& condition) {
-        for (int i = 0; i < 2000 && !condition(); ++i) {
-            Step();
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        }
-        return condition();
-    }
     void LoadTable() {
         engine::SceneManager::LoadScene(scenes::kOnlineTableScene);
         Step();
     }
     KorvelGameHandler& handler() { return Korvel_MG::GetGameHandler(); }
 
-    korvel::test::LogCapture logs;
-    ScriptedGameServer server;
     std::vector<std::string> log;
     std::vector<engine::Subscription> subs;
     engine::Subscription kick, panel, exitScene;
