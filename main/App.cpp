@@ -234,11 +234,11 @@ std::optional<int> App::ApplyOptions() {
             return 2;
         }
         auto parsed = engine::InputScript::Parse(text);
-        if (!parsed.ok()) {
-            Fail(o.inputScript + ": " + parsed.error);
+        if (!parsed.Ok()) {
+            Fail(o.inputScript + ": " + parsed.Message());
             return 1;
         }
-        script_ = std::move(parsed.commands);
+        script_ = std::move(parsed).Value();
     }
     return std::nullopt;
 }
@@ -306,11 +306,11 @@ void App::TakeAutomationCommands() {
             Lockstep() ? std::chrono::milliseconds(window_ ? 20 : 3600000) : std::chrono::milliseconds(0);
         auto line = automation_->Wait(limit);
         if (!line) break;
-        std::string error;
-        if (auto command = engine::InputScript::ParseLine(*line, ++automationLine_, error)) {
-            runner_->Append(std::move(*command));
-        } else if (!error.empty()) {
-            std::cout << nlohmann::json{{"ok", false}, {"error", error}}.dump() << "\n" << std::flush;
+        auto command = engine::InputScript::ParseLine(*line, ++automationLine_);
+        if (!command.Ok()) {
+            std::cout << nlohmann::json{{"ok", false}, {"error", command.Message()}}.dump() << "\n" << std::flush;
+        } else if (command.Value()) {
+            runner_->Append(std::move(*command.Value()));
         }
     }
 }

@@ -111,10 +111,9 @@ int KorvelGame::Multiplier() const {
 }
 
 void KorvelGame::After(const std::string& name, float seconds, Action action) {
-    engine::Handle<KorvelGame> self(this);
-    Invoke(name, seconds, [self, action = std::move(action)] {
-        if (self && action) action();
-    });
+    Invoke(name, seconds, engine::Bind(this, [action = std::move(action)](KorvelGame*) {
+               if (action) action();
+           }));
 }
 
 void KorvelGame::Achievement(int id) {
@@ -390,21 +389,20 @@ void KorvelGame::SetUpResumedGame() {
                              {"count", std::to_string(previousGameData().size())}});
     if (Mode() == GameMode::CLASSIC) CountDealRow({.counter = "gameplay", .kingdom = "match_resume"});
     for (int s = 0; s < 4; ++s) GetUIManager().SetDealerIndicator(s, false);
-    engine::Handle<KorvelGame> self(this);
-    DistributeCardInUI(
-        [self] {
-            if (!self) return;
-            self->StartGame();
-            if (self->Mode() != GameMode::LUCKY_ROUND || self->isTvMatch) return;
-            std::string word = "NORMAL";
-            const auto& c = self->gameChallenges;
-            if (c.calldouble) word = "DOUBLE";
-            if (c.callredouble) word = "RE-DOUBLE";
-            if (c.callset) word = "FULL SET";
-            if (c.playSingleHand) word = "SINGLE HAND";
-            self->GetUIManager().ShowLuckyPanel(self->TrumpSuitOrNone(), self->highestBid, word);
-        },
-        true);
+    DistributeCardInUI(engine::Bind(this,
+                                    [](KorvelGame* game) {
+                                        game->StartGame();
+                                        if (game->Mode() != GameMode::LUCKY_ROUND || game->isTvMatch) return;
+                                        std::string word = "NORMAL";
+                                        const auto& c = game->gameChallenges;
+                                        if (c.calldouble) word = "DOUBLE";
+                                        if (c.callredouble) word = "RE-DOUBLE";
+                                        if (c.callset) word = "FULL SET";
+                                        if (c.playSingleHand) word = "SINGLE HAND";
+                                        game->GetUIManager().ShowLuckyPanel(game->TrumpSuitOrNone(), game->highestBid,
+                                                                            word);
+                                    }),
+                       true);
 }
 
 void KorvelGame::SimulatePlayedCards() {

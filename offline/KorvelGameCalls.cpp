@@ -13,6 +13,7 @@
 #include "cardgame/kit/GameManager.h"
 #include "cardgame/rules/KorvelRound.h"
 #include "cardgame/rules/KorvelUtility.h"
+#include "engine/core/Bind.h"
 #include "engine/storage/Log.h"
 #include "engine/storage/PlayerPrefs.h"
 #include "engine/tween/Tweens.h"
@@ -38,10 +39,7 @@ void KorvelGame::StartBidding() {
         engine::Debug::LogError("The offline table has no bidding");
         return;
     }
-    engine::Handle<KorvelGame> self(this);
-    m_CallSystemObject->StartCallIteration(players, gameStarterIndex, [self] {
-        if (self) self->OnBiddingDone();
-    });
+    m_CallSystemObject->StartCallIteration(players, gameStarterIndex, engine::Bind(this, &KorvelGame::OnBiddingDone));
 }
 
 void KorvelGame::OnBiddingDone() {
@@ -52,12 +50,10 @@ void KorvelGame::OnBiddingDone() {
     }
     KorvelPlayer* bidder = Seat(highestBidder);
     if (!bidder) return;
-    engine::Handle<KorvelGame> self(this);
-    bidder->SetTrumpCard([self](int n) {
-        if (!self) return;
+    bidder->SetTrumpCard(engine::Bind(this, [](KorvelGame* game, int n) {
         engine::Debug::Log("__offline Settrump " + std::to_string(n));
-        self->SetTrumpAndStopBidding(n);
-    });
+        game->SetTrumpAndStopBidding(n);
+    }));
 }
 
 void KorvelGame::SetTrumpAndStopBidding(int cardtypeNum) {
@@ -65,29 +61,25 @@ void KorvelGame::SetTrumpAndStopBidding(int cardtypeNum) {
     trumpCardType = static_cast<KVCardType>(cardtypeNum);
     if (auto* bidder = Seat(highestBidder)) bidder->preferedTrumpCardType = trumpCardType;
     engine::Debug::Log("__offline  : SetTrumpAndStopBidding ");
-    engine::Handle<KorvelGame> self(this);
     if (trumpCardType != KVCardType::SEVENTH) {
         engine::Debug::Log("__offline  : assigning trump ");
         AssignTrumpCard();
-        GetUIManager().HandleBidSequence(-1, 16, [self] {
-            if (!self) return;
+        GetUIManager().HandleBidSequence(-1, 16, engine::Bind(this, [](KorvelGame* game) {
             engine::Debug::Log("__offline  : CheckForDoubleChallenges ");
-            self->After("CheckForDoubleChallenges", 0.5f, [s = self.get()] { s->CheckForDoubleChallenges(); });
-        });
+            game->After("CheckForDoubleChallenges", 0.5f, [game] { game->CheckForDoubleChallenges(); });
+        }));
         return;
     }
     gameChallenges.seventhCardPlayerIndex = highestBidder;
     VibrateMedium();
-    GetUIManager().AnnounceSeventhCard([self] {
-        if (!self) return;
-        self->GetUIManager().HandleBidSequence(-1, 16, [self] {
-            if (!self) return;
+    GetUIManager().AnnounceSeventhCard(engine::Bind(this, [](KorvelGame* game) {
+        game->GetUIManager().HandleBidSequence(-1, 16, engine::Bind(game, [](KorvelGame* deal) {
             engine::Debug::Log("__offline  : distributing more cards else ");
-            self->DistributeMoreCards();
-            self->DistributeCardInUI([] { engine::Debug::Log("eventCheck : Distributing cards in UI more cards"); },
+            deal->DistributeMoreCards();
+            deal->DistributeCardInUI([] { engine::Debug::Log("eventCheck : Distributing cards in UI more cards"); },
                                      false);
-        });
-    });
+        }));
+    }));
 }
 
 void KorvelGame::AssignTrumpCard() {
@@ -175,13 +167,8 @@ void KorvelGame::CheckForDoubleChallenges() {
     const int first = (highestBidder + 3) % 4, second = (highestBidder + 1) % 4;
     engine::Debug::Log("__challenge double opponent_1 " + std::to_string(first) + " opponent_2 " +
                        std::to_string(second));
-    engine::Handle<KorvelGame> self(this);
-    auto yes = [self] {
-        if (self) self->SetDoubleChallenge();
-    };
-    auto no = [self] {
-        if (self) self->ShowBidResult();
-    };
+    const Action yes = engine::Bind(this, [](KorvelGame* game) { game->SetDoubleChallenge(); });
+    const Action no = engine::Bind(this, [](KorvelGame* game) { game->ShowBidResult(); });
     const BotTable table = Seat(first) ? Seat(first)->TableState() : BotTable{};
     for (int seat : {first, second}) {
         KorvelPlayer* p = Seat(seat);
@@ -214,26 +201,21 @@ void KorvelGame::CheckForReDoubleChallenges() {
 void KorvelGame::OpenRedoublePanel() {
     KorvelPlayer* bidder = Seat(highestBidder);
     if (!bidder) return;
-    engine::Handle<KorvelGame> self(this);
-    auto yes = [self] {
-        if (self) self->SetRedoubleChallenge();
-    };
-    bidder->ChallengeReDouble(yes, [self, yes] {
-        if (!self) return;
-        if (self->highestBidder != 2) {
-            self->ShowBidResult(true);
-            return;
-        }
-        engine::Debug::Log("__challenge highestBiddingTeamPlayer ChallengeReDouble");
-        KorvelPlayer* client = self->Seat(0);
-        if (!client) {
-            self->ShowBidResult();
-            return;
-        }
-        client->ChallengeReDouble(yes, [self] {
-            if (self) self->ShowBidResult();
-        });
-    });
+    const Action yes = engine::Bind(this, [](KorvelGame* game) { game->SetRedoubleChallenge(); });
+    bidder->ChallengeReDouble(yes, engine::Bind(this, [yes](KorvelGame* game) {
+                                  if (game->highestBidder != 2) {
+                                      game->ShowBidResult(true);
+                                      return;
+                                  }
+                                  engine::Debug::Log("__challenge highestBiddingTeamPlayer ChallengeReDouble");
+                                  KorvelPlayer* client = game->Seat(0);
+                                  if (!client) {
+                                      game->ShowBidResult();
+                                      return;
+                                  }
+                                  client->ChallengeReDouble(
+                                      yes, engine::Bind(game, [](KorvelGame* deal) { deal->ShowBidResult(); }));
+                              }));
 }
 
 void KorvelGame::SetRedoubleChallenge(bool) {
@@ -243,13 +225,8 @@ void KorvelGame::SetRedoubleChallenge(bool) {
 
 void KorvelGame::CheckForSetChallenges() {
     const int first = (highestBidder + 3) % 4, second = (highestBidder + 1) % 4;
-    engine::Handle<KorvelGame> self(this);
-    auto yes = [self] {
-        if (self) self->SetSetChallenge();
-    };
-    auto no = [self] {
-        if (self) self->ShowBidResult();
-    };
+    const Action yes = engine::Bind(this, [](KorvelGame* game) { game->SetSetChallenge(); });
+    const Action no = engine::Bind(this, [](KorvelGame* game) { game->ShowBidResult(); });
     for (int seat : {first, second}) {
         KorvelPlayer* p = Seat(seat);
         if (p && (p->playerType == PlayerType::CLIENT || p->ShouldChallengeSet())) {
@@ -280,13 +257,8 @@ Stake StakeOf(const Challenges& c) {
 }  // namespace
 
 void KorvelGame::AnnounceStake(const std::string& title, const std::string& points, const std::string& word) {
-    engine::Handle<KorvelGame> self(this);
-    GetUIManager().ShowDRSS_panel(
-        title, "Round is worth " + points, word,
-        [self] {
-            if (self) self->OnAllFinished();
-        },
-        false);
+    GetUIManager().ShowDRSS_panel(title, "Round is worth " + points, word,
+                                  engine::Bind(this, &KorvelGame::OnAllFinished), false);
 }
 
 void KorvelGame::ShowBidResult() {
@@ -330,12 +302,7 @@ void KorvelGame::SingleHandOffer(Action passAction) {
         if (passAction) passAction();
         return;
     }
-    engine::Handle<KorvelGame> self(this);
-    client->PlaySingleHand(
-        [self](int seat) {
-            if (self) self->SetSingleHandPlay(seat);
-        },
-        std::move(passAction));
+    client->PlaySingleHand(engine::Bind(this, &KorvelGame::SetSingleHandPlay), std::move(passAction));
 }
 
 void KorvelGame::OnAllFinished() {
@@ -347,18 +314,11 @@ void KorvelGame::OnAllFinished() {
     ClientPlayer = ClientSeat();
     KorvelPlayer* bidder = Seat(highestBidder);
     if (!bidder) return;
-    engine::Handle<KorvelGame> self(this);
-    auto preGame = [self] {
-        if (self) self->PreGameCallBack();
-    };
+    const Action preGame = engine::Bind(this, &KorvelGame::PreGameCallBack);
     if (bidder->GetTotalCards() <= DISTRIBUTION_PER_PLAYER) {
         engine::Debug::Log("__offline DistributeMoreCards ");
         DistributeMoreCards();
-        DistributeCardInUI(
-            [self, preGame] {
-                if (self) self->SingleHandOffer(preGame);
-            },
-            true);
+        DistributeCardInUI(engine::Bind(this, &KorvelGame::SingleHandOffer, preGame), true);
         return;
     }
     // The device player's hand (every hand in a watched match) turns face up, its hidden seventh card face down.
@@ -372,12 +332,12 @@ void KorvelGame::OnAllFinished() {
         if (auto* seat = Seat(s)) seat->SortCards(true);
     bidder->InvokeSeventhCardRemoval();
     engine::Handle<KorvelPlayer> bidderHandle(bidder);
-    After("CheckSeventhCardDismissal", 2.5f, [self, bidderHandle, preGame] {
-        if (!self || !bidderHandle) return;
-        bidderHandle->CheckSeventhCardDismissal([self, preGame](Action dismissal) {
-            if (self) self->SingleHandOffer(dismissal ? dismissal : preGame);
-        });
-    });
+    After("CheckSeventhCardDismissal", 2.5f, engine::Bind(this, [bidderHandle, preGame](KorvelGame* game) {
+              if (!bidderHandle) return;
+              bidderHandle->CheckSeventhCardDismissal(engine::Bind(game, [preGame](KorvelGame* deal, Action dismissal) {
+                  deal->SingleHandOffer(dismissal ? dismissal : preGame);
+              }));
+          }));
 }
 
 void KorvelGame::SetSingleHandPlay(int pindex) {

@@ -11,6 +11,7 @@
 #include "cardgame/rules/KorvelGameData.h"
 #include "cardgame/rules/KorvelPlayerPool.h"
 #include "cardgame/rules/KorvelUtility.h"
+#include "engine/core/Bind.h"
 #include "engine/core/GameObject.h"
 #include "engine/storage/Log.h"
 #include "engine/storage/PlayerPrefs.h"
@@ -22,7 +23,7 @@
 #include "offline/OfflineReports.h"
 #include "offline/SilentTableView.h"
 #include "offline/TV_MatchData.h"
-#include "platform/vendors/AnalyticsStandIn.h"
+#include "platform/vendors/CrashReporterStandIn.h"
 #include "sdk/game/QZSDKController.h"
 #include "sdk/session/VerdoCache.h"
 #include "telemetry/notifications/LocalNotificationController.h"
@@ -101,10 +102,9 @@ void KorvelGameController::Start() {
     if (!uiManager) engine::Debug::LogError("ui Manager is Null");
     if (watched_) resumeGame = shouldSaveGameData = false;
     if (auto* ads = AdFacade(); ads && !watched_) {
-        engine::Handle<KorvelGameController> self(this);
-        adClosed_ = ads->OnInterstitialAdClosed.Add([self](engine::Object*, const StandaloneFeatures::EventArgs&) {
-            if (self) self->OnAdClosed();
-        });
+        adClosed_ = ads->OnInterstitialAdClosed.Add(
+            engine::Bind(this, [](KorvelGameController* controller, engine::Object*,
+                                  const StandaloneFeatures::EventArgs&) { controller->OnAdClosed(); }));
     }
     if (auto* manager = Manager()) {
         manager->PID = VerdoCache::Pid();
@@ -209,15 +209,13 @@ void KorvelGameController::StartFreshFirstDeal() {
 void KorvelGameController::OnGameControllerInitialized() {
     // A watched match has no session file: nothing can save over the player's match or delete it (a restart).
     if (watched_) SessionDataLocation.clear();
-    engine::Handle<KorvelGameController> self(this);
     switch (Mode()) {
         case GameMode::MINI:
         case GameMode::PLUS: {
-            auto closed = [self] {
-                if (!self) return;
-                self->StartFreshFirstDeal();
-                self->OnNewGameStart();
-            };
+            const std::function<void()> closed = engine::Bind(this, [](KorvelGameController* controller) {
+                controller->StartFreshFirstDeal();
+                controller->OnNewGameStart();
+            });
             if (watched_)
                 closed();
             else if (Mode() == GameMode::MINI)
@@ -316,14 +314,12 @@ void KorvelGameController::ShowAdNow(const std::string& placement, std::function
         return;
     }
     Input(false);
-    engine::Handle<KorvelGameController> self(this);
     try {
-        facade->ShowInterstitialAdForced(placement, [self, shown] {
-            if (!self) return;
-            self->Input(true);
-            if (shown) shown();
-            LoadAd();
-        });
+        facade->ShowInterstitialAdForced(placement, engine::Bind(this, [shown](KorvelGameController* controller) {
+                                             controller->Input(true);
+                                             if (shown) shown();
+                                             LoadAd();
+                                         }));
     } catch (const std::exception& e) {
         engine::Debug::LogException(e);
         failed();
@@ -338,10 +334,8 @@ void KorvelGameController::AdBetweenDeals() {
     const std::string placement = std::string("After_Match_Offline_") + GameModeName(Mode());
     const std::string games = std::to_string(g);
     const int lead = leadNo;
-    engine::Handle<KorvelGameController> self(this);
-    auto failed = [self, placement, games, lead] {
-        if (!self) return;
-        self->Input(true);
+    const std::function<void()> failed = engine::Bind(this, [placement, games, lead](KorvelGameController* controller) {
+        controller->Input(true);
         LoadAd();
         QZ::Count({.counter = "ads",
                    .kingdom = "failed",
@@ -350,28 +344,26 @@ void KorvelGameController::AdBetweenDeals() {
                    .family = "interstitial",
                    .genus = placement});
         CrashKey("ad", "failedtoshow");
-    };
+    });
     StandaloneFeatures::AdManager* ads = AdFacade();
     if (!showInterAd || !ads || !ads->IsInterstitialReady()) {
         failed();
         return;
     }
-    auto show = [self, placement, games, lead, failed] {
-        if (!self) return;
-        self->ShowAdNow(
-            placement,
-            [self, placement, games, lead] {
-                if (!self) return;
-                self->showInterAd = false;
-                QZ::Count({.counter = "ads",
-                           .kingdom = "complete",
-                           .phylum = games,
-                           .classs = std::to_string(lead),
-                           .family = "interstitial",
-                           .genus = placement});
-            },
-            failed);
-    };
+    auto show = engine::Bind(this, [placement, games, lead, failed](KorvelGameController* controller) {
+        controller->ShowAdNow(placement,
+                              engine::Bind(controller,
+                                           [placement, games, lead](KorvelGameController* shownBy) {
+                                               shownBy->showInterAd = false;
+                                               QZ::Count({.counter = "ads",
+                                                          .kingdom = "complete",
+                                                          .phylum = games,
+                                                          .classs = std::to_string(lead),
+                                                          .family = "interstitial",
+                                                          .genus = placement});
+                                           }),
+                              failed);
+    });
     ShowToast("AD Break. Please Wait.", true, 1.0f, show);
 }
 
@@ -429,35 +421,32 @@ void KorvelGameController::FinalAd() {
     const std::string placement = Mode() == GameMode::LUCKY_ROUND
                                       ? std::string("Final_Screen_Offline_LUCKY")
                                       : std::string("Final_Screen_Offline_") + GameModeName(Mode());
-    engine::Handle<KorvelGameController> self(this);
-    auto failed = [self, placement] {
-        if (!self) return;
-        self->Input(true);
+    const std::function<void()> failed = engine::Bind(this, [placement](KorvelGameController* controller) {
+        controller->Input(true);
         QZ::Count({.counter = "ads", .kingdom = "failed", .family = "interstitial", .genus = placement});
         CrashKey("ad", "failedtoshow");
         LoadAd();
-    };
+    });
     StandaloneFeatures::AdManager* ads = AdFacade();
     if (!ads || !ads->IsInterstitialReady()) {
         failed();
         return;
     }
-    StartRoutine(DelayedAction(
-        [self, placement, failed] {
-            if (!self) return;
-            self->ShowAdNow(
-                placement,
-                [self, placement] {
-                    if (self)
-                        QZ::Count({.counter = "ads",
-                                   .kingdom = "complete",
-                                   .family = "interstitial",
-                                   .genus = placement,
-                                   .dispatchImmediate = true});
-                },
-                failed);
-        },
-        4.0f));
+    StartRoutine(DelayedAction(engine::Bind(this,
+                                            [placement, failed](KorvelGameController* controller) {
+                                                controller->ShowAdNow(
+                                                    placement,
+                                                    engine::Bind(controller,
+                                                                 [placement](KorvelGameController*) {
+                                                                     QZ::Count({.counter = "ads",
+                                                                                .kingdom = "complete",
+                                                                                .family = "interstitial",
+                                                                                .genus = placement,
+                                                                                .dispatchImmediate = true});
+                                                                 }),
+                                                    failed);
+                                            }),
+                               4.0f));
 }
 
 void KorvelGameController::FinalScoreCalculation() {

@@ -13,6 +13,7 @@
 #include "cardgame/kit/GameManager.h"
 #include "cardgame/rules/KorvelRound.h"
 #include "cardgame/rules/KorvelUtility.h"
+#include "engine/core/Bind.h"
 #include "engine/storage/Log.h"
 #include "engine/storage/PlayerPrefs.h"
 #include "engine/tween/Tweens.h"
@@ -83,17 +84,16 @@ void KorvelGame::AllPlayerCard_OK_Check(Action action) {
 
 void KorvelGame::ShowDismissal(const std::string& text, const std::string& counter, const std::string& statsClass,
                                bool alwaysTap) {
-    engine::Handle<KorvelGame> self(this);
     GetUIManager().ShowDRSS_panel(
         "GAME DISMISSED !", text, "GDISMISS",
-        [self, counter, statsClass] {
-            if (!self) return;
-            if (counter == "gameplay")
-                CountDealRow({.counter = "gameplay", .kingdom = "match_dismiss", .classs = statsClass});
-            else
-                CountDealRow({.counter = "match_dismiss", .classs = statsClass});
-            self->DismissCurrentGame();
-        },
+        engine::Bind(this,
+                     [counter, statsClass](KorvelGame* game) {
+                         if (counter == "gameplay")
+                             CountDealRow({.counter = "gameplay", .kingdom = "match_dismiss", .classs = statsClass});
+                         else
+                             CountDealRow({.counter = "match_dismiss", .classs = statsClass});
+                         game->DismissCurrentGame();
+                     }),
         alwaysTap || !isTvMatch);
 }
 

@@ -115,21 +115,21 @@ void KorvelPlayer::OnCardsSet() {
         hasSeventhCard = static_cast<bool>(seventhCard);
         if (seventhCard) deal->trumpCardType = static_cast<KVCardType>(static_cast<int>(seventhCard->CardType));
         deal->AssignTrumpCard();
-        engine::Handle<KorvelPlayer> self(this);
-        StartRoutine(DelayedAction(
-            [self] {
-                if (!self || !self->game()) return;
-                KorvelGame* g = self->game();
-                if (self->Hand().size() > 6 && self->playerType == PlayerType::CLIENT && self->seventhCard) {
-                    engine::Handle<KorvelGame> gh(g);
-                    self->view().SetSeventhCardInPanel(self->seventhCard->Value, self->seventhCard->CardType, [gh] {
-                        if (gh) gh->CheckForDoubleChallenges();
-                    });
-                } else {
-                    g->CheckForDoubleChallenges();
-                }
-            },
-            1.5f));
+        StartRoutine(DelayedAction(engine::Bind(this,
+                                                [](KorvelPlayer* player) {
+                                                    KorvelGame* g = player->game();
+                                                    if (!g) return;
+                                                    if (player->Hand().size() > 6 &&
+                                                        player->playerType == PlayerType::CLIENT &&
+                                                        player->seventhCard) {
+                                                        player->view().SetSeventhCardInPanel(
+                                                            player->seventhCard->Value, player->seventhCard->CardType,
+                                                            engine::Bind(g, &KorvelGame::CheckForDoubleChallenges));
+                                                    } else {
+                                                        g->CheckForDoubleChallenges();
+                                                    }
+                                                }),
+                                   1.5f));
         return;
     }
     if (!seventhPending) SortCards(true);
@@ -208,17 +208,16 @@ void KorvelPlayer::AddSeventhCardBackAgain() {
     }
     greyedSeventh_ = card.get();
     if (auto* view = ViewOf(card)) view->SetDisabled(true);
-    engine::Handle<KorvelPlayer> self(this);
-    StartRoutine(DelayedAction(
-        [self, card] {
-            if (!self || self->greyedSeventh_ != card.get()) return;
-            self->greyedSeventh_ = nullptr;
-            auto* view = self->ViewOf(card);
-            if (!view) return;
-            view->SetDisabled(self->chosen_ && !self->IsCardEnabled(card));
-            if (view->Flipped()) view->Flip(0.25f);
-        },
-        2.5f));
+    StartRoutine(DelayedAction(engine::Bind(this,
+                                            [card](KorvelPlayer* player) {
+                                                if (player->greyedSeventh_ != card.get()) return;
+                                                player->greyedSeventh_ = nullptr;
+                                                auto* view = player->ViewOf(card);
+                                                if (!view) return;
+                                                view->SetDisabled(player->chosen_ && !player->IsCardEnabled(card));
+                                                if (view->Flipped()) view->Flip(0.25f);
+                                            }),
+                               2.5f));
 }
 
 ZUNDRA_KIT::CardVisual* KorvelPlayer::ViewOf(const CardRef& card) const {
@@ -244,16 +243,15 @@ void KorvelPlayer::ArmSeventhCardPeek() {
     CardVisual* view = ViewOf(seventhCard);
     if (!g || g->hasTrumpShown || !hasSeventhCard || !view) return;
     engine::Handle<CardVisual> handle(view);
-    engine::Handle<KorvelPlayer> self(this);
-    view->SetDisabled(true, [self, handle] {
-        if (!self || !handle || !handle->Flipped()) return;
-        handle->Flip(0.25f);
-        self->StartRoutine(self->DelayedAction(
-            [handle] {
-                if (handle && !handle->Flipped()) handle->Flip(0.25f);
-            },
-            2.0f));
-    });
+    view->SetDisabled(true, engine::Bind(this, [handle](KorvelPlayer* player) {
+                          if (!handle || !handle->Flipped()) return;
+                          handle->Flip(0.25f);
+                          player->StartRoutine(player->DelayedAction(
+                              [handle] {
+                                  if (handle && !handle->Flipped()) handle->Flip(0.25f);
+                              },
+                              2.0f));
+                      }));
 }
 
 void KorvelPlayer::ClearCards(Action finish) {
@@ -271,13 +269,13 @@ void KorvelPlayer::ClearCards(Action finish) {
 bool KorvelPlayer::CheckFourJackDismissal() {
     if (GetData().jackCount > 3) {
         const std::string text = ShownName() + " got 4 Jacks. Not allowed.";
-        engine::Handle<KorvelPlayer> self(this);
-        StartRoutine(DelayedAction(
-            [self, text] {
-                if (auto* g = self ? self->game() : nullptr)
-                    g->ShowDismissal(text, "match_dismiss", "GAME DISMISSED :: " + text);
-            },
-            0.25f));
+        StartRoutine(DelayedAction(engine::Bind(this,
+                                                [text](KorvelPlayer* player) {
+                                                    if (auto* g = player->game())
+                                                        g->ShowDismissal(text, "match_dismiss",
+                                                                         "GAME DISMISSED :: " + text);
+                                                }),
+                                   0.25f));
         return true;
     }
     const KorvelGame* g = game();
@@ -294,12 +292,11 @@ void KorvelPlayer::CheckSeventhCardDismissal(std::function<void(Action)> start) 
                               });
         if (!hasPoint) {
             const std::string suit = seventh ? ZUNDRA_KIT::CardTypeName(seventh->CardType) : "NONE";
-            engine::Handle<KorvelPlayer> self(this);
-            auto dismissal = [self, suit] {
-                if (auto* g = self ? self->game() : nullptr)
+            const Action dismissal = engine::Bind(this, [suit](KorvelPlayer* player) {
+                if (auto* g = player->game())
                     g->ShowDismissal("Highest Bidder has no Point of " + suit, "match_dismiss",
                                      "GAME DISMISSED :: Highest Bidder has no Point of " + suit);
-            };
+            });
             StartRoutine(DelayedAction(
                 [start, dismissal] {
                     if (start) start(dismissal);
@@ -331,19 +328,17 @@ void KorvelPlayer::RebuildCardViews() {
         rebuildingViews_ = false;
         return;
     }
-    engine::Handle<KorvelPlayer> self(this);
-    pool->ResetPool([self] {
-        if (!self) return;
-        self->rebuildingViews_ = false;
-        auto* again = self->Pool();
-        KorvelGame* deal = self->game();
+    pool->ResetPool(engine::Bind(this, [](KorvelPlayer* player) {
+        player->rebuildingViews_ = false;
+        auto* again = player->Pool();
+        KorvelGame* deal = player->game();
         if (!again || !deal) return;
-        const CardList hand = self->Hand();
+        const CardList hand = player->Hand();
         again->AddCardsInPool(hand, deal->GetDealerCardParent(), deal->GetDealerCardPivot());
         again->RevealAllCardsFromQueue();
         again->UpdateRevealedCardPosition(false);
-        if (self->playerType == PlayerType::CLIENT || deal->isTvMatch) again->FlipAllCards();
-    });
+        if (player->playerType == PlayerType::CLIENT || deal->isTvMatch) again->FlipAllCards();
+    }));
 }
 
 // ---- queries ----
@@ -622,23 +617,22 @@ void KorvelPlayer::ClientTurn(const ZUNDRA_KIT::RoundRef& current) {
             if (g && !g->hasTrumpShown && !g->gameChallenges.playSingleHand) {
                 pendingPlayAction = nullptr;
                 HaltPlaying = true;
-                engine::Handle<KorvelPlayer> self(this);
-                askForTrump_ = [self] {
-                    if (!self || !self->game()) return;
-                    self->DisableAllCards();
-                    self->game()->RevealTrump([self] {
-                        if (!self || !self->game()) return;
-                        const KVCardType trump = self->game()->TrumpSuitOrNone();
-                        self->DisableAllCards();
-                        for (const auto& card : self->Hand())
+                askForTrump_ = engine::Bind(this, [](KorvelPlayer* player) {
+                    if (!player->game()) return;
+                    player->DisableAllCards();
+                    player->game()->RevealTrump(engine::Bind(player, [](KorvelPlayer* seat) {
+                        if (!seat->game()) return;
+                        const KVCardType trump = seat->game()->TrumpSuitOrNone();
+                        seat->DisableAllCards();
+                        for (const auto& card : seat->Hand())
                             if (trump != KVCardType::NONE &&
                                 static_cast<int>(card->GetCardType()) == static_cast<int>(trump))
-                                self->enabledCards_.insert(card.get());
-                        if (self->enabledCards_.empty()) self->EnableAll();
-                        self->ShowPlayableCards();
-                        self->view().SetTrumpButton(false, nullptr);
-                    });
-                };
+                                seat->enabledCards_.insert(card.get());
+                        if (seat->enabledCards_.empty()) seat->EnableAll();
+                        seat->ShowPlayableCards();
+                        seat->view().SetTrumpButton(false, nullptr);
+                    }));
+                });
                 view().SetTrumpButton(true, askForTrump_);
                 view().SetTrumpGlow(true);
             }
@@ -663,14 +657,14 @@ void KorvelPlayer::ClientTurn(const ZUNDRA_KIT::RoundRef& current) {
 void KorvelPlayer::AskPoolForCard() {
     auto* pool = Pool();
     if (!pool || !chosen_) return;
-    engine::Handle<KorvelPlayer> self(this);
-    pool->GetPlayedCardsFromPlayerInput(
-        [self](const CardList& cards) {
-            if (!self || cards.empty()) return;
-            // A card that may not be played now leaves the turn open.
-            if (!self->ChooseCard(cards.front())) self->AskPoolForCard();
-        },
-        true);
+    pool->GetPlayedCardsFromPlayerInput(engine::Bind(this,
+                                                     [](KorvelPlayer* player, const CardList& cards) {
+                                                         if (cards.empty()) return;
+                                                         // A card that may not be played now leaves the turn open.
+                                                         if (!player->ChooseCard(cards.front()))
+                                                             player->AskPoolForCard();
+                                                     }),
+                                        true);
 }
 
 bool KorvelPlayer::AskForTrump() {
@@ -718,34 +712,30 @@ void KorvelPlayer::BotTurn(const ZUNDRA_KIT::RoundList& previous, const ZUNDRA_K
     auto handOver = pendingPlayAction;
     if (play.revealTrump && game()) {
         HaltPlaying = true;
-        engine::Handle<KorvelPlayer> self(this);
         CardList cards = play.played;
-        game()->RevealTrump([self, cards] {
-            if (!self) return;
-            self->view().HideAvatarLoad(self->indexInPlayerPool);
-            if (auto action = self->pendingPlayAction) {
-                self->pendingPlayAction = nullptr;
+        game()->RevealTrump(engine::Bind(this, [cards](KorvelPlayer* player) {
+            player->view().HideAvatarLoad(player->indexInPlayerPool);
+            if (auto action = player->pendingPlayAction) {
+                player->pendingPlayAction = nullptr;
                 action(cards);
             }
-        });
+        }));
         return;
     }
     KorvelGame* g = game();
     if (g && g->isTvMatch && !play.placeholder) {
         const float pause = GameRandom::Range(0.5f, 2.5f);
         if (g->hasWaitTime) {
-            engine::Handle<KorvelPlayer> self(this);
             CardList cards = play.played;
-            StartRoutine(DelayedAction(
-                [self, cards, handOver] {
-                    if (!self) return;
-                    self->view().HideAvatarLoad(self->indexInPlayerPool);
-                    self->pendingPlayAction = nullptr;
-                    const int seat = self->indexInPlayerPool;
-                    if (handOver) handOver(cards);
-                    PlayTimeBurst(seat);
-                },
-                pause));
+            StartRoutine(DelayedAction(engine::Bind(this,
+                                                    [cards, handOver](KorvelPlayer* player) {
+                                                        player->view().HideAvatarLoad(player->indexInPlayerPool);
+                                                        player->pendingPlayAction = nullptr;
+                                                        const int seat = player->indexInPlayerPool;
+                                                        if (handOver) handOver(cards);
+                                                        PlayTimeBurst(seat);
+                                                    }),
+                                       pause));
             return;
         }
         engine::Debug::Log("Not waiting");

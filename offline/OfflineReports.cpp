@@ -16,7 +16,7 @@
 #include "engine/time/DateTime.h"
 #include "lobby/achievements/AchievementManager.h"
 #include "lobby/profile/LastFiveMatchData.h"
-#include "platform/vendors/AnalyticsStandIn.h"
+#include "platform/vendors/CrashReporterStandIn.h"
 #include "sdk/game/QZSDKController.h"
 #include "sdk/session/VerdoCache.h"
 #include "telemetry/stats/CounterRow.h"

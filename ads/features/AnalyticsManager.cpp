@@ -8,6 +8,7 @@
 #include "engine/time/DateTime.h"
 #include "platform/device/Device.h"
 #include "platform/vendors/AnalyticsStandIn.h"
+#include "platform/vendors/CrashReporterStandIn.h"
 
 namespace StandaloneFeatures {
 

@@ -7,6 +7,7 @@
 
 #include "cardgame/kit/CardBuilder.h"
 #include "cardgame/kit/ICardTableServices.h"
+#include "engine/core/Bind.h"
 #include "engine/input/Input.h"
 #include "engine/storage/Log.h"
 #include "engine/tween/Tweens.h"
@@ -179,7 +180,6 @@ void CardPool::SyncRevealedCards(const CardList& cards) {
 }
 
 void CardPool::GetPlayedCardsFromPlayerInput(CardsCallback callback, bool dragToPlay) {
-    engine::Handle<CardPool> self(this);
     if (dragToPlay) {
         for (const auto& held : RevealedCards) {
             CardVisual* view = held.get();
@@ -188,26 +188,26 @@ void CardPool::GetPlayedCardsFromPlayerInput(CardsCallback callback, bool dragTo
             view->OnEndDragEvent.RemoveAllListeners();
             const int childPosition = view->transform()->GetSiblingIndex();
             engine::Handle<CardVisual> card(view);
-            view->OnDragEvent.AddListener([self, card] {
-                if (!self || !card) return;
-                card->transform()->SetSiblingIndex(static_cast<int>(self->instantiatedCards.size()) - 1);
-                self->OnCardDrag(*card);
-            });
-            view->OnEndDragEvent.AddListener([self, card, callback, childPosition] {
-                if (!self || !card) return;
-                self->OnCardDragEnd(*card, [self, card, callback, childPosition](bool play) {
+            view->OnDragEvent.AddListener(engine::Bind(this, [card](CardPool* pool) {
+                if (!card) return;
+                card->transform()->SetSiblingIndex(static_cast<int>(pool->instantiatedCards.size()) - 1);
+                pool->OnCardDrag(*card);
+            }));
+            view->OnEndDragEvent.AddListener(engine::Bind(this, [card, callback, childPosition](CardPool* pool) {
+                if (!card) return;
+                pool->OnCardDragEnd(*card, engine::Bind(pool, [card, callback, childPosition](CardPool* p, bool play) {
                     if (play) {
-                        if (CardRef chosen = self->CardOf(card.get())) self->CardSelectedToPlay(chosen, callback);
+                        if (CardRef chosen = p->CardOf(card.get())) p->CardSelectedToPlay(chosen, callback);
                         return;
                     }
                     engine::Debug::Log("Drag End");
-                    self->UpdateRevealedCardPosition(false, [self, card, childPosition] {
-                        if (!self || !card) return;
-                        card->transform()->SetSiblingIndex(childPosition);
-                        self->UpdateRevealedCardPosition(false);
-                    });
-                });
-            });
+                    p->UpdateRevealedCardPosition(false, engine::Bind(p, [card, childPosition](CardPool* again) {
+                                                      if (!card) return;
+                                                      card->transform()->SetSiblingIndex(childPosition);
+                                                      again->UpdateRevealedCardPosition(false);
+                                                  }));
+                }));
+            }));
         }
     }
     for (const auto& held : RevealedCards) {
@@ -219,9 +219,7 @@ void CardPool::GetPlayedCardsFromPlayerInput(CardsCallback callback, bool dragTo
             continue;
         }
         view->OnPointerClickEvent.RemoveAllListeners();
-        view->OnPointerClickEvent.AddListener([self, card, callback] {
-            if (self) self->CardSelectedToPlay(card, callback);
-        });
+        view->OnPointerClickEvent.AddListener(engine::Bind(this, &CardPool::CardSelectedToPlay, card, callback));
     }
 }
 

@@ -93,10 +93,7 @@ void Game::StartGame() {
         m_Round->StartRound();
         return;
     }
-    engine::Handle<Game> self(this);
-    m_CallSystemObject->StartCallIteration(players, gameStarterIndex, [self] {
-        if (self && self->m_Round) self->m_Round->StartRound();
-    });
+    m_CallSystemObject->StartCallIteration(players, gameStarterIndex, engine::Bind(this, &Game::StartRound));
 }
 
 void Game::StartRound() {
@@ -133,13 +130,11 @@ void Game::ReinitializeRound() {
 void Game::OnAllRoundCompleted() {
     if (!CheckGameValidity()) return;
     if (!dataSavedAlready) SaveGame();
-    engine::Handle<Game> self(this);
-    ShowScoreboard([self] {
-        if (self && self->gameFinishedCallback) {
-            auto finished = self->gameFinishedCallback;  // the next deal's Init replaces it
-            finished();
-        }
-    });
+    ShowScoreboard(engine::Bind(this, [](Game* game) {
+        if (!game->gameFinishedCallback) return;
+        auto finished = game->gameFinishedCallback;  // the next deal's Init replaces it
+        finished();
+    }));
 }
 
 void Game::SaveGame() {
@@ -156,10 +151,9 @@ void Game::SaveGame() {
 }
 
 void Game::SkipGame() {
-    engine::Handle<Game> self(this);
-    auto completeLater = [self] {
-        if (self) self->Invoke("OnAllRoundCompleted", 1.25f, engine::Bind(self.get(), &Game::OnAllRoundCompleted));
-    };
+    std::function<void()> completeLater = engine::Bind(this, [](Game* game) {
+        game->Invoke("OnAllRoundCompleted", 1.25f, engine::Bind(game, &Game::OnAllRoundCompleted));
+    });
     int last = -1;
     for (int seat = 0; seat < SeatCount(); ++seat)
         if (players[seat] && players[seat]->cardPool) last = seat;
@@ -169,7 +163,7 @@ void Game::SkipGame() {
     }
     for (int seat = 0; seat <= last; ++seat)
         if (players[seat] && players[seat]->cardPool)
-            players[seat]->cardPool->ResetPool(seat == last ? std::function<void()>(completeLater) : [] {});
+            players[seat]->cardPool->ResetPool(seat == last ? completeLater : [] {});
 }
 
 }  // namespace ZUNDRA_KIT

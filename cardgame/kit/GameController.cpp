@@ -23,17 +23,15 @@ void GameController::Init(const PlayerList& seats, engine::Handle<Deck> tableDec
 
     if (LoadGameData() && shouldSaveGameData && resumeGame) {
         engine::Debug::Log("RESUME >>>>>");
-        engine::Handle<GameController> self(this);
-        PromptPreviousGameDataLoaded([self](bool resume) {
-            if (!self) return;
+        PromptPreviousGameDataLoaded(engine::Bind(this, [](GameController* controller, bool resume) {
             if (!resume) {
-                self->RemoveSavedGameData();
-                self->InstallFreshState();
+                controller->RemoveSavedGameData();
+                controller->InstallFreshState();
             }
-            self->gameStarterIndex = self->FinishedDealsModuloSeats();
-            engine::Debug::Log("Game starter " + std::to_string(self->gameStarterIndex));
-            self->OnGameControllerInitialized();
-        });
+            controller->gameStarterIndex = controller->FinishedDealsModuloSeats();
+            engine::Debug::Log("Game starter " + std::to_string(controller->gameStarterIndex));
+            controller->OnGameControllerInitialized();
+        }));
         return;
     }
     gameStarterIndex = FinishedDealsModuloSeats();
@@ -199,12 +197,10 @@ void GameController::onCurrentGameDismissed() {
     if (shouldSaveGameData) SaveGamedatas();
     for (const auto& seat : players)
         if (seat && seat->cardPool) seat->cardPool->ResetPool([] {});
-    engine::Handle<GameController> self(this);
-    PromptGameDismissal([self] {
-        if (!self) return;
-        self->WasLastGameDismissed = true;
-        self->Invoke("ReInitializeGame", 1.0f, engine::Bind(self.get(), &GameController::ReInitializeGame));
-    });
+    PromptGameDismissal(engine::Bind(this, [](GameController* controller) {
+        controller->WasLastGameDismissed = true;
+        controller->Invoke("ReInitializeGame", 1.0f, engine::Bind(controller, &GameController::ReInitializeGame));
+    }));
 }
 
 void GameController::RemoveSavedGameData() {

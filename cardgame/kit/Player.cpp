@@ -2,6 +2,8 @@
 
 #include <utility>
 
+#include "engine/core/Bind.h"
+
 namespace ZUNDRA_KIT {
 
 void Player::SetCards(SharedCardList cards) {
@@ -10,13 +12,12 @@ void Player::SetCards(SharedCardList cards) {
 }
 
 void Player::PlayCards(const RoundList& previousRounds, const RoundRef& currentRound, CardsCallback done) {
-    engine::Handle<Player> self(this);
-    GetPlayingCards(previousRounds, currentRound, [self, done = std::move(done)](const CardList& chosen) {
-        if (!self) return;
-        self->OnCardsPlayed(chosen, [chosen, done] {
-            if (done) done(chosen);
-        });
-    });
+    GetPlayingCards(previousRounds, currentRound,
+                    engine::Bind(this, [done = std::move(done)](Player* player, const CardList& chosen) {
+                        player->OnCardsPlayed(chosen, [chosen, done] {
+                            if (done) done(chosen);
+                        });
+                    }));
 }
 
 void Player::OnCardsPlayed(const CardList&, std::function<void()> finish) {

@@ -36,13 +36,12 @@ void Round::NextHand(int seat, std::function<void()> continuation) {
         engine::Debug::LogError("Trick asks seat " + std::to_string(seat) + ", which is not at the table");
         return;
     }
-    engine::Handle<Round> self(this);
-    players[seat]->PlayCards(previousRoundsData, currentRoundData,
-                             [self, continuation = std::move(continuation)](const CardList& cards) {
-                                 if (!self) return;
-                                 self->SavePlayedCards(cards);
-                                 if (continuation) continuation();
-                             });
+    players[seat]->PlayCards(
+        previousRoundsData, currentRoundData,
+        engine::Bind(this, [continuation = std::move(continuation)](Round* round, const CardList& cards) {
+            round->SavePlayedCards(cards);
+            if (continuation) continuation();
+        }));
 }
 
 void Round::SavePlayedCards(const CardList& cards) {

@@ -71,15 +71,14 @@ void KorvelRound::onAllHandCompleted() {
         host->SaveGameData();
         if (host->GameChallenges().singleHandPlayerIndex == 0 && !host->IsLuckyRound() && !host->IsTvMatch())
             host->CountSingleHandPlay();
-        engine::Handle<KorvelRound> self(this);
         host->ShowDRSS_panel("Single Hand Lost !", "Proceed to next Game.", "GOVER", !host->IsTvMatch(),
-                             [self, winner] {
-                                 IKorvelTrickHost* deal = self ? self->game() : nullptr;
+                             engine::Bind(this, [winner](KorvelRound* round) {
+                                 IKorvelTrickHost* deal = round->game();
                                  if (!deal) return;
                                  deal->SetGameStarterIndex(winner);
                                  deal->SetStarterForced(winner);
                                  deal->SkipCurrentGame();
-                             });
+                             }));
         host->PlayOhNo();
         return;
     }

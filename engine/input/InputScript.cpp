@@ -78,17 +78,15 @@ const char* InputScript::Name(ScriptCommand::Kind kind) {
     return "?";
 }
 
-std::optional<ScriptCommand> InputScript::ParseLine(const std::string& rawLine, int number_, std::string& error) {
-    error.clear();
+Result<std::optional<ScriptCommand>> InputScript::ParseLine(const std::string& rawLine, int number_) {
+    std::string error;
     std::string line = rawLine;
     if (!line.empty() && line.back() == '\r') line.pop_back();
     const std::size_t first = line.find_first_not_of(" \t");
-    if (first == std::string::npos || line[first] == '#') return std::nullopt;
+    if (first == std::string::npos || line[first] == '#') return std::optional<ScriptCommand>();
 
-    auto fail = [&](const std::string& what) {
-        error = "line " + std::to_string(number_) + ": " + what;
-        return std::nullopt;
-    };
+    auto fail = [&](const std::string& what) { return Error{"line " + std::to_string(number_) + ": " + what}; };
+    auto failed = [&] { return Error{error}; };
     std::vector<std::string> args;
     std::string tokenError;
     if (!tokenize(line, args, tokenError)) return fail(tokenError);
@@ -119,20 +117,20 @@ std::optional<ScriptCommand> InputScript::ParseLine(const std::string& rawLine, 
 
     if (name == "wait") {
         c.kind = ScriptCommand::Kind::Wait;
-        if (!count(1, 1, "SECONDS") || !seconds(args[0], c.seconds)) return std::nullopt;
+        if (!count(1, 1, "SECONDS") || !seconds(args[0], c.seconds)) return failed();
     } else if (name == "waitfor") {
         c.kind = ScriptCommand::Kind::WaitFor;
-        if (!count(1, 2, "PATH [SECONDS]")) return std::nullopt;
+        if (!count(1, 2, "PATH [SECONDS]")) return failed();
         c.path = args[0];
         c.seconds = kDefaultWaitForSeconds;
-        if (args.size() == 2 && !seconds(args[1], c.seconds)) return std::nullopt;
+        if (args.size() == 2 && !seconds(args[1], c.seconds)) return failed();
     } else if (name == "tap") {
         c.kind = ScriptCommand::Kind::Tap;
-        if (!count(1, 1, "PATH")) return std::nullopt;
+        if (!count(1, 1, "PATH")) return failed();
         c.path = args[0];
     } else if (name == "drag") {
         c.kind = ScriptCommand::Kind::Drag;
-        if (!count(3, 3, "PATH DX DY")) return std::nullopt;
+        if (!count(3, 3, "PATH DX DY")) return failed();
         c.path = args[0];
         double dx = 0, dy = 0;
         if (!number(args[1], dx) || !number(args[2], dy))
@@ -141,7 +139,7 @@ std::optional<ScriptCommand> InputScript::ParseLine(const std::string& rawLine, 
         c.dy = static_cast<float>(dy);
     } else if (name == "key") {
         c.kind = ScriptCommand::Kind::Key;
-        if (!count(1, 1, "a key name (back)")) return std::nullopt;
+        if (!count(1, 1, "a key name (back)")) return failed();
         if (args[0] != "back") return fail("key: unknown key " + inQuotes(args[0]) + " (expected back)");
         c.text = args[0];
     } else if (name == "type") {
@@ -151,42 +149,36 @@ std::optional<ScriptCommand> InputScript::ParseLine(const std::string& rawLine, 
         if (c.text.empty()) return fail("type needs TEXT");
     } else if (name == "screenshot") {
         c.kind = ScriptCommand::Kind::Screenshot;
-        if (!count(1, 1, "FILE")) return std::nullopt;
+        if (!count(1, 1, "FILE")) return failed();
         c.path = args[0];
     } else if (name == "dump") {
         c.kind = ScriptCommand::Kind::Dump;
-        if (!count(0, 1, "[FILE]")) return std::nullopt;
+        if (!count(0, 1, "[FILE]")) return failed();
         if (!args.empty()) c.path = args[0];
     } else if (name == "quit") {
         c.kind = ScriptCommand::Kind::Quit;
-        if (!count(0, 0, "nothing")) return std::nullopt;
+        if (!count(0, 0, "nothing")) return failed();
     } else {
         return fail("unknown command " + inQuotes(name));
     }
-    return c;
+    return std::optional<ScriptCommand>(std::move(c));
 }
 
-ScriptParse InputScript::Parse(const std::string& script) {
-    ScriptParse result;
+Result<std::vector<ScriptCommand>> InputScript::Parse(const std::string& script) {
+    std::vector<ScriptCommand> commands;
     std::size_t start = 0;
     int number_ = 0;
     while (start <= script.size()) {
         const std::size_t end = script.find('\n', start);
         const std::string line = script.substr(start, end == std::string::npos ? std::string::npos : end - start);
         ++number_;
-        std::string error;
-        if (auto c = ParseLine(line, number_, error)) {
-            result.commands.push_back(std::move(*c));
-        } else if (!error.empty()) {
-            result.commands.clear();
-            result.error = error;
-            result.errorLine = number_;
-            return result;
-        }
+        auto c = ParseLine(line, number_);
+        if (!c) return Error{c.Message()};
+        if (c.Value()) commands.push_back(std::move(*c.Value()));
         if (end == std::string::npos) break;
         start = end + 1;
     }
-    return result;
+    return commands;
 }
 
 // ---- runner

@@ -20,6 +20,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/storage/Result.h"
+
 namespace engine {
 
 struct ScriptCommand {
@@ -32,21 +34,14 @@ struct ScriptCommand {
     std::string text;      // Type; the key name of Key
 };
 
-struct ScriptParse {
-    std::vector<ScriptCommand> commands;
-    /// Empty when the script is valid, else "line N: ..." for the first bad line.
-    std::string error;
-    int errorLine = 0;
-    bool ok() const { return error.empty(); }
-};
-
 class InputScript {
 public:
     static constexpr double kDefaultWaitForSeconds = 10;
 
-    static ScriptParse Parse(const std::string& script);
-    /// One line; nullopt for a blank or comment line, or on error (with `error` set).
-    static std::optional<ScriptCommand> ParseLine(const std::string& line, int number, std::string& error);
+    /// The commands, or "line N: ..." for the first bad line.
+    static Result<std::vector<ScriptCommand>> Parse(const std::string& script);
+    /// One line: its command, nullopt for a blank or comment line, or "line N: ..." when it is bad.
+    static Result<std::optional<ScriptCommand>> ParseLine(const std::string& line, int number);
     static const char* Name(ScriptCommand::Kind kind);
 };
 

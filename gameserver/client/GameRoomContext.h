@@ -1,7 +1,14 @@
 #pragma once
-// The state of the one room the session has joined.
+// The state of the one room the session has joined: its players, whether its game started or ended, and the
+// game's room object to which it hands the room's messages.
 
+#include <map>
+#include <memory>
+#include <optional>
 #include <string>
+#include <vector>
+
+#include "gameserver/client/GameInterfaces.h"
 
 namespace mg {
 class MiniGame;
@@ -11,19 +18,34 @@ namespace mg::sdk {
 
 class GameRoomContext {
 public:
-    GameRoomContext(MiniGame& session, std::string gameId, std::string roomId);
+    /// `gameHandler` makes the game's room; without one the context has no room.
+    GameRoomContext(MiniGame& game, std::string roomId, IGameHandler* gameHandler);
 
-    const std::string& roomId() const { return roomId_; }
-    bool IsFinished() const { return isFinished; }
-    /// The player leaves: marks the room finished and tells the server.
+    void HandleServerRoomMessage(const std::shared_ptr<common::ServerRoomMessage>& message);
+    /// The player leaves: marks the room finished, reports the leave to the room and tells the server.
     void LeaveRoom();
 
+    bool IsGameStarted() const { return gameStarted; }
+    bool IsRoomCreated() const { return gameRoom != nullptr; }
+    bool IsGameRunning() const { return !resultsAvailable; }
+    bool IsFinished() const { return isFinished; }
+
+    std::string roomId;
+    std::shared_ptr<IGameRoom> gameRoom;
+    bool gameStarted = false;
+    bool resultsAvailable = false;
     bool isFinished = false;
+    std::map<std::string, common::PlayerDisplayInfo> currentPlayers;
+    std::optional<common::PlayerDisplayInfo> currentPlayerDisplayInfo;
+    std::optional<common::RoomInfo> roomInfo;
+    std::map<std::string, std::string> currentPlayerAvlTalkKeys;
+    std::string currentRoomAvTalkChannel;
 
 private:
-    MiniGame& session_;
-    std::string gameId_;
-    std::string roomId_;
+    void joinPlayersIfNotAlready(const std::vector<common::PlayerDisplayInfo>& players);
+    void RemovePlayerFromRoom(const std::string& pid);
+
+    MiniGame& game_;
 };
 
 }  // namespace mg::sdk

@@ -1,6 +1,6 @@
 #include "gameserver/client/Korvel_MG.h"
 
 mg::MiniGame& Korvel_MG::Get() {
-    static mg::MiniGame session(GAME_ID, "");
-    return session;
+    static const std::shared_ptr<mg::MiniGame> session = std::make_shared<mg::MiniGame>(nullptr, GAME_ID, nullptr);
+    return *session;
 }

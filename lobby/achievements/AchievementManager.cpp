@@ -8,7 +8,7 @@
 #include "engine/storage/Storage.h"
 #include "lobby/achievements/AchievementPanel.h"
 #include "platform/json/Record.h"
-#include "platform/vendors/AnalyticsStandIn.h"
+#include "platform/vendors/CrashReporterStandIn.h"
 #include "sdk/session/VerdoCache.h"
 #include "telemetry/notifications/LocalNotificationController.h"
 #include "telemetry/stats/CounterRow.h"

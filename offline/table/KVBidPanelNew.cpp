@@ -1,6 +1,7 @@
 #include "offline/table/KVBidPanelNew.h"
 
 #include "app/table/AvatarUI.h"
+#include "engine/core/Bind.h"
 #include "engine/input/Input.h"
 
 namespace Korvel {
@@ -53,10 +54,9 @@ void KVBidPanelNew::Answered(const Answer& answer, int bid) {
 
 void KVBidPanelNew::HidePanel() {
     open_ = false;
-    engine::Handle<KVBidPanelNew> self(this);
-    Hide([self] {
-        if (self && !self->open_) self->gameObject()->SetActive(false);
-    });
+    Hide(engine::Bind(this, [](KVBidPanelNew* panel) {
+        if (!panel->open_) panel->gameObject()->SetActive(false);
+    }));
 }
 
 }  // namespace Korvel

@@ -350,10 +350,7 @@ void KorvelUIManager::SetNewCommonPanel(const std::string& offer) {
         OnPrompt(false);
         return;
     }
-    engine::Handle<KorvelUIManager> self(this);
-    auto accept = [self] {
-        if (self) self->OnPrompt(true);
-    };
+    const Action accept = engine::Bind(this, &KorvelUIManager::OnPrompt, true);
     if (offer == "DOUBLE")
         NewCommonPanel->SetDoubleButton(accept);
     else if (offer == "REDOUBLE")
@@ -369,9 +366,7 @@ void KorvelUIManager::SetNewCommonPanel(const std::string& offer) {
         if (NewCommonPanel->timerImage) NewCommonPanel->timerImage->SetFillAmount(1);
         NewCommonPanel->SetFillTween(KorvelNewCommonPanel::kChallengeSeconds);
     }
-    NewCommonPanel->SetPassButton([self] {
-        if (self) self->OnPrompt(false);
-    });
+    NewCommonPanel->SetPassButton(engine::Bind(this, &KorvelUIManager::OnPrompt, false));
 }
 
 bool KorvelUIManager::IsPromptOpen() const {
@@ -564,13 +559,11 @@ void KorvelUIManager::ShowPlusRules(Action closed) {
 // The stored continuation is the match controller's start of the match; a card opened from the rules button
 // during a match has none and only closes.
 void KorvelUIManager::HideRulesThen(const engine::Handle<RulesPanel>& card) {
-    engine::Handle<KorvelUIManager> self(this);
-    auto runPostRules = [self] {
-        if (!self) return;
-        auto action = std::move(self->PostRulesAction);
-        self->PostRulesAction = nullptr;
+    const Action runPostRules = engine::Bind(this, [](KorvelUIManager* manager) {
+        auto action = std::move(manager->PostRulesAction);
+        manager->PostRulesAction = nullptr;
         if (action) action();
-    };
+    });
     if (!card) {
         runPostRules();
         return;

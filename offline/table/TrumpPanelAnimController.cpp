@@ -1,5 +1,6 @@
 #include "offline/table/TrumpPanelAnimController.h"
 
+#include "engine/core/Bind.h"
 #include "engine/core/GameObject.h"
 #include "engine/ui/CanvasGroup.h"
 
@@ -43,10 +44,9 @@ void TrumpPanelAnimController::ListenToAnimator() {
     if (listened_.get() == anim.get()) return;
     if (listened_) listened_->clipEnded.Remove(clipEnded_);
     listened_ = anim;
-    engine::Handle<TrumpPanelAnimController> self(this);
-    clipEnded_ = anim->clipEnded.Add([self](const std::string& state) {
-        if (self && state == "Backward") self->AnimEvent();
-    });
+    clipEnded_ = anim->clipEnded.Add(engine::Bind(this, [](TrumpPanelAnimController* panel, const std::string& state) {
+        if (state == "Backward") panel->AnimEvent();
+    }));
 }
 
 void TrumpPanelAnimController::SetPressable(bool on) {

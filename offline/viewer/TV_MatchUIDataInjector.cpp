@@ -7,6 +7,7 @@
 #include "app/table/ProfileLoader.h"
 #include "app/ui/GlobalSettings.h"
 #include "app/util/GameRandom.h"
+#include "engine/core/Bind.h"
 #include "engine/core/Transform.h"
 #include "engine/storage/Log.h"
 #include "engine/time/Time.h"
@@ -86,7 +87,8 @@ void TV_MatchUIDataInjector::SetUp() {
 
     engine::Transform* parent = FakeLoaderHolder ? FakeLoaderHolder->transform() : nullptr;
     if (FakeLoaderHolder) FakeLoaderHolder->SetActive(true);
-    engine::Handle<TV_MatchUIDataInjector> self(this);
+    const std::function<void()> showExit =
+        engine::Bind(this, [](TV_MatchUIDataInjector* injector) { injector->ShowExitWindow(injector->overlay); });
     // The cover first: the overlay and the back button made after it sit above it.
     if (holder->FakeLoader) {
         engine::GameObject* cover = engine::Object::Instantiate(holder->FakeLoader.get(), parent);
@@ -101,9 +103,8 @@ void TV_MatchUIDataInjector::SetUp() {
         if (auto* button = made->GetComponent<engine::Button>()) {
             engine::Handle<engine::GameObject> tapped(made);
             button->onClick.RemoveAllListeners();
-            button->onClick.AddListener([self, tapped] {
-                if (self) self->Show_GOTOGAME_Confirmation(tapped);
-            });
+            button->onClick.AddListener(
+                engine::Bind(this, &TV_MatchUIDataInjector::Show_GOTOGAME_Confirmation, tapped));
         }
     }
     if (BackButton) {
@@ -113,9 +114,7 @@ void TV_MatchUIDataInjector::SetUp() {
         BackButton->gameObject()->SetActive(false);
         if (auto* button = clone->GetComponent<engine::Button>()) {
             button->onClick.RemoveAllListeners();
-            button->onClick.AddListener([self] {
-                if (self) self->ShowExitWindow(self->overlay);
-            });
+            button->onClick.AddListener(showExit);
         }
     }
     // Without a cover to lift it, the mute would last the whole match.
@@ -125,9 +124,7 @@ void TV_MatchUIDataInjector::SetUp() {
         button->SetInteractable(false);
         button->SetEnabled(false);
     }
-    Korvel::BackButtonPressHandler::CustomAction = [self] {
-        if (self) self->ShowExitWindow(self->overlay);
-    };
+    Korvel::BackButtonPressHandler::CustomAction = showExit;
 }
 
 engine::Routine TV_MatchUIDataInjector::CountViewers() {

@@ -2,10 +2,12 @@
 
 #include <algorithm>
 
+#include "engine/core/NativeMessages.h"
 #include "engine/storage/FileIO.h"
 #include "engine/storage/Log.h"
 #include "engine/storage/Storage.h"
 #include "platform/device/LaunchIntent.h"
+#include "platform/json/Json.h"
 #include "platform/json/Record.h"
 
 namespace platform {
@@ -31,6 +33,11 @@ struct SavedState {
 void Replace(std::vector<LocalNotification>& list, LocalNotification n) {
     std::erase_if(list, [&](const LocalNotification& x) { return x.id == n.id; });
     list.push_back(std::move(n));
+}
+
+// The scene object that receives a notification's messages.
+std::string HandlerOf(const LocalNotification& n) {
+    return n.handlerObject.empty() ? "QZSDK" : n.handlerObject;
 }
 
 }  // namespace
@@ -167,8 +174,12 @@ std::vector<LocalNotification> AndroidBackgroundThread::DeliverDue() {
         }
         if (!delivered.empty()) SaveLocked();
     }
+    const bool foreground = AppInForeground();
     for (const auto& n : delivered) {
         engine::Debug::Log("Notification " + std::to_string(n.id) + " shown: " + n.title);
+        // A message that arrives while the app runs reaches its handler object as one JSON text.
+        if (foreground)
+            engine::NativeMessages::Send(HandlerOf(n), "OnFGMsgReceive", json::WriteCompact(json::Tree(n.notifMsg)));
         OnDelivered.Raise(n);
     }
     return delivered;
@@ -204,6 +215,10 @@ bool AndroidBackgroundThread::Open(int id) {
     intent.PutExtra("notificationData", opened.notifMsg);
     intent.PutExtra("statsMsg", opened.statsData);
     intent.PutExtra("notifId", std::to_string(opened.id));
+    // The tap reaches the running app as its parameter text.
+    engine::NativeMessages::Send(HandlerOf(opened), "OnLocalNotification",
+                                 "notificationData=" + opened.notifMsg + "&statsMsg=" + opened.statsData +
+                                     "&notifId=" + std::to_string(opened.id));
     return true;
 }
 

@@ -1,6 +1,8 @@
 #include "platform/device/BackgroundStatsUploader.h"
 
 #include <filesystem>
+#include <sstream>
+#include <vector>
 
 #include "engine/storage/FileIO.h"
 #include "engine/storage/Log.h"
@@ -8,6 +10,17 @@
 #include "platform/net/Url.h"
 
 namespace platform {
+
+namespace {
+
+bool Accepted(const std::string& body) {
+    auto reply = json::Parse(body);
+    if (!reply || !reply->is_object()) return false;
+    auto success = reply->find("success");
+    return success != reply->end() && success->is_boolean() && success->get<bool>();
+}
+
+}  // namespace
 
 BackgroundStatsUploader& BackgroundStatsUploader::Instance() {
     static BackgroundStatsUploader uploader;
@@ -77,25 +90,40 @@ int BackgroundStatsUploader::UploadNow() {
         if (!field) continue;
         auto content = engine::FileIO::ReadAllText(path);
         if (!content || content->empty()) continue;
-        auto response = HttpClient::PostForm(url, {{field, *content}}, options);
-        if (!response.Success()) {
-            engine::Debug::LogWarning(
-                "Background upload to " + RedactUrl(url) +
-                " failed: " + (response.Answered() ? "status " + std::to_string(response.status) : response.error));
-            break;  // the next pass tries again
+        // The open file holds one app-open row a line and each goes in its own "o" post; a counter file is one "p".
+        std::vector<std::string> posts;
+        if (*field == 'o') {
+            std::istringstream lines(*content);
+            for (std::string line; std::getline(lines, line);)
+                if (!line.empty()) posts.push_back(line);
+        } else {
+            posts.push_back(*content);
         }
-        auto reply = json::Parse(response.body);
-        bool accepted = false;
-        if (reply && reply->is_object()) {
-            auto success = reply->find("success");
-            accepted = success != reply->end() && success->is_boolean() && success->get<bool>();
+        std::size_t taken = 0;
+        bool failed = false;
+        for (; taken < posts.size(); ++taken) {
+            auto response = HttpClient::PostForm(url, {{field, posts[taken]}}, options);
+            if (!response.Success()) {
+                engine::Debug::LogWarning(
+                    "Background upload to " + RedactUrl(url) +
+                    " failed: " + (response.Answered() ? "status " + std::to_string(response.status) : response.error));
+                failed = true;
+                break;
+            }
+            if (!Accepted(response.body)) break;
         }
-        if (!accepted) continue;
         // A file that changed while its upload was in flight is kept (sent again later) rather than lose rows.
-        if (engine::FileIO::ReadAllText(path) == content) {
-            (void)engine::FileIO::Delete(path);
-            ++delivered;
+        if (taken > 0 && engine::FileIO::ReadAllText(path) == content) {
+            if (taken == posts.size()) {
+                (void)engine::FileIO::Delete(path);
+                ++delivered;
+            } else {
+                std::string rest;
+                for (std::size_t i = taken; i < posts.size(); ++i) rest += posts[i] + "\n";
+                (void)engine::FileIO::WriteAllText(path, rest);
+            }
         }
+        if (failed) break;  // the next pass tries again
     }
     if (delivered > 0) engine::Debug::Log("Background upload: " + std::to_string(delivered) + " files delivered");
     return delivered;

@@ -1,7 +1,8 @@
 #pragma once
 // The desktop form of the phone's background telemetry uploader: while the app is in the background a worker
 // posts the telemetry folder's files to the stats URL (counter batches "*_counter_*" in the form field "p", the
-// app-open file "open" in "o") and deletes each file whose upload the server answered with "success": true.
+// app-open file "open", one row a line, a row to each "o" post) and deletes each file whose upload the server
+// answered with "success": true (an open file keeps the rows not taken yet).
 
 #include <chrono>
 #include <map>

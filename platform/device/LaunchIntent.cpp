@@ -59,6 +59,17 @@ std::string LaunchIntent::GetData() const {
     return data_;
 }
 
+std::string LaunchIntent::GetDataHost() const {
+    std::lock_guard lock(mutex_);
+    std::string_view uri(data_);
+    const auto scheme = uri.find("://");
+    if (scheme == std::string_view::npos) return {};
+    uri.remove_prefix(scheme + 3);
+    uri = uri.substr(0, uri.find_first_of("/?#"));
+    uri = uri.substr(uri.find('@') == std::string_view::npos ? 0 : uri.find('@') + 1);
+    return std::string(uri.substr(0, uri.find(':')));
+}
+
 std::string LaunchIntent::GetDataPath() const {
     std::lock_guard lock(mutex_);
     std::string_view rest = PathAndQuery(data_);

@@ -22,8 +22,9 @@ public:
     /// extra without "=" is an error naming the argument (what was read before it is kept).
     Status ParseCommandLine(const std::vector<std::string>& args);
 
-    /// The data URI ("" when none), and its path and query.
+    /// The data URI ("" when none), and its host, path and query.
     std::string GetData() const;
+    std::string GetDataHost() const;
     std::string GetDataPath() const;
     std::string GetDataQuery() const;
     void SetData(std::string uri);

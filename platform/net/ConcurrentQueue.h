@@ -35,6 +35,12 @@ public:
         return {std::make_move_iterator(taken.begin()), std::make_move_iterator(taken.end())};
     }
 
+    /// A copy of everything queued, oldest first.
+    std::vector<T> Snapshot() const {
+        std::lock_guard lock(mutex_);
+        return {items_.begin(), items_.end()};
+    }
+
     std::size_t Size() const {
         std::lock_guard lock(mutex_);
         return items_.size();

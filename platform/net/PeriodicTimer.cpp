@@ -1,6 +1,7 @@
 #include "platform/net/PeriodicTimer.h"
 
 #include <condition_variable>
+#include <cstdint>
 #include <cstdlib>
 #include <map>
 #include <mutex>
@@ -14,6 +15,7 @@ using Clock = std::chrono::steady_clock;
 
 struct PeriodicTimer::State {
     std::mutex mutex;
+    std::shared_ptr<ManualTimerSource::Impl> source;  // null: the timer thread
     std::condition_variable idle;
     Callback callback;
     engine::WorkerPool* pool = nullptr;
@@ -24,7 +26,26 @@ struct PeriodicTimer::State {
     std::thread::id runner;
 };
 
+struct ManualTimerSource::Impl {
+    struct Entry {
+        std::weak_ptr<PeriodicTimer::State> state;
+        std::uint64_t generation;
+    };
+    std::mutex mutex;
+    std::chrono::milliseconds now{0};
+    std::multimap<std::chrono::milliseconds, Entry> due;
+    bool installed = true;
+
+    void Schedule(std::shared_ptr<PeriodicTimer::State> state, std::chrono::milliseconds at, std::uint64_t generation) {
+        std::lock_guard lock(mutex);
+        if (installed) due.emplace(at, Entry{std::move(state), generation});
+    }
+};
+
 namespace {
+
+std::mutex installedMutex;
+std::shared_ptr<ManualTimerSource::Impl> installedSource;
 
 // One thread that waits for the next due timer and hands its call to the pool.
 class TimerThread {
@@ -148,6 +169,10 @@ PeriodicTimer::PeriodicTimer(Callback callback, std::chrono::milliseconds dueTim
     : state_(std::make_shared<State>()) {
     state_->callback = std::move(callback);
     state_->pool = &pool;
+    {
+        std::lock_guard lock(installedMutex);
+        state_->source = installedSource;
+    }
     Change(dueTime, period);
 }
 
@@ -163,7 +188,17 @@ void PeriodicTimer::Change(std::chrono::milliseconds dueTime, std::chrono::milli
         generation = ++state_->generation;
         state_->period = period.count() > 0 ? period : std::chrono::milliseconds(0);
     }
-    if (dueTime.count() >= 0) TimerThread::Instance().Schedule(state_, Clock::now() + dueTime, generation);
+    if (dueTime.count() < 0) return;
+    if (state_->source) {
+        std::chrono::milliseconds now;
+        {
+            std::lock_guard lock(state_->source->mutex);
+            now = state_->source->now;
+        }
+        state_->source->Schedule(state_, now + dueTime, generation);
+    } else {
+        TimerThread::Instance().Schedule(state_, Clock::now() + dueTime, generation);
+    }
 }
 
 void PeriodicTimer::Dispose() {
@@ -172,6 +207,72 @@ void PeriodicTimer::Dispose() {
     ++state_->generation;
     if (state_->runner == std::this_thread::get_id()) return;
     state_->idle.wait(lock, [this] { return state_->running == 0; });
+}
+
+ManualTimerSource::ManualTimerSource() : impl_(std::make_shared<Impl>()) {
+    std::lock_guard lock(installedMutex);
+    installedSource = impl_;
+}
+
+ManualTimerSource::~ManualTimerSource() {
+    {
+        std::lock_guard lock(impl_->mutex);
+        impl_->installed = false;
+        impl_->due.clear();
+    }
+    std::lock_guard lock(installedMutex);
+    if (installedSource == impl_) installedSource.reset();
+}
+
+std::chrono::milliseconds ManualTimerSource::Now() const {
+    std::lock_guard lock(impl_->mutex);
+    return impl_->now;
+}
+
+int ManualTimerSource::Advance(std::chrono::milliseconds by) {
+    std::chrono::milliseconds target;
+    {
+        std::lock_guard lock(impl_->mutex);
+        target = impl_->now + by;
+    }
+    int ran = 0;
+    for (;;) {
+        Impl::Entry entry;
+        std::chrono::milliseconds at;
+        {
+            std::lock_guard lock(impl_->mutex);
+            auto first = impl_->due.begin();
+            if (first == impl_->due.end() || first->first > target) {
+                impl_->now = target;
+                return ran;
+            }
+            at = first->first;
+            impl_->now = at;
+            entry = std::move(first->second);
+            impl_->due.erase(first);
+        }
+        auto state = entry.state.lock();
+        if (!state) continue;
+        PeriodicTimer::Callback callback;
+        {
+            std::lock_guard lock(state->mutex);
+            if (state->disposed || state->generation != entry.generation) continue;
+            ++state->running;
+            state->runner = std::this_thread::get_id();
+            callback = state->callback;
+        }
+        try {
+            callback();
+        } catch (const std::exception& e) {
+            engine::Debug::LogError(std::string("timer callback failed: ") + e.what());
+        }
+        ++ran;
+        std::lock_guard lock(state->mutex);
+        state->runner = {};
+        if (!state->disposed && state->generation == entry.generation && state->period.count() > 0)
+            impl_->Schedule(state, at + state->period, entry.generation);
+        if (--state->running == 0) state->idle.notify_all();
+    }
 }
 
 }  // namespace platform

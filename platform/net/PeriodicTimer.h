@@ -1,6 +1,7 @@
 #pragma once
 // A timer whose callback runs on the worker pool after a due time and then every period.
 // Calls never overlap: the next one is due a period after the last was due, or at once when it ran late.
+// Timers made while a ManualTimerSource is installed run on that source's time instead, when a test advances it.
 
 #include <chrono>
 #include <functional>
@@ -34,6 +35,27 @@ public:
 
 private:
     std::shared_ptr<State> state_;
+};
+
+/// A timer source for tests: while one is installed, new timers are scheduled on its own time, which moves only
+/// when Advance is called; the due calls then run on the calling thread, in due order. No call sleeps.
+class ManualTimerSource {
+public:
+    /// Installs itself; timers made before keep their source.
+    ManualTimerSource();
+    /// Uninstalls itself; its timers no longer run.
+    ~ManualTimerSource();
+    ManualTimerSource(const ManualTimerSource&) = delete;
+    ManualTimerSource& operator=(const ManualTimerSource&) = delete;
+
+    /// Moves the source's time on by `by`, running every call that comes due meanwhile; returns how many ran.
+    int Advance(std::chrono::milliseconds by);
+    std::chrono::milliseconds Now() const;
+
+    struct Impl;
+
+private:
+    std::shared_ptr<Impl> impl_;
 };
 
 }  // namespace platform

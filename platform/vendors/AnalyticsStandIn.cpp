@@ -23,15 +23,4 @@ void AnalyticsStandIn::Reset() {
     available_ = true;
 }
 
-CrashReporterStandIn& CrashReporterStandIn::Shared() {
-    static CrashReporterStandIn reporter;
-    return reporter;
-}
-
-void CrashReporterStandIn::Reset() {
-    keys_.clear();
-    lines_.clear();
-    nonFatals_.clear();
-}
-
 }  // namespace platform::vendors

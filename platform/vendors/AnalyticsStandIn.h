@@ -4,7 +4,6 @@
 
 #include <cstdint>
 #include <functional>
-#include <map>
 #include <string>
 #include <variant>
 #include <vector>
@@ -39,27 +38,6 @@ public:
 private:
     std::vector<AnalyticsEvent> events_;
     bool available_ = true;
-};
-
-/// The crash reporter's custom keys, log lines and non-fatal reports.
-class CrashReporterStandIn {
-public:
-    static CrashReporterStandIn& Shared();
-
-    void SetCustomKey(const std::string& key, const std::string& value) { keys_[key] = value; }
-    void Log(const std::string& line) { lines_.push_back(line); }
-    /// A report of a non-fatal event with its message; the app goes on.
-    void RecordNonFatal(const std::string& message) { nonFatals_.push_back(message); }
-
-    const std::map<std::string, std::string>& keys() const { return keys_; }
-    const std::vector<std::string>& lines() const { return lines_; }
-    const std::vector<std::string>& nonFatals() const { return nonFatals_; }
-    void Reset();
-
-private:
-    std::map<std::string, std::string> keys_;
-    std::vector<std::string> lines_;
-    std::vector<std::string> nonFatals_;
 };
 
 }  // namespace platform::vendors

@@ -5,7 +5,7 @@
 #include "engine/storage/FileIO.h"
 #include "engine/storage/Resources.h"
 #include "engine/storage/Storage.h"
-#include "platform/vendors/AnalyticsStandIn.h"
+#include "platform/vendors/CrashReporterStandIn.h"
 #include "sdk/base/QZException.h"
 #include "sdk/base/QZLogger.h"
 
@@ -150,9 +150,15 @@ void ConfigFile::WriteBack() const {
             root[section] = std::move(entries);
         }
     }
-    const std::string root_ = engine::Resources::Root();
-    if (root_.empty()) return;
-    engine::FileIO::WriteAllText(root_ + "/" + kResource + ".json", platform::json::WriteIndented(root));
+    // An installed game cannot write its resources: the table goes to the override file read at the next load.
+    std::string path;
+    {
+        std::lock_guard lock(instanceMutex);
+        path = overrideFile;
+    }
+    if (path.empty()) path = engine::Storage::persistentDataPath() + "/" + kOverrideFileName;
+    if (auto written = engine::FileIO::WriteAllText(path, platform::json::WriteIndented(root)); !written)
+        QZLogger::error("ConfigReader", "Unable to write the settings override " + path + ": " + written.Message());
 }
 
 void ConfigFile::SetOverrideFile(const std::string& path) {

@@ -29,7 +29,8 @@ public:
     /// Writes the section and key names (never the values) to the crash reporter's log.
     void LogFileValues() const;
 
-    /// Authoring tools: change the table and write it over the resource folder's copy.
+    /// Authoring tools: change the table and write it whole to the override file (the --config file, else
+    /// "config.json" in the data folder), which the next load reads over the shipped resource.
     void UpdateData(const std::string& key, const std::string& entryKey, const std::string& value);
     void deleteSection(const std::string& key);
 

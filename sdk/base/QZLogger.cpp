@@ -3,7 +3,7 @@
 #include <mutex>
 
 #include "engine/storage/Log.h"
-#include "platform/vendors/AnalyticsStandIn.h"
+#include "platform/vendors/CrashReporterStandIn.h"
 
 namespace {
 

@@ -1,15 +1,21 @@
 #include "sdk/core/QZSDK.h"
 
+#include <algorithm>
+
 #include "engine/core/GameObject.h"
 #include "engine/routine/MainThreadQueue.h"
 #include "engine/storage/Log.h"
-#include "engine/time/Time.h"
+#include "platform/device/AndroidBackgroundThread.h"
+#include "platform/device/BackgroundStatsUploader.h"
 #include "platform/device/Device.h"
 #include "sdk/base/ConfigFile.h"
 #include "sdk/base/QZException.h"
 #include "sdk/base/QZLogger.h"
+#include "telemetry/attribution/URIHandler.h"
 #include "telemetry/notifications/LocalNotif.h"
+#include "telemetry/stats/GlobalVariables.h"
 #include "telemetry/stats/StatsController.h"
+#include "telemetry/stats/StatsFileHandler.h"
 
 namespace QZ {
 
@@ -57,6 +63,44 @@ int QZSDK::platformSpecificNetworkState() {
     return static_cast<int>(platform::Device::Reachability());
 }
 
+void QZSDK::RegisterURIHandler(const std::string& path,
+                               std::function<void(const std::map<std::string, std::string>&)> callback) {
+    const std::string line =
+        "registering call back : " + path + " : callback : " + (callback ? callback.target_type().name() : "null");
+    QZLogger::info("Base", line);
+    QZLogger::sendCrashLogs(line);
+    URIHandler::getInstance().registerPathPrefixAndCallback(path, std::move(callback));
+}
+
+void QZSDK::TriggerURIHandlers() {
+    URIHandler::getInstance().checkAndParseURI();
+}
+
+void QZSDK::setAppLaunchURI(const platform::json::Tree& uriParams) {
+    if (!uriParams.is_object() || uriParams.size() < 2) return;
+    URIHandler::Params params;
+    for (const auto& [key, value] : uriParams.items()) params[key] = platform::json::ScalarText(value);
+    URIHandler::getInstance().checkAndParseURIAppsFlyer(params);
+}
+
+void QZSDK::setAppLaunchURI(const std::string& uri) {
+    const auto question = uri.find('?');
+    if (question == std::string::npos) return;
+    URIHandler::Params params;
+    std::string query = uri.substr(question + 1);
+    query = query.substr(0, query.find('?'));  // the second piece of the split at "?"
+    std::size_t start = 0;
+    while (start <= query.size()) {
+        const auto amp = std::min(query.find('&', start), query.size());
+        const std::string part = query.substr(start, amp - start);
+        const auto eq = part.find('=');
+        if (eq != std::string::npos && part.find('=', eq + 1) == std::string::npos)
+            params[part.substr(0, eq)] = part.substr(eq + 1);
+        start = amp + 1;
+    }
+    URIHandler::getInstance().checkAndParseURIAppsFlyer(params);
+}
+
 QZSDK& QZSDK::Instance() {
     if (!_instance) throw QZException("Please Initialize QZSDK");
     return *_instance;
@@ -65,13 +109,30 @@ QZSDK& QZSDK::Instance() {
 StatsController* QZSDK::InitQZStat(const std::string& duid, const std::string& pid) {
     if (StatsController* existing = StatsController::GetInstance()) return existing;
     try {
-        // Without the settings resource the recorder keeps its default periods and the store tag of the build.
-        StatsController* stats = StatsController::GetSharedController(pid, duid, "", 15, 60);
+        ConfigFile& config = ConfigFile::getInstance();
+        const std::string gameId = config.Value("QZSDK", "game_id");
+        const std::string url = config.Value("QZ_Stats", "CurrentServerDetails");
+        auto seconds = [](const std::string& text, float fallback) {
+            try {
+                std::size_t used = 0;
+                const float value = std::stof(text, &used);
+                return used == text.size() ? value : fallback;
+            } catch (const std::exception&) {
+                return fallback;
+            }
+        };
+        const float toDisk = seconds(config.Value("QZ_Stats", "FlushToDisk", "15"), 15);
+        const float toServer = seconds(config.Value("QZ_Stats", "FlushStatsToServer", "60"), 60);
+        StatsController* stats = StatsController::GetSharedController(pid, duid, gameId, toDisk, toServer);
+        stats->SetClientVersion(config.Value("QZSDK", "AppVersion", ""));
+        const platform::DeviceInfo device = platform::Device::Info();
+        stats->SetOsVersion(device.operatingSystem);
+        stats->SetModel(device.deviceModel);
         stats->SetOs("gplay");
-        stats->SetModel("desktop");
+        platform::BackgroundStatsUploader::Instance().initialize(StatsFileHandler::fileDirPath(), url);
         return stats;
     } catch (const std::exception& e) {
-        engine::Debug::LogError(std::string("[QZSDK/Base]: ") + e.what());
+        QZLogger::fatal("Base", std::string(e.what()));
         throw QZException(std::string("Error occured while configuring Stats \n") + e.what());
     }
 }
@@ -91,24 +152,32 @@ LocalNotif& QZSDK::LNInstance() {
     return *LocalNotif::GetInstance();
 }
 
-void QZSDK::Update() {
-    // The telemetry disk tick runs on unscaled time, so a frozen time scale does not hold rows back.
-    StatsController* stats = StatsController::GetInstance();
-    if (!stats) return;
-    sinceDiskTick_ += engine::Time::unscaledDeltaTime();
-    if (sinceDiskTick_ < stats->dispatchTimeToDisk()) return;
-    sinceDiskTick_ = 0;
-    stats->OnTimerEventForSavingToDisk();
-}
-
 void QZSDK::OnApplicationPause(bool paused) {
-    if (paused) BackgroundHandOff();
-    sinceDiskTick_ = 0;
+    if (paused) {
+        try {
+            BackgroundHandOff(true);
+        } catch (const std::exception&) {
+            return;  // logged; the timers keep their state
+        }
+    } else {
+        // Back in the foreground the recorder sends this session's files again: the desktop uploader stops.
+        platform::BackgroundStatsUploader::Instance().setAppState(false, StatsFileHandler::fileDirPath(),
+                                                                  GlobalVariables::STATS_SERVER_URL.Get());
+    }
+    if (StatsController* stats = StatsController::GetInstance()) stats->EnableStatsTimers(!paused);
 }
 
 void QZSDK::OnApplicationQuit() {
     QZLogger::info("Base", "QZSDK closed");
-    BackgroundHandOff();
+    if (StatsController* stats = StatsController::GetInstance()) {
+        stats->EnableStatsTimers(false);
+        stats->OnAppKillOrBackgroundCallback();
+    }
+    try {
+        BackgroundHandOff(false);  // a process that ends has no background to upload in
+    } catch (const std::exception&) {
+        // logged
+    }
 }
 
 void QZSDK::OnDestroy() {
@@ -117,12 +186,21 @@ void QZSDK::OnDestroy() {
     engine::MainThreadQueue::Main().SetOverflowHook({});
 }
 
-void QZSDK::BackgroundHandOff() {
+void QZSDK::BackgroundHandOff(bool startUploader) {
     try {
         if (StatsController* stats = StatsController::GetInstance()) stats->OnAppKillOrBackgroundCallback();
+        std::string url;
+        try {
+            url = ConfigFile::getInstance().Value("QZ_Stats", "CurrentServerDetails");
+        } catch (const std::exception&) {
+            url = GlobalVariables::STATS_SERVER_URL.Get();  // no settings: the URL the recorder holds
+        }
+        if (startUploader)
+            platform::BackgroundStatsUploader::Instance().setAppState(true, StatsFileHandler::fileDirPath(), url);
+        platform::AndroidBackgroundThread::Instance().SetAppState(false);
     } catch (const std::exception& e) {
-        engine::Debug::LogError(std::string("[QZSDK/Base]: Error occured while sending background Stats \n") +
-                                e.what());
+        QZLogger::fatal("Base", std::string(e.what()));
+        throw QZException(std::string("Error occured while sending background Stats \n") + e.what());
     }
 }
 

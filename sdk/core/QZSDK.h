@@ -3,10 +3,13 @@
 // (telemetry recorder, local notifications) and writes the telemetry to files when the app leaves the foreground.
 
 #include <functional>
+#include <map>
+#include <optional>
 #include <string>
 
 #include "engine/core/Behaviour.h"
 #include "engine/core/Handle.h"
+#include "platform/json/Json.h"
 
 namespace QZ {
 
@@ -33,17 +36,49 @@ public:
     /// The network reachability the game-server watchdog reads: the device's, at every read.
     static int platformSpecificNetworkState();
 
+    /// Registers the deep-link route's callback (a later one replaces it).
+    static void RegisterURIHandler(const std::string& path,
+                                   std::function<void(const std::map<std::string, std::string>&)> callback);
+    /// Dispatches the pending attribution parameters, or else the launch link, to their route.
+    static void TriggerURIHandlers();
+    /// Attribution's link parameters: a null value or fewer than two entries are ignored; values go as text.
+    void setAppLaunchURI(const platform::json::Tree& uriParams);
+    /// A link's query: ignored without "?"; pairs that split at "=" into exactly two go to the router.
+    void setAppLaunchURI(const std::string& uri);
+
+    // Engine messages that native code sends to the object "QZSDK" by name, one text argument each.
+    /// An update prompt shown or answered: its telemetry rows and the "QZIAU" entries.
+    void UpdateStart(const std::string& mode);
+    /// An update's progress: its telemetry rows and the "QZIAU" entries.
+    void UpdateStatus(const std::string& msg);
+    /// A tapped push message ("key=value&..."): raised as PushNotif.
+    void OnPushNotification(const std::string& userInfoString);
+    /// A tapped local notification ("key=value&..."): kept as launch data and raised as LocalNotif.
+    void OnLocalNotification(const std::string& userInfoString);
+    /// A notification message while the app runs (a JSON text holding one text): raised as LocalNotif.
+    void OnFGMsgReceive(const std::string& notifData);
+    /// Parameter text "k=v&k=v": pieces that split at "=" into exactly two; no map for an empty text.
+    static std::optional<std::map<std::string, std::string>> ParseParameterText(const std::string& text);
+
+    // Share and contact operations, through the device bridge.
+    void NativeShareText(const std::string& shareSubject, const std::string& shareMessage);
+    void whatsappShareText(const std::string& shareSubject, const std::string& shareMessage);
+    void fbShareText(const std::string& shareSubject, const std::string& shareMessage);
+    bool TargetExists(const std::string& packageName);
+    /// URL-escaped UTF-8 with blanks as "%20".
+    static std::string cleanUrlString(const std::string& url);
+
 private:
-    void Update() override;
+    void Awake() override;
     void OnApplicationPause(bool paused) override;
     void OnApplicationQuit() override;
     void OnDestroy() override;
-    void BackgroundHandOff();
+    /// Writes the telemetry files and tells the background helpers; `startUploader` starts the desktop uploader.
+    void BackgroundHandOff(bool startUploader);
     static void StartUp();
     static void OnQueueOverflow(std::size_t remaining);
 
     static inline engine::Handle<QZSDK> _instance;
-    double sinceDiskTick_ = 0;
 };
 
 }  // namespace QZ

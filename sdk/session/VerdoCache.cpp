@@ -6,7 +6,8 @@
 
 #include "engine/storage/PlayerPrefs.h"
 #include "platform/device/Device.h"
-#include "platform/vendors/AnalyticsStandIn.h"
+#include "platform/vendors/CrashReporterStandIn.h"
+#include "sdk/base/DiskCacheHandler.h"
 
 namespace {
 
@@ -37,7 +38,7 @@ std::string NewGuid() {
 void VerdoCache::Init() {
     if (inited) return;
     platform::vendors::CrashReporterStandIn::Shared().Log("Korvel Cache Init enter");
-    pid = engine::PlayerPrefs::GetString(kPidKey, "");
+    pid = QZ::CacheWriter::Instance().GetStringFromCache(kPidKey, "");
     duid = engine::PlayerPrefs::GetString(kDeviceIdKey, "");
     if (Blank(duid)) duid = GenerateDuid();
     inited = true;
@@ -58,8 +59,7 @@ std::string VerdoCache::Pid() {
 void VerdoCache::SetPid(const std::string& value) {
     if (value == pid) return;
     pid = value;
-    engine::PlayerPrefs::SetString(kPidKey, value);
-    engine::PlayerPrefs::Save();
+    QZ::CacheWriter::Instance().SaveStringToCache(kPidKey, value);
 }
 
 void VerdoCache::SetUsername(const std::string& value) {

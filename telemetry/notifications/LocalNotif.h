@@ -43,6 +43,16 @@ struct LNBackgroundMsgCls {
     std::string data;
 };
 
+/// A notification message received while the app runs.
+struct LNForegroundMsgCls {
+    std::string data;
+};
+
+/// The payload of a tapped push message: its parameters as a JSON object text.
+struct PNBackgroundMsgCls {
+    std::string data;
+};
+
 struct Color32 {
     std::uint8_t r = 0, g = 0, b = 0, a = 255;
 };

@@ -9,7 +9,7 @@
 #include "engine/storage/Storage.h"
 #include "platform/device/AndroidBackgroundThread.h"
 #include "platform/json/Record.h"
-#include "platform/vendors/AnalyticsStandIn.h"
+#include "platform/vendors/CrashReporterStandIn.h"
 #include "sdk/session/VerdoCache.h"
 #include "telemetry/notifications/LocalNotif.h"
 #include "telemetry/notifications/QZLocalNotification.h"

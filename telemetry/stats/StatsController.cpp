@@ -3,61 +3,107 @@
 #include <algorithm>
 #include <random>
 
+#include "engine/routine/WorkerPool.h"
+#include "engine/storage/FileIO.h"
 #include "engine/storage/Log.h"
 #include "engine/time/DateTime.h"
-#include "platform/vendors/AnalyticsStandIn.h"
+#include "platform/device/AndroidBackgroundThread.h"
+#include "platform/device/BackgroundStatsUploader.h"
+#include "platform/vendors/CrashReporterStandIn.h"
+#include "sdk/base/ConfigFile.h"
+#include "sdk/base/QZLogger.h"
 #include "telemetry/stats/GlobalVariables.h"
 #include "telemetry/stats/StatsFileHandler.h"
+#include "telemetry/stats/StatsUploads.h"
 
 namespace QZ {
 
 namespace {
-constexpr const char* kModule = "[QZSDK/Stats]: ";
+
+std::int64_t NowSeconds() {
+    return engine::DateTime::UtcNow().ToUnixSeconds();
 }
+
+std::chrono::milliseconds Period(float seconds) {
+    return std::chrono::milliseconds(static_cast<std::int64_t>(seconds * 1000.0f));
+}
+
+}  // namespace
 
 StatsController* StatsController::GetSharedController(const std::string& pid, const std::string& duid,
                                                       const std::string& gameId, float dispatchTimeToDisk,
                                                       float dispatchTimeToServer) {
-    if (!m_controller)
-        m_controller.reset(new StatsController(pid, duid, gameId, dispatchTimeToDisk, dispatchTimeToServer));
-    return m_controller.get();
+    if (!m_controller.load())
+        m_controller.store(new StatsController(pid, duid, gameId, dispatchTimeToDisk, dispatchTimeToServer));
+    return m_controller.load();
 }
 
 StatsController* StatsController::GetInstance() {
-    return m_controller.get();
+    return m_controller.load();
 }
 
 void StatsController::clearInstance() {
-    m_controller.reset();
+    delete m_controller.exchange(nullptr);
 }
 
 StatsController::StatsController(const std::string& pidArg, const std::string& duidArg, const std::string& gameIdArg,
-                                 float toDisk, float toServer) {
+                                 float toDisk, float toServer)
+    : batches_([this](const std::string& text) { StatsError(text); }) {
     Initialize(pidArg, duidArg, gameIdArg, toDisk, toServer);
+}
+
+StatsController::~StatsController() {
+    if (dispatchTimerToDisk) dispatchTimerToDisk->Dispose();
+    if (dispatchTimer) dispatchTimer->Dispose();
+    WaitForWorkers();
+}
+
+void StatsController::StatsError(const std::string& text) const {
+    if (QZLogger::IsConfigured()) {
+        QZLogger::error("Stats", text);
+    } else {
+        engine::Debug::LogError("[ERROR]: [QZSDK/Stats]: " + text);
+    }
 }
 
 void StatsController::Initialize(const std::string& pidArg, const std::string& duidArg, const std::string& gameIdArg,
                                  float toDisk, float toServer) {
-    std::lock_guard lock(mutex_);
     if (m_initialized) return;
     dispatchTimeToServer_ = std::max(toServer, 30.0f);
+    dispatchTimer = std::make_unique<platform::PeriodicTimer>([this] { OnTimerEventToDipatchStatsToServer(); },
+                                                              platform::PeriodicTimer::kInfinite,
+                                                              platform::PeriodicTimer::kInfinite);
     dispatchTimeToDisk_ = std::max(toDisk, 3.0f);
-    m_stats_batch_dispatch_in_progress = false;
-    m_stats_batch_flush_disk_in_progress = false;
+    dispatchTimerToDisk = std::make_unique<platform::PeriodicTimer>([this] { OnTimerEventForSavingToDisk(); },
+                                                                    platform::PeriodicTimer::kInfinite,
+                                                                    platform::PeriodicTimer::kInfinite);
+    EnableStatsTimers(true);
+    counterResumeTimestamp_ = -1;
     m_initialized = true;
     m_enabled = true;
-    pid = pidArg;
-    duid = duidArg;
-    gameId = gameIdArg;
-    dictOfCounterQueues.clear();
-    dictOfCounterQueues.emplace(0, CounterQueue{});
-    highestKeyofCQ_ = 0;
+    {
+        std::lock_guard lock(fields_);
+        pid = pidArg;
+        duid = duidArg;
+        gameId = gameIdArg;
+    }
+    std::string url;
+    try {
+        url = ConfigFile::getInstance().Value("QZ_Stats", "CurrentServerDetails", "");
+    } catch (const std::exception&) {
+        url.clear();  // no settings: no uploads
+    }
+    auto& background = platform::AndroidBackgroundThread::Instance();
+    Push("UpdatePid", [&] { background.UpdatePid(pidArg); });
+    Push("UpdateOs", [&] { background.UpdateOs(""); });
+    Push("SetStatsURL", [&] { background.SetStatsURL(url); });
+    if (GlobalVariables::STATS_SERVER_URL.Get().empty()) GlobalVariables::STATS_SERVER_URL.Set(url);
     SetSessoinId(MakeSessionId());
-    StatsFileHandler::GetInstance(sessionId);
+    StatsFileHandler::GetInstance(GetSessoinId());
 }
 
 std::string StatsController::MakeSessionId() {
-    std::string seconds = std::to_string(engine::DateTime::UtcNow().ToUnixSeconds());
+    std::string seconds = std::to_string(NowSeconds());
     seconds.erase(0, std::min<std::size_t>(2, seconds.size()));
     std::random_device device;
     std::uniform_int_distribution<int> draw(10000, 99998);
@@ -84,240 +130,418 @@ void StatsController::Count(const std::string& counter, int count, const std::st
     try {
         constexpr auto n = GlobalVariables::STATS_COUNTER_COLUMN_LENGTH;
         auto row = std::make_shared<StatsCounter>();
+        row->counter = SanitizeStatVal(CheckAndResizeStatVal(counter, n));
+        row->count = count;
+        row->kingdom = SanitizeStatVal(CheckAndResizeStatVal(kingdom, n));
+        row->phylum = SanitizeStatVal(CheckAndResizeStatVal(phylum, n));
+        row->classs = SanitizeStatVal(CheckAndResizeStatVal(classs, n));
+        row->family = SanitizeStatVal(CheckAndResizeStatVal(family, n));
+        row->genus = SanitizeStatVal(CheckAndResizeStatVal(genus, n));
         {
-            std::lock_guard lock(mutex_);
-            row->counter = SanitizeStatVal(CheckAndResizeStatVal(counter, n));
-            row->count = count;
-            row->kingdom = SanitizeStatVal(CheckAndResizeStatVal(kingdom, n));
-            row->phylum = SanitizeStatVal(CheckAndResizeStatVal(phylum, n));
-            row->classs = SanitizeStatVal(CheckAndResizeStatVal(classs, n));
-            row->family = SanitizeStatVal(CheckAndResizeStatVal(family, n));
-            row->genus = SanitizeStatVal(CheckAndResizeStatVal(genus, n));
-            row->clientversion = SanitizeStatVal(CheckAndResizeStatVal(clientVersion, n));
-            row->sessionid = SanitizeStatVal(CheckAndResizeStatVal(sessionId, n));
-            row->country = SanitizeStatVal(country);
-            row->city = SanitizeStatVal(city);
-            row->isp = SanitizeStatVal(isp);
+            std::lock_guard lock(fields_);
+            row->clientversion = CheckAndResizeStatVal(clientVersion, n);
+            row->sessionid = CheckAndResizeStatVal(sessionId, n);
+            row->country = country;
+            row->city = city;
+            row->isp = isp;
         }
+        row->clientversion = SanitizeStatVal(std::move(row->clientversion));
+        row->sessionid = SanitizeStatVal(std::move(row->sessionid));
+        row->country = SanitizeStatVal(std::move(row->country));
+        row->city = SanitizeStatVal(std::move(row->city));
+        row->isp = SanitizeStatVal(std::move(row->isp));
         if (dispatchImmediate) {
-            tryFlushingImmediateCounterStatsToServer(row->serialize());
+            JoinPendingImmediate(row->serialize());
+            if (!GlobalVariables::STATS_SERVER_URL.Get().empty()) RunOnWorker([this] { FlushPendingImmediate(); });
         } else {
             AppendToStatsCounterQueue(std::move(row));
         }
     } catch (const std::exception& e) {
-        engine::Debug::LogError(std::string(kModule) + "Unable to record a counter: " + e.what());
+        StatsError(std::string("Unable to record a counter: ") + e.what());
     }
 }
 
 void StatsController::Open(const std::string& eevent, int duration, int /*shortDuration*/, bool /*smaple*/) {
-    std::vector<std::string> rows;
+    std::string row;
     {
-        std::lock_guard lock(mutex_);
+        std::lock_guard lock(fields_);
         const std::string sep = GlobalVariables::STATS_FIELD_SEPARATOR;
-        // Language, locale, network state and carrier are not known on this device and stay empty.
-        const std::string row = duid + sep + os + "|" + model + sep + os + sep + osVersion + sep + sep + sep +
-                                clientVersion + sep + sep + sep + SanitizeStatVal(eevent) + sep +
-                                std::to_string(duration) + sep + sessionId;
-        rows = std::move(m_stats_open_queue);
-        m_stats_open_queue.clear();
-        rows.push_back(row);
+        row = duid + sep + os + "|" + model + sep + os + sep + osVersion + sep + language + sep + locale + sep +
+              clientVersion + sep + networkState + sep + carrirer + sep + SanitizeStatVal(eevent) + sep +
+              std::to_string(duration) + sep + sessionId;
     }
-    if (!PostOpenStats(rows)) {
-        std::lock_guard lock(mutex_);
-        m_stats_open_queue.insert(m_stats_open_queue.end(), rows.begin(), rows.end());
+    auto rows = RetriveAndDequeueAllOpenStatsQueue();
+    rows.push_back({{"o", row}, {"nv", "2"}});
+    const std::string url = GlobalVariables::STATS_SERVER_URL.Get();
+    if (url.empty()) {
+        for (auto& values : rows) m_stats_open_queue.Push(std::move(values["o"]));
+        return;
     }
+    RunOnWorker([this, url, rows = std::move(rows)]() mutable { tryFlushingOpenStatsToServer(url, std::move(rows)); });
 }
 
 void StatsController::setPid(const std::string& newPid) {
-    bool hadPid;
-    {
-        std::lock_guard lock(mutex_);
-        hadPid = !pid.empty();
-    }
-    if (hadPid) TryFlushToServer();
-    {
-        std::lock_guard lock(mutex_);
-        pid = newPid;
-    }
+    // Rows recorded under an earlier id go out under it before the id changes.
+    if (!GetPid().empty() && !GlobalVariables::STATS_SERVER_URL.Get().empty()) TryFlushToServer();
     platform::vendors::CrashReporterStandIn::Shared().SetCustomKey("pid", newPid);
+    Store(pid, newPid, false);
 }
 
 std::string StatsController::GetPid() const {
     return Read(pid);
 }
 
+void StatsController::Push(const char* method, const std::function<void()>& push) {
+    try {
+        push();
+    } catch (const std::exception& e) {
+        const std::string text = std::string("Unable to update stats ") + method + ": " + e.what();
+        StatsError(text);
+        QZLogger::sendCrashLogs(text);
+    }
+}
+
 void StatsController::SetSessoinId(const std::string& value) {
     platform::vendors::CrashReporterStandIn::Shared().SetCustomKey("sessionId", value);
-    std::lock_guard lock(mutex_);
-    sessionId = value;
+    Store(sessionId, value, false);
+    Push("UpdateSessionId", [&] { platform::BackgroundStatsUploader::Instance().UpdateSessionId(value); });
+    Push("UpdateSessionId", [&] { platform::AndroidBackgroundThread::Instance().UpdateSessionId(value); });
 }
 
 std::string StatsController::GetSessoinId() const {
     return Read(sessionId);
 }
 
+void StatsController::SetServerUrl(const std::string& url) {
+    GlobalVariables::STATS_SERVER_URL.Set(url);
+    Push("UpdateServerUrl", [&] { platform::BackgroundStatsUploader::Instance().UpdateServerUrl(url); });
+    Push("SetStatsURL", [&] { platform::AndroidBackgroundThread::Instance().SetStatsURL(url); });
+}
+
 void StatsController::Store(std::string& field, const std::string& value, bool sanitize) {
-    std::lock_guard lock(mutex_);
+    std::lock_guard lock(fields_);
     field = sanitize ? SanitizeStatVal(value) : value;
 }
 
 std::string StatsController::Read(const std::string& field) const {
-    std::lock_guard lock(mutex_);
+    std::lock_guard lock(fields_);
     return field;
 }
 
-void StatsController::SetClientVersion(const std::string& value) {
-    Store(clientVersion, value, false);
+// Each setter stores its field, then pushes the stored text to the background uploader and, for some, to the
+// notification helper.
+void StatsController::SetNetworkState(const std::string& value) {
+    Store(networkState, value, false);
+    const std::string stored = Read(networkState);
+    Push("UpdateNetworkState", [&] { platform::BackgroundStatsUploader::Instance().UpdateNetworkState(stored); });
 }
-void StatsController::SetOs(const std::string& value) {
-    Store(os, value, true);
+void StatsController::setDuid(const std::string& value) {
+    Store(duid, value, false);
+    const std::string stored = Read(duid);
+    Push("UpdateDuid", [&] { platform::BackgroundStatsUploader::Instance().UpdateDuid(stored); });
 }
-void StatsController::SetOsVersion(const std::string& value) {
-    Store(osVersion, value, true);
+void StatsController::SetCarrier(const std::string& value) {
+    Store(carrirer, value, true);
+    const std::string stored = Read(carrirer);
+    Push("UpdateCarrier", [&] { platform::BackgroundStatsUploader::Instance().UpdateCarrier(stored); });
+}
+void StatsController::SetLocale(const std::string& value) {
+    Store(locale, value, true);
+    const std::string stored = Read(locale);
+    Push("UpdateLocale", [&] { platform::BackgroundStatsUploader::Instance().UpdateLocale(stored); });
+}
+void StatsController::SetLanguage(const std::string& value) {
+    Store(language, value, true);
+    const std::string stored = Read(language);
+    Push("UpdateLanguage", [&] { platform::BackgroundStatsUploader::Instance().UpdateLanguage(stored); });
 }
 void StatsController::SetModel(const std::string& value) {
     Store(model, value, true);
+    const std::string stored = Read(model);
+    Push("UpdateModel", [&] { platform::BackgroundStatsUploader::Instance().UpdateModel(stored); });
+}
+void StatsController::SetOsVersion(const std::string& value) {
+    Store(osVersion, value, true);
+    const std::string stored = Read(osVersion);
+    Push("UpdateOsVersion", [&] { platform::BackgroundStatsUploader::Instance().UpdateOsVersion(stored); });
+}
+void StatsController::SetOs(const std::string& value) {
+    Store(os, value, true);
+    const std::string stored = Read(os);
+    Push("UpdateOs", [&] { platform::BackgroundStatsUploader::Instance().UpdateOs(stored); });
+    Push("UpdateOs", [&] { platform::AndroidBackgroundThread::Instance().UpdateOs(stored); });
+}
+void StatsController::SetClientVersion(const std::string& value) {
+    Store(clientVersion, value, false);
+    const std::string stored = Read(clientVersion);
+    Push("UpdateClientVersion", [&] { platform::BackgroundStatsUploader::Instance().UpdateClientVersion(stored); });
+    Push("UpdateClientVersion", [&] { platform::AndroidBackgroundThread::Instance().UpdateClientVersion(stored); });
 }
 void StatsController::SetCountry(const std::string& value) {
     Store(country, value, false);
 }
 void StatsController::SetCity(const std::string& value) {
     Store(city, value, true);
+    const std::string stored = Read(city);
+    Push("UpdateCity", [&] { platform::BackgroundStatsUploader::Instance().UpdateCity(stored); });
+    Push("UpdateCity", [&] { platform::AndroidBackgroundThread::Instance().UpdateCity(stored); });
 }
 void StatsController::SetIsp(const std::string& value) {
     Store(isp, value, true);
+    const std::string stored = Read(isp);
+    Push("UpdateIsp", [&] { platform::BackgroundStatsUploader::Instance().UpdateIsp(stored); });
+    Push("UpdateIsp", [&] { platform::AndroidBackgroundThread::Instance().UpdateIsp(stored); });
 }
-std::string StatsController::GetClientVersion() const {
-    return Read(clientVersion);
-}
-std::string StatsController::GetOs() const {
-    return Read(os);
+
+std::string StatsController::GetNetworkState() const {
+    return Read(networkState);
 }
 std::string StatsController::GetDuid() const {
     return Read(duid);
 }
+std::string StatsController::GetCarrier() const {
+    return Read(carrirer);
+}
+std::string StatsController::GetLocale() const {
+    return Read(locale);
+}
+std::string StatsController::GetLanguage() const {
+    return Read(language);
+}
+std::string StatsController::GetModel() const {
+    return Read(model);
+}
+std::string StatsController::GetOsVersion() const {
+    return Read(osVersion);
+}
+std::string StatsController::GetOs() const {
+    return Read(os);
+}
+std::string StatsController::GetClientVersion() const {
+    return Read(clientVersion);
+}
 std::string StatsController::GetCountry() const {
     return Read(country);
 }
+std::string StatsController::GetCity() const {
+    return Read(city);
+}
+std::string StatsController::GetIsp() const {
+    return Read(isp);
+}
 
 std::string StatsController::GetStaticStatsPrefix() const {
-    std::lock_guard lock(mutex_);
+    std::lock_guard lock(fields_);
     return pid + GlobalVariables::STATS_FIELD_SEPARATOR + os;
 }
 
-void StatsController::AppendToStatsCounterQueue(std::shared_ptr<StatsBase> row) {
-    std::lock_guard lock(mutex_);
-    auto it = dictOfCounterQueues.find(highestKeyofCQ_);
-    if (it == dictOfCounterQueues.end()) {
-        engine::Debug::LogError(std::string(kModule) + "no batch is being filled; a counter row is lost");
-        return;
+bool StatsController::IsCounterStatPaused() const {
+    std::lock_guard lock(fields_);
+    return isCounterStatPaused;
+}
+
+void StatsController::PauseCounterStat(int pauseTimeSeconds) {
+    std::lock_guard lock(fields_);
+    if (!isCounterStatPaused) {
+        isCounterStatPaused = true;
+        counterResumeTimestamp_ = NowSeconds() + pauseTimeSeconds;
+    } else {
+        counterResumeTimestamp_ += pauseTimeSeconds;
     }
-    it->second.cQueue.push_back(std::move(row));
+}
+
+void StatsController::ResumeCounterStat() {
+    std::lock_guard lock(fields_);
+    if (!isCounterStatPaused) return;
+    counterResumeTimestamp_ = -1;
+    isCounterStatPaused = false;
+}
+
+std::int64_t StatsController::counterResumeTimestamp() const {
+    return counterResumeTimestamp_;
+}
+
+void StatsController::SetOnDestroyCallback(std::function<void()> action) {
+    std::lock_guard lock(destroy_);
+    DoOnDestroy = std::move(action);
+}
+
+bool StatsController::PassesMayRun() {
+    {
+        std::lock_guard lock(fields_);
+        if (isCounterStatPaused) {
+            if (NowSeconds() < counterResumeTimestamp_) return false;
+            isCounterStatPaused = false;
+        }
+        if (!pid.empty()) return true;
+    }
+    const HeartBeatStat::Counts counts = HeartBeatStat::Current();
+    if (counts.counterSeqNo > 2 || counts.openSeqNo > 2) {
+        StatsError("Not Flushing stats. Pid not present.");
+        QZLogger::sendCrashLogs("Not Flushing stats. Pid not present.");
+    }
+    return false;
+}
+
+void StatsController::RunOnWorker(std::function<void()> job) {
+    {
+        std::lock_guard lock(workers_);
+        ++workersRunning_;
+    }
+    engine::WorkerPool::Shared().Submit([this, job = std::move(job)] {
+        try {
+            job();
+        } catch (const std::exception& e) {
+            StatsError(e.what());
+        }
+        std::lock_guard lock(workers_);
+        if (--workersRunning_ == 0) workersIdle_.notify_all();
+    });
+}
+
+void StatsController::WaitForWorkers() {
+    std::unique_lock lock(workers_);
+    workersIdle_.wait(lock, [this] { return workersRunning_ == 0; });
+}
+
+void StatsController::AppendToStatsCounterQueue(std::shared_ptr<StatsBase> row) {
+    if (!batches_.Append(std::move(row)))
+        platform::vendors::CrashReporterStandIn::Shared().RecordNonFatal("a counter row found no batch");
 }
 
 void StatsController::AddNewQueueToListOfCounterQueues() {
-    std::lock_guard lock(mutex_);
-    if (!dictOfCounterQueues.empty()) highestKeyofCQ_ = std::max(highestKeyofCQ_, dictOfCounterQueues.rbegin()->first);
-    ++highestKeyofCQ_;
-    dictOfCounterQueues.emplace(highestKeyofCQ_, CounterQueue{});
+    batches_.AddNewQueue();
 }
 
-bool StatsController::PidGate() const {
-    return !pid.empty();
+void StatsController::EnableStatsTimers(bool isAppInForeground) {
+    using platform::PeriodicTimer;
+    if (dispatchTimerToDisk)
+        isAppInForeground ? dispatchTimerToDisk->Change(Period(dispatchTimeToDisk_), Period(dispatchTimeToDisk_))
+                          : dispatchTimerToDisk->Change(PeriodicTimer::kInfinite, PeriodicTimer::kInfinite);
+    if (dispatchTimer)
+        isAppInForeground ? dispatchTimer->Change(Period(dispatchTimeToServer_), Period(dispatchTimeToServer_))
+                          : dispatchTimer->Change(PeriodicTimer::kInfinite, PeriodicTimer::kInfinite);
 }
 
 void StatsController::OnTimerEventForSavingToDisk() {
     AddNewQueueToListOfCounterQueues();
+    if (const std::size_t dropped = batches_.DropOldestOver(maxRows_.load()); dropped > 0)
+        Count("debug", static_cast<int>(dropped), "QZSDK.warn.Stats.RowsDropped", "", "", "", "", false);
     TrySaveQueuesToDisk();
-    std::string pending;
+    auto open = RetriveAndDequeueAllOpenStatsQueue();
+    if (!open.empty()) {
+        const std::string url = GlobalVariables::STATS_SERVER_URL.Get();
+        if (url.empty()) {
+            for (auto& values : open) m_stats_open_queue.Push(std::move(values["o"]));
+        } else {
+            RunOnWorker(
+                [this, url, open = std::move(open)]() mutable { tryFlushingOpenStatsToServer(url, std::move(open)); });
+        }
+    }
+    bool pending;
     {
-        std::lock_guard lock(mutex_);
-        pending.swap(m_stats_immediate_counter_stat);
+        std::lock_guard lock(immediate_);
+        pending = !m_stats_immediate_counter_stat.empty();
     }
-    if (!pending.empty()) tryFlushingImmediateCounterStatsToServer(pending);
-    std::vector<std::string> open;
-    {
-        std::lock_guard lock(mutex_);
-        open.swap(m_stats_open_queue);
-    }
-    if (!open.empty() && !PostOpenStats(open)) {
-        std::lock_guard lock(mutex_);
-        m_stats_open_queue.insert(m_stats_open_queue.begin(), open.begin(), open.end());
-    }
+    if (pending) RunOnWorker([this] { FlushPendingImmediate(); });
+}
+
+void StatsController::OnTimerEventToDipatchStatsToServer() {
+    if (m_stats_batch_dispatch_in_progress.load()) return;
+    RunOnWorker([this] { TryFlushToServer(); });
 }
 
 void StatsController::TrySaveQueuesToDisk() {
-    std::lock_guard lock(mutex_);
-    if (m_stats_batch_flush_disk_in_progress || !PidGate()) return;
-    m_stats_batch_flush_disk_in_progress = true;
-    for (auto& [key, batch] : dictOfCounterQueues) {
-        if (key == highestKeyofCQ_ || batch.isUploadedToServer || batch.isAddedToFile) continue;
-        try {
-            if (!batch.serializeData) batch.serializeData = SerializeQueue(batch.cQueue);
-            batch.filePath =
-                StatsFileHandler::GetInstance(sessionId).FlushCounterStatsToDisk(*batch.serializeData, pid, key);
-            batch.isAddedToFile = batch.filePath.has_value();
-        } catch (const std::exception& e) {
-            engine::Debug::LogError(std::string(kModule) + "Error while saving to file" + e.what());
-        }
+    if (m_stats_batch_flush_disk_in_progress.exchange(true)) return;
+    if (PassesMayRun()) {
+        const std::string session = GetSessoinId();
+        const std::string currentPid = GetPid();
+        batches_.SaveFinished([&](const std::string& text, int key) {
+            return StatsFileHandler::GetInstance(session).FlushCounterStatsToDisk(text, currentPid, key);
+        });
     }
     m_stats_batch_flush_disk_in_progress = false;
 }
 
+bool StatsController::PostCounterStats(const std::string& text) {
+    return HttpCounterStatsUtil::HttpPostCounterStatsAsync(text, GlobalVariables::STATS_SERVER_URL.Get());
+}
+
 void StatsController::TryFlushToServer() {
-    std::lock_guard lock(mutex_);
-    if (m_stats_batch_dispatch_in_progress || !PidGate()) return;
-    m_stats_batch_dispatch_in_progress = true;
-    std::string text;
-    std::vector<int> keys;
-    for (auto& [key, batch] : dictOfCounterQueues) {
-        if (key / 5 == highestKeyofCQ_ / 5 || batch.isUploadedToServer) continue;
-        if (!batch.serializeData) batch.serializeData = SerializeQueue(batch.cQueue);
-        text += *batch.serializeData;
-        keys.push_back(key);
+    if (!PassesMayRun()) return;
+    if (m_stats_batch_dispatch_in_progress.exchange(true)) return;
+    const BatchTable::Upload upload = batches_.CollectFinishedGroups();
+    if (!upload.text.empty() && PostCounterStats(GetStaticStatsPrefix() + upload.text))
+        batches_.RemoveUploaded(upload.keys, [](const std::string& path) { (void)engine::FileIO::Delete(path); });
+    m_stats_batch_dispatch_in_progress = false;
+}
+
+void StatsController::JoinPendingImmediate(const std::string& data) {
+    std::lock_guard lock(immediate_);
+    m_stats_immediate_counter_stat =
+        m_stats_immediate_counter_stat.empty() ? data : m_stats_immediate_counter_stat + "|" + data;
+}
+
+void StatsController::FlushPendingImmediate() {
+    if (m_stats_batch_dispatch_in_progress.exchange(true)) return;  // the rows wait for the next disk tick
+    std::string rows;
+    {
+        std::lock_guard lock(immediate_);
+        rows.swap(m_stats_immediate_counter_stat);
     }
-    if (!text.empty() && PostCounterStats(GetStaticStatsPrefix() + text)) {
-        for (int key : keys) dictOfCounterQueues.erase(key);
+    if (!rows.empty() && !PostCounterStats(GetStaticStatsPrefix() + "|" + rows)) {
+        std::lock_guard lock(immediate_);
+        m_stats_immediate_counter_stat =
+            m_stats_immediate_counter_stat.empty() ? rows : rows + "|" + m_stats_immediate_counter_stat;
     }
     m_stats_batch_dispatch_in_progress = false;
 }
 
 void StatsController::tryFlushingImmediateCounterStatsToServer(const std::string& data) {
-    std::lock_guard lock(mutex_);
-    std::string rows = m_stats_immediate_counter_stat.empty() ? data : m_stats_immediate_counter_stat + "|" + data;
-    m_stats_immediate_counter_stat = rows;
-    if (m_stats_batch_dispatch_in_progress) return;
-    m_stats_batch_dispatch_in_progress = true;
-    m_stats_immediate_counter_stat.clear();
-    // The lock is held throughout, so nothing joined the pending text meanwhile.
-    if (!PostCounterStats(GetStaticStatsPrefix() + "|" + rows)) m_stats_immediate_counter_stat = rows;
+    JoinPendingImmediate(data);
+    FlushPendingImmediate();
+}
+
+void StatsController::tryFlushingOpenStatsToServer(const std::string& url,
+                                                   std::vector<std::map<std::string, std::string>> rows) {
+    if (m_stats_batch_dispatch_in_progress.exchange(true)) {
+        for (auto& values : rows) m_stats_open_queue.Push(std::move(values["o"]));
+        return;
+    }
+    if (auto kept = HttpOpenStatsUtil::HttpPostOpenStats(url, &rows, ""))
+        for (auto& row : *kept) m_stats_open_queue.Push(std::move(row));
     m_stats_batch_dispatch_in_progress = false;
 }
 
-bool StatsController::PostCounterStats(const std::string& /*text*/) {
-    return false;
-}
-
-bool StatsController::PostOpenStats(const std::vector<std::string>& /*rows*/) {
-    return false;
+std::vector<std::map<std::string, std::string>> StatsController::RetriveAndDequeueAllOpenStatsQueue() {
+    std::vector<std::map<std::string, std::string>> rows;
+    for (auto& row : m_stats_open_queue.PopAll()) rows.push_back({{"o", std::move(row)}, {"nv", "2"}});
+    return rows;
 }
 
 void StatsController::SaveDiskQueueAndOpenStatsToDisk() {
     TrySaveQueuesToDisk();
-    std::string joined;
-    {
-        std::lock_guard lock(mutex_);
-        for (const auto& row : m_stats_open_queue) joined += row;
-        m_stats_open_queue.clear();
+    std::string lines;
+    for (const auto& row : m_stats_open_queue.PopAll()) lines += row + "\n";
+    if (lines.empty()) return;
+    try {
+        StatsFileHandler* store = StatsFileHandler::Existing();
+        if (store && !store->FlushOpenStatsToDisk(lines)) throw std::runtime_error("the open file was not written");
+    } catch (const std::exception& e) {
+        const std::string text = std::string("Error processed while saving to disk") + e.what();
+        StatsError(text);
+        QZLogger::sendCrashLogs(text);
     }
-    if (joined.empty()) return;
-    if (StatsFileHandler* store = StatsFileHandler::Existing(); store && !store->FlushOpenStatsToDisk(joined))
-        engine::Debug::LogError(std::string(kModule) + "Error processed while saving to disk");
 }
 
 void StatsController::OnAppKillOrBackgroundCallback() {
     SaveDiskQueueAndOpenStatsToDisk();
-    if (DoOnDestroy) DoOnDestroy();
+    std::function<void()> action;
+    {
+        std::lock_guard lock(destroy_);
+        action = DoOnDestroy;
+    }
+    if (action) action();
 }
 
 std::string StatsController::SerializeQueue(const std::vector<std::shared_ptr<StatsBase>>& rows) {
@@ -327,32 +551,23 @@ std::string StatsController::SerializeQueue(const std::vector<std::shared_ptr<St
 }
 
 std::vector<std::string> StatsController::GetRecordedRows() const {
-    std::lock_guard lock(mutex_);
-    std::vector<std::string> rows;
-    for (const auto& [key, batch] : dictOfCounterQueues)
-        for (const auto& row : batch.cQueue) rows.push_back(row->serialize());
-    return rows;
+    return batches_.RowTexts();
 }
 
 std::string StatsController::GetPendingImmediateRows() const {
-    std::lock_guard lock(mutex_);
+    std::lock_guard lock(immediate_);
     return m_stats_immediate_counter_stat;
 }
 
 std::vector<std::string> StatsController::GetQueuedOpenRows() const {
-    std::lock_guard lock(mutex_);
-    return m_stats_open_queue;
-}
-
-int StatsController::highestKeyofCQ() const {
-    std::lock_guard lock(mutex_);
-    return highestKeyofCQ_;
+    return m_stats_open_queue.Snapshot();
 }
 
 std::string StatsController::GetBatchFile(int key) const {
-    std::lock_guard lock(mutex_);
-    auto it = dictOfCounterQueues.find(key);
-    return it != dictOfCounterQueues.end() && it->second.filePath ? *it->second.filePath : std::string();
+    auto batch = batches_.Find(key);
+    if (!batch) return {};
+    std::lock_guard lock(batch->mutex);
+    return batch->filePath.value_or("");
 }
 
 }  // namespace QZ

@@ -2,7 +2,7 @@
 
 #include "ads/networks/AdManager.h"
 #include "ads/networks/IronSourceAdManager.h"
-#include "platform/vendors/AnalyticsStandIn.h"
+#include "platform/vendors/CrashReporterStandIn.h"
 #include "sdk/game/QZSDKController.h"
 #include "telemetry/stats/StatsController.h"
 #include "tests/offline/OfflineTable.h"

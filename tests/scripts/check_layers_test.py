@@ -69,14 +69,15 @@ class CheckLayers(unittest.TestCase):
                 self.assertEqual(self.run_check().returncode, 0)
 
     def test_trees_kept_apart_do_not_include_each_other(self):
-        os.makedirs(os.path.join(self.tree, "online", "match"))
-        with open(os.path.join(self.tree, "online", "match", "Match.cpp"), "w", encoding="utf-8") as f:
+        # A folder of the table that holds no code yet, so the probe replaces nothing.
+        os.makedirs(os.path.join(self.tree, "online", "ui"))
+        with open(os.path.join(self.tree, "online", "ui", "Hud.cpp"), "w", encoding="utf-8") as f:
             f.write('#include "offline/KorvelGame.h"\n')
-        with open(os.path.join(self.tree, "online", "match", "CMakeLists.txt"), "w", encoding="utf-8") as f:
-            f.write("korvel_library(korvel_online_match DEPS korvel_offline)\n")
+        with open(os.path.join(self.tree, "online", "ui", "CMakeLists.txt"), "w", encoding="utf-8") as f:
+            f.write("korvel_library(korvel_online_ui DEPS korvel_offline)\n")
         result = self.run_check()
         self.assertEqual(result.returncode, 1)
-        self.assertIn("online/match and offline are kept apart", result.stdout)
+        self.assertIn("online/ui and offline are kept apart", result.stdout)
 
 
 if __name__ == "__main__":

@@ -38,6 +38,8 @@ struct SessionBase : std::enable_shared_from_this<SessionBase> {
     virtual void Drop() = 0;
     virtual void Resume() = 0;
     bool open = false;
+    TestWebSocketServer::ConnectionId id = static_cast<TestWebSocketServer::ConnectionId>(-1);
+    std::atomic<bool> answerPings{true};
 };
 
 }  // namespace
@@ -80,6 +82,13 @@ public:
                 if (s->open) f(*s);
         });
     }
+    template <class F>
+    void ForOne(ConnectionId id, F f) {
+        asio::post(ioc_, [this, id, f] {
+            for (auto& s : sessions_)
+                if (s->open && s->id == id) f(*s);
+        });
+    }
     template <class Pred>
     bool WaitFor(std::chrono::milliseconds limit, Pred pred) const {
         std::unique_lock lock(mutex_);
@@ -99,6 +108,11 @@ public:
     mutable std::condition_variable changed_;
     std::vector<std::string> targets_;
     std::vector<std::string> frames_;
+    std::vector<std::vector<std::string>> framesBy_;  // by connection id
+    enum class State { Upgrading, Open, Ended };
+    std::vector<State> states_;  // by connection id
+    ConnectionTextHandler connectionHandler_;
+    std::function<void(ConnectionId, const std::string&)> openHandler_;
     std::size_t frameCount_ = 0;
     std::size_t openCount_ = 0;
     std::vector<int> closeCodes_;
@@ -134,6 +148,7 @@ public:
         Queue({Out::Close, {}, websocket::close_reason(static_cast<websocket::close_code>(code), reason)});
     }
     void Drop() override {
+        if (paused_ && open) MarkEnded(true);  // no read is pending to notice
         error_code ignored;
         beast::get_lowest_layer(ws_).socket().shutdown(tcp::socket::shutdown_both, ignored);
         beast::get_lowest_layer(ws_).socket().close(ignored);
@@ -160,23 +175,33 @@ private:
             if (ec) return;
             {
                 std::lock_guard lock(self->server_.mutex_);
+                self->id = self->server_.targets_.size();
                 self->server_.targets_.push_back(std::string(self->request_.target()));
+                self->server_.framesBy_.emplace_back();
+                self->server_.states_.push_back(TestWebSocketServer::Impl::State::Upgrading);
             }
             self->ws_.async_accept(self->request_, [self](error_code ec2) {
-                if (ec2) return;
+                if (ec2) {
+                    self->MarkEnded(false);
+                    return;
+                }
                 self->open = true;
+                std::function<void(TestWebSocketServer::ConnectionId, const std::string&)> opened;
                 {
                     std::lock_guard lock(self->server_.mutex_);
                     ++self->server_.openCount_;
+                    self->server_.states_[self->id] = TestWebSocketServer::Impl::State::Open;
+                    opened = self->server_.openHandler_;
                 }
                 self->server_.Notify();
+                if (opened) opened(self->id, std::string(self->request_.target()));
                 self->Read();
             });
         });
     }
 
     void Read() {
-        if (!server_.answerPings_) {
+        if (!server_.answerPings_ || !answerPings) {
             paused_ = true;  // no reading means no pongs
             return;
         }
@@ -186,30 +211,46 @@ private:
 
     void OnRead(error_code ec) {
         if (ec) {
-            open = false;
-            {
+            if (ec == websocket::error::closed) {
                 std::lock_guard lock(server_.mutex_);
-                --server_.openCount_;
-                if (ec == websocket::error::closed) server_.closeCodes_.push_back(ws_.reason().code);
+                server_.closeCodes_.push_back(ws_.reason().code);
             }
-            server_.Notify();
+            MarkEnded(open);
             return;
         }
         std::string text = beast::buffers_to_string(buffer_.data());
         buffer_.consume(buffer_.size());
         std::function<std::optional<std::string>(const std::string&)> handler;
+        TestWebSocketServer::ConnectionTextHandler connectionHandler;
         {
             std::lock_guard lock(server_.mutex_);
             ++server_.frameCount_;
-            if (server_.record_) server_.frames_.push_back(text);
+            if (server_.record_) {
+                server_.frames_.push_back(text);
+                server_.framesBy_[id].push_back(text);
+            }
             handler = server_.handler_;
+            connectionHandler = server_.connectionHandler_;
         }
         server_.Notify();
         if (server_.echo_) Send(text);
         if (handler) {
             if (auto reply = handler(text)) Send(std::move(*reply));
         }
+        if (connectionHandler) {
+            if (auto reply = connectionHandler(id, text)) Send(std::move(*reply));
+        }
         Read();
+    }
+
+    void MarkEnded(bool wasOpen) {
+        open = false;
+        {
+            std::lock_guard lock(server_.mutex_);
+            if (wasOpen) --server_.openCount_;
+            if (id < server_.states_.size()) server_.states_[id] = TestWebSocketServer::Impl::State::Ended;
+        }
+        server_.Notify();
     }
 
     void Queue(Out out) {
@@ -287,6 +328,15 @@ void TestWebSocketServer::SetAnswerPings(bool answer) {
     impl_->answerPings_ = answer;
     if (answer) impl_->ForEachOpen([](SessionBase& s) { s.Resume(); });
 }
+void TestWebSocketServer::SetAnswerPings(ConnectionId id, bool answer) {
+    asio::post(impl_->ioc_, [this, id, answer] {
+        for (auto& s : impl_->sessions_) {
+            if (s->id != id) continue;
+            s->answerPings = answer;
+            if (answer) s->Resume();
+        }
+    });
+}
 void TestWebSocketServer::SetSilent(bool silent) {
     impl_->silent_mode_ = silent;
 }
@@ -299,6 +349,25 @@ void TestWebSocketServer::SetRecordFrames(bool record) {
 void TestWebSocketServer::OnText(std::function<std::optional<std::string>(const std::string&)> handler) {
     std::lock_guard lock(impl_->mutex_);
     impl_->handler_ = std::move(handler);
+}
+
+void TestWebSocketServer::OnConnectionText(ConnectionTextHandler handler) {
+    std::lock_guard lock(impl_->mutex_);
+    impl_->connectionHandler_ = std::move(handler);
+}
+void TestWebSocketServer::OnConnectionOpen(std::function<void(ConnectionId, const std::string&)> handler) {
+    std::lock_guard lock(impl_->mutex_);
+    impl_->openHandler_ = std::move(handler);
+}
+
+void TestWebSocketServer::Send(ConnectionId id, const std::string& text) {
+    impl_->ForOne(id, [text](SessionBase& s) { s.Send(text); });
+}
+void TestWebSocketServer::Close(ConnectionId id, int code, const std::string& reason) {
+    impl_->ForOne(id, [code, reason](SessionBase& s) { s.Close(code, reason); });
+}
+void TestWebSocketServer::Drop(ConnectionId id) {
+    impl_->ForOne(id, [](SessionBase& s) { s.Drop(); });
 }
 
 void TestWebSocketServer::Send(const std::string& text) {
@@ -318,6 +387,18 @@ std::vector<std::string> TestWebSocketServer::Targets() const {
 std::vector<std::string> TestWebSocketServer::Frames() const {
     std::lock_guard lock(impl_->mutex_);
     return impl_->frames_;
+}
+std::vector<std::string> TestWebSocketServer::Frames(ConnectionId id) const {
+    std::lock_guard lock(impl_->mutex_);
+    return id < impl_->framesBy_.size() ? impl_->framesBy_[id] : std::vector<std::string>{};
+}
+std::string TestWebSocketServer::Target(ConnectionId id) const {
+    std::lock_guard lock(impl_->mutex_);
+    return id < impl_->targets_.size() ? impl_->targets_[id] : std::string();
+}
+bool TestWebSocketServer::IsOpen(ConnectionId id) const {
+    std::lock_guard lock(impl_->mutex_);
+    return id < impl_->states_.size() && impl_->states_[id] == TestWebSocketServer::Impl::State::Open;
 }
 std::size_t TestWebSocketServer::FrameCount() const {
     std::lock_guard lock(impl_->mutex_);
@@ -343,6 +424,12 @@ bool TestWebSocketServer::WaitForOpenConnections(std::size_t count, Limit limit)
 }
 bool TestWebSocketServer::WaitForClientClose(Limit limit) const {
     return impl_->WaitFor(limit, [&] { return !impl_->closeCodes_.empty(); });
+}
+
+bool TestWebSocketServer::WaitForConnectionEnd(ConnectionId id, Limit limit) const {
+    return impl_->WaitFor(limit, [&] {
+        return id < impl_->states_.size() && impl_->states_[id] == TestWebSocketServer::Impl::State::Ended;
+    });
 }
 
 std::optional<std::string> TestWebSocketServer::WaitForFrame(const std::function<bool(const std::string&)>& match,

@@ -14,6 +14,8 @@ if(NOT TARGET korvel_test_support)
     if(TARGET korvel_platform_net)
       target_link_libraries(korvel_test_support PUBLIC korvel_platform_net)
     endif()
+    # The fake backend reads and writes the backend's JSON records.
+    target_link_libraries(korvel_test_support PUBLIC korvel_platform_json)
   endif()
   korvel_warnings(korvel_test_support)
 endif()

@@ -14,6 +14,7 @@
 #include "engine/time/DateTime.h"
 #include "platform/device/Device.h"
 #include "platform/vendors/AnalyticsStandIn.h"
+#include "platform/vendors/CrashReporterStandIn.h"
 #include "telemetry/stats/StatsController.h"
 #include "tests/support/EngineFixture.h"
 

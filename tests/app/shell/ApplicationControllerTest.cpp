@@ -7,7 +7,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/storage/PlayerPrefs.h"
 #include "engine/time/DateTime.h"
-#include "platform/vendors/AnalyticsStandIn.h"
+#include "platform/vendors/CrashReporterStandIn.h"
 #include "sdk/session/VerdoCache.h"
 #include "telemetry/stats/StatsController.h"
 #include "tests/support/EngineFixture.h"

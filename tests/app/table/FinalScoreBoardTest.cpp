@@ -25,7 +25,7 @@ namespace {
 struct RecordingSocket : mg::MGSocket {
     std::vector<std::string> sent;
     bool closed = false;
-    void Send(const std::string& kind, const std::map<std::string, std::string>&) override { sent.push_back(kind); }
+    void SendMessage(const mg::common::ClientMessage& m) override { sent.push_back(m.type); }
     void disconnect() override { closed = true; }
 };
 
@@ -65,7 +65,7 @@ protected:
         auto socket = std::make_shared<RecordingSocket>();
         mg::MiniGame& session = Korvel_MG::Get();
         session.mgSocket = socket;
-        session.currentGameRoomContext = std::make_shared<mg::sdk::GameRoomContext>(session, "korvel", "room1");
+        session.currentGameRoomContext = std::make_shared<mg::sdk::GameRoomContext>(session, "room1", nullptr);
         return socket;
     }
     LOBBY::EconomyController* Wallet(long long coins) {

@@ -30,18 +30,19 @@ TEST(InputScriptParse, ReadsCommandsWithTheirLineNumbers) {
         "key back\n"
         "dump\n"
         "quit");
-    ASSERT_TRUE(parsed.ok()) << parsed.error;
-    ASSERT_EQ(parsed.commands.size(), 7u);
-    EXPECT_EQ(parsed.commands[0].kind, Kind::WaitFor);
-    EXPECT_EQ(parsed.commands[0].seconds, 5);
-    EXPECT_EQ(parsed.commands[1].path, "Root/Lobby/Play Button");
-    EXPECT_EQ(parsed.commands[1].line, 4);
-    EXPECT_EQ(parsed.commands[2].dx, -120);
-    EXPECT_EQ(parsed.commands[2].dy, 40.5f);
-    EXPECT_EQ(parsed.commands[3].text, "hello there");
-    EXPECT_EQ(parsed.commands[5].path, "");
-    EXPECT_EQ(parsed.commands[6].kind, Kind::Quit);
-    EXPECT_EQ(InputScript::Parse("waitfor A").commands[0].seconds, InputScript::kDefaultWaitForSeconds);
+    ASSERT_TRUE(parsed.Ok()) << parsed.Message();
+    const auto& commands = parsed.Value();
+    ASSERT_EQ(commands.size(), 7u);
+    EXPECT_EQ(commands[0].kind, Kind::WaitFor);
+    EXPECT_EQ(commands[0].seconds, 5);
+    EXPECT_EQ(commands[1].path, "Root/Lobby/Play Button");
+    EXPECT_EQ(commands[1].line, 4);
+    EXPECT_EQ(commands[2].dx, -120);
+    EXPECT_EQ(commands[2].dy, 40.5f);
+    EXPECT_EQ(commands[3].text, "hello there");
+    EXPECT_EQ(commands[5].path, "");
+    EXPECT_EQ(commands[6].kind, Kind::Quit);
+    EXPECT_EQ(InputScript::Parse("waitfor A").Value()[0].seconds, InputScript::kDefaultWaitForSeconds);
 }
 
 TEST(InputScriptParse, BadLinesNameTheLineAndTheProblem) {
@@ -67,10 +68,25 @@ TEST(InputScriptParse, BadLinesNameTheLineAndTheProblem) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.script);
         const auto parsed = InputScript::Parse(c.script);
-        EXPECT_FALSE(parsed.ok());
-        EXPECT_EQ(parsed.error, c.error);
-        EXPECT_TRUE(parsed.commands.empty());
+        EXPECT_FALSE(parsed.Ok());
+        EXPECT_EQ(parsed.Message(), c.error);
     }
+}
+
+// The automation mode takes one line at a time: a blank or comment line is no command and no error.
+TEST(InputScriptParse, ALineIsACommandNothingOrAnError) {
+    for (const char* skipped : {"", "   ", "# note", "  # indented note", "\r"}) {
+        SCOPED_TRACE(skipped);
+        const auto parsed = InputScript::ParseLine(skipped, 3);
+        ASSERT_TRUE(parsed.Ok()) << parsed.Message();
+        EXPECT_FALSE(parsed.Value().has_value());
+    }
+    const auto tap = InputScript::ParseLine("tap Root/Panel", 3);
+    ASSERT_TRUE(tap.Ok()) << tap.Message();
+    ASSERT_TRUE(tap.Value().has_value());
+    EXPECT_EQ(tap.Value()->line, 3);
+    EXPECT_EQ(tap.Value()->path, "Root/Panel");
+    EXPECT_EQ(InputScript::ParseLine("tap", 3).Message(), "line 3: tap needs PATH");
 }
 
 namespace {
@@ -93,8 +109,8 @@ protected:
     /// Runs the script a frame at a time until it stops or the frames run out.
     InputScriptRunner::State Run(const std::string& script, int frames = 600) {
         const auto parsed = InputScript::Parse(script);
-        EXPECT_TRUE(parsed.ok()) << parsed.error;
-        runner = InputScriptRunner(parsed.commands);
+        EXPECT_TRUE(parsed.Ok()) << parsed.Message();
+        runner = InputScriptRunner(parsed.Ok() ? parsed.Value() : std::vector<ScriptCommand>{});
         runner.onResult = [this](const ScriptResult& r) { results.push_back(r.ok); };
         for (int i = 0; i < frames && runner.Update() == InputScriptRunner::State::Running; ++i) Step();
         return runner.state();
@@ -115,7 +131,8 @@ TEST_F(InputScriptRunTest, TapsThroughTheEventSystemAndWaitsForObjects) {
     // The object appears a second into the run.
     int frame = 0;
     const auto parsed = InputScript::Parse("waitfor Root/Panel/Later 3\nquit");
-    runner = InputScriptRunner(parsed.commands);
+    ASSERT_TRUE(parsed.Ok()) << parsed.Message();
+    runner = InputScriptRunner(parsed.Value());
     while (runner.Update() == InputScriptRunner::State::Running && frame < 600) {
         if (++frame == 60) later->SetActive(true);
         Step();
@@ -143,8 +160,8 @@ TEST_F(InputScriptRunTest, EachCommandTakesTheFramesItsInputNeeds) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.script);
         const auto parsed = InputScript::Parse(c.script);
-        ASSERT_TRUE(parsed.ok()) << parsed.error;
-        runner = InputScriptRunner(parsed.commands);
+        ASSERT_TRUE(parsed.Ok()) << parsed.Message();
+        runner = InputScriptRunner(parsed.Value());
         int frames = 0;
         while (frames < 600 && (runner.Update(), !runner.idle())) {
             Step();

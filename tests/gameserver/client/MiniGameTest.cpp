@@ -1,3 +1,5 @@
+// The game session on the typed messages: leaving and disconnecting, and the offline session.
+
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -6,54 +8,57 @@
 
 #include "gameserver/client/Korvel_MG.h"
 #include "gameserver/client/MiniGame.h"
+#include "gameserver/messages/ClientMessages.h"
 
 namespace {
 
-// A connection that records what the session sends and whether it was closed.
+// A socket that records what the session sends and whether it was closed.
 struct RecordingSocket : mg::MGSocket {
     std::vector<std::string> sent;
     bool closed = false;
-    void Send(const std::string& kind, const std::map<std::string, std::string>& fields) override {
-        sent.push_back(kind + ":" + fields.at("roomId"));
+    void SendMessage(const mg::common::ClientMessage& m) override {
+        auto* room = dynamic_cast<const mg::common::ClientRoomMessage*>(&m);
+        auto* reject = dynamic_cast<const mg::common::CRejectRematch*>(&m);
+        sent.push_back(m.type + ":" + (room ? room->roomId.value_or("") : reject->oldRoomId.value_or("")));
     }
     void disconnect() override { closed = true; }
 };
 
 struct Session : ::testing::Test {
-    mg::MiniGame session{"korvel", "p1"};
+    std::shared_ptr<mg::MiniGame> session = std::make_shared<mg::MiniGame>(nullptr, "korvel", nullptr);
     std::shared_ptr<RecordingSocket> socket = std::make_shared<RecordingSocket>();
     void Join(const std::string& roomId) {
-        session.currentGameRoomContext = std::make_shared<mg::sdk::GameRoomContext>(session, "korvel", roomId);
+        session->currentGameRoomContext = std::make_shared<mg::sdk::GameRoomContext>(*session, roomId, nullptr);
     }
 };
 
 TEST_F(Session, LeavingAnOpenRoomTellsTheServerAndRefusesARematch) {
-    session.mgSocket = socket;
+    session->mgSocket = socket;
     Join("r7");
-    auto room = session.currentGameRoomContext;
-    session.LeaveCurrentGame("");
+    auto room = session->currentGameRoomContext;
+    session->LeaveCurrentGame("");
     EXPECT_EQ(socket->sent, (std::vector<std::string>{"CLeaveRoomMg:r7", "CRejectRematch:r7"}));
     EXPECT_TRUE(room->IsFinished());
-    EXPECT_EQ(session.currentGameRoomContext, nullptr);
+    EXPECT_EQ(session->currentGameRoomContext, nullptr);
 }
 
 TEST_F(Session, LeavingAFinishedRoomOnlyForgetsIt) {
-    session.mgSocket = socket;
+    session->mgSocket = socket;
     Join("r8");
-    session.currentGameRoomContext->isFinished = true;
-    session.LeaveCurrentGame("");
+    session->currentGameRoomContext->isFinished = true;
+    session->LeaveCurrentGame("");
     EXPECT_TRUE(socket->sent.empty());
-    EXPECT_EQ(session.currentGameRoomContext, nullptr);
+    EXPECT_EQ(session->currentGameRoomContext, nullptr);
 }
 
 TEST_F(Session, DisconnectLeavesThenClosesAndWithoutAConnectionDoesNothing) {
-    session.Disconnect();  // nothing to close
-    session.mgSocket = socket;
+    session->Disconnect();  // nothing to close
+    session->mgSocket = socket;
     Join("r9");
-    session.Disconnect();
+    session->Disconnect();
     EXPECT_EQ(socket->sent, (std::vector<std::string>{"CLeaveRoomMg:r9", "CRejectRematch:r9"}));
     EXPECT_TRUE(socket->closed);
-    EXPECT_EQ(session.mgSocket, nullptr);
+    EXPECT_EQ(session->mgSocket, nullptr);
 }
 
 TEST(KorvelSession, OneSessionWithoutARoomOffline) {

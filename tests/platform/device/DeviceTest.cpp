@@ -163,6 +163,7 @@ TEST(LaunchIntent, TakesDeepLinksAndExtrasFromTheCommandLine) {
                                            "notifId=7", "--intent-extra=statsMsg=a=b", "--headless"});
     ASSERT_TRUE(status) << status.Message();
     EXPECT_EQ(intent.GetData(), "korvel://open/private_room?deep_link_value=AB1CD2EF&x=1");
+    EXPECT_EQ(intent.GetDataHost(), "open");
     EXPECT_EQ(intent.GetDataPath(), "/private_room");
     EXPECT_EQ(intent.GetDataQuery(), "deep_link_value=AB1CD2EF&x=1");
     EXPECT_EQ(intent.GetIntExtra("notifId", -1), 7);

@@ -5,7 +5,9 @@
 #include <future>
 #include <mutex>
 #include <set>
+#include <string>
 #include <thread>
+#include <vector>
 
 #include "engine/routine/MainThreadQueue.h"
 #include "platform/net/Cancellation.h"
@@ -201,3 +203,32 @@ TEST(ConcurrentEvent, HandlersChangeWhileAnotherThreadRaises) {
     event.Raise(5);
     EXPECT_EQ(sum, before + 5);
 }
+
+namespace {
+
+TEST(ManualTimerSource, TicksComeOnlyWhenTheTestAdvancesItsTime) {
+    using namespace std::chrono_literals;
+    platform::ManualTimerSource source;
+    std::vector<std::string> calls;
+    PeriodicTimer disk([&] { calls.push_back("disk@" + std::to_string(source.Now().count())); }, 15ms, 15ms);
+    PeriodicTimer server([&] { calls.push_back("server@" + std::to_string(source.Now().count())); }, 60ms, 60ms);
+    EXPECT_EQ(source.Advance(14ms), 0);
+    EXPECT_EQ(source.Advance(46ms), 5);  // 15, 30, 45, 60 and the server's 60, which was scheduled first
+    EXPECT_EQ(calls, (std::vector<std::string>{"disk@15", "disk@30", "disk@45", "server@60", "disk@60"}));
+
+    // Stopped, then started again with a full period from that moment.
+    calls.clear();
+    disk.Change(PeriodicTimer::kInfinite, PeriodicTimer::kInfinite);
+    EXPECT_EQ(source.Advance(10ms), 0);
+    disk.Change(15ms, 15ms);
+    source.Advance(14ms);
+    EXPECT_TRUE(calls.empty());
+    source.Advance(1ms);
+    EXPECT_EQ(calls, std::vector<std::string>{"disk@85"});
+    disk.Dispose();
+    calls.clear();
+    source.Advance(100ms);
+    EXPECT_EQ(calls, (std::vector<std::string>{"server@120", "server@180"}));
+}
+
+}  // namespace

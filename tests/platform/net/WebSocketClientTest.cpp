@@ -328,3 +328,86 @@ TEST(WebSocketClient, ServerWaitsForAClientMessageByTypeAndMember) {
     EXPECT_EQ((*ack)["ok"], true);
     EXPECT_FALSE(server.WaitForMessage("CGameAck", "seq", 6, std::chrono::milliseconds(0)));  // both frames are in
 }
+
+TEST(WebSocketClient, ServerSpeaksToClosesAndDropsOneConnection) {
+    TestWebSocketServer server;
+    std::vector<std::pair<TestWebSocketServer::ConnectionId, std::string>> opened;
+    std::mutex openedMutex;
+    server.OnConnectionOpen([&](TestWebSocketServer::ConnectionId id, const std::string& target) {
+        std::lock_guard lock(openedMutex);
+        opened.emplace_back(id, target);
+    });
+    server.OnConnectionText([](TestWebSocketServer::ConnectionId id, const std::string& text) {
+        return std::optional<std::string>(std::to_string(id) + ":" + text);
+    });
+    WebSocketClient a(server.url("/a?x=1"), Quick());
+    WebSocketClient b(server.url("/b"), Quick());
+    WebSocketClient c(server.url("/c"), Quick());
+    auto ea = Events::Watch(a);
+    auto eb = Events::Watch(b);
+    auto ec = Events::Watch(c);
+    ASSERT_TRUE(a.Connect());
+    ASSERT_TRUE(server.WaitForOpenConnections(1));
+    ASSERT_TRUE(b.Connect());
+    ASSERT_TRUE(server.WaitForOpenConnections(2));
+    ASSERT_TRUE(c.Connect());
+    ASSERT_TRUE(server.WaitForOpenConnections(3));
+    EXPECT_EQ(server.Target(0), "/a?x=1");
+    EXPECT_EQ(server.Target(2), "/c");
+    EXPECT_EQ(server.Target(9), "");
+    {
+        std::lock_guard lock(openedMutex);
+        EXPECT_EQ(opened.size(), 3u);
+        EXPECT_EQ(opened[1], (std::pair<TestWebSocketServer::ConnectionId, std::string>{1, "/b"}));
+    }
+
+    a.SendAsync("one");
+    b.SendAsync("two");
+    ASSERT_TRUE(ea->Wait([&] { return !ea->messages.empty(); }));
+    ASSERT_TRUE(eb->Wait([&] { return !eb->messages.empty(); }));
+    EXPECT_EQ(ea->messages[0], "0:one");
+    EXPECT_EQ(eb->messages[0], "1:two");
+    EXPECT_EQ(server.Frames(0), std::vector<std::string>{"one"});
+    EXPECT_EQ(server.Frames(1), std::vector<std::string>{"two"});
+    EXPECT_TRUE(server.Frames(2).empty());
+
+    server.Send(2, "only c");
+    ASSERT_TRUE(ec->Wait([&] { return !ec->messages.empty(); }));
+    EXPECT_EQ(ec->messages[0], "only c");
+
+    server.Close(1, 4002, "b goes");
+    ASSERT_TRUE(eb->WaitClosed());
+    EXPECT_TRUE(eb->closes[0].wasClean);
+    EXPECT_EQ(eb->closes[0].code, 4002);
+    server.Drop(0);
+    ASSERT_TRUE(ea->WaitClosed());
+    EXPECT_FALSE(ea->closes[0].wasClean);
+    ASSERT_TRUE(server.WaitForConnectionEnd(0));
+    ASSERT_TRUE(server.WaitForConnectionEnd(1));
+    EXPECT_FALSE(server.IsOpen(0));
+    EXPECT_TRUE(server.IsOpen(2));
+    EXPECT_TRUE(c.IsConnected());
+    EXPECT_TRUE(ec->closes.empty());
+    server.Send(0, "to nobody");  // a closed connection is left alone
+    EXPECT_TRUE(c.Ping());
+}
+
+TEST(WebSocketClient, ServerLeavesOneConnectionsPingsUnanswered) {
+    TestWebSocketServer server;
+    auto options = Quick();
+    options.pingTimeout = std::chrono::milliseconds(300);
+    WebSocketClient a(server.url(), options);
+    WebSocketClient b(server.url(), options);
+    ASSERT_TRUE(a.Connect());
+    ASSERT_TRUE(server.WaitForOpenConnections(1));
+    ASSERT_TRUE(b.Connect());
+    ASSERT_TRUE(server.WaitForOpenConnections(2));
+    server.SetAnswerPings(0, false);
+    a.SendAsync("pause");  // the server stops reading this connection after this frame
+    ASSERT_TRUE(server.WaitForFrameCount(1));
+    EXPECT_FALSE(a.Ping());
+    EXPECT_TRUE(b.Ping());
+    server.Drop(0);  // a connection that is not being read still ends
+    ASSERT_TRUE(server.WaitForConnectionEnd(0));
+    EXPECT_EQ(server.OpenConnections(), 1u);
+}

@@ -1,11 +1,13 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "engine/storage/FileIO.h"
 #include "engine/storage/Resources.h"
 #include "engine/storage/Storage.h"
-#include "platform/vendors/AnalyticsStandIn.h"
+#include "platform/vendors/CrashReporterStandIn.h"
 #include "sdk/base/ConfigFile.h"
 #include "sdk/base/QZException.h"
 #include "sdk/base/QZLogger.h"
@@ -177,6 +179,62 @@ TEST_F(ConfigFileTest, DelegateStartsTheLoggerFromTheLevel) {
             EXPECT_FALSE(QZLogger::IsConfigured());
         }
     }
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(ConfigFileTest, WritesGoToTheOverrideFileAndLeaveTheShippedResourceAlone) {
+    const std::string shipped = R"({"QZSDK": {"game_id": "g"}, "QZ_Stats": {"FlushToDisk": 15}, "Korvel": {"a": "1"}})";
+    UseResource(shipped);
+    const std::string resource = resources.str() + "/qzsdk/qzsdkconfig/config.json";
+    const std::string override = data.str() + "/" + ConfigFile::kOverrideFileName;
+    ConfigFile::getInstance().UpdateData("QZ_Stats", "FlushToDisk", "20");
+    ConfigFile::getInstance().UpdateData("QZ_Orbek", "CurrentServerDetails", "http://127.0.0.1:1");
+    EXPECT_EQ(engine::FileIO::ReadAllText(resource), shipped);
+    ASSERT_TRUE(engine::FileIO::Exists(override));
+
+    Reset();  // a new process reads the written values back
+    EXPECT_EQ(ConfigFile::getInstance().Value("QZ_Stats", "FlushToDisk"), "20");
+    EXPECT_EQ(ConfigFile::getInstance().Value("QZ_Orbek", "CurrentServerDetails"), "http://127.0.0.1:1");
+
+    ConfigFile::getInstance().deleteSection("QZ_Orbek");
+    EXPECT_EQ(engine::FileIO::ReadAllText(resource), shipped);
+    Reset();
+    EXPECT_THROW(ConfigFile::getInstance().Value("QZ_Orbek", "CurrentServerDetails"), std::exception);
+
+    // With a --config file, that file is the override written.
+    const std::string chosen = data.str() + "/chosen.json";
+    ASSERT_TRUE(engine::FileIO::WriteAllText(chosen, R"({"Korvel": {"a": "2"}})"));
+    Reset();
+    ConfigFile::SetOverrideFile(chosen);
+    ConfigFile::getInstance().UpdateData("Korvel", "b", "3");
+    Reset();
+    ConfigFile::SetOverrideFile(chosen);
+    EXPECT_EQ(ConfigFile::getInstance().Value("Korvel", "a"), "2");
+    EXPECT_EQ(ConfigFile::getInstance().Value("Korvel", "b"), "3");
+    EXPECT_EQ(engine::FileIO::ReadAllText(resource), shipped);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(ConfigFileTest, LookupsFromWorkerThreadsMeetDefaultsAddedAtTheSameTime) {
+    UseResource(R"({"QZ_Stats": {"CurrentServerDetails": "http://127.0.0.1:1"}, "QZSDK": {"game_id": "g"}})");
+    ConfigFile& config = ConfigFile::getInstance();
+    std::vector<std::thread> workers;
+    for (int t = 0; t < 3; ++t)
+        workers.emplace_back([&config, t] {
+            for (int i = 0; i < 200; ++i) {
+                const std::string key = "k" + std::to_string(t) + "_" + std::to_string(i);
+                EXPECT_EQ(config.Value("QZ_Stats", key, std::to_string(i)), std::to_string(i));
+                EXPECT_EQ(config.Value("QZ_Stats", "CurrentServerDetails"), "http://127.0.0.1:1");
+                EXPECT_EQ(config.Value("QZ_Stats", key), std::to_string(i));
+            }
+        });
+    for (auto& worker : workers) worker.join();
 }
 
 }  // namespace

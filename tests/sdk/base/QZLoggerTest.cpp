@@ -2,7 +2,8 @@
 
 #include <stdexcept>
 
-#include "platform/vendors/AnalyticsStandIn.h"
+#include "platform/vendors/CrashReporterStandIn.h"
+#include "sdk/base/CrashlyticsUtils.h"
 #include "sdk/base/QZLogger.h"
 #include "tests/sdk/base/LogCapture.h"
 
@@ -89,6 +90,35 @@ TEST_F(QZLoggerTest, CrashReporterGetsBreadcrumbsAndReportsOnlyWhenForwardingIsO
     QZLogger::sendCrashException(std::runtime_error("late"));
     EXPECT_EQ(reporter.lines(), std::vector<std::string>{"after"});
     EXPECT_EQ(reporter.nonFatals(), std::vector<std::string>{"late"});
+}
+
+TEST_F(QZLoggerTest, BreadcrumbsCarryTheirCategorysNameOnceForwardingIsOn) {
+    auto& reporter = platform::vendors::CrashReporterStandIn::Shared();
+    QZ::CrashlyticsUtils::sendCrashLogs(QZ::Crashlytics_Action::Login, "early");
+    EXPECT_TRUE(reporter.lines().empty());
+
+    QZLogger::InitCrashlytics(true);
+    QZ::CrashlyticsUtils::sendCrashLogs(QZ::Crashlytics_Action::Farlane, "m");
+    QZ::CrashlyticsUtils::sendCrashLogs(QZ::Crashlytics_Action::Login, "refused");
+    QZ::CrashlyticsUtils::sendCrashLogs(QZ::Crashlytics_Action::CrossPromo, "x");
+    QZ::CrashlyticsUtils::sendCrashLogs(QZ::Crashlytics_Action::UserEngagement, "app quit : boom");
+    EXPECT_EQ(reporter.lines(), (std::vector<std::string>{"Farlane_m", "Login_refused", "CrossPromo_x",
+                                                          "UserEngagement_app quit : boom"}));
+}
+
+TEST_F(QZLoggerTest, CategoryValuesAndNames) {
+    EXPECT_EQ(static_cast<int>(QZ::Crashlytics_Action::Login), 1);
+    EXPECT_EQ(static_cast<int>(QZ::Crashlytics_Action::Stats), 3);
+    EXPECT_EQ(static_cast<int>(QZ::Crashlytics_Action::CrossPromo), 13);
+    EXPECT_EQ(QZ::ToString(QZ::Crashlytics_Action::DLC), "DLC");
+    EXPECT_EQ(QZ::ToString(static_cast<QZ::Crashlytics_Action>(40)), "40");
+}
+
+TEST_F(QZLoggerTest, CrashInfoExceptionIsANonFatalReportWithItsMessage) {
+    auto& reporter = platform::vendors::CrashReporterStandIn::Shared();
+    QZLogger::InitCrashlytics(true);
+    QZLogger::sendCrashException(QZ::CrashInfoException("message for room R2 while in R1"));
+    EXPECT_EQ(reporter.nonFatals(), std::vector<std::string>{"message for room R2 while in R1"});
 }
 
 }  // namespace

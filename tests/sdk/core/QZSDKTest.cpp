@@ -7,6 +7,7 @@
 
 #include "engine/storage/FileIO.h"
 #include "platform/device/Device.h"
+#include "platform/net/PeriodicTimer.h"
 #include "sdk/base/ConfigFile.h"
 #include "sdk/base/QZException.h"
 #include "sdk/base/QZLogger.h"
@@ -43,16 +44,31 @@ TEST_F(QZSDKTest, FacadeHandsOutTheSameRecorderAndNeedsInit) {
     EXPECT_EQ(QZ::QZSDK::InitQZStat("other", "other"), stats);
 }
 
-TEST_F(QZSDKTest, FacadeWritesBatchesOnItsDiskTickAndOpenRowsWhenTheAppPauses) {
+TEST_F(QZSDKTest, DiskTickRunsOnTheRecordersTimerAndThePauseSavesAndStopsIt) {
+    using namespace std::chrono_literals;
+    platform::ManualTimerSource ticks;
+    QZ::StatsController::clearInstance();
+    stats = QZ::StatsController::GetSharedController("p1", "d1", "", 15, 60);
     QZ::QZSDK::Init();
     stats->Count("a", 1, "", "", "", "", "", false);
-    RunFor(14.9);
+    RunFor(20);  // frames no longer drive the disk tick
+    ticks.Advance(14'900ms);
     EXPECT_TRUE(stats->GetBatchFile(0).empty());
-    RunFor(0.3);
+    ticks.Advance(100ms);
     EXPECT_TRUE(engine::FileIO::Exists(stats->GetBatchFile(0)));
+
+    stats->Count("b", 1, "", "", "", "", "", false);
     stats->Open("open", 1, 0, false);
     engine().SendApplicationPause(true);
     EXPECT_TRUE(engine::FileIO::Exists(QZ::StatsFileHandler::fileDirPath() + "/open"));
+    const int highest = stats->highestKeyofCQ();
+    ticks.Advance(120s);
+    EXPECT_EQ(stats->highestKeyofCQ(), highest) << "no tick while in the background";
+    engine().SendApplicationPause(false);
+    ticks.Advance(14'999ms);
+    EXPECT_EQ(stats->highestKeyofCQ(), highest);
+    ticks.Advance(1ms);
+    EXPECT_EQ(stats->highestKeyofCQ(), highest + 1) << "a full period after the return";
 }
 
 TEST_F(QZSDKTest, NotificationFacadeIsSetUpOnFirstUseWithTheSdkObjectAsHandler) {

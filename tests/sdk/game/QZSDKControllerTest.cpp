@@ -4,7 +4,7 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/storage/PlayerPrefs.h"
-#include "platform/vendors/AnalyticsStandIn.h"
+#include "platform/vendors/CrashReporterStandIn.h"
 #include "sdk/core/QZSDK.h"
 #include "sdk/game/QZSDKController.h"
 #include "sdk/session/UserManager.h"

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "engine/routine/WorkerPool.h"
+#include "engine/storage/FileIO.h"
 #include "engine/storage/PlayerPrefs.h"
 #include "platform/device/Device.h"
 #include "sdk/session/UserManager.h"
@@ -33,6 +34,36 @@ TEST(VerdoCache, IdentityComesFromThePreferencesAndTheDeviceIdIsMadeOnce) {
     EXPECT_EQ(VerdoCache::Username(), "You");
     VerdoCache::Init();
     EXPECT_EQ(VerdoCache::Duid(), "stored");
+    VerdoCache::ResetForTests();
+}
+
+TEST(VerdoCache, TheIdentitySurvivesARestartAndAnUnchangedPidWritesNothing) {
+    korvel::test::TestEngine harness;
+    VerdoCache::ResetForTests();
+    VerdoCache::Init();
+    const std::string duid = VerdoCache::Duid();
+    VerdoCache::SetPid("P7");
+    VerdoCache::SetCoins("1250");
+    VerdoCache::SetUsername("Ann");
+    // A process killed now keeps the id, which went to disk at once; the coin text waits for the next save.
+    engine::PlayerPrefs::Reset();
+    VerdoCache::ResetForTests();
+    EXPECT_EQ(VerdoCache::Pid(), "P7");
+    EXPECT_EQ(VerdoCache::Coins(), "0");
+
+    VerdoCache::SetCoins("1250");
+    harness.RestartStorage();
+    VerdoCache::ResetForTests();
+    VerdoCache::Init();
+    EXPECT_EQ(VerdoCache::Pid(), "P7");
+    EXPECT_EQ(VerdoCache::Coins(), "1250");
+    EXPECT_EQ(VerdoCache::Username(), "You");
+    EXPECT_EQ(VerdoCache::Duid(), duid);  // the device keeps its id in the data folder
+    EXPECT_EQ(engine::FileIO::ReadAllText(harness.dataDir().str() + "/device_id"), duid);
+
+    engine::PlayerPrefs::SetString("qz:t:user_configuration_pid", "elsewhere");
+    VerdoCache::SetPid("P7");  // equal to the id in memory: nothing is written
+    EXPECT_EQ(VerdoCache::Pid(), "elsewhere");
     VerdoCache::ResetForTests();
 }
 

@@ -4,7 +4,7 @@
 
 #include "engine/storage/FileIO.h"
 #include "engine/time/DateTime.h"
-#include "platform/vendors/AnalyticsStandIn.h"
+#include "platform/vendors/CrashReporterStandIn.h"
 #include "telemetry/stats/StatsController.h"
 #include "telemetry/stats/StatsFileHandler.h"
 #include "tests/support/EngineFixture.h"
@@ -127,7 +127,8 @@ TEST_F(StatsControllerTest, OpenRowsWaitAndTheBackgroundSaveAppendsThemToTheOpen
     ASSERT_EQ(stats->GetQueuedOpenRows(), std::vector<std::string>{row});
     stats->OnAppKillOrBackgroundCallback();
     EXPECT_TRUE(stats->GetQueuedOpenRows().empty());
-    EXPECT_EQ(engine::FileIO::ReadAllText(QZ::StatsFileHandler::fileDirPath() + "/open").value_or(""), row);
+    // One row a line, so that rows never run into each other.
+    EXPECT_EQ(engine::FileIO::ReadAllText(QZ::StatsFileHandler::fileDirPath() + "/open").value_or(""), row + "\n");
 }
 
 TEST_F(StatsControllerTest, SecondSharedControllerCallReturnsTheFirstAndPeriodsHaveFloors) {

@@ -1,1 +1,1 @@
-korvel_test(telemetry/stats DEPS korvel_telemetry_stats)
+korvel_test(telemetry/stats DEPS korvel_telemetry_stats korvel_platform_device korvel_platform_net)

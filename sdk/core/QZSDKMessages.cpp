@@ -1,0 +1,214 @@
+// The facade's engine messages (in-app update progress, notification taps and messages) and its share and
+// contact operations.
+
+#include <cctype>
+#include <cstdio>
+#include <exception>
+#include <utility>
+#include <vector>
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Scene.h"
+#include "engine/core/SceneManager.h"
+#include "platform/device/Device.h"
+#include "platform/json/Json.h"
+#include "sdk/base/DiskCacheHandler.h"
+#include "sdk/base/QZLogger.h"
+#include "sdk/base/QZObservable.h"
+#include "sdk/core/QZSDK.h"
+#include "telemetry/notifications/LocalNotif.h"
+#include "telemetry/stats/StatsController.h"
+
+namespace QZ {
+
+namespace {
+
+constexpr const char* kUpdateSection = "QZIAU";
+
+struct UpdateRow {
+    const char* counter;
+    std::string kingdom;
+    const char* klass;
+    const char* family;
+};
+
+void CountUpdateRows(const std::vector<UpdateRow>& rows) {
+    StatsController* stats = StatsController::GetInstance();
+    if (!stats) return;
+    engine::Scene* scene = engine::SceneManager::GetActiveScene();
+    const std::string genus = scene ? scene->name() : std::string();
+    for (const auto& row : rows) stats->Count(row.counter, 1, row.kingdom, "", row.klass, row.family, genus, false);
+}
+
+std::string UpdateEntry(const std::string& entry) {
+    try {
+        return DiskCacheHandler::getInstance().Value(kUpdateSection, entry);
+    } catch (const std::exception&) {
+        return {};
+    }
+}
+
+std::vector<std::string> Split(const std::string& text, char separator) {
+    std::vector<std::string> pieces;
+    std::size_t start = 0;
+    for (;;) {
+        const auto at = text.find(separator, start);
+        pieces.push_back(text.substr(start, at == std::string::npos ? std::string::npos : at - start));
+        if (at == std::string::npos) return pieces;
+        start = at + 1;
+    }
+}
+
+std::string ParamsJson(const std::map<std::string, std::string>& params) {
+    platform::json::Tree object = platform::json::Tree::object();
+    for (const auto& [key, value] : params) object[key] = value;
+    return platform::json::WriteCompact(object);
+}
+
+std::string PackageOrNone(std::initializer_list<const char*> packages) {
+    for (const char* package : packages)
+        if (platform::Device::IsPackageInstalled(package)) return package;
+    return {};
+}
+
+}  // namespace
+
+void QZSDK::Awake() {
+    RegisterMethod("UpdateStart", [this](const std::string& mode) { UpdateStart(mode); });
+    RegisterMethod("UpdateStatus", [this](const std::string& msg) { UpdateStatus(msg); });
+    RegisterMethod("OnPushNotification", [this](const std::string& text) { OnPushNotification(text); });
+    RegisterMethod("OnLocalNotification", [this](const std::string& text) { OnLocalNotification(text); });
+    RegisterMethod("OnFGMsgReceive", [this](const std::string& data) { OnFGMsgReceive(data); });
+}
+
+void QZSDK::UpdateStart(const std::string& mode) {
+    DiskCacheHandler& cache = DiskCacheHandler::getInstance();
+    if (mode == "FLEXIBLE") {
+        CountUpdateRows({{"popup", "in_app_update", "soft", "show"}});
+        cache.UpdateData(kUpdateSection, "FLEXIBLE", "ustarted");
+    } else if (mode == "IMMEDIATE") {
+        CountUpdateRows({{"popup", "in_app_update", "hard", "show"}});
+        cache.UpdateData(kUpdateSection, "IMMEDIATE", "started");
+    } else if (mode == "RELOAD") {
+        CountUpdateRows({{"popup", "in_app_reload", "soft", "show"}});
+    } else if (mode == "RELOADSTARTED" || mode == "RELOADCANCELLED") {
+        const char* answer = mode == "RELOADSTARTED" ? "yes" : "no";
+        CountUpdateRows({{"popup", "in_app_reload", "soft", "hide"}, {"button", answer, "soft", "in_app_reload"}});
+        cache.deleteSectionEntry(kUpdateSection, "FLEXIBLE");
+    } else {
+        CountUpdateRows({{"debug", "in_app_update", "wrong_mode", ""}});
+    }
+}
+
+void QZSDK::UpdateStatus(const std::string& msg) {
+    const std::string flexible = UpdateEntry("FLEXIBLE");
+    if (msg == "UpdateDownloading") {
+        if (flexible == "ustartedpopuphidden") {
+            CountUpdateRows({{"button", "update", "soft", "in_app_update"}});
+            DiskCacheHandler::getInstance().deleteSectionEntry(kUpdateSection, "FLEXIBLE");
+        }
+        CountUpdateRows({{"debug", "UpdateDownloading", "soft", "in_app_update"}});
+    } else if (msg == "UpdateDownloaded") {
+        CountUpdateRows(
+            {{"debug", "completed", "soft", "in_app_update"}, {"debug", "install_start", "soft", "in_app_update"}});
+        DiskCacheHandler::getInstance().UpdateData(kUpdateSection, "FLEXIBLE", "rstarted");
+    } else if (Split(msg, ' ')[0] == "UpdateFailed") {
+        CountUpdateRows({{"debug", msg, "soft", "in_app_update"}});
+    } else if (msg == "UpdateCancelled") {
+        CountUpdateRows({{"button", "not_now", "soft", "in_app_update"}});
+    } else if (msg == "UpdateInstalling") {
+        CountUpdateRows({{"debug", "update", "soft", "in_app_reload"}});
+    } else if (msg == "UpdateInstalled") {
+        CountUpdateRows({{"debug", "completed", "soft", "in_app_reload"}});
+    } else if (msg == "UpdatePending") {
+        CountUpdateRows({{"debug", "Pending", "soft", "in_app_update_reload"}});
+    } else {
+        CountUpdateRows({{"debug", msg, "generic", "in_app_update"}});
+    }
+    QZLogger::info("Base", msg);
+}
+
+std::optional<std::map<std::string, std::string>> QZSDK::ParseParameterText(const std::string& text) {
+    if (text.empty()) return std::nullopt;
+    std::map<std::string, std::string> params;
+    for (const auto& piece : Split(text, '&')) {
+        const auto parts = Split(piece, '=');
+        if (parts.size() != 2) {
+            QZLogger::error("Base", "Error parsing string, incorrect key value count " + std::to_string(parts.size()) +
+                                        ", with parameter \"" + piece + "\"");
+            continue;
+        }
+        QZLogger::info("Base", "ParseURIString: " + parts[0] + " = " + parts[1]);
+        params[parts[0]] = parts[1];
+    }
+    return params;
+}
+
+void QZSDK::OnPushNotification(const std::string& userInfoString) {
+    const auto params = ParseParameterText(userInfoString);
+    if (!params) {
+        QZLogger::error("Base", "Error parsing user info dictionary string: \"" + userInfoString + "\"");
+        return;
+    }
+    // The push facade keeps it as its launch data once it stands.
+    QZObservable::Instance().ExecuteListener(PNBackgroundMsgCls{ParamsJson(*params)}, QZObservableType::PushNotif);
+}
+
+void QZSDK::OnLocalNotification(const std::string& userInfoString) {
+    const auto params = ParseParameterText(userInfoString);
+    if (!params) {
+        QZLogger::error("Base", "Error parsing user info dictionary string: \"" + userInfoString + "\"");
+        return;
+    }
+    LNBackgroundMsgCls message{ParamsJson(*params)};
+    LocalNotif::setLaunchData(message);
+    QZObservable::Instance().ExecuteListener(message, QZObservableType::LocalNotif);
+}
+
+void QZSDK::OnFGMsgReceive(const std::string& notifData) {
+    auto parsed = platform::json::Parse(notifData);
+    if (!parsed) {
+        QZLogger::error("Base", "error while deserialization: " + parsed.Message());
+        return;
+    }
+    if (!parsed.Value().is_string()) {
+        QZLogger::error("Base", "error while deserialization: the message is not a JSON string");
+        return;
+    }
+    QZObservable::Instance().ExecuteListener(LNForegroundMsgCls{parsed.Value().get<std::string>()},
+                                             QZObservableType::LocalNotif);
+}
+
+void QZSDK::NativeShareText(const std::string& shareSubject, const std::string& shareMessage) {
+    platform::Device::ShareText(shareSubject, shareMessage);
+}
+
+void QZSDK::whatsappShareText(const std::string& shareSubject, const std::string& shareMessage) {
+    platform::Device::ShareText(shareSubject, shareMessage, PackageOrNone({"com.whatsapp"}));
+}
+
+void QZSDK::fbShareText(const std::string& shareSubject, const std::string& shareMessage) {
+    platform::Device::ShareText(shareSubject, shareMessage, PackageOrNone({"com.facebook.orca", "com.facebook.mlite"}));
+}
+
+bool QZSDK::TargetExists(const std::string& packageName) {
+    return platform::Device::IsPackageInstalled(packageName);
+}
+
+std::string QZSDK::cleanUrlString(const std::string& url) {
+    std::string escaped;
+    for (unsigned char c : url) {
+        if (std::isalnum(c) || c == '-' || c == '_' || c == '.' || c == '!' || c == '*' || c == '(' || c == ')') {
+            escaped += static_cast<char>(c);
+        } else if (c == ' ') {
+            escaped += "%20";
+        } else {
+            char hex[4];
+            std::snprintf(hex, sizeof hex, "%%%02X", c);
+            escaped += hex;
+        }
+    }
+    return escaped;
+}
+
+}  // namespace QZ

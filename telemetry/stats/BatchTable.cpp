@@ -1,0 +1,120 @@
+#include "telemetry/stats/BatchTable.h"
+
+#include <algorithm>
+#include <set>
+
+namespace QZ {
+
+BatchTable::BatchTable(ErrorSink onError) : onError_(std::move(onError)) {
+    table_.TryAdd(0, std::make_shared<CounterQueue>());
+}
+
+void BatchTable::Error(const std::string& text) const {
+    if (onError_) onError_(text);
+}
+
+bool BatchTable::Append(Row row) {
+    for (;;) {
+        const int key = highest_.load();
+        std::shared_ptr<CounterQueue> batch = Find(key);
+        if (!batch) {
+            Error("No batch " + std::to_string(key) + " is being filled; a row is lost");
+            return false;
+        }
+        if (batch->Add(row)) return true;
+        // Sealed by a pass after the disk tick moved on: the row goes to the new batch.
+    }
+}
+
+void BatchTable::AddNewQueue() {
+    std::lock_guard lock(addMutex_);
+    const int next = highest_.load() + 1;
+    if (table_.TryAdd(next, std::make_shared<CounterQueue>())) {
+        highest_.store(next);
+        return;
+    }
+    const auto keys = table_.Keys();
+    const int largest = keys.empty() ? next : std::max(next, *std::max_element(keys.begin(), keys.end()));
+    Error("An item with the same key has already been added. Key: " + std::to_string(next));
+    table_.TryAdd(largest + 1, std::make_shared<CounterQueue>());
+    highest_.store(largest + 1);
+}
+
+void BatchTable::SaveFinished(
+    const std::function<std::optional<std::string>(const std::string& text, int key)>& write) {
+    for (int key : Keys()) {
+        if (key == highest_.load()) continue;
+        std::shared_ptr<CounterQueue> batch = Find(key);
+        if (!batch) continue;
+        try {
+            const std::string text = batch->Text();
+            std::lock_guard lock(batch->mutex);
+            if (batch->isUploadedToServer || batch->isAddedToFile) continue;
+            batch->filePath = write(text, key);
+            batch->isAddedToFile = batch->filePath.has_value();
+        } catch (const std::exception& e) {
+            Error(std::string("Error while saving to file") + e.what());
+        }
+    }
+}
+
+BatchTable::Upload BatchTable::CollectFinishedGroups() const {
+    Upload upload;
+    for (int key : Keys()) {
+        if (GroupOf(key) == GroupOf(highest_.load())) continue;
+        std::shared_ptr<CounterQueue> batch = Find(key);
+        if (!batch) continue;
+        {
+            std::lock_guard lock(batch->mutex);
+            if (batch->isUploadedToServer) continue;
+        }
+        upload.text += batch->Text();
+        upload.keys.push_back(key);
+    }
+    return upload;
+}
+
+void BatchTable::RemoveUploaded(const std::vector<int>& keys,
+                                const std::function<void(const std::string& path)>& deleteFile) {
+    std::set<std::string> deleted;
+    for (int key : keys) {
+        std::optional<std::shared_ptr<CounterQueue>> batch = table_.TryRemove(key);
+        if (!batch || !*batch) continue;
+        std::lock_guard lock((*batch)->mutex);
+        (*batch)->isUploadedToServer = true;  // a disk pass holding it already writes nothing more
+        if ((*batch)->filePath && deleted.insert(*(*batch)->filePath).second && deleteFile)
+            deleteFile(*(*batch)->filePath);
+    }
+}
+
+std::size_t BatchTable::DropOldestOver(std::size_t maxRows) {
+    std::lock_guard lock(addMutex_);
+    std::size_t dropped = 0;
+    std::size_t held = RowCount();
+    for (int key : Keys()) {
+        if (held <= maxRows || key == highest_.load()) break;
+        std::optional<std::shared_ptr<CounterQueue>> batch = table_.TryRemove(key);
+        if (!batch || !*batch) continue;
+        const std::size_t size = (*batch)->Size();
+        held -= std::min(held, size);
+        dropped += size;
+    }
+    return dropped;
+}
+
+std::size_t BatchTable::RowCount() const {
+    std::size_t rows = 0;
+    for (int key : Keys())
+        if (auto batch = Find(key)) rows += batch->Size();
+    return rows;
+}
+
+std::vector<std::string> BatchTable::RowTexts() const {
+    std::vector<std::string> rows;
+    for (int key : Keys())
+        if (auto batch = Find(key))
+            for (auto& row : batch->RowTexts()) rows.push_back(std::move(row));
+    return rows;
+}
+
+}  // namespace QZ

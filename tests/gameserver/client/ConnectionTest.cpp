@@ -1,0 +1,387 @@
+// A session made through MiniGameManager against the scripted game server: connect, authenticate, join, dispatch,
+// the watchdog's steps on a manual clock, reconnection, disconnection, and what logs and telemetry may carry.
+
+#include <gtest/gtest.h>
+
+#include <mutex>
+#include <thread>
+
+#include "engine/routine/MainThreadQueue.h"
+#include "gameserver/client/MiniGame.h"
+#include "gameserver/messages/ClientMessages.h"
+#include "gameserver/messages/DealMessages.h"
+#include "platform/net/Url.h"
+#include "platform/vendors/CrashReporterStandIn.h"
+#include "sdk/base/QZLogger.h"
+#include "telemetry/stats/StatsController.h"
+#include "tests/support/EngineFixture.h"
+#include "tests/support/TestHttpServer.h"
+#include "tests/support/gameserver/ScriptedGameServer.h"
+
+namespace {
+
+using namespace mg::common;
+using korvel::test::gameserver::ScriptedGameServer;
+using mg::sdk::HeartBeatStatus;
+
+const std::string kPid = "p&1 #";
+const std::string kToken = "a+b c&d=e";
+
+class Bridge : public mg::IContainerBridge {
+public:
+    std::optional<std::string> pid = kPid;
+    std::optional<std::string> token = kToken;
+    std::optional<std::string> GetPid() override { return pid; }
+    std::optional<std::string> GetAccessToken() override { return token; }
+    std::optional<std::string> GetClientVersion() override { return "a"; }
+    std::optional<std::string> GetInstallOs() override { return "gplay"; }
+    std::optional<std::string> GetSessionId() override { return "session"; }
+    std::shared_future<std::optional<std::string>> ReloadAccessToken() override {
+        ++reloads;
+        std::promise<std::optional<std::string>> p;
+        p.set_value(token);
+        return p.get_future().share();
+    }
+    int reloads = 0;
+};
+
+// Records every call of the handler and of its rooms, in order; 9 to 11 come from other threads.
+class Recorder : public mg::IGameHandler, public mg::IGameRoom {
+public:
+    std::string wsUrl;
+    bool joinOnConnect = true;
+    std::weak_ptr<mg::MiniGame> game;
+
+    void Note(const std::string& line) {
+        std::lock_guard lock(mutex);
+        log.push_back(line);
+    }
+    std::vector<std::string> Log() {
+        std::lock_guard lock(mutex);
+        return log;
+    }
+    bool Saw(const std::string& line) {
+        auto l = Log();
+        return std::find(l.begin(), l.end(), line) != l.end();
+    }
+    std::size_t CountOf(const std::string& line) {
+        auto l = Log();
+        return static_cast<std::size_t>(std::count(l.begin(), l.end(), line));
+    }
+
+    void OnConnect(const std::shared_ptr<SAuthSuccess>&) override {
+        Note("OnConnect");
+        if (auto g = game.lock(); g && joinOnConnect) g->StartGame(500, "default", std::nullopt, "", "");
+    }
+    void OnReConnect(const std::shared_ptr<SAuthSuccess>&) override { Note("OnReConnect"); }
+    void OnBetReject(const std::shared_ptr<SBetReject>&) override { Note("OnBetReject"); }
+    void OnRematchRequest(const std::shared_ptr<SRematchRequestMg>&) override { Note("OnRematchRequest"); }
+    void OnRematchReject(const std::shared_ptr<SRejectRematch>&) override { Note("OnRematchReject"); }
+    void OnKickPlayer(const std::shared_ptr<SKickPlayerMg>&) override { Note("OnKickPlayer"); }
+    void OnBetAccept(const std::shared_ptr<SBetAccept>&) override { Note("OnBetAccept"); }
+    mg::MiniGameConfig GetMiniGameConfig() override { return {"Android", wsUrl, "korvel.messages"}; }
+    std::shared_ptr<mg::IGameRoom> CreateGameRoom() override {
+        Note("CreateGameRoom");
+        return std::shared_ptr<mg::IGameRoom>(std::shared_ptr<void>(), this);
+    }
+    void OnUnExpectedSocketDisconnect() override { Note("OnUnExpectedSocketDisconnect"); }
+    void OnSocketConnect() override { Note("OnSocketConnect"); }
+    void OnHeartBeatStatusUpdate(HeartBeatStatus status) override {
+        Note("health " + std::to_string(static_cast<int>(status)));
+    }
+
+    void OnRoomStart(mg::sdk::GameRoomContext&, const SGameStartMg&) override { Note("room start"); }
+    void OnRoomEnd(const SGameEndMg&) override { Note("room end"); }
+    void OnPlayerJoin(const PlayerDisplayInfo& p, const std::vector<PlayerDisplayInfo>&) override {
+        Note("room join " + p.pid);
+    }
+    void OnPlayerLeave(const std::optional<PlayerDisplayInfo>& p, const SRoomLeaveMg*) override {
+        Note("room leave " + (p ? p->pid : std::string("none")));
+    }
+    void OnRoomMessage(const std::shared_ptr<ServerRoomMessage>& m) override { Note("room message " + m->type); }
+    void OnReconnectStateReset(const std::shared_ptr<SReconnectMg>& m) override { Note("room reset " + m->type); }
+
+    std::mutex mutex;
+    std::vector<std::string> log;
+};
+
+class Connection : public korvel::test::EngineFixture {
+protected:
+    void SetUp() override {
+        EngineFixture::SetUp();
+        QZLogger::Init(QZLogger::Level::Debug);
+        QZLogger::InitCrashlytics(true);
+        stats = QZ::StatsController::GetSharedController("p", "d", "", 15, 60);
+        recorder->wsUrl = server.wsUrl();
+        mg::MiniGameManager::InitManager(bridge);
+        game = mg::MiniGameManager::CreateNewMiniGame("korvel", recorder);
+        recorder->game = game;
+        game->socketOptions.clock = &clock;
+        game->socketOptions.ws.pingTimeout = std::chrono::milliseconds(300);
+        game->socketOptions.ws.connectTimeout = std::chrono::milliseconds(3000);
+    }
+    void TearDown() override {
+        game->Disconnect();
+        game.reset();
+        mg::MiniGameManager::InitManager(nullptr);
+        engine::MainThreadQueue::Main().Drain();
+        QZ::StatsController::clearInstance();
+        QZLogger::ResetForTests();
+        EngineFixture::TearDown();
+    }
+    // Runs the main thread's queue until the condition holds or 10 s of wall time pass.
+    bool Pump(const std::function<bool()>& condition) {
+        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (std::chrono::steady_clock::now() < until) {
+            engine::MainThreadQueue::Main().Drain();
+            if (condition()) return true;
+            std::this_thread::yield();
+        }
+        return condition();
+    }
+    // One watchdog step: the clock moves one interval and the loop is back asleep.
+    void Step() {
+        ASSERT_TRUE(clock.WaitForSleeper());
+        const auto sleeps = clock.Sleeps();
+        clock.Advance(mg::sdk::ConnectionGaurd::DEFAULT_CHK_INTERVAL);
+        ASSERT_TRUE(clock.WaitForSleeps(sleeps + 1));
+    }
+    void JoinRoom() {
+        game->ConnectIfNotConnected(-1);
+        ASSERT_TRUE(Pump([&] { return recorder->Saw("room message SPlayerInfo"); }));
+    }
+    std::vector<std::string> Rows(const std::string& kingdom) {
+        std::vector<std::string> rows;
+        for (const auto& r : stats->GetRecordedRows())
+            if (r.find("," + kingdom + ",") != std::string::npos) rows.push_back(r);
+        return rows;
+    }
+
+    korvel::test::LogCapture logs;
+    ScriptedGameServer server;
+    mg::sdk::ManualGaurdClock clock;
+    std::shared_ptr<Bridge> bridge = std::make_shared<Bridge>();
+    std::shared_ptr<Recorder> recorder = std::make_shared<Recorder>();
+    std::shared_ptr<mg::MiniGame> game;
+    QZ::StatsController* stats = nullptr;
+};
+
+TEST_F(Connection, ConnectsAuthenticatesJoinsDispatchesInOrderAndLeavesWithTheNormalClose) {
+    JoinRoom();
+    auto c = server.WaitForConnection(0);
+    ASSERT_TRUE(c);
+    EXPECT_EQ(c->path, "/game/korvel");
+    EXPECT_EQ(c->Query("pid"), kPid);  // reserved characters arrive intact
+    EXPECT_EQ(c->Query("accessToken"), kToken);
+    EXPECT_EQ(c->query.count("authtoken"), 0u);
+    EXPECT_EQ(c->Query("clientversion"), "a");
+    EXPECT_EQ(c->Query("sesssionid"), "session");
+
+    auto log = recorder->Log();
+    std::vector<std::string> mainThread;
+    for (const auto& line : log)
+        if (line.rfind("health", 0) != 0 && line != "OnSocketConnect") mainThread.push_back(line);
+    EXPECT_EQ(mainThread, (std::vector<std::string>{"OnConnect", "OnBetAccept", "CreateGameRoom", "room join " + kPid,
+                                                    "room join bot-1", "room join bot-2", "room join bot-3",
+                                                    "room start", "room message SPlayerInfo"}));
+    EXPECT_TRUE(recorder->Saw("OnSocketConnect"));
+    EXPECT_TRUE(recorder->Saw("health 0"));
+    ASSERT_TRUE(game->currentGameRoomContext);
+    EXPECT_EQ(game->currentGameRoomContext->roomId, "room-1");
+    EXPECT_TRUE(game->currentGameRoomContext->IsGameStarted());
+    EXPECT_EQ(platform::vendors::CrashReporterStandIn::Shared().keys()["roomId"], "room-1");
+
+    auto join = server.WaitForFrame("CJoinRoomMg");
+    ASSERT_TRUE(join);
+    EXPECT_EQ(join->json["srcPid"], kPid);
+    EXPECT_EQ(join->json["betAmt"], 500);
+
+    // A room message of another room is reported and dropped.
+    SGameScores other("korvel", "room-9");
+    server.Send(0, other);
+    SGameScores mine("korvel", "room-1");
+    server.Send(0, mine);
+    ASSERT_TRUE(Pump([&] { return recorder->Saw("room message SGameScores"); }));
+    EXPECT_EQ(recorder->CountOf("room message SGameScores"), 1u);
+    auto reports = platform::vendors::CrashReporterStandIn::Shared().nonFatals();
+    EXPECT_NE(
+        std::find_if(reports.begin(), reports.end(),
+                     [](const std::string& r) { return r.find("for room room-9 current room room-1") != r.npos; }),
+        reports.end());
+
+    game->Disconnect();
+    ASSERT_TRUE(server.WaitForFrame("CRejectRematch"));
+    EXPECT_EQ(server.Frames(0).back().type, "CRejectRematch");
+    EXPECT_EQ(server.Frames(0)[server.Frames(0).size() - 2].type, "CLeaveRoomMg");
+    ASSERT_TRUE(server.sockets().WaitForClientClose());
+    EXPECT_EQ(server.sockets().ClientCloseCodes().back(), 1000);
+    EXPECT_TRUE(recorder->Saw("room leave " + kPid));
+    EXPECT_FALSE(recorder->Saw("OnUnExpectedSocketDisconnect"));
+    EXPECT_EQ(game->mgSocket, nullptr);
+
+    // Neither token nor the URL's query reaches a log line or a telemetry row.
+    const std::string text = logs.Text();
+    std::string rows;
+    for (const auto& r : stats->GetRecordedRows()) rows += r + "\n";
+    for (const std::string& secret :
+         std::vector<std::string>{kToken, platform::PercentEncode(kToken), std::string("reauth-7"),
+                                  std::string("accessToken="), std::string("?")}) {
+        EXPECT_EQ(text.find(secret), std::string::npos) << secret << "\n" << text;
+        EXPECT_EQ(rows.find(secret), std::string::npos) << secret << "\n" << rows;
+    }
+    EXPECT_EQ(Rows("MGSocket.connect.init").size(), 1u);
+    EXPECT_EQ(Rows("MiniGame.StartGame").size(), 1u);
+}
+
+TEST_F(Connection, WatchdogPingsAfterSilenceAndReconnectsAfterAnUnansweredPingAndADrop) {
+    JoinRoom();
+    for (int i = 0; i < 4; ++i) Step();                   // 8 s without a frame
+    EXPECT_EQ(Rows("MGSocket.OnGaurdIssue").size(), 0u);  // the ping was answered
+    EXPECT_NE(logs.Text().find("Before Ping: "), std::string::npos);
+
+    server.SetAnswerPings(0, false);
+    game->SendMessage(CGameAck(kPid, "korvel", "room-1", "FirstFourCardDistribution"));
+    ASSERT_TRUE(server.WaitForFrame("CGameAck"));
+    for (int i = 0; i < 4; ++i) Step();
+    auto issue = Rows("MGSocket.OnGaurdIssue");
+    ASSERT_EQ(issue.size(), 1u);
+    EXPECT_NE(issue[0].find(",False[Checked],room-1,True,"), std::string::npos) << issue[0];
+    auto again = server.WaitForConnection(1);
+    ASSERT_TRUE(again);
+    EXPECT_EQ(again->path, "/game/korvel/korvel-7");  // the server path and token of the last authentication
+    EXPECT_EQ(again->Query("authtoken"), "reauth-7");
+    EXPECT_EQ(again->Query("accessToken"), kToken);
+    ASSERT_TRUE(Pump([&] { return recorder->Saw("OnUnExpectedSocketDisconnect"); }));
+    // The reconnection asks for the snapshot.
+    ASSERT_TRUE(Pump([&] { return server.Count("CGetReconnectMg") > 0; }));
+    ASSERT_TRUE(Pump([&] { return recorder->Saw("room reset SKorvelReconnectMg"); }));
+    EXPECT_TRUE(recorder->Saw("OnReConnect"));
+
+    // A connection the server kills: every step while it is down makes one attempt.
+    server.Drop(1);
+    ASSERT_TRUE(server.sockets().WaitForConnectionEnd(1));
+    ASSERT_TRUE(Pump([&] { return !game->mgSocket->IsConnected(); }));
+    Step();
+    issue = Rows("MGSocket.OnGaurdIssue");
+    ASSERT_EQ(issue.size(), 2u);
+    EXPECT_NE(issue[1].find("debug,-1,MGSocket.OnGaurdIssue"), std::string::npos) << issue[1];
+    EXPECT_NE(issue[1].find(",True[UnChecked],room-1,False,"), std::string::npos) << issue[1];
+    ASSERT_TRUE(server.WaitForConnection(2));
+    EXPECT_EQ(Rows("MGSocket.OnGaurdTryConnect").size(), 2u);
+    EXPECT_TRUE(recorder->Saw("health 1"));
+}
+
+TEST_F(Connection, ADisconnectDuringAReconnectionLeavesNoConnectionOpen) {
+    JoinRoom();
+    ASSERT_TRUE(clock.WaitForSleeper());
+    const auto sleeps = clock.Sleeps();
+    game->SimulateBadDisconnect(1500);
+    clock.Advance(mg::sdk::ConnectionGaurd::DEFAULT_CHK_INTERVAL);
+    ASSERT_TRUE(clock.WaitForSleeps(sleeps + 1));  // the step waits out the simulated delay
+    ASSERT_TRUE(server.sockets().WaitForConnectionEnd(0));
+    game->Disconnect();
+    const auto opensBefore = recorder->CountOf("OnSocketConnect");
+    clock.Advance(1500);  // the reconnection goes on after the disconnect
+    ASSERT_TRUE(Pump([&] { return logs.Text().find("Reconn attempt") != std::string::npos; }));
+    ASSERT_TRUE(server.sockets().WaitForOpenConnections(0));
+    EXPECT_EQ(server.sockets().Targets().size(), 1u);  // nothing connected for a socket given up
+    EXPECT_EQ(recorder->CountOf("OnSocketConnect"), opensBefore);
+}
+
+TEST_F(Connection, AReconnectAuthenticationWithoutARoomStartsOverAndAConnectedSocketWithoutOneSkipsOnConnect) {
+    server.Edit([](auto& s) { s.isReconnect = true; });
+    JoinRoom();  // the join was sent although the server called it a reconnection
+    EXPECT_EQ(recorder->CountOf("OnConnect"), 1u);
+    EXPECT_FALSE(recorder->Saw("OnReConnect"));
+
+    auto fresh = mg::MiniGameManager::CreateNewMiniGame("korvel", recorder);
+    fresh->socketOptions = game->socketOptions;
+    server.Edit([](auto& s) { s.authenticate = false; });
+    recorder->joinOnConnect = false;
+    fresh->ConnectIfNotConnected(-1);
+    ASSERT_TRUE(fresh->mgSocket->IsConnected());
+    fresh->ConnectIfNotConnected(-1);  // connected, never authenticated: nothing to hand OnConnect
+    EXPECT_EQ(recorder->CountOf("OnConnect"), 1u);
+    fresh->Disconnect();
+}
+
+TEST_F(Connection, AFrameThatFailsToDecodeIsLoggedByTypeAndLengthOnly) {
+    server.Edit([](auto& s) { s.authenticate = false; });
+    game->ConnectIfNotConnected(-1);
+    ASSERT_TRUE(server.WaitForConnection(0));
+    const std::string broken = R"({"type":"SAuthSuccess","authtoken":"SECRET-77","isReconnect":"yes"})";
+    server.SendRaw(0, broken);
+    server.SendRaw(0, R"({"type":"SGiftMsg","srcPid":"SECRET-78"})");
+    server.SendRaw(0, R"({"type":"SAuthSuccess","authtoken":"SECRET-79")");
+    SPongMg pong("korvel");
+    server.Send(0, pong);
+    ASSERT_TRUE(Pump([&] { return logs.Text().find("UnHandled : mg.common.SPongMg") != std::string::npos; }));
+    const std::string text = logs.Text();
+    EXPECT_EQ(text.find("SECRET"), std::string::npos) << text;
+    EXPECT_NE(text.find("type SAuthSuccess, " + std::to_string(broken.size()) + " bytes"), std::string::npos);
+    EXPECT_NE(text.find(" No type available for SGiftMsg"), std::string::npos);
+    EXPECT_EQ(recorder->CountOf("OnConnect"), 0u);
+}
+
+TEST_F(Connection, UrlsCarryTheIdentityEncodedAndOnlySafeSchemes) {
+    struct Case {
+        std::string base;
+        std::optional<std::string> pid;
+        int server;
+        std::string url;
+    };
+    const std::string ws = server.wsUrl();
+    const Case cases[] = {
+        {ws, kPid, -1,
+         ws + "?pid=p%261%20%23&accessToken=a%2Bb%20c%26d%3De&clientversion=a&installos=gplay&sesssionid=session"},
+        {ws, std::nullopt, -1,
+         ws + "?pid=&accessToken=a%2Bb%20c%26d%3De&clientversion=a&installos=gplay&sesssionid=session"},
+        {ws, "p", 3,
+         ws + "/korvel-3?pid=p&accessToken=a%2Bb%20c%26d%3De&clientversion=a&installos=gplay&sesssionid=session"},
+        {"wss://games.example.org/game/korvel", "p", -1,
+         "wss://games.example.org/game/korvel?pid=p&accessToken=a%2Bb%20c%26d%3De&clientversion=a&installos=gplay&"
+         "sesssionid=session"},
+        {"ws://games.example.org/game/korvel", "p", -1, ""},
+        {"http://127.0.0.1/game/korvel", "p", -1, ""},
+    };
+    for (const auto& c : cases) {
+        recorder->wsUrl = c.base;
+        bridge->pid = c.pid;
+        auto socket = mg::MGSocket::Create(*game, c.server, game->socketOptions);
+        EXPECT_EQ(socket->URLGenerate(), c.url) << c.base;
+        socket->disconnect();
+        EXPECT_EQ(socket->URLGenerate(), c.server < 0    ? c.url
+                                         : c.url.empty() ? ""
+                                                         : ws + c.url.substr(c.url.find('?')));
+    }
+    EXPECT_NE(logs.Text().find("Refusing the game server URL ws://games.example.org"), std::string::npos);
+}
+
+TEST(SendStats, LatencyIsCountedInItsBandAndSlowSendsAreReported) {
+    korvel::test::TestEngine engine;
+    auto* stats = QZ::StatsController::GetSharedController("p", "d", "", 15, 60);
+    mg::sdk::SendStats s;
+    struct Row {
+        int seconds;
+        bool success;
+        bool reported;
+    };
+    for (const Row r : {Row{0, true, false}, Row{2, true, false}, Row{3, true, false}, Row{4, true, true},
+                        Row{6, false, true}, Row{7, true, true}}) {
+        s.RecordSendAttempt();
+        const auto before = stats->GetRecordedRows().size();
+        s.RecordLatency(r.seconds, r.success, "CBidWar", "room-1");
+        EXPECT_EQ(stats->GetRecordedRows().size() - before, r.reported ? 1u : 0u) << r.seconds;
+    }
+    EXPECT_EQ(s.countBelow3Sec, 2);
+    EXPECT_EQ(s.countBet3To6Sec, 3);
+    EXPECT_EQ(s.countAbove6Sec, 1);
+    EXPECT_EQ(s.errorCount, 1);
+    EXPECT_EQ(s.pendingSends, 0);
+    EXPECT_NE(stats->GetRecordedRows().back().find("debug,7,MGSocket.SendMsg.Delayed,room-1,CBidWar,0:1:2:3:1,"),
+              std::string::npos)
+        << stats->GetRecordedRows().back();
+    QZ::StatsController::clearInstance();
+}
+
+}  // namespace

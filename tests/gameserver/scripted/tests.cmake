@@ -1,0 +1,1 @@
+korvel_test(gameserver/scripted DEPS korvel_test_gameserver korvel_gameserver_messages korvel_platform_net)

@@ -1,0 +1,1 @@
+korvel_test(online/model DEPS korvel_online_model)

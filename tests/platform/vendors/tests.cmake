@@ -1,0 +1,1 @@
+korvel_test(platform/vendors DEPS korvel_platform_vendors)

@@ -1,0 +1,1 @@
+korvel_test(support/doubles DEPS korvel_platform_net korvel_platform_json)

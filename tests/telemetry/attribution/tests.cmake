@@ -1,0 +1,1 @@
+korvel_test(telemetry/attribution DEPS korvel_telemetry_attribution korvel_sdk_core)

@@ -1,0 +1,276 @@
+// The recorder against the fake collector on 127.0.0.1, its ticks fired by a manual timer source.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <set>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "engine/routine/WorkerPool.h"
+#include "engine/storage/FileIO.h"
+#include "engine/time/DateTime.h"
+#include "platform/device/BackgroundStatsUploader.h"
+#include "platform/net/PeriodicTimer.h"
+#include "telemetry/stats/GlobalVariables.h"
+#include "telemetry/stats/StatsController.h"
+#include "telemetry/stats/StatsFileHandler.h"
+#include "telemetry/stats/StatsUploads.h"
+#include "tests/support/EngineFixture.h"
+#include "tests/support/FakeCollector.h"
+
+using namespace std::chrono_literals;
+using korvel::test::FakeCollector;
+using QZ::StatsController;
+
+namespace {
+
+constexpr std::int64_t kNow = 1767225600000;  // 2026-01-01 00:00:00 UTC
+
+class StatsUploadTest : public korvel::test::EngineFixture {
+protected:
+    void SetUp() override {
+        EngineFixture::SetUp();
+        engine::DateTime::SetFakeNow(kNow);
+        QZ::HeartBeatStat::ResetForTests();
+        QZ::GlobalVariables::STATS_SERVER_URL.Set(collector.url());
+        Make("p1");
+    }
+    void TearDown() override {
+        collector.ReleasePosts();
+        StatsController::clearInstance();
+        QZ::GlobalVariables::STATS_SERVER_URL.Set("");
+        EngineFixture::TearDown();
+    }
+    void Make(const std::string& pid) {
+        StatsController::clearInstance();
+        stats = StatsController::GetSharedController(pid, "d1", "", 15, 60);
+        stats->SetOs("gplay");
+        stats->SetCountry("IN");
+        stats->SetClientVersion("2.1");
+    }
+    void Tick(std::chrono::milliseconds by) {
+        ticks.Advance(by);
+        stats->WaitForWorkers();
+    }
+
+    FakeCollector collector;
+    platform::ManualTimerSource ticks;
+    StatsController* stats = nullptr;
+};
+
+TEST_F(StatsUploadTest, ServerTickPostsFinishedGroupsWithTheHeartbeatAndSuccessDeletesThem) {
+    stats->Count("a", 1, "", "", "", "", "", false);
+    Tick(60s);  // disk ticks make batches 1 to 4; group 0 is still being filled
+    EXPECT_TRUE(collector.Posts("p").empty());
+    const std::string file = stats->GetBatchFile(0);
+    ASSERT_TRUE(engine::FileIO::Exists(file));
+    Tick(60s);  // batch 8 is being filled: batches 0 to 4 go in one upload
+    const auto posts = collector.Posts("p");
+    ASSERT_EQ(posts.size(), 1u);
+    const auto parts = posts[0].Parts();
+    ASSERT_EQ(parts.size(), 3u);
+    EXPECT_EQ(parts[0], "p1,gplay");
+    EXPECT_TRUE(parts[1].starts_with("a,1,"));
+    EXPECT_EQ(parts[2], "heartbeat,1,counter,2,2,Foreground,,1767225600,IN,,,2.1," + stats->GetSessoinId());
+    EXPECT_FALSE(engine::FileIO::Exists(file));
+    EXPECT_FALSE(stats->HasBatch(0));
+    EXPECT_FALSE(stats->HasBatch(4));
+}
+
+TEST_F(StatsUploadTest, AFailedUploadKeepsEverythingAndTheNextTickSendsItAgain) {
+    for (FakeCollector::Answer answer :
+         {FakeCollector::Answer::Refuse, FakeCollector::Answer::NotJson, FakeCollector::Answer::Error}) {
+        collector.Next({answer});
+    }
+    stats->Count("a", 1, "", "", "", "", "", false);
+    Tick(120s);  // refused
+    Tick(60s);   // not JSON
+    Tick(60s);   // status 500
+    EXPECT_EQ(collector.Posts("p").size(), 3u);
+    EXPECT_TRUE(collector.AcceptedCounterRows().empty());
+    EXPECT_TRUE(stats->HasBatch(0));
+    Tick(60s);
+    EXPECT_EQ(collector.AcceptedCounterRows().size(), 1u) << "the row once, with the groups finished meanwhile";
+    EXPECT_FALSE(stats->HasBatch(0));
+}
+
+TEST_F(StatsUploadTest, WithoutAPlayerIdCounterBatchesWaitAndThePauseGateHolds) {
+    Make("");
+    stats->Count("a", 1, "", "", "", "", "", false);
+    Tick(180s);
+    EXPECT_TRUE(collector.Posts("p").empty());
+    EXPECT_TRUE(stats->GetBatchFile(0).empty());
+    stats->setPid("p2");
+    stats->PauseCounterStat(60);
+    stats->PauseCounterStat(60);
+    EXPECT_EQ(stats->counterResumeTimestamp(), 1767225600 + 120);
+    Tick(60s);
+    EXPECT_TRUE(collector.Posts("p").empty()) << "paused";
+    engine::DateTime::SetFakeNow(kNow + 121'000);
+    Tick(60s);
+    EXPECT_FALSE(stats->IsCounterStatPaused());
+    ASSERT_EQ(collector.AcceptedCounterRows().size(), 1u);
+    EXPECT_EQ(collector.Posts("p")[0].Parts()[0], "p2,gplay");
+}
+
+TEST_F(StatsUploadTest, ImmediateRowsArePostedAtOnceOrWaitJoinedWhileAnotherPostRuns) {
+    Make("");  // immediate rows need no player id: the prefix begins with ","
+    stats->Count("user_load", 1, "a", "", "", "", "", true);
+    stats->WaitForWorkers();
+    ASSERT_EQ(collector.Posts("p").size(), 1u);
+    EXPECT_EQ(collector.Posts("p")[0].Parts()[0], ",gplay");
+
+    collector.HoldPosts();
+    stats->Count("visit", 1, "b", "", "", "", "", true);
+    ASSERT_TRUE(collector.WaitForPosts(2));
+    stats->Count("button", 1, "c", "", "", "", "", true);
+    stats->Count("ads", 1, "d", "", "", "", "", true);
+    std::this_thread::yield();
+    // The two rows wait joined while the held post runs.
+    for (int i = 0; i < 1000 && stats->GetPendingImmediateRows().find("ads,1,d") == std::string::npos; ++i)
+        std::this_thread::yield();
+    EXPECT_NE(stats->GetPendingImmediateRows().find("|ads,1,d"), std::string::npos);
+    collector.ReleasePosts();
+    stats->WaitForWorkers();
+    Tick(15s);  // the disk tick sends them as one post
+    const auto posts = collector.Posts("p");
+    ASSERT_EQ(posts.size(), 3u);
+    EXPECT_EQ(posts[2].Parts().size(), 4u);  // prefix, two rows, heartbeat
+    EXPECT_TRUE(stats->GetPendingImmediateRows().empty());
+}
+
+TEST_F(StatsUploadTest, OpenRowsGoOneAPostAndFailedOnesAreQueuedAgain) {
+    collector.Next({FakeCollector::Answer::Refuse});
+    stats->Open("open", 1, 0, false);
+    stats->WaitForWorkers();
+    ASSERT_EQ(stats->GetQueuedOpenRows().size(), 1u);
+    stats->Open("open", 2, 0, false);
+    stats->WaitForWorkers();
+    const auto open = collector.AcceptedOpenRows();
+    ASSERT_EQ(open.size(), 2u) << "each row in its own post";
+    EXPECT_TRUE(open[0].ends_with(",open,1," + stats->GetSessoinId()));
+    EXPECT_TRUE(open[1].ends_with(",open,2," + stats->GetSessoinId()));
+    EXPECT_TRUE(stats->GetQueuedOpenRows().empty());
+}
+
+TEST_F(StatsUploadTest, HeartbeatNumbersAndTotalsStayWholeUnderConcurrentUploads) {
+    std::vector<std::thread> threads;
+    for (int t = 0; t < 4; ++t)
+        threads.emplace_back([] {
+            for (int i = 0; i < 5; ++i) QZ::HttpCounterStatsUtil::HttpPostCounterStatsAsync("p,gplay|r1|r2", "");
+        });
+    for (auto& thread : threads) thread.join();
+    EXPECT_EQ(QZ::HeartBeatStat::Current().counterSeqNo, 20);
+    EXPECT_EQ(QZ::HeartBeatStat::Current().counterTotal, 60);
+    std::set<std::string> numbers;
+    for (const auto& post : collector.Posts("p")) numbers.insert(post.Parts().back().substr(0, 13));
+    EXPECT_EQ(numbers.size(), 20u) << "no number used twice";
+}
+
+TEST_F(StatsUploadTest, StartupPassPostsTheOpenFileAndSendsOrPrunesEarlierSessions) {
+    const std::string dir = QZ::StatsFileHandler::fileDirPath();
+    ASSERT_TRUE(engine::FileIO::CreateDirectory(dir));
+    const std::int64_t now = kNow / 1000;
+    std::vector<std::string> files;
+    auto write = [&](const std::string& name, const std::string& text) {
+        ASSERT_TRUE(engine::FileIO::WriteAllText(dir + "/" + name, text));
+        files.push_back(dir + "/" + name);
+    };
+    // Eight earlier sessions an hour apart, one eleven days old, the current one, and names that are no candidates.
+    for (int s = 1; s <= 8; ++s)
+        write(std::to_string((now - s * 3600) % 100000000) + "_12345_counter_0", "p1,gplay|s" + std::to_string(s));
+    write(std::to_string((now - 11 * 86400) % 100000000) + "_12345_counter_0", "p1,gplay|old");
+    write(std::to_string(now % 100000000) + "_54321_counter_0", "p1,gplay|current");
+    write("open", "row1\nrow2\n");
+    write("notes_counter", "x");
+    const std::string session = std::to_string(now % 100000000) + "_54321";
+    QZ::StatsFileHandler::RunStartupPass(dir + "/open", session, files);
+
+    EXPECT_EQ(collector.AcceptedOpenRows(), (std::vector<std::string>{"row1", "row2"}));
+    std::vector<std::string> sent;
+    for (const auto& post : collector.Posts("p")) sent.push_back(post.Parts()[1]);
+    EXPECT_EQ(sent, (std::vector<std::string>{"s1", "s2", "s3", "s4", "s5", "s6"})) << "newest first, six kept";
+    for (const auto& file : files) {
+        const bool stays = file.ends_with("_54321_counter_0") || file.ends_with("notes_counter");
+        EXPECT_EQ(engine::FileIO::Exists(file), stays) << file;
+    }
+}
+
+TEST_F(StatsUploadTest, SessionNumbersAreRebuiltFromTheCurrentSecondsLeadingDigits) {
+    EXPECT_EQ(QZ::StatsFileHandler::SessionStartSeconds(67225600, 1767225600), 1767225600);
+    EXPECT_EQ(QZ::StatsFileHandler::SessionStartSeconds(67225000, 1767225600), 1767225000);
+    EXPECT_EQ(QZ::StatsFileHandler::SessionStartSeconds(99999000, 1800000100), 1799999000) << "previous span";
+}
+
+TEST_F(StatsUploadTest, WithAnEmptyStatsUrlNothingIsPostedAndRowsStay) {
+    QZ::GlobalVariables::STATS_SERVER_URL.Set("");
+    stats->Count("a", 1, "", "", "", "", "", false);
+    stats->Count("b", 1, "", "", "", "", "", true);
+    stats->Open("open", 1, 0, false);
+    Tick(180s);
+    EXPECT_TRUE(collector.Posts().empty());
+    EXPECT_FALSE(stats->GetPendingImmediateRows().empty());
+    EXPECT_EQ(stats->GetQueuedOpenRows().size(), 1u);
+    EXPECT_TRUE(stats->HasBatch(0));
+}
+
+TEST_F(StatsUploadTest, RowsHeldInMemoryAreBoundedAndTheDropIsCounted) {
+    Make("");
+    stats->SetMaxRowsInMemory(10);
+    for (int tick = 0; tick < 4; ++tick) {
+        for (int i = 0; i < 5; ++i) stats->Count("a", i, "", "", "", "", "", false);
+        Tick(15s);
+    }
+    const auto rows = stats->GetRecordedRows();
+    EXPECT_LE(rows.size(), 12u);
+    EXPECT_TRUE(std::any_of(rows.begin(), rows.end(), [](const std::string& row) {
+        return row.starts_with("debug,5,QZSDK.warn.Stats.RowsDropped,");
+    }));
+}
+
+TEST_F(StatsUploadTest, BackgroundUploaderPostsEachOpenRowAlone) {
+    const std::string dir = QZ::StatsFileHandler::fileDirPath();
+    ASSERT_TRUE(engine::FileIO::CreateDirectory(dir));
+    ASSERT_TRUE(engine::FileIO::WriteAllText(dir + "/open", "row1\nrow2\n"));
+    collector.Next({FakeCollector::Answer::Success, FakeCollector::Answer::Refuse});
+    platform::BackgroundStatsUploader uploader;
+    uploader.initialize(dir, collector.url());
+    EXPECT_EQ(uploader.UploadNow(), 0);
+    EXPECT_EQ(engine::FileIO::ReadAllText(dir + "/open").value_or(""), "row2\n") << "the taken row is not sent again";
+    EXPECT_EQ(uploader.UploadNow(), 1);
+    EXPECT_EQ(collector.AcceptedOpenRows(), (std::vector<std::string>{"row1", "row2"}));
+}
+
+// Three threads count while the ticks run; every row reaches the collector exactly once. The test server takes
+// URL-encoded bodies of at most 8 KB, which bounds the rows of one upload here.
+TEST_F(StatsUploadTest, StressCountingFromThreeThreadsLosesAndDoublesNothing) {
+    constexpr int kThreads = 3, kEach = 20;
+    std::atomic<bool> done{false};
+    std::vector<std::thread> threads;
+    for (int t = 0; t < kThreads; ++t)
+        threads.emplace_back([this, t] {
+            for (int i = 0; i < kEach; ++i) stats->Count("stress", i, "t" + std::to_string(t), "", "", "", "", false);
+        });
+    std::thread ticker([&] {
+        while (!done.load()) Tick(15s);
+    });
+    for (auto& thread : threads) thread.join();
+    done = true;
+    ticker.join();
+    Tick(200s);
+    std::multiset<std::string> seen;
+    for (const auto& row : collector.AcceptedCounterRows()) seen.insert(row.substr(0, row.find(",,,,,")));
+    EXPECT_EQ(seen.size(), static_cast<std::size_t>(kThreads * kEach))
+        << collector.Posts().size() << " posts; rows in memory " << stats->GetRecordedRows().size() << ", highest "
+        << stats->highestKeyofCQ();
+    for (int t = 0; t < kThreads; ++t)
+        for (int i = 0; i < kEach; ++i)
+            EXPECT_EQ(seen.count("stress," + std::to_string(i) + ",t" + std::to_string(t)), 1u);
+    std::set<std::string> unique(seen.begin(), seen.end());
+    EXPECT_EQ(unique.size(), seen.size()) << "no row doubled";
+}
+
+}  // namespace
