@@ -39,7 +39,7 @@ struct WindowRenderer::Impl {
     Viewport viewport;
     DamageTracker damage;
     RippleEffect lastRipple;
-    TextCache texts{768};
+    TextCache texts;
     std::unordered_map<std::string, SDL_Texture*> sprites;
     std::unordered_map<std::string, SDL_Texture*> textTextures;
     std::unordered_map<std::string, bool> opaqueSprites;
@@ -399,9 +399,11 @@ void WindowRenderer::Draw(const DrawList& list) {
         SDL_SetRenderTarget(m.renderer, nullptr);
         m.DrawAll(commands, &m.damage.bounds());
     }
-    m.DropEvictedTexts();
     SDL_RenderPresent(m.renderer);
     ++m.frames;
+    // Between frames: no mesh holds a text image now.
+    m.texts.Trim();
+    m.DropEvictedTexts();
 }
 
 bool WindowRenderer::ReadFrame(Image& out) {

@@ -273,6 +273,39 @@ TEST_F(Window, MovingLayersOverStillOnesDrawnFromTheKeptLayerEqualAWholeRedraw) 
     }
 }
 
+// Scores and names that change every frame: far more texts than the cache keeps, drawn in frames that build
+// their meshes from many of them at once, and the texts shown last are on screen (ASan reports a lost image).
+TEST_F(Window, ManyDistinctTextsAcrossFramesAreDrawnWhole) {
+    DrawList list;
+    for (int frame = 0; frame < 120; ++frame) {
+        list = DrawList();
+        for (int line = 0; line < 12; ++line) {
+            DrawCommand text;
+            text.kind = DrawCommand::Kind::Text;
+            text.rect = {-500, 900 - 150 * float(line), 1000, 140};
+            text.runs.push_back({"Points : " + std::to_string(frame * 1000 + line),
+                                 {-480, 880 - 150 * float(line)},
+                                 40 + float(line % 3) * 24,
+                                 true,
+                                 false,
+                                 engine::Color::white()});
+            list.Add(text);
+        }
+        window->Draw(list);
+    }
+    Image pixels;
+    ASSERT_TRUE(window->ReadFrame(pixels));
+    OffscreenRenderer offscreen(window->viewport().windowWidth, window->viewport().windowHeight);
+    offscreen.Draw(list);
+    std::size_t lit = 0, litOffscreen = 0;
+    for (std::size_t i = 0; i < pixels.pixels.size(); ++i) {
+        lit += RedOf(pixels.pixels[i]) > 128;
+        litOffscreen += RedOf(offscreen.frame().pixels[i]) > 128;
+    }
+    EXPECT_GT(lit, 1000u);
+    EXPECT_NEAR(double(lit), double(litOffscreen), 0.1 * double(litOffscreen));
+}
+
 TEST(WindowCanvas, NothingIsDrawnInTheLetterboxOfATallWindow) {
     setenv("SDL_VIDEODRIVER", "dummy", 1);
     WindowRenderer window(WindowRenderer::Options{540, 1400, "Korvel"});
