@@ -46,6 +46,13 @@ protected:
         ASSERT_TRUE(window->ReadFrame(whole));
         ASSERT_EQ(parts.pixels.size(), whole.pixels.size());
     }
+    // The window's pixels of the frame last drawn, and the offscreen picture of `list` at the window's size.
+    void Pictures(const DrawList& list, Image& pixels, Image& offscreen) {
+        ASSERT_TRUE(window->ReadFrame(pixels));
+        OffscreenRenderer renderer(window->viewport().windowWidth, window->viewport().windowHeight);
+        renderer.Draw(list);
+        offscreen = renderer.frame();
+    }
     std::unique_ptr<WindowRenderer> window;
 };
 
@@ -74,14 +81,13 @@ TEST_F(Window, WindowPixelsMatchTheOffscreenRenderer) {
     half.fillAmount = 0.5f;
     list.Add(half);
     window->Draw(list);
-    Image pixels;
-    ASSERT_TRUE(window->ReadFrame(pixels));
-    OffscreenRenderer offscreen(window->viewport().windowWidth, window->viewport().windowHeight);
-    offscreen.Draw(list);
+    Image pixels, drawn;
+    Pictures(list, pixels, drawn);
+    if (HasFatalFailure()) return;
     for (const engine::Vector2 p : {engine::Vector2{0, 0}, {-95, 95}, {-250, 400}, {-150, 400}, {300, -300}, {0, 80}}) {
         SCOPED_TRACE(testing::Message() << p.x << "," << p.y);
         const engine::Vector2 at = window->viewport().CanvasToScreen(p);
-        const std::uint32_t a = pixels.at(int(at.x), int(at.y)), b = offscreen.frame().at(int(at.x), int(at.y));
+        const std::uint32_t a = pixels.at(int(at.x), int(at.y)), b = drawn.at(int(at.x), int(at.y));
         EXPECT_NEAR(RedOf(a), RedOf(b), 12);
         EXPECT_NEAR(GreenOf(a), GreenOf(b), 12);
         EXPECT_NEAR(BlueOf(a), BlueOf(b), 12);
@@ -293,14 +299,13 @@ TEST_F(Window, ManyDistinctTextsAcrossFramesAreDrawnWhole) {
         }
         window->Draw(list);
     }
-    Image pixels;
-    ASSERT_TRUE(window->ReadFrame(pixels));
-    OffscreenRenderer offscreen(window->viewport().windowWidth, window->viewport().windowHeight);
-    offscreen.Draw(list);
+    Image pixels, drawn;
+    Pictures(list, pixels, drawn);
+    if (HasFatalFailure()) return;
     std::size_t lit = 0, litOffscreen = 0;
     for (std::size_t i = 0; i < pixels.pixels.size(); ++i) {
         lit += RedOf(pixels.pixels[i]) > 128;
-        litOffscreen += RedOf(offscreen.frame().pixels[i]) > 128;
+        litOffscreen += RedOf(drawn.pixels[i]) > 128;
     }
     EXPECT_GT(lit, 1000u);
     EXPECT_NEAR(double(lit), double(litOffscreen), 0.1 * double(litOffscreen));
