@@ -43,6 +43,7 @@ struct WindowRenderer::Impl {
     std::unordered_map<std::string, SDL_Texture*> sprites;
     std::unordered_map<std::string, SDL_Texture*> textTextures;
     std::unordered_map<std::string, bool> opaqueSprites;
+    std::vector<std::string> newSprites;
     std::vector<Mesh> meshes;
     std::vector<SDL_Vertex> vertices;
     std::int64_t frames = 0;
@@ -79,6 +80,14 @@ struct WindowRenderer::Impl {
         SDL_Texture* t = Upload(*mesh.image);
         table.emplace(mesh.key, t);
         return t;
+    }
+
+    // Pictures the list shows that the sprite book has not drawn yet are drawn together before the frame needs them.
+    void PrepareSprites(std::span<const DrawCommand> commands) {
+        newSprites.clear();
+        for (const DrawCommand& c : commands)
+            if (c.kind == DrawCommand::Kind::Sprite && !sprites.contains(c.sprite)) newSprites.push_back(c.sprite);
+        if (newSprites.size() > 1) SpriteBook::Prepare(newSprites);
     }
 
     void DropEvictedTexts() {
@@ -361,6 +370,7 @@ void WindowRenderer::Draw(const DrawList& list) {
         m.vsync = FramePacing::vSyncCount;
         SDL_RenderSetVSync(m.renderer, m.vsync > 0 ? 1 : 0);
     }
+    m.PrepareSprites(list.commands());
     const RippleEffect ripple = PostEffectState::ripple;
     FrameDamage damage = m.damage.Update(list, m.viewport, m.texts);
     if (m.dirty || ripple.active() || ripple != m.lastRipple) damage.full = true;
