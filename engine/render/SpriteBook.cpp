@@ -149,6 +149,10 @@ void SpriteBook::Prepare(std::span<const std::string> ids) {
     }
 }
 
+void SpriteBook::Release(const std::string& id) {
+    TheCache().images.erase(id);
+}
+
 void SpriteBook::Clear() {
     TheCache().images.clear();
 }

@@ -46,6 +46,8 @@ public:
     /// Draws the sprite afresh (no cache); `known` tells whether it was the fallback.
     static Image Draw(const std::string& id, bool* known = nullptr);
     static void Clear();
+    /// Forgets one picture (the next Get draws it again); no reference to it may be in use.
+    static void Release(const std::string& id);
     static std::size_t cachedCount();
 
     /// One id of every family above (for tests and a gallery).

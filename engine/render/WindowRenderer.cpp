@@ -18,7 +18,11 @@ namespace engine::render {
 
 namespace {
 constexpr int kRippleColumns = 36, kRippleRows = 64;
-}
+// Bytes of text and sprite pictures kept between frames (each also held as a texture); beyond them the least
+// recently drawn go, between frames only, and are drawn again when they show again.
+constexpr std::size_t kTextBudget = std::size_t(2) << 20;
+constexpr std::size_t kSpriteBudget = std::size_t(8) << 20;
+}  // namespace
 
 struct WindowRenderer::Impl {
     SDL_Window* window = nullptr;
@@ -39,8 +43,14 @@ struct WindowRenderer::Impl {
     Viewport viewport;
     DamageTracker damage;
     RippleEffect lastRipple;
-    TextCache texts;
-    std::unordered_map<std::string, SDL_Texture*> sprites;
+    TextCache texts{kTextBudget};
+    struct SpriteTexture {
+        SDL_Texture* texture = nullptr;
+        std::size_t bytes = 0;
+        std::int64_t drawn = 0;  // the frame that drew it last
+    };
+    std::unordered_map<std::string, SpriteTexture> sprites;
+    std::size_t spriteBytes = 0;
     std::unordered_map<std::string, SDL_Texture*> textTextures;
     std::unordered_map<std::string, bool> opaqueSprites;
     std::vector<std::string> newSprites;
@@ -49,7 +59,8 @@ struct WindowRenderer::Impl {
     std::int64_t frames = 0;
 
     ~Impl() {
-        for (auto& [k, t] : sprites) SDL_DestroyTexture(t);
+        for (auto& [k, s] : sprites)
+            if (s.texture) SDL_DestroyTexture(s.texture);
         for (auto& [k, t] : textTextures) SDL_DestroyTexture(t);
         if (canvas) SDL_DestroyTexture(canvas);
         if (base) SDL_DestroyTexture(base);
@@ -75,11 +86,37 @@ struct WindowRenderer::Impl {
 
     SDL_Texture* TextureOf(const Mesh& mesh) {
         if (mesh.texture == Mesh::Texture::None || !mesh.image) return nullptr;
-        auto& table = mesh.texture == Mesh::Texture::Sprite ? sprites : textTextures;
-        if (auto it = table.find(mesh.key); it != table.end()) return it->second;
+        if (mesh.texture == Mesh::Texture::Sprite) {
+            auto [it, fresh] = sprites.try_emplace(mesh.key);
+            if (fresh) {
+                it->second.texture = Upload(*mesh.image);
+                it->second.bytes = mesh.image->pixels.size() * sizeof(std::uint32_t);
+                spriteBytes += it->second.bytes;
+            }
+            it->second.drawn = frames;
+            return it->second.texture;
+        }
+        if (auto it = textTextures.find(mesh.key); it != textTextures.end()) return it->second;
         SDL_Texture* t = Upload(*mesh.image);
-        table.emplace(mesh.key, t);
+        textTextures.emplace(mesh.key, t);
         return t;
+    }
+
+    // Between frames: the sprites drawn longest ago go, texture and picture, until the rest fit the budget.
+    void TrimSprites() {
+        if (spriteBytes <= kSpriteBudget) return;
+        std::vector<std::pair<std::int64_t, std::string>> old;
+        for (const auto& [key, s] : sprites)
+            if (s.drawn < frames - 1) old.emplace_back(s.drawn, key);
+        std::sort(old.begin(), old.end());
+        for (const auto& [drawn, key] : old) {
+            if (spriteBytes <= kSpriteBudget) break;
+            auto it = sprites.find(key);
+            if (it->second.texture) SDL_DestroyTexture(it->second.texture);
+            spriteBytes -= it->second.bytes;
+            sprites.erase(it);
+            SpriteBook::Release(key);
+        }
     }
 
     // Pictures the list shows that the sprite book has not drawn yet are drawn together before the frame needs them.
@@ -414,6 +451,7 @@ void WindowRenderer::Draw(const DrawList& list) {
     // Between frames: no mesh holds a text image now.
     m.texts.Trim();
     m.DropEvictedTexts();
+    m.TrimSprites();
 }
 
 bool WindowRenderer::ReadFrame(Image& out) {

@@ -7,6 +7,7 @@
 #include "engine/render/OffscreenRenderer.h"
 #include "engine/render/Png.h"
 #include "engine/render/PostEffectState.h"
+#include "engine/render/SpriteBook.h"
 #include "engine/render/WindowRenderer.h"
 #include "tests/support/EngineFixture.h"
 
@@ -309,6 +310,40 @@ TEST_F(Window, ManyDistinctTextsAcrossFramesAreDrawnWhole) {
     }
     EXPECT_GT(lit, 1000u);
     EXPECT_NEAR(double(lit), double(litOffscreen), 0.1 * double(litOffscreen));
+}
+
+// Avatars and faces that change every frame, match after match: the pictures kept stay within a bound, and the
+// last frame still shows each of its pictures (drawn again where they were let go).
+TEST_F(Window, ManyDistinctSpritesAcrossFramesKeepMemoryBounded) {
+    SpriteBook::Clear();
+    DrawList list;
+    std::size_t mostKept = 0;
+    for (int frame = 0; frame < 90; ++frame) {
+        list = DrawList();
+        for (int seat = 0; seat < 4; ++seat) {
+            DrawCommand face;
+            face.kind = DrawCommand::Kind::Sprite;
+            face.sprite = "avatar/" + std::to_string(500 + (frame * 4 + seat) % 300);
+            face.rect = {-500 + 250 * float(seat), -100, 240, 240};
+            list.Add(face);
+        }
+        window->Draw(list);
+        mostKept = std::max(mostKept, SpriteBook::cachedCount());
+    }
+    EXPECT_LT(mostKept, 60u) << "at most a few dozen pictures of 256 x 256";
+    window->Invalidate();
+    window->Draw(list);
+    Image pixels, drawn;
+    Pictures(list, pixels, drawn);
+    if (HasFatalFailure()) return;
+    for (int seat = 0; seat < 4; ++seat) {
+        SCOPED_TRACE(seat);
+        const engine::Vector2 at = window->viewport().CanvasToScreen({-380 + 250 * float(seat), 20});
+        const std::uint32_t a = pixels.at(int(at.x), int(at.y)), b = drawn.at(int(at.x), int(at.y));
+        EXPECT_NEAR(RedOf(a), RedOf(b), 12);
+        EXPECT_NEAR(GreenOf(a), GreenOf(b), 12);
+        EXPECT_NEAR(BlueOf(a), BlueOf(b), 12);
+    }
 }
 
 TEST(WindowCanvas, NothingIsDrawnInTheLetterboxOfATallWindow) {
