@@ -11,9 +11,12 @@
 #include "ads/networks/AdManager.h"
 #include "ads/networks/AdmobAdManager.h"
 #include "ads/networks/IronSourceAdManager.h"
+#include "ads/networks/WatchAdsController.h"
 #include "app/chat/ChatTelemetry.h"
+#include "app/ui/AdOverlay.h"
 #include "cardgame/rules/KorvelGameData.h"
 #include "engine/core/GameObject.h"
+#include "lobby/economy/EconomyController.h"
 #include "offline/OfflineSession.h"
 #include "sdk/game/QZSDKController.h"
 #include "telemetry/notifications/LocalNotificationController.h"
@@ -33,9 +36,18 @@ void BuildBootServices() {
     hub->AddComponent<StandaloneFeatures::InternetChecker>();
     hub->AddComponent<StandaloneFeatures::RateUs>();
     hub->AddComponent<StandaloneFeatures::SAFManager>();
+    // The desktop networks show their adverts on the full-screen overlay; the ad network starts after the first
+    // scene has loaded.
+    Korvel::AdOverlay::Build();
+    StandaloneFeatures::AdmobInitialiser::RunAfterFirstSceneLoad();
     GameObject* networks = GameObject::Create("AdNetworks");
     networks->AddComponent<StandaloneFeatures::AdmobAdManager>();
     networks->AddComponent<StandaloneFeatures::IronSourceAdManager>();
+    // The watched video's coins reach the wallet; the lobby's amount and its reward popup register with the lobby.
+    GameObject::Create("WatchAdsController")->AddComponent<StandaloneFeatures::WatchAdsController>();
+    StandaloneFeatures::WatchAdsController::creditCoinsSink = [](std::int64_t coins) {
+        if (auto* wallet = LOBBY::EconomyController::Instance()) wallet->AddCoins(coins, false);
+    };
 
     // The emote events carry the id of the match the lobby handed the table.
     Korvel::ChatTelemetry::currentGameId = [] { return Korvel::OfflineSession::CurrentGameID; };

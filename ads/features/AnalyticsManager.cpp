@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <cstdio>
 
+#include "ads/networks/IsoTime.h"
 #include "engine/storage/Log.h"
 #include "engine/storage/PlayerPrefs.h"
 #include "engine/time/DateTime.h"
@@ -14,9 +15,8 @@ namespace StandaloneFeatures {
 
 namespace {
 
-constexpr const char* kDateFormat = "yyyy-MM-dd HH:mm:ss";
-
-std::optional<engine::DateTime> ParseUtc(const std::string& text) {
+/// The older fixed form "yyyy-MM-dd HH:mm:ss" (UTC), still found in earlier installations.
+std::optional<engine::DateTime> ParseOlderForm(const std::string& text) {
     engine::DateTime t;
     char tail = 0;
     if (std::sscanf(text.c_str(), "%4d-%2d-%2d %2d:%2d:%2d%c", &t.year, &t.month, &t.day, &t.hour, &t.minute, &t.second,
@@ -26,6 +26,11 @@ std::optional<engine::DateTime> ParseUtc(const std::string& text) {
         return std::nullopt;
     t.utc = true;
     return t;
+}
+
+std::optional<engine::DateTime> ParseInstallTime(const std::string& text) {
+    if (auto iso = IsoTime::Parse(text)) return iso;
+    return ParseOlderForm(text);
 }
 
 std::vector<platform::vendors::AnalyticsParameter> ToParameters(const std::vector<ParamPair<>>& pairs) {
@@ -56,7 +61,7 @@ std::vector<platform::vendors::AnalyticsParameter> ToParameters(const std::vecto
 void AnalyticsManager::Init() {
     if (!engine::PlayerPrefs::HasKey(INSTALL_TIME_KEY)) {
         engine::Debug::Log("new user detected");
-        engine::PlayerPrefs::SetString(INSTALL_TIME_KEY, engine::DateTime::UtcNow().Format(kDateFormat));
+        engine::PlayerPrefs::SetString(INSTALL_TIME_KEY, IsoTime::Format(engine::DateTime::UtcNow()));
     }
     Invoke("FirebeseAnalyticsInit", 2, [this] { FirebeseAnalyticsInit(); });
 }
@@ -88,7 +93,7 @@ int AnalyticsManager::GetEventMargin(long long hours) {
 
 void AnalyticsManager::SendStartEvents() {
     LogEvent("open_app", {ParamPair<>("duid", platform::Device::DeviceUniqueId())});
-    const auto installed = ParseUtc(engine::PlayerPrefs::GetString(INSTALL_TIME_KEY, ""));
+    const auto installed = ParseInstallTime(engine::PlayerPrefs::GetString(INSTALL_TIME_KEY, ""));
     if (!installed) return;
     const long long hours = engine::MillisecondsBetween(*installed, engine::DateTime::UtcNow()) / (1000LL * 60 * 60);
     const int day = GetEventMargin(hours);

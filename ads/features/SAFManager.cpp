@@ -5,6 +5,7 @@
 #include "ads/features/InternetChecker.h"
 #include "ads/networks/AdManager.h"
 #include "ads/networks/AdmobAdManager.h"
+#include "ads/networks/IronSourceAdManager.h"
 #include "engine/core/GameObject.h"
 #include "engine/storage/Log.h"
 #include "engine/storage/PlayerPrefs.h"
@@ -27,6 +28,19 @@ void SAFManager::Awake() {
 void SAFManager::Start() {
     if (instance.get() != this) return;
     if (AnalyticsManager) AnalyticsManager->Init();
+    // The mediation network's paid impressions reach analytics through the hub.
+    IronSourceAdManager::analyticsSink = [](const std::string& name, const std::vector<AdEventParameter>& params) {
+        auto* hub = instance.get();
+        if (!hub || !hub->AnalyticsManager) return;
+        std::vector<ParamPair<>> pairs;
+        for (const auto& p : params) {
+            if (p.number)
+                pairs.emplace_back(p.key, *p.number);
+            else
+                pairs.emplace_back(p.key, p.text);
+        }
+        hub->AnalyticsManager->LogEvent(name, pairs);
+    };
     if (InternetChecker) {
         connection_ = InternetChecker->OnInternetStateChange.Add([this](bool state) { OnConnectionChange(state); });
         // The ad network follows connectivity through the hub's poll.
@@ -41,6 +55,7 @@ void SAFManager::OnDestroy() {
         InternetChecker->OnInternetStateChange.Remove(connection_);
         InternetChecker->OnInternetStateChange.Remove(adNetworkConnection_);
     }
+    if (instance.get() == this) IronSourceAdManager::analyticsSink = nullptr;
     instance.Release(this);
 }
 

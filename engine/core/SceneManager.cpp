@@ -42,6 +42,11 @@ void SceneManager::RegisterScene(const std::string& name, Builder builder) {
 void SceneManager::UnregisterScene(const std::string& name) {
     registry().erase(name);
 }
+Event<Scene&>& SceneManager::sceneLoaded() {
+    static Event<Scene&> loaded;
+    return loaded;
+}
+
 bool SceneManager::IsRegistered(const std::string& name) {
     return registry().count(name) != 0;
 }
@@ -79,7 +84,10 @@ Scene* SceneManager::LoadScene(const std::string& name, LoadMode mode) {
         s.active = nullptr;
     }
     Scene* scene = Build(name);
-    if (scene) scene->Activate();
+    if (scene) {
+        scene->Activate();
+        sceneLoaded().Raise(*scene);
+    }
     return scene;
 }
 
@@ -142,6 +150,7 @@ void SceneManager::Update() {
             if (scene) scene->Activate();
             op->progress_ = 1.0f;
             op->done_ = true;
+            if (scene) sceneLoaded().Raise(*scene);
         }
     } else {
         if (op->step_ == 1) {

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/Event.h"
+
 namespace engine {
 
 class Scene;
@@ -58,6 +60,8 @@ public:
     static bool SetActiveScene(Scene* scene);
     /// The scene of objects kept across scene changes.
     static Scene* PersistentScene();
+    /// Raised with each loaded scene once it is active (after its objects woke).
+    static Event<Scene&>& sceneLoaded();
 
     /// Steps pending operations; called once a frame by the engine.
     static void Update();

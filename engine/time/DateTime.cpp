@@ -1,18 +1,23 @@
 #include "engine/time/DateTime.h"
 
+#include <atomic>
 #include <chrono>
 #include <ctime>
+#include <limits>
 
 namespace engine {
 namespace {
 
-std::optional<std::int64_t>& fakeNow() {
-    static std::optional<std::int64_t> value;
+// Workers read the clock while a test on the main thread sets it, so the fake time is one atomic word.
+constexpr std::int64_t kNoFakeNow = std::numeric_limits<std::int64_t>::min();
+
+std::atomic<std::int64_t>& fakeNow() {
+    static std::atomic<std::int64_t> value{kNoFakeNow};
     return value;
 }
 
 std::int64_t systemNowMs() {
-    if (fakeNow()) return *fakeNow();
+    if (const std::int64_t fake = fakeNow().load(std::memory_order_relaxed); fake != kNoFakeNow) return fake;
     using namespace std::chrono;
     return duration_cast<milliseconds>(system_clock::now().time_since_epoch()).count();
 }
@@ -46,7 +51,7 @@ int localOffsetSeconds(std::time_t t) {
 }  // namespace
 
 void DateTime::SetFakeNow(std::optional<std::int64_t> unixMs) {
-    fakeNow() = unixMs;
+    fakeNow().store(unixMs.value_or(kNoFakeNow), std::memory_order_relaxed);
 }
 
 DateTime DateTime::UtcNow() {

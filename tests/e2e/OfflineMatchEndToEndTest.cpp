@@ -144,6 +144,7 @@ struct Played {
     long long frames = -1;                     // the frame of the last answer
     std::set<std::string> seen;                // the panels whose buttons were tapped
     int cardsTapped = 0;
+    std::vector<std::string> advertTexts;  // the placement each advert named
     int status = -1;
 };
 
@@ -154,8 +155,9 @@ Played PlayMatch(const Mode& mode, int seed) {
     Table table(dir, mode.name, seed);
     Played p;
     if (!table.ok()) return p;
-    std::vector<std::string> buttons = {"TableOverlay/KorvelDRSS/ContinueBtn", "TableOverlay/BidPanel/Window/Pass",
-                                        "TableOverlay/TrumpPanel/Window/SPADE",
+    // The close button of an advert between deals comes first: the match waits under it.
+    std::vector<std::string> buttons = {"AdOverlay/Advert/Close", "TableOverlay/KorvelDRSS/ContinueBtn",
+                                        "TableOverlay/BidPanel/Window/Pass", "TableOverlay/TrumpPanel/Window/SPADE",
                                         "TableOverlay/KorvelNewCommonPanel/PassButton"};
     if (*mode.card) buttons.insert(buttons.begin(), std::string("TableOverlay/") + mode.card);
     int cardTurn = 0;
@@ -188,6 +190,11 @@ Played PlayMatch(const Mode& mode, int seed) {
             table.Send("wait 1");
             continue;
         }
+        if (tap == "AdOverlay/Advert/Close") {
+            // While it shows, the table below takes no touch.
+            const Screen screen = Look(table);
+            p.advertTexts.push_back(screen.Text("AdOverlay/Advert/Placement"));
+        }
         p.seen.insert(tap.substr(0, tap.find('/', tap.find('/') + 1)));
         const nlohmann::json answer = table.Send("tap \"" + tap + "\"");
         EXPECT_TRUE(answer.is_object()) << tap;
@@ -218,6 +225,17 @@ TEST_P(OfflineMatchEndToEnd, APlayerPassesEveryBidAndPlaysAWholeMatchToTheFinalB
     EXPECT_EQ(p.status, 0);
 }
 
+// Every third deal of a first match ends with an interstitial: it covers the table until the player closes it,
+// and the match goes on to its end.
+TEST(OfflineAdvertEndToEnd, AnInterstitialBetweenDealsCoversTheTableUntilItIsClosed) {
+    const Played p = PlayMatch(Mode{"CLASSIC", "", true}, 7);
+    ASSERT_FALSE(p.result.empty()) << "no final board";
+    EXPECT_TRUE(p.seen.count("AdOverlay/Advert")) << "no advert was closed between deals";
+    EXPECT_GE(p.advertTexts.size(), 1u);
+    for (const auto& text : p.advertTexts) EXPECT_EQ(text, "After_Match_Offline_CLASSIC") << "the placement shown";
+    EXPECT_EQ(p.status, 0);
+}
+
 // The game advances only while a command runs, so the driver's own pace changes nothing.
 TEST(OfflineMatchLockstep, TheSameSeedAndCommandsGiveTheSameMatchEveryRun) {
     const Mode classic{"CLASSIC", "", true};
@@ -236,7 +254,7 @@ TEST(OfflineTrumpChoiceEndToEnd, ThePlayerWinsTheBiddingChoosesTheTrumpAndPeeksA
     korvel::test::TempDir dir;
     Table table(dir, "MINI", 7);
     ASSERT_TRUE(table.ok());
-    const std::vector<std::string> always = {"TableOverlay/RulesMini/Window/Close",
+    const std::vector<std::string> always = {"AdOverlay/Advert/Close", "TableOverlay/RulesMini/Window/Close",
                                              "TableOverlay/KorvelDRSS/ContinueBtn",
                                              "TableOverlay/KorvelNewCommonPanel/PassButton"};
     bool chose = false, peeked = false;

@@ -2,6 +2,7 @@
 
 #include "ads/networks/AdManager.h"
 #include "ads/networks/IronSourceAdManager.h"
+#include "platform/vendors/AdScreen.h"
 #include "platform/vendors/CrashReporterStandIn.h"
 #include "sdk/game/QZSDKController.h"
 #include "telemetry/stats/StatsController.h"
@@ -65,6 +66,8 @@ TEST_F(AdvertTest, EveryThirdDealShowsAnAdvertAndADueOneWaitsForTheNextReadyOne)
     bool failedKeySeen = false;
     int loadsBeforeTheFourthDeal = -1;
     ASSERT_TRUE(Play([&] {
+        // The player closes each advert; the match waits for it.
+        if (platform::vendors::AdScreen::Current()) platform::vendors::AdScreen::Close();
         if (controller->leadNo <= 3) network->interstitial.Destroy();
         if (controller->leadNo == 4 && loadsBeforeTheFourthDeal < 0)
             loadsBeforeTheFourthDeal = network->interstitial.loadRequests();
@@ -75,6 +78,7 @@ TEST_F(AdvertTest, EveryThirdDealShowsAnAdvertAndADueOneWaitsForTheNextReadyOne)
         return MatchOver();
     }));
     RunFor(5);
+    if (platform::vendors::AdScreen::Current()) platform::vendors::AdScreen::Close();
     const int deals = static_cast<int>(controller->mGameData->AllGameData().size());
     ASSERT_GE(deals, 4);
     std::vector<std::string> expected, rows;

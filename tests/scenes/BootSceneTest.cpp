@@ -19,6 +19,8 @@
 #include "engine/input/Input.h"
 #include "engine/storage/PlayerPrefs.h"
 #include "engine/time/Time.h"
+#include "platform/vendors/AdScreen.h"
+#include "platform/vendors/VendorSettings.h"
 #include "scenes/Scenes.h"
 #include "sdk/game/QZSDKController.h"
 #include "telemetry/notifications/LocalNotif.h"
@@ -129,18 +131,23 @@ TEST_F(Boot, InTheLobbyTheBackKeyAsksToExitAndYesQuits) {
     Start();
     ASSERT_TRUE(Idle());
     ASSERT_EQ(Loaded(), (std::vector<std::string>{scenes::kBootScene, "lobby_scene"}));
-    Back();
+    // The exit interstitial that a press may show holds the input until the player closes it.
+    const auto back = [this] {
+        Back();
+        if (platform::vendors::AdScreen::Current()) platform::vendors::AdScreen::Close();
+    };
+    back();
     EXPECT_TRUE(Asking("Exit game?"));
     EXPECT_EQ(ConfirmationPanel::instance->HeadingText->text(), "CONFIRM");
     RunFor(0.4);
     ASSERT_TRUE(ClickPath(kNo));
     EXPECT_FALSE(Prompting());
     RunFor(0.4);
-    Back();
+    back();
     EXPECT_TRUE(Asking("Exit game?"));  // after "No" the next press asks again
-    Back();
+    back();
     EXPECT_FALSE(Prompting());  // a second press closes the question
-    Back();
+    back();
     RunFor(0.4);
     EXPECT_FALSE(engine().quitRequested());
     ASSERT_TRUE(ClickPath(kYes));
@@ -253,6 +260,8 @@ TEST_F(Boot, TheConfirmationWindowTakesTheLayoutOfTheBannerOrNativeAdvertExperim
     };
     // No variant or another one: the plain window; 2 makes room for a native advert, 3 for a square banner.
     const Case cases[] = {{0, -100, 400}, {1, -100, 400}, {2, 0, 600}, {3, 50, 913}};
+    // The ad network has no native advert to give.
+    platform::vendors::VendorSettings::Set("admob", "native", {.fill = false});
     Start();
     ASSERT_TRUE(QZSDK_::QZSDKController::instance);
     ConfirmationPanel& panel = *ConfirmationPanel::instance;

@@ -8,6 +8,7 @@
 #include "engine/storage/PlayerPrefs.h"
 #include "engine/storage/Storage.h"
 #include "engine/time/DateTime.h"
+#include "platform/vendors/AdNetworkStandIns.h"
 
 namespace korvel::test {
 
@@ -26,11 +27,13 @@ TestEngine::TestEngine() {
     engine::Storage::Configure(data_.str(), cache_.str());
     engine::Storage::ConfigureState(cache_.str());
     engine::PlayerPrefs::Reset();
+    platform::vendors::ResetAdStandIns();
     engine_ = std::make_unique<engine::Engine>();
 }
 
 TestEngine::~TestEngine() {
     engine_.reset();
+    platform::vendors::ResetAdStandIns();
     engine::PlayerPrefs::Reset();
     engine::DateTime::SetFakeNow(std::nullopt);
 }

@@ -6,7 +6,7 @@ if(NOT TARGET korvel_test_support)
   add_library(korvel_test_support STATIC ${support_sources})
   target_include_directories(korvel_test_support PUBLIC "${PROJECT_SOURCE_DIR}")
   target_link_libraries(korvel_test_support PUBLIC GTest::gtest GTest::gmock Threads::Threads
-    korvel_engine_core korvel_engine_storage)
+    korvel_engine_core korvel_engine_storage korvel_platform_vendors)
   if(EXISTS "${PROJECT_SOURCE_DIR}/tests/support/TestHttpServer.cpp")
     # cpp-httplib is header-only; the servers speak TLS too when asked.
     target_compile_definitions(korvel_test_support PUBLIC CPPHTTPLIB_OPENSSL_SUPPORT)

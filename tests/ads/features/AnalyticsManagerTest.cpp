@@ -79,7 +79,7 @@ TEST_F(FeaturesTest, EventsBeforeTheServiceIsReadyAreSentAfterTheStartEventsInOr
     EXPECT_EQ(std::get<std::string>(open[0].value), platform::Device::DeviceUniqueId());
     EXPECT_EQ(hub->AnalyticsManager->PendingCount(), 0u);
     EXPECT_EQ(platform::vendors::CrashReporterStandIn::Shared().keys().at("ad"), "failedtoshow");
-    EXPECT_EQ(engine::PlayerPrefs::GetString("app_install_time"), "2026-01-01 00:00:00");
+    EXPECT_EQ(engine::PlayerPrefs::GetString("app_install_time"), "2026-01-01T00:00:00.000Z");
     hub->AnalyticsManager->LogEvent("emote_click");
     EXPECT_EQ(EventNames().back(), "emote_click");
 }
