@@ -1,11 +1,16 @@
 #include "ads/features/InternetChecker.h"
 
+#include "engine/ui/Screen.h"
 #include "platform/device/Device.h"
 
 namespace StandaloneFeatures {
 
 bool InternetCheck::IsNetworkAvailable() {
     return platform::Device::IsNetworkAvailable();
+}
+
+void InternetChecker::Start() {
+    engine::Screen::SetSleepTimeout(engine::Screen::NeverSleep);
 }
 
 void InternetChecker::Update() {

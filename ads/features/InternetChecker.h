@@ -22,6 +22,8 @@ public:
     engine::Event<bool> OnInternetStateChange;
 
 private:
+    /// Keeps the screen awake while the app runs.
+    void Start() override;
     void Update() override;
     engine::Routine Check();
 };

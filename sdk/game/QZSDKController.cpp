@@ -90,6 +90,20 @@ int QZSDKController::GetBannerAndNativeExperiment() {
     return Experiment("Korvel_banner_vs_native", true, true);
 }
 
+int QZSDKController::GetNativeAdsMaster() {
+    const int variant = Experiment("Korvel_native_ads_master", true, true);
+    OnNativeMaster.Raise(variant);
+    return variant;
+}
+
+int QZSDKController::GetNativeAdsBannerLobby() {
+    return Experiment("Korvel_native_banner_lobby", true, true);
+}
+
+int QZSDKController::GetNativeAdsBannerInGame() {
+    return Experiment("Korvel_native_banner_in_game", true, true);
+}
+
 void QZSDKController::UpdateDataCounter(const std::string& dataKey, int increment) {
     UpdateDataList.push_back({dataKey, increment});
     if (isLoginDone && !isCounterValueRunning) {

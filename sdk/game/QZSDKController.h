@@ -37,6 +37,11 @@ public:
     int GetGameStart() const;
     int GetStatsIssueExpVariant();
     int GetBannerAndNativeExperiment();
+    /// The native-ad experiments; the master one also raises OnNativeMaster with its variant.
+    int GetNativeAdsMaster();
+    int GetNativeAdsBannerLobby();
+    int GetNativeAdsBannerInGame();
+    static inline engine::Event<int> OnNativeMaster;
     /// The cached typed view of the login data; null before the login.
     const KorvelPlayerResponse* getPlayerLoadResponse();
 

@@ -12,11 +12,15 @@
 #include "engine/core/GameObject.h"
 #include "engine/storage/PlayerPrefs.h"
 #include "engine/time/DateTime.h"
+#include "engine/ui/Screen.h"
 #include "platform/device/Device.h"
+#include "platform/vendors/AdNetworkStandIns.h"
 #include "platform/vendors/AnalyticsStandIn.h"
 #include "platform/vendors/CrashReporterStandIn.h"
+#include "platform/vendors/VendorSettings.h"
 #include "telemetry/stats/StatsController.h"
 #include "tests/support/EngineFixture.h"
+#include "tests/support/TestHttpServer.h"
 
 using namespace StandaloneFeatures;
 using platform::vendors::AnalyticsStandIn;
@@ -111,6 +115,32 @@ TEST_F(FeaturesTest, RetentionDayIsSentOnceFromTheInstallTime) {
     for (const auto& c : cases) EXPECT_EQ(AnalyticsManager::GetEventMargin(c.hours), c.day) << c.hours;
 }
 
+TEST_F(FeaturesTest, RetentionDaysAreSentOnlyAboveTheStoredOne) {
+    const struct {
+        long long hoursAgo;
+        int stored;
+        const char* sent;  // "" for none
+        int storedAfter;
+    } cases[] = {{31, 1, "", 1}, {32, 1, "d2", 2}, {320, 7, "d14", 14}, {176, 2, "", 2}, {9, 3, "", 3}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.hoursAgo);
+        AnalyticsStandIn::Shared().Reset();
+        AnalyticsManager::isFirebeseAnalyticsReady = false;
+        engine::PlayerPrefs::SetString(
+            "app_install_time",
+            engine::DateTime::FromUnixMilliseconds(kNow - c.hoursAgo * 3600 * 1000).Format("yyyy-MM-dd HH:mm:ss"));
+        engine::PlayerPrefs::SetInt("day_count_event_margin", c.stored);
+        auto* object = engine::GameObject::Create("Analytics");
+        object->AddComponent<AnalyticsManager>()->FirebeseAnalyticsInit();
+        Step();
+        engine::Object::DestroyImmediate(object);
+        std::vector<std::string> expected{"open_app"};
+        if (*c.sent) expected.push_back(c.sent);
+        EXPECT_EQ(EventNames(), expected);
+        EXPECT_EQ(engine::PlayerPrefs::GetInt("day_count_event_margin"), c.storedAfter);
+    }
+}
+
 TEST_F(FeaturesTest, ConnectivityIsPolledEveryFiveSecondsAndItsReturnRequestsAdverts) {
     auto* hub = StartHub();
     std::vector<bool> changes;
@@ -129,6 +159,93 @@ TEST_F(FeaturesTest, ConnectivityIsPolledEveryFiveSecondsAndItsReturnRequestsAdv
     for (const auto& row : stats->GetRecordedRows())
         if (row.starts_with("network,")) rows.push_back(row.substr(0, row.find(",17")));
     EXPECT_EQ(rows, (std::vector<std::string>{"network,1,unknown,connected,,,", "network,1,unknown,not_connected,,,"}));
+}
+
+TEST_F(FeaturesTest, EachReturnOfTheNetworkRequestsTheBottomBannerAndInterstitials) {
+    platform::vendors::VendorSettings::Set("ironsource", "interstitial", {.fill = false});
+    platform::Device::SetReachabilityForTests(platform::NetworkReachability::NotReachable);
+    StartHub();
+    auto& network = platform::vendors::MediationStandIn::Shared();
+    const int banners = network.banner.loadRequests(), interstitials = network.interstitial.loadRequests();
+    RunFor(10.2);
+    EXPECT_EQ(network.banner.loadRequests(), banners) << "nothing is raised until a check finds a network";
+    EXPECT_EQ(network.interstitial.loadRequests(), interstitials);
+    for (int back = 1; back <= 3; ++back) {
+        SCOPED_TRACE(back);
+        platform::Device::SetReachabilityForTests(platform::NetworkReachability::ReachableViaCarrierDataNetwork);
+        RunFor(5.1);
+        EXPECT_EQ(network.banner.loadRequests(), banners + back);
+        EXPECT_EQ(network.interstitial.loadRequests(), interstitials + back);
+        EXPECT_TRUE(network.banner.IsVisible());
+        RunFor(5.1);
+        EXPECT_EQ(network.interstitial.loadRequests(), interstitials + back)
+            << "a network that stays up requests nothing";
+        platform::Device::SetReachabilityForTests(platform::NetworkReachability::NotReachable);
+        RunFor(5.1);
+    }
+}
+
+TEST_F(FeaturesTest, TheHubStartsItsServicesInOrderAndKeepsTheScreenAwake) {
+    std::vector<std::string> order;
+    SAFManager::notificationsInit = [&] { order.push_back("notifications"); };
+    SAFManager::pushInit = [&] { order.push_back("push"); };  // no engagement service registered: skipped
+    engine::Screen::SetSleepTimeout(engine::Screen::SystemSetting);
+    auto* hub = StartHub();
+    SAFManager::notificationsInit = nullptr;
+    SAFManager::pushInit = nullptr;
+    EXPECT_EQ(order, (std::vector<std::string>{"notifications", "push"}));
+    EXPECT_EQ(hub->InternetChecker->OnInternetStateChange.Count(), 2u) << "the hub and the ad network joined";
+    EXPECT_EQ(engine::Screen::sleepTimeout(), engine::Screen::NeverSleep);
+}
+
+// The feed and its pictures were fetched without any TLS requirement: only https addresses are fetched, and the
+// peer is verified.
+TEST_F(FeaturesTest, TheFeaturesFeedIsFetchedOverVerifiedHttpsOnly) {
+    korvel::test::TestCertificate certificate;
+    korvel::test::TestHttpServer secure(&certificate), plain;
+    const std::string withStore =
+        R"({"app_update_info": {"title": "New", "version": 1.5, "appStoreURL": "https://store/app",
+            "appearCountPerUser": 5}, "notification_info": {"intentId": 2}})";
+    for (auto* server : {&secure, &plain}) {
+        server->Reply("GET", "/feed", 200, withStore);
+        server->Reply("GET", "/nostore", 200, R"({"app_update_info": {"title": "New", "appearCountPerUser": 9}})");
+        server->Reply("GET", "/broken", 200, "not json");
+    }
+    auto* hub = StartHub();
+    hub->caFile = certificate.certFile();
+    std::vector<std::optional<AppUpdateInfo>> raised;
+    auto joined =
+        SAFManager::AppUpdateData.Add([&](const std::optional<AppUpdateInfo>& info) { raised.push_back(info); });
+    auto fetch = [&](const std::string& url) {
+        raised.clear();
+        hub->dataUrl = url;
+        hub->InitializeData();
+        EXPECT_TRUE(RunUntil([&] { return !raised.empty(); }, 1e5));  // the answer comes from a worker
+        return raised.empty() ? std::nullopt : raised.front();
+    };
+    const auto update = fetch(secure.url("/feed"));
+    ASSERT_TRUE(update);
+    EXPECT_EQ(update->title, "New");
+    EXPECT_EQ(update->version, 1.5f);
+    EXPECT_EQ(hub->UpdatePopupShowCount, 5);
+    hub->UpdatePopupShowCount = 2;
+    EXPECT_FALSE(fetch(secure.url("/nostore")));
+    EXPECT_FALSE(fetch(secure.url("/broken")));
+    EXPECT_FALSE(fetch(secure.url("/missing")));
+    EXPECT_EQ(hub->UpdatePopupShowCount, 2);
+    EXPECT_EQ(secure.Requests().size(), 4u);
+    // Plain http is never requested; an untrusted peer is refused.
+    EXPECT_FALSE(fetch(plain.url("/feed")));
+    EXPECT_TRUE(plain.Requests().empty());
+    hub->caFile.clear();
+    EXPECT_FALSE(fetch(secure.url("/feed")));
+    EXPECT_EQ(hub->UpdatePopupShowCount, 2);
+    SAFManager::AppUpdateData.Remove(joined);
+
+    const auto feed = JsonData::Parse(withStore);
+    ASSERT_TRUE(feed);
+    EXPECT_EQ(feed->notification_info.intentId, IntentIDEnums::UNFIN);
+    EXPECT_EQ(feed->cross_promo_info.appearCountPerUser, 0);
 }
 
 TEST_F(FeaturesTest, SecondHubDestroysItselfAndRatePopupOnlyRunsTheCallback) {
