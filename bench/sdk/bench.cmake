@@ -1,1 +1,1 @@
-korvel_bench(bench_sdk SOURCES sdk/bench_sdk.cpp DEPS korvel_sdk_core korvel_sdk_base korvel_test_support)
+korvel_bench(bench_session SOURCES sdk/bench_session.cpp DEPS korvel_sdk_api korvel_test_support)

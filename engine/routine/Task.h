@@ -55,6 +55,27 @@ public:
         return task;
     }
 
+    /// The completing side of a task that other code finishes on the main thread (a chain of tasks, a callback).
+    class Source {
+    public:
+        Source() : task_() {}
+        const Task& task() const { return task_; }
+        /// Completes the task once; later calls do nothing.
+        void SetResult(Value value) const {
+            if (task_.state_->done) return;
+            task_.state_->value = std::move(value);
+            Finish(task_.state_);
+        }
+        void SetError(std::exception_ptr error) const {
+            if (task_.state_->done) return;
+            task_.state_->error = std::move(error);
+            Finish(task_.state_);
+        }
+
+    private:
+        Task task_;
+    };
+
     /// A task that is already done with this value.
     static Task FromResult(Value value) {
         Task task;

@@ -19,6 +19,13 @@ struct ApiError {
     ApiErrorCode errorCode = ApiErrorCode::not_available;
     std::string errorMessage;
     int httpCode = 0;
+
+    template <class V>
+    void Visit(V& v) {
+        v("errorCode", errorCode);
+        v("errorMessage", errorMessage);
+        v("httpCode", httpCode);
+    }
 };
 
 }  // namespace QZ

@@ -1,20 +1,594 @@
 #include "sdk/session/UserManager.h"
 
+#include "platform/device/Device.h"
+#include "platform/vendors/CrashReporterStandIn.h"
+#include "sdk/api/OrbekApiCalls.h"
+#include "sdk/api/QZServerConfigMgr.h"
+#include "sdk/base/CrashlyticsUtils.h"
+#include "sdk/base/DiskCacheHandler.h"
 #include "sdk/base/QZException.h"
+#include "sdk/base/QZLogger.h"
+#include "sdk/base/QZSecurity.h"
+#include "telemetry/stats/StatsController.h"
 
 namespace QZ {
+
+namespace {
+
+constexpr const char* kModule = "UserManager";
+
+std::mutex staticMutex;
+std::string duidValue;
+std::string pnToken;
+
+void Count(const std::string& kingdom) {
+    if (StatsController* stats = StatsController::GetInstance())
+        stats->Count("preloader", 1, kingdom, "", "", "", "", false);
+}
+
+std::optional<LoginModes> ModeFromName(const std::string& name) {
+    for (LoginModes mode : {LoginModes::LOGIN_ANONYMOUS, LoginModes::LOGIN_FACEBOOK, LoginModes::LOGIN_APPLE})
+        if (LoginModeName(mode) == name) return mode;
+    return std::nullopt;
+}
+
+std::exception_ptr Failure(const std::string& message) {
+    return std::make_exception_ptr(QZException(message));
+}
+
+}  // namespace
+
+std::string LoginModeName(LoginModes mode) {
+    switch (mode) {
+        case LoginModes::LOGIN_ANONYMOUS:
+            return "LOGIN_ANONYMOUS";
+        case LoginModes::LOGIN_FACEBOOK:
+            return "LOGIN_FACEBOOK";
+        case LoginModes::LOGIN_APPLE:
+            return "LOGIN_APPLE";
+        case LoginModes::NONE:
+            break;
+    }
+    return "NONE";
+}
 
 UserManager& UserManager::SharedController() {
     static UserManager manager;
     return manager;
 }
 
-engine::Task<std::optional<platform::json::Tree>> UserManager::callGameMethod(const std::string& methodName,
-                                                                              const platform::json::Tree&) {
-    return engine::Task<std::optional<platform::json::Tree>>::Run(
-        [methodName]() -> std::optional<platform::json::Tree> {
-            throw QZException("No user session to call " + methodName);
+UserManager::UserManager() {
+    QZSecurity::SetIdentitySources([] { return GenerateDuid(); }, [] { return SharedController().GetPid(); });
+}
+
+std::string UserManager::GenerateDuid() {
+    std::lock_guard lock(staticMutex);
+    if (duidValue.empty()) duidValue = platform::Device::DeviceUniqueId();
+    return duidValue;
+}
+
+std::string UserManager::getAuditInfo() {
+    std::lock_guard lock(mutex_);
+    if (auditSystemInfo.empty()) {
+        const platform::DeviceInfo info = platform::Device::Info();
+        auditSystemInfo =
+            info.operatingSystem + "\n" + info.deviceModel + "\n" + info.deviceName + "\n" + info.deviceType;
+    }
+    return auditSystemInfo;
+}
+
+void UserManager::setPNToken(const std::string& token) {
+    std::lock_guard lock(staticMutex);
+    pnToken = token;
+}
+
+std::string UserManager::getPNToken() {
+    std::lock_guard lock(staticMutex);
+    return pnToken;
+}
+
+void UserManager::setInstallReferrerData(const std::optional<InstallReferrerDetails>& details,
+                                         const std::string& error) {
+    if (!error.empty() || !details) {
+        QZLogger::error(kModule, "error getting referrer data: possibly installed without link");
+        if (!error.empty()) QZLogger::error(kModule, "Exception message: " + error);
+        return;
+    }
+    std::lock_guard lock(mutex_);
+    installReferrerDetails = details;
+}
+
+// ---- state ----
+
+std::string UserManager::GetPid() const {
+    std::lock_guard lock(mutex_);
+    return userProfileData && userProfileData->orbekResponse ? userProfileData->orbekResponse->pid : std::string();
+}
+
+bool UserManager::IsOnlineLoggedIn() const {
+    std::lock_guard lock(mutex_);
+    return !m_login_in_process && !sessionCheckInProcess_ && userProfileData && userProfileData->orbekResponse;
+}
+
+LoginModes UserManager::GetLoginMode() const {
+    std::lock_guard lock(mutex_);
+    return currentLoginModes;
+}
+
+bool UserManager::isLoginInProgress() const {
+    std::lock_guard lock(mutex_);
+    return m_login_in_process;
+}
+
+AnswerPtr UserManager::GetPlayerLoadResponse() const {
+    std::lock_guard lock(mutex_);
+    return userProfileData ? userProfileData->orbekResponse : nullptr;
+}
+
+std::optional<platform::json::Tree> UserManager::GetPlayerLoadResponseData() const {
+    AnswerPtr answer = GetPlayerLoadResponse();
+    if (!answer || answer->data.is_null()) return std::nullopt;
+    return answer->data;
+}
+
+std::shared_ptr<QZSDKPlayer> UserManager::GetPlayerObject() {
+    std::lock_guard lock(mutex_);
+    if (!userProfileData || !userProfileData->orbekResponse) return nullptr;
+    auto player = userProfileData->orbekResponse->getPlayer<QZSDKPlayer>();
+    player->accessToken = userProfileData->access_token;
+    return player;
+}
+
+void UserManager::setPlayerData(const platform::json::Tree& tree) {
+    std::lock_guard lock(mutex_);
+    if (userProfileData && userProfileData->orbekResponse) userProfileData->orbekResponse->setPlayerData(tree);
+}
+
+std::string UserManager::getServerCountry() const {
+    std::lock_guard lock(mutex_);
+    return userProfileData ? userProfileData->auditInfo.serverCountry.value_or("") : std::string();
+}
+
+void UserManager::RegisterLoginCallBack(std::function<void(const AnswerPtr&)> callback) {
+    std::lock_guard lock(mutex_);
+    gameLoginCallBack = std::move(callback);
+}
+
+void UserManager::AddListener(const QZListener& listener) {
+    QZObservable::Instance().RegisterListener(listener, QZObservableType::Login);
+}
+
+void UserManager::RemoveListener(const QZListener& listener) {
+    QZObservable::Instance().UnregisterListener(listener, QZObservableType::Login);
+}
+
+void UserManager::SendDataToObservable(const std::any& data) {
+    QZObservable::Instance().ExecuteListener(data, QZObservableType::Login);
+}
+
+void UserManager::Callback(const AnswerPtr& result) {
+    std::function<void(const AnswerPtr&)> callback;
+    {
+        std::lock_guard lock(mutex_);
+        callback = gameLoginCallBack;
+    }
+    if (callback) callback(result);
+}
+
+void UserManager::HandleException(const std::exception& e) {
+    CrashlyticsUtils::sendCrashLogs(Crashlytics_Action::Login, e.what());
+    SendDataToObservable(ErrorResponse(e.what()));
+}
+
+// ---- login ----
+
+void UserManager::initializeLoginFlow(LoginModes mode) {
+    std::lock_guard lock(mutex_);
+    currentLoginModes = mode;
+    m_login_in_process = true;
+    if (!(mode == LoginModes::LOGIN_APPLE && userProfileData)) userProfileData = std::make_unique<UserProfileData>();
+    userProfileData->duid = GenerateDuid();
+    userProfileData->login_mode = LoginModeName(mode);
+    userProfileData->auditInfo = AuditInfo(getAuditInfo(), getPhoneNumber(), getPNToken());
+    userProfileData->gameData = "";
+}
+
+engine::Task<AnswerPtr> UserManager::Login(LoginModes mode, bool initialize, const platform::json::Tree&) {
+    engine::Task<AnswerPtr>::Source source;
+    std::string duid;
+    AuditInfo audit;
+    platform::json::Tree gameData;
+    {
+        std::lock_guard lock(mutex_);
+        if (m_login_in_process) return engine::Task<AnswerPtr>::FromResult(nullptr);
+        try {
+            if (initialize) initializeLoginFlow(mode);
+            if (!userProfileData) throw QZException("No session record to log in with");
+            m_login_in_process = true;
+            currentLoginModes = mode;
+        } catch (...) {
+            m_login_in_process = false;
+            source.SetError(std::current_exception());
+            return source.task();
+        }
+        duid = userProfileData->duid;
+        audit = userProfileData->auditInfo;
+        gameData = userProfileData->gameData;
+    }
+    if (mode != LoginModes::LOGIN_ANONYMOUS) {
+        // The social modes come with the social login; until then they give no answer.
+        FinishLogin(nullptr, mode, source);
+        return source.task();
+    }
+    Count("guestlogin");
+    auto work =
+        engine::Task<Attempt>::Run([this, duid, audit, gameData] { return LoginAnonymous(duid, audit, gameData); });
+    work.Then([this, mode, source](const engine::Task<Attempt>& done) {
+        const Attempt& attempt = done.Result();
+        if (attempt.error) {
+            try {
+                std::rethrow_exception(attempt.error);
+            } catch (const std::exception& e) {
+                QZLogger::error(kModule, e);
+                HandleException(e);
+            }
+        }
+        FinishLogin(attempt.answer, mode, source);
+    });
+    return source.task();
+}
+
+UserManager::Attempt UserManager::LoginAnonymous(std::string duid, AuditInfo audit, platform::json::Tree gameData) {
+    Attempt attempt;
+    try {
+        std::optional<InstallReferrerDetails> referrer;
+        {
+            std::lock_guard lock(mutex_);
+            referrer = installReferrerDetails;
+        }
+        AnswerPtr answer =
+            OrbekApiCalls::GetInstance().userLoadOrCreate(duid, "", 0, "", "", audit, gameData, referrer);
+        if (answer) attempt.answer = handleOrbekServerResponse(answer);
+    } catch (...) {
+        attempt.error = std::current_exception();
+    }
+    return attempt;
+}
+
+void UserManager::FinishLogin(AnswerPtr result, LoginModes mode, const engine::Task<AnswerPtr>::Source& source) {
+    try {
+        {
+            std::lock_guard lock(mutex_);
+            m_login_in_process = false;
+        }
+        if (result) {
+            DiskCacheHandler::getInstance().deleteSection(kSection);
+            saveCache();
+            SendDataToObservable(LoginResponse(result, LoginModeName(mode)));
+        } else {
+            Logout();
+        }
+        Callback(result);
+    } catch (const std::exception& e) {
+        QZLogger::fatal(kModule, e.what());
+        HandleException(e);
+        result = nullptr;
+    }
+    source.SetResult(result);
+}
+
+AnswerPtr UserManager::handleOrbekServerResponse(const AnswerPtr& answer) {
+    std::lock_guard lock(mutex_);
+    if (!answer) return userProfileData ? userProfileData->orbekResponse : nullptr;
+    if (!userProfileData) throw QZException("No session to take the answer");
+    const platform::json::Tree& player = answer->playerData;
+    if (!player.is_object() || !player.contains("accessToken") || !player["accessToken"].is_string() ||
+        !player.contains("expiryTime") || !player["expiryTime"].is_number_integer())
+        throw QZException("The answer's player data lacks the token or its expiry");
+    answer->accessToken = player["accessToken"].get<std::string>();
+    answer->expiryTime = player["expiryTime"].get<std::int64_t>();
+    UserProfileData& session = *userProfileData;
+    session.pid = answer->pid;
+    session.orbekResponseRawJsonString = platform::json::Encode(*answer);
+    if (session.expiryTime < answer->expiryTime) {
+        session.access_token = answer->accessToken;
+        session.expiryTime = answer->expiryTime;
+    }
+    answer->accessToken = session.access_token;
+    answer->expiryTime = session.expiryTime;
+    session.orbekResponse = answer;
+    QZServerConfigMgr::getInstance().updateConfigs(answer->configs);
+    auto typed = answer->getPlayer<QZSDKPlayer>();
+    if (StatsController* stats = StatsController::GetInstance()) {
+        if (stats->GetPid().empty()) stats->setPid(typed->pid);
+        if (typed->audit && typed->audit->serverCountry)
+            stats->SetCountry(typed->audit->serverCountryCode.value_or(""));
+    }
+    if (typed->audit) {
+        session.auditInfo.serverCountry = typed->audit->serverCountry;
+        session.auditInfo.serverCity = typed->audit->serverCity;
+    }
+    if (currentLoginModes == LoginModes::LOGIN_APPLE && typed->appleUserData)
+        session.appleUserData = std::make_shared<AppleData>(*typed->appleUserData);
+    return session.orbekResponse;
+}
+
+void UserManager::saveCache() {
+    UserProfileData copy;
+    {
+        std::lock_guard lock(mutex_);
+        if (!userProfileData) return;
+        copy.login_mode = userProfileData->login_mode;
+        copy.pid = userProfileData->pid;
+        copy.access_token = userProfileData->access_token;
+        copy.duid = userProfileData->duid;
+    }
+    DiskCacheHandler& cache = DiskCacheHandler::getInstance();
+    for (const auto& [entry, value] : {std::pair<const char*, const std::string&>{"login_mode", copy.login_mode},
+                                       {"pid", copy.pid},
+                                       {"access_token", copy.access_token},
+                                       {"duid", copy.duid}})
+        if (!value.empty()) cache.UpdateData(kSection, entry, value);
+}
+
+void UserManager::Logout() {
+    DiskCacheHandler::getInstance().deleteSection(kSection);
+    {
+        std::lock_guard lock(mutex_);
+        currentLoginModes = LoginModes::NONE;
+        userProfileData.reset();
+    }
+    QZSecurity::PurgeSecurityData();
+}
+
+// ---- saved session ----
+
+engine::Task<AnswerPtr> UserManager::AutoLogin(const platform::json::Tree& gameData) {
+    engine::Task<AnswerPtr>::Source source;
+    {
+        std::lock_guard lock(mutex_);
+        if (!userProfileData) {
+            userProfileData = std::make_unique<UserProfileData>();
+            userProfileData->auditInfo = AuditInfo(getAuditInfo(), getPhoneNumber(), getPNToken());
+            userProfileData->gameData = gameData.is_null() ? platform::json::Tree("") : gameData;
+        }
+    }
+    Count("autologin");
+    std::string modeName;
+    try {
+        DiskCacheHandler& cache = DiskCacheHandler::getInstance();
+        modeName = cache.Value(kSection, "login_mode");
+        const std::string pid = cache.Value(kSection, "pid");
+        platform::vendors::CrashReporterStandIn::Shared().SetCustomKey("cached_pid", pid);
+        const std::string duid = cache.Value(kSection, "duid", "");
+        const std::string token = cache.Value(kSection, "access_token");
+        std::lock_guard lock(mutex_);
+        userProfileData->login_mode = modeName;
+        userProfileData->pid = pid;
+        userProfileData->duid = duid;
+        userProfileData->access_token = token;
+    } catch (const std::exception& e) {
+        HandleException(e);
+        source.SetResult(nullptr);
+        return source.task();
+    }
+    LoginModes mode = LoginModes::NONE;
+    {
+        std::lock_guard lock(mutex_);
+        const auto parsed = ModeFromName(modeName);
+        if (userProfileData->duid.empty() || modeName.empty() || !parsed) {
+            source.SetResult(nullptr);
+            return source.task();
+        }
+        mode = *parsed;
+        currentLoginModes = mode;
+        sessionCheckInProcess_ = true;
+    }
+    ValidateFromOrbek(mode, source);
+    return source.task();
+}
+
+void UserManager::ValidateFromOrbek(LoginModes mode, const engine::Task<AnswerPtr>::Source& source) {
+    std::string pid, duid, token;
+    AuditInfo audit;
+    {
+        std::lock_guard lock(mutex_);
+        pid = userProfileData->pid;
+        duid = userProfileData->duid;
+        token = userProfileData->access_token;
+        audit = userProfileData->auditInfo;
+    }
+    // The check runs on a worker, never on the thread that asked for it (the frame loop keeps running).
+    auto check = engine::Task<AnswerPtr>::Run(
+        [pid, duid, token, audit] { return OrbekApiCalls::GetInstance().userLogin(pid, duid, token, audit, true); });
+    check.Then([this, mode, source](const engine::Task<AnswerPtr>& done) {
+        if (done.Failed()) {
+            {
+                std::lock_guard lock(mutex_);
+                sessionCheckInProcess_ = false;
+            }
+            try {
+                std::rethrow_exception(done.Error());
+            } catch (const std::exception& e) {
+                QZLogger::error(kModule, e);
+                HandleException(e);
+            }
+            source.SetResult(nullptr);
+            return;
+        }
+        AnswerPtr answer = done.Result();
+        if (answer) {
+            FinishAutoLogin(answer, mode, source);
+            return;
+        }
+        // The backend refused the saved session: a full new login with the cached mode.
+        {
+            std::lock_guard lock(mutex_);
+            sessionCheckInProcess_ = false;
+        }
+        Login(mode, true).Then([this, mode, source](const engine::Task<AnswerPtr>& login) {
+            AnswerPtr fresh = login.Failed() ? nullptr : login.Result();
+            if (!fresh) {
+                source.SetResult(nullptr);
+                return;
+            }
+            FinishAutoLogin(fresh, mode, source);
         });
+    });
+}
+
+void UserManager::FinishAutoLogin(AnswerPtr answer, LoginModes mode, const engine::Task<AnswerPtr>::Source& source) {
+    AnswerPtr result;
+    try {
+        saveCache();
+        SendDataToObservable(LoginResponse(answer, LoginModeName(mode)));
+        result = handleOrbekServerResponse(answer);
+        {
+            std::lock_guard lock(mutex_);
+            sessionCheckInProcess_ = false;
+        }
+        Callback(result);
+    } catch (const std::exception& e) {
+        {
+            std::lock_guard lock(mutex_);
+            sessionCheckInProcess_ = false;
+        }
+        QZLogger::error(kModule, e);
+        HandleException(e);
+        result = nullptr;
+    }
+    source.SetResult(result);
+}
+
+// ---- game methods ----
+
+engine::Task<AnswerPtr> UserManager::callGameMethod(const std::string& methodName, const platform::json::Tree& payload,
+                                                    const std::vector<FormFileData>& files) {
+    engine::Task<AnswerPtr>::Source source;
+    std::string pid, duid, token;
+    std::optional<std::string> snid;
+    AuditInfo audit;
+    LoginModes mode;
+    bool usable = false;
+    {
+        std::lock_guard lock(mutex_);
+        usable = !m_login_in_process && currentLoginModes != LoginModes::NONE && userProfileData &&
+                 userProfileData->orbekResponse;
+        if (usable) {
+            pid = userProfileData->orbekResponse->pid;
+            duid = userProfileData->duid;
+            snid = userProfileData->snid;
+            token = userProfileData->access_token;
+            audit = userProfileData->auditInfo;
+        }
+        mode = currentLoginModes;
+    }
+    if (!usable) {
+        SendDataToObservable(ErrorResponse("Please login first"));
+        source.SetError(Failure("At callGameMethod : Please login first"));
+        return source.task();
+    }
+    auto send = [methodName, payload, pid, duid, snid, audit, files](const std::string& accessToken) {
+        return engine::Task<Attempt>::Run([=] {
+            Attempt attempt;
+            try {
+                attempt.answer = OrbekApiCalls::GetInstance().userCallMethods(methodName, payload, pid, accessToken,
+                                                                              duid, snid, audit, &files);
+            } catch (...) {
+                attempt.error = std::current_exception();
+            }
+            return attempt;
+        });
+    };
+    send(token).Then([this, methodName, mode, source, send](const engine::Task<Attempt>& first) {
+        Attempt attempt = first.Result();
+        if (!attempt.error) {
+            FinishMethod(methodName, attempt, source);
+            return;
+        }
+        bool renew = false;
+        try {
+            std::rethrow_exception(attempt.error);
+        } catch (const QZException& e) {
+            QZLogger::warn(kModule, "Exception occured while calling userCallMethods " + methodName + " " + e.what());
+            renew = e.apiError() && e.apiError()->errorCode == ApiErrorCode::Not_allowed;
+        } catch (const std::exception&) {
+            FinishMethod(methodName, attempt, source);
+            return;
+        }
+        const auto unauthenticated = [this, methodName, source] {
+            SendDataToObservable(ErrorResponse("Not able to authenticate"));
+            FinishMethod(methodName, {nullptr, Failure("Not able to authenticate")}, source);
+        };
+        if (!renew) {
+            unauthenticated();
+            return;
+        }
+        Login(mode, true).Then([this, methodName, source, send, unauthenticated](const engine::Task<AnswerPtr>& login) {
+            AnswerPtr fresh = login.Failed() ? nullptr : login.Result();
+            if (!fresh) {
+                unauthenticated();
+                return;
+            }
+            QZLogger::debug(kModule, "Retrying the userCallMethods, with fresh accessToken " + methodName);
+            send(fresh->accessToken).Then([this, methodName, source](const engine::Task<Attempt>& retry) {
+                FinishMethod(methodName, retry.Result(), source);
+            });
+        });
+    });
+    return source.task();
+}
+
+void UserManager::FinishMethod(const std::string& method, Attempt attempt,
+                               const engine::Task<AnswerPtr>::Source& source) {
+    AnswerPtr result;
+    try {
+        if (attempt.error) std::rethrow_exception(attempt.error);
+        handleOrbekServerResponse(attempt.answer);
+        SendDataToObservable(MethodCallResponse(attempt.answer, method));
+        result = attempt.answer;
+    } catch (const std::exception& e) {
+        HandleException(e);
+        result = nullptr;
+    }
+    source.SetResult(result);
+}
+
+// ---- tests ----
+
+void UserManager::SetLoginRecordForTests(const std::string& pid, const std::string& token, std::int64_t expiryTime) {
+    auto answer = std::make_shared<PlayerLoadResponse>();
+    answer->pid = pid;
+    answer->accessToken = token;
+    answer->expiryTime = expiryTime;
+    answer->playerData = {{"pid", pid}, {"accessToken", token}, {"expiryTime", expiryTime}};
+    std::lock_guard lock(mutex_);
+    userProfileData = std::make_unique<UserProfileData>();
+    userProfileData->pid = pid;
+    userProfileData->orbekResponse = answer;
+    userProfileData->login_mode = LoginModeName(LoginModes::LOGIN_ANONYMOUS);
+    userProfileData->access_token = token;
+    userProfileData->expiryTime = expiryTime;
+    userProfileData->duid = GenerateDuid();
+    currentLoginModes = LoginModes::LOGIN_ANONYMOUS;
+    m_login_in_process = false;
+    sessionCheckInProcess_ = false;
+}
+
+void UserManager::ResetForTests() {
+    {
+        std::lock_guard lock(mutex_);
+        m_login_in_process = false;
+        sessionCheckInProcess_ = false;
+        currentLoginModes = LoginModes::NONE;
+        userProfileData.reset();
+        auditSystemInfo.clear();
+        gameLoginCallBack = nullptr;
+        installReferrerDetails.reset();
+    }
+    std::lock_guard lock(staticMutex);
+    duidValue.clear();
+    pnToken.clear();
 }
 
 }  // namespace QZ

@@ -1,42 +1,138 @@
 #pragma once
-// The process-wide session manager: the backend login state and the game's method calls. This build has no
-// backend connection, so no login completes: the player stays "not logged in" and method calls fail.
+// The process-wide session manager: logs the player in to the backend as a guest by device id, keeps the session
+// record with the token of the later expiry and the last answer, saves the session in the disk-cache section
+// "QZ_Login" and checks it again with "/login", applies every answer to the session, the server configurations
+// and telemetry, announces results on the SDK event bus under Login, and sends the game's methods.
+// Backend requests run on worker tasks; answers are applied and announced on the main thread where the caller
+// awaits. The session record is guarded by one lock.
 
+#include <any>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "engine/routine/Task.h"
 #include "platform/json/Json.h"
+#include "sdk/api/HttpUtils.h"
+#include "sdk/api/OrbekRecords.h"
+#include "sdk/api/PlayerLoadResponse.h"
+#include "sdk/base/QZObservable.h"
 
 namespace QZ {
 
 enum class LoginModes { NONE = -1, LOGIN_ANONYMOUS = 0, LOGIN_FACEBOOK = 1, LOGIN_APPLE = 2 };
 
+/// "LOGIN_ANONYMOUS", ...; "NONE" for NONE.
+std::string LoginModeName(LoginModes mode);
+
+/// The session record.
+struct UserProfileData {
+    std::string pid;
+    std::shared_ptr<PlayerLoadResponse> orbekResponse;
+    std::string orbekResponseRawJsonString;
+    std::shared_ptr<AppleData> appleUserData;
+    std::optional<std::string> snid, snidType;
+    std::string login_mode;
+    std::string access_token;
+    std::int64_t expiryTime = 0;
+    std::string duid;
+    platform::json::Tree gameData = "";
+    AuditInfo auditInfo;
+};
+
+using AnswerPtr = std::shared_ptr<PlayerLoadResponse>;
+
 class UserManager {
 public:
+    static constexpr const char* kSection = "QZ_Login";
+
     /// The one session manager, made on first use.
     static UserManager& SharedController();
 
-    /// True when the backend guest login has completed in this run.
-    bool IsOnlineLoggedIn() const { return onlineLoggedIn_; }
-    /// The logged-in player's id; "" without a login.
-    std::string GetPid() const { return pid_; }
-    LoginModes loginMode() const { return loginMode_; }
-    /// The `data` object of the last backend answer; none without a login.
-    const std::optional<platform::json::Tree>& GetPlayerLoadResponseData() const { return playerLoadData_; }
+    /// A login of the mode; the answer, or null (a refusal, a failure, or another login running).
+    engine::Task<AnswerPtr> Login(LoginModes mode, bool initialize, const platform::json::Tree& gameData = nullptr);
+    /// Logs in again from the saved session, checked with "/login"; the answer or null.
+    engine::Task<AnswerPtr> AutoLogin(const platform::json::Tree& gameData = nullptr);
+    engine::Task<AnswerPtr> ReloadUser() { return AutoLogin(nullptr); }
+    /// Ends the session and deletes the saved one.
+    void Logout();
 
-    /// Sends a game method with its payload; the answer's data, or nullopt after a failure the manager handled.
-    /// Fails with QZException when there is no usable session.
-    engine::Task<std::optional<platform::json::Tree>> callGameMethod(const std::string& methodName,
-                                                                     const platform::json::Tree& payload);
+    /// Sends a game method with its payload (files as a multipart form); the answer, or null after a failure the
+    /// manager handled. Fails with QZException "At callGameMethod : Please login first" without a usable session.
+    engine::Task<AnswerPtr> callGameMethod(const std::string& methodName, const platform::json::Tree& payload,
+                                           const std::vector<FormFileData>& files = {});
+
+    /// The current answer's player id; "" without one.
+    std::string GetPid() const;
+    /// True once a login has succeeded: no login or session check runs and the session holds an answer.
+    bool IsOnlineLoggedIn() const;
+    LoginModes GetLoginMode() const;
+    LoginModes loginMode() const { return GetLoginMode(); }
+    bool isLoginInProgress() const;
+    AnswerPtr GetPlayerLoadResponse() const;
+    /// The `data` object of the current answer; none without one.
+    std::optional<platform::json::Tree> GetPlayerLoadResponseData() const;
+    /// The answer's player view, its token set to the session's; null without an answer.
+    std::shared_ptr<QZSDKPlayer> GetPlayerObject();
+    template <class T>
+    std::shared_ptr<T> GetPlayerLoadReponseObject() {
+        AnswerPtr answer = GetPlayerLoadResponse();
+        return answer ? answer->getResponseData<T>() : nullptr;
+    }
+    void setPlayerData(const platform::json::Tree& tree);
+    std::string getServerCountry() const;
+
+    /// The device id: the platform's unique identifier, read once.
+    static std::string GenerateDuid();
+    /// The device text: system, model, name and type, one a line; built once.
+    std::string getAuditInfo();
+    std::string getPhoneNumber() const { return ""; }
+    static void setPNToken(const std::string& token);
+    static std::string getPNToken();
+    /// The store's install-referrer details; an error keeps nothing.
+    void setInstallReferrerData(const std::optional<InstallReferrerDetails>& details, const std::string& error = "");
+
+    void RegisterLoginCallBack(std::function<void(const AnswerPtr&)> callback);
+    void AddListener(const QZListener& listener);
+    void RemoveListener(const QZListener& listener);
+    void SendDataToObservable(const std::any& data);
+
+    /// Puts a logged-in guest session with this player id and token in place, as a login would (tests of the
+    /// online features); the saved session is left alone.
+    void SetLoginRecordForTests(const std::string& pid, const std::string& token, std::int64_t expiryTime = 1);
+    /// Back to a new process's state (tests).
+    void ResetForTests();
 
 private:
-    UserManager() = default;
+    UserManager();
+    struct Attempt {
+        AnswerPtr answer;
+        std::exception_ptr error;
+    };
 
-    bool onlineLoggedIn_ = false;
-    std::string pid_;
-    LoginModes loginMode_ = LoginModes::NONE;
-    std::optional<platform::json::Tree> playerLoadData_;
+    void initializeLoginFlow(LoginModes mode);
+    Attempt LoginAnonymous(std::string duid, AuditInfo audit, platform::json::Tree gameData);
+    AnswerPtr handleOrbekServerResponse(const AnswerPtr& answer);
+    void saveCache();
+    void HandleException(const std::exception& e);
+    void FinishLogin(AnswerPtr result, LoginModes mode, const engine::Task<AnswerPtr>::Source& source);
+    void ValidateFromOrbek(LoginModes mode, const engine::Task<AnswerPtr>::Source& source);
+    void FinishAutoLogin(AnswerPtr answer, LoginModes mode, const engine::Task<AnswerPtr>::Source& source);
+    void FinishMethod(const std::string& method, Attempt attempt, const engine::Task<AnswerPtr>::Source& source);
+    void Callback(const AnswerPtr& result);
+
+    mutable std::recursive_mutex mutex_;
+    bool m_login_in_process = false;
+    bool sessionCheckInProcess_ = false;
+    LoginModes currentLoginModes = LoginModes::NONE;
+    std::unique_ptr<UserProfileData> userProfileData;
+    std::string auditSystemInfo;
+    std::function<void(const AnswerPtr&)> gameLoginCallBack;
+    std::optional<InstallReferrerDetails> installReferrerDetails;
 };
 
 }  // namespace QZ

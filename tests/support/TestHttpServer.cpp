@@ -15,6 +15,7 @@
 #include <filesystem>
 #include <random>
 #include <stdexcept>
+#include <thread>
 
 namespace korvel::test {
 
@@ -107,6 +108,8 @@ TestHttpServer::TestHttpServer(const TestCertificate* tls) {
     port_ = server_->bind_to_any_port("127.0.0.1");
     if (port_ <= 0) throw std::runtime_error("test HTTP server could not bind");
     thread_ = std::thread([this] { server_->listen_after_bind(); });
+    // A stop before the loop runs would be lost and the join would wait for ever.
+    while (!server_->is_running()) std::this_thread::yield();
 }
 
 TestHttpServer::~TestHttpServer() {

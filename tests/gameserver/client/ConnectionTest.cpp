@@ -3,10 +3,12 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <mutex>
 #include <thread>
 
 #include "engine/routine/MainThreadQueue.h"
+#include "gameserver/client/ConnectionGaurd.h"
 #include "gameserver/client/MiniGame.h"
 #include "gameserver/messages/ClientMessages.h"
 #include "gameserver/messages/DealMessages.h"
@@ -269,6 +271,37 @@ TEST_F(Connection, WatchdogPingsAfterSilenceAndReconnectsAfterAnUnansweredPingAn
     ASSERT_TRUE(server.WaitForConnection(2));
     EXPECT_EQ(Rows("MGSocket.OnGaurdTryConnect").size(), 2u);
     EXPECT_TRUE(recorder->Saw("health 1"));
+}
+
+TEST_F(Connection, UnGaurdStopsTheWatchdogAndNoStepRunsAfterIt) {
+    const std::string url = server.wsUrl() + "?pid=w";
+    auto ws = std::make_shared<platform::WebSocketClient>(url, game->socketOptions.ws);
+    auto urls = std::make_shared<std::atomic<int>>(0);
+    auto gaurd = std::make_shared<mg::sdk::ConnectionGaurd>([] { return std::string("RoomNA"); }, ws, "s1",
+                                                            [urls, url] {
+                                                                ++*urls;
+                                                                return url;
+                                                            },
+                                                            [](HeartBeatStatus) {},
+                                                            std::make_shared<std::atomic<bool>>(false), clock);
+    gaurd->Gaurd();
+    Step();  // the socket is down: the step connects it
+    EXPECT_EQ(*urls, 1);
+    ASSERT_TRUE(server.WaitForConnection(0));
+    server.Drop(0);
+    ASSERT_TRUE(Pump([&] { return !ws->IsConnected(); }));
+
+    ASSERT_TRUE(clock.WaitForSleeper());
+    const auto sleeps = clock.Sleeps();
+    gaurd->UnGaurd();
+    std::weak_ptr<mg::sdk::ConnectionGaurd> loop = gaurd;
+    gaurd.reset();  // the loop holds the watchdog while it runs
+    clock.Advance(5 * mg::sdk::ConnectionGaurd::DEFAULT_CHK_INTERVAL);
+    ASSERT_TRUE(Pump([&] { return loop.expired(); })) << "the watchdog's loop still runs";
+    EXPECT_EQ(*urls, 1);  // no step after UnGaurd, though the socket is down
+    EXPECT_EQ(clock.Sleeps(), sleeps);
+    EXPECT_EQ(server.Connections().size(), 1u);
+    EXPECT_FALSE(ws->IsConnected());
 }
 
 TEST_F(Connection, ADisconnectDuringAReconnectionLeavesNoConnectionOpen) {

@@ -3,10 +3,12 @@
 #include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <condition_variable>
 #include <deque>
 #include <memory>
 #include <mutex>
+#include <set>
 
 #include "gameserver/messages/ClientMessages.h"
 #include "gameserver/messages/DealMessages.h"
@@ -71,6 +73,19 @@ public:
         auto typed = std::dynamic_pointer_cast<T>(m);
         EXPECT_TRUE(typed) << "expected " << T::kType << ", got " << (m ? m->type : "null");
         return typed;
+    }
+    /// The next message of any type; null when none comes within the limit.
+    std::shared_ptr<Message> NextAny() {
+        std::unique_lock lock(state_->mutex);
+        if (!state_->cv.wait_for(lock, kLimit, [&] { return !state_->messages.empty(); })) return nullptr;
+        auto m = state_->messages.front();
+        state_->messages.pop_front();
+        return m;
+    }
+    /// Whether a message arrives within `limit`, without taking it.
+    bool Pending(std::chrono::milliseconds limit) {
+        std::unique_lock lock(state_->mutex);
+        return state_->cv.wait_for(lock, limit, [&] { return !state_->messages.empty(); });
     }
     std::optional<CloseInfo> WaitClosed() {
         std::unique_lock lock(state_->mutex);
@@ -289,6 +304,178 @@ TEST(ScriptedGameServer, AWaitThatRunsOutFailsListingTheFramesSeen) {
     EXPECT_NONFATAL_FAILURE(
         (void)server.WaitForFrame("CGameAck", "ackMsg", "MatchWinnerAck", std::chrono::milliseconds(50)),
         "RoundWinnerAck");
+}
+
+// The device's side of a played game: a player that answers every ask legally and acknowledges every animation,
+// and what it saw.
+struct PlayedGame {
+    std::vector<std::string> types;  // every message's type, in order
+    std::vector<std::vector<ICard>> waves;
+    std::vector<std::string> bidWinners;
+    int trumpAsks = 0;
+    int challengeOffers = 0;
+    std::vector<int> tricksPerDeal{0};
+    std::vector<ICard> played;  // every card of the game, in play order
+    std::vector<std::pair<std::int32_t, std::int32_t>> dealScores;
+    std::shared_ptr<SFinalScore> final;
+    int gameEnds = 0;
+};
+
+struct Player {
+    std::string pid;
+    std::vector<std::int32_t> highestBids{28};  // by deal (the last for the rest): bids the minimum up to it
+    bool cheatOnce = false;                     // one bid out of turn and one card not in the hand first
+};
+
+PlayedGame PlayGame(RawClient& client, const Player& me, int deals) {
+    PlayedGame game;
+    bool bidCheated = false;
+    bool cardCheated = false;
+    auto ack = [&](const char* what) { client.Send(CGameAck(me.pid, "korvel", "room-1", what)); };
+    while (game.gameEnds == 0) {
+        auto m = client.NextAny();
+        if (!m) {
+            ADD_FAILURE() << "the game stalled after " << (game.types.empty() ? "nothing" : game.types.back());
+            return game;
+        }
+        game.types.push_back(m->type);
+        if (auto wave = std::dynamic_pointer_cast<SCardDistribution>(m)) {
+            game.waves.push_back(wave->cards);
+            ack(game.waves.size() % 2 == 1 ? "FirstFourCardDistribution" : "LastFourCardDistribution");
+        } else if (auto ask = std::dynamic_pointer_cast<SBidWar>(m)) {
+            if (me.cheatOnce && !bidCheated && ask->nextPlayerPid != me.pid) {
+                bidCheated = true;
+                client.Send(CBidWar(me.pid, "korvel", "room-1", 20));  // out of turn
+            }
+            if (ask->nextPlayerPid == me.pid) {
+                const std::size_t deal = std::min((game.waves.size() - 1) / 2, me.highestBids.size() - 1);
+                const bool raise = ask->minimumBidValue <= me.highestBids[deal];
+                client.Send(CBidWar(me.pid, "korvel", "room-1", raise ? ask->minimumBidValue : -1));
+            }
+        } else if (auto won = std::dynamic_pointer_cast<SBidWinnerAck>(m)) {
+            game.bidWinners.push_back(won->winnerPid);
+        } else if (auto select = std::dynamic_pointer_cast<SSelectTrump>(m)) {
+            ++game.trumpAsks;
+            client.Send(CTrumpSelected(me.pid, "korvel", "room-1", game.waves.back().front().cardType));
+        } else if (auto offer = std::dynamic_pointer_cast<SChallengeType>(m)) {
+            ++game.challengeOffers;
+            client.Send(CChallengeType(me.pid, "korvel", "room-1", "DOUBLE"));
+        } else if (std::dynamic_pointer_cast<SDeclareChallenge>(m)) {
+            ack("DoubleChallengeAck");
+        } else if (auto turn = std::dynamic_pointer_cast<STurnInformation>(m)) {
+            EXPECT_EQ(turn->cardsOnTable.size(), turn->playedCardPIDs.size());
+            EXPECT_EQ(turn->cardCountInHand.size(), 4u);
+            if (turn->nextPlayerPid != me.pid) continue;
+            const auto& hand = turn->cardsInHand;
+            EXPECT_EQ(static_cast<std::int32_t>(hand.size()), turn->cardCountInHand[0]);
+            ICard card = hand.front();
+            if (!turn->cardsOnTable.empty()) {
+                const std::string led = turn->cardsOnTable.front().cardType;
+                for (const auto& c : hand)
+                    if (c.cardType == led) card = c;
+            }
+            if (me.cheatOnce && !cardCheated) {
+                cardCheated = true;
+                client.Send(CTurnInformation(me.pid, "korvel", "room-1", ICard{"NONE", 3}));  // not in the hand
+            }
+            client.Send(CTurnInformation(me.pid, "korvel", "room-1", card));
+        } else if (auto selected = std::dynamic_pointer_cast<SSelectedCard>(m)) {
+            EXPECT_TRUE(selected->selectedCard);
+            if (selected->selectedCard) game.played.push_back(*selected->selectedCard);
+            ack("SendSelectedCard");
+        } else if (auto trick = std::dynamic_pointer_cast<SWinnerDec>(m)) {
+            EXPECT_EQ(trick->roundCards.size(), 4u);
+            ++game.tricksPerDeal.back();
+            ack("RoundWinnerAck");
+        } else if (auto scores = std::dynamic_pointer_cast<SGameScores>(m)) {
+            game.dealScores.emplace_back(scores->northTeamPoints, scores->southTeamPoints);
+            if (static_cast<int>(game.dealScores.size()) < deals) game.tricksPerDeal.push_back(0);
+            ack("MatchWinnerAck");
+        } else if (auto final = std::dynamic_pointer_cast<SFinalScore>(m)) {
+            game.final = final;
+        } else if (std::dynamic_pointer_cast<SGameEndMg>(m)) {
+            ++game.gameEnds;
+        }
+    }
+    return game;
+}
+
+TEST(ScriptedGameServer, PlaysWholeDealsWithItsThreeSeatsAndEndsTheGameOnce) {
+    ScriptedGameServer server;
+    server.Edit([](auto& script) {
+        script.deal.play = true;
+        script.deal.seed = 7;
+        script.deal.deals = 2;
+        script.deal.offerChallenge = 2;
+    });
+    RawClient client(server.wsUrl() + Identity("p1", "t"));
+    ASSERT_TRUE(client.ws().Connect());
+    ASSERT_TRUE(client.Next<SAuthSuccess>());
+    client.Send(CJoinRoomMg("korvel", "p1", 500, std::map<std::string, std::string>{}, "3", "2", "default", {}));
+    ASSERT_TRUE(client.Next<SBetAccept>());
+    ASSERT_TRUE(client.Next<SJoinRoomAckMg>());
+    ASSERT_TRUE(client.Next<SGameStartMg>());
+    ASSERT_TRUE(client.Next<SPlayerInfo>());
+    auto start = client.Next<SStartMatch>();
+    ASSERT_TRUE(start);
+    EXPECT_EQ(start->dealerPid, "bot-3");
+
+    const PlayedGame game = PlayGame(client, Player{"p1", {28, 0}}, 2);  // wins the first bid, passes in the second
+    EXPECT_TRUE(server.Faults().empty()) << ::testing::PrintToString(server.Faults());
+    ASSERT_EQ(game.bidWinners.size(), 2u);
+    ASSERT_EQ(game.waves.size(), 4u);  // two waves of four own cards a deal, nobody else's
+    for (const auto& wave : game.waves) EXPECT_EQ(wave.size(), 4u);
+    // The trump is asked of this client only when it won the bid; a challenge only against the bid winner's team.
+    int asks = 0;
+    int offers = 0;
+    for (const auto& winner : game.bidWinners) {
+        asks += winner == "p1" ? 1 : 0;
+        offers += winner == "bot-1" || winner == "bot-3" ? 1 : 0;
+    }
+    EXPECT_EQ(game.bidWinners[0], "p1");
+    EXPECT_EQ(game.trumpAsks, asks);
+    EXPECT_EQ(game.challengeOffers, offers);
+    EXPECT_EQ(offers, 1) << "bid winners " << ::testing::PrintToString(game.bidWinners);
+    EXPECT_EQ(game.tricksPerDeal, (std::vector<int>{8, 8}));
+    // Each deal plays the 32 cards once.
+    ASSERT_EQ(game.played.size(), 64u);
+    for (std::size_t deal = 0; deal < 2; ++deal) {
+        std::set<std::pair<std::string, std::int32_t>> cards;
+        for (std::size_t i = 32 * deal; i < 32 * deal + 32; ++i)
+            cards.emplace(game.played[i].cardType, game.played[i].value);
+        EXPECT_EQ(cards.size(), 32u);
+    }
+    // The game ends with the last deal's scores, then one SGameEndMg, and nothing after it.
+    ASSERT_TRUE(game.final);
+    ASSERT_EQ(game.dealScores.size(), 2u);
+    EXPECT_EQ(game.final->topDownTeamPoints, game.dealScores.back().first);
+    EXPECT_EQ(game.final->leftRightTeamPoints, game.dealScores.back().second);
+    EXPECT_EQ(game.types.back(), "SGameEndMg");
+    EXPECT_EQ(game.gameEnds, 1);
+    EXPECT_FALSE(client.Pending(std::chrono::milliseconds(100)));
+    EXPECT_TRUE(server.GameOver("p1"));
+    EXPECT_TRUE(client.Failures().empty());
+}
+
+TEST(ScriptedGameServer, RecordsAnIllegalMoveAsAFaultAndWaitsForALegalOne) {
+    ScriptedGameServer server;
+    server.Edit([](auto& script) { script.deal.play = true; });
+    RawClient client(server.wsUrl() + Identity("p4", "t"));
+    ASSERT_TRUE(client.ws().Connect());
+    ASSERT_TRUE(client.Next<SAuthSuccess>());
+    client.Send(CJoinRoomMg("korvel", "p4", 500, std::map<std::string, std::string>{}, "3", "2", "default", {}));
+    for (int i = 0; i < 5; ++i) ASSERT_TRUE(client.NextAny());  // stake, join, start, looks, deal start
+
+    Player cheat{"p4"};
+    cheat.cheatOnce = true;
+    cheat.highestBids = {0};  // always passes
+    const PlayedGame game = PlayGame(client, cheat, 1);
+    EXPECT_EQ(game.gameEnds, 1);
+    EXPECT_EQ(game.trumpAsks, 0);
+    const auto faults = server.Faults();
+    ASSERT_EQ(faults.size(), 2u) << ::testing::PrintToString(faults);
+    EXPECT_EQ(faults[0], "p4: bid 20 out of turn");
+    EXPECT_EQ(faults[1], "p4: card NONE 3 is not in the hand");
 }
 
 }  // namespace

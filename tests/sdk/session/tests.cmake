@@ -1,1 +1,1 @@
-korvel_test(sdk/session DEPS korvel_sdk_session korvel_sdk_core korvel_platform_device)
+korvel_test(sdk/session DEPS korvel_sdk_session korvel_sdk_api korvel_sdk_core korvel_telemetry_stats korvel_platform_device)

@@ -200,7 +200,32 @@ public:
         if (dynamic_cast<const CLeaveRoomMg*>(&m)) {
             std::lock_guard lock(mutex_);
             rooms_[pid].ended = true;
+            return;
         }
+        Play(frame.connection, pid, m);
+    }
+
+    // The device's move in its played game; what the game answers goes to the connection the move came on.
+    void Play(ConnectionId id, const std::string& pid, const Message& m) {
+        ScriptedDeal::Out out;
+        bool over = false;
+        {
+            std::lock_guard lock(dealMutex_);
+            auto deal = deals_.find(pid);
+            if (deal == deals_.end() || deal->second->Over()) return;
+            const std::size_t seen = deal->second->Faults().size();
+            out = deal->second->OnClient(m);
+            over = deal->second->Over();
+            {
+                std::lock_guard state(mutex_);
+                for (std::size_t i = seen; i < deal->second->Faults().size(); ++i)
+                    faults_.push_back(pid + ": " + deal->second->Faults()[i]);
+                if (over) rooms_[pid].ended = true;
+            }
+            // Sent under the game's lock, so that two moves never interleave their answers.
+            for (const auto& message : out) Scripted(id, *message);
+        }
+        changed_.notify_all();
     }
 
     void Join(ConnectionId id, const std::string& pid, const CJoinRoomMg& join) {
@@ -246,6 +271,12 @@ public:
         looks.roomInstanceID = script.roomId + "-1";
         looks.playersInfo = owner_.Looks(pid);
         Scripted(id, looks);
+        if (!script.deal.play) return;
+
+        std::lock_guard lock(dealMutex_);
+        auto& deal = deals_[pid];
+        deal = std::make_unique<ScriptedDeal>(script.deal, script.roomId, owner_.Players(pid));
+        for (const auto& message : deal->Start()) Scripted(id, *message);
     }
 
     // A message of the script: held back while the connection is quiet.
@@ -284,6 +315,9 @@ public:
     std::vector<ClientFrame> frames_;
     std::map<std::string, Room> rooms_;  // by pid
     std::set<ConnectionId> quiet_;
+    std::vector<std::string> faults_;
+    mutable std::mutex dealMutex_;                                // taken before mutex_, never inside it
+    std::map<std::string, std::unique_ptr<ScriptedDeal>> deals_;  // by pid
 };
 
 ScriptedGameServer::ScriptedGameServer(SessionScript script) : impl_(std::make_unique<Impl>(*this, std::move(script))) {
@@ -366,6 +400,17 @@ std::size_t ScriptedGameServer::Count(const std::string& type) const {
     return n;
 }
 
+std::vector<std::string> ScriptedGameServer::Faults() const {
+    std::lock_guard lock(impl_->mutex_);
+    return impl_->faults_;
+}
+
+bool ScriptedGameServer::GameOver(const std::string& pid) const {
+    std::lock_guard lock(impl_->dealMutex_);
+    auto deal = impl_->deals_.find(pid);
+    return deal != impl_->deals_.end() && deal->second->Over();
+}
+
 Tree ScriptedGameServer::Frame(const Message& message, Keys keys) const {
     Tree tree = message.ToJson();
     if (auto room = tree.find("roomId"); room != tree.end() && dynamic_cast<const ServerRoomMessage*>(&message) &&
@@ -421,24 +466,7 @@ void ScriptedGameServer::EndGame(ConnectionId id, bool endTwice) {
         pid = impl_->connections_[id].Query("pid");
         impl_->rooms_[pid].ended = true;
     }
-    const std::string room = impl_->RoomOf(pid);
-    SFinalScore score(kGameId, room);
-    score.topDownTeamPoints = 6;
-    score.leftRightTeamPoints = -2;
-    score.winnerPid = pid;
-    Send(id, score);
-    SGameEndMg end(kGameId, room);
-    GameEndResult result;
-    for (const auto& player : Players(pid)) {
-        PlayerPositon p;
-        p.pos = player.pid == pid || player.pid == "bot-2" ? 1 : 2;
-        p.player = player;
-        p.winnings = p.pos == 1 ? 200 : 0;
-        result.playerPositions.push_back(std::move(p));
-    }
-    end.result = result;
-    Send(id, end);
-    if (endTwice) Send(id, end);
+    for (const auto& message : GameEndMessages(impl_->RoomOf(pid), Players(pid), 6, -2, endTwice)) Send(id, *message);
 }
 
 void ScriptedGameServer::SendSnapshot(ConnectionId id, Snapshot kind) {

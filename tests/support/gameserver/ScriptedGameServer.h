@@ -3,7 +3,8 @@
 // gameserver/messages. It accepts the base path "/game/korvel" and a server-id path after it, records every
 // client frame decoded, and plays a session by a script: authentication, stake, join acknowledgement with three
 // scripted seats, game start and the players' looks, avatars and emotes, the game's end and the reconnection
-// snapshot. Faults are played on request. See README.md beside this file.
+// snapshot; with a deal script it plays the game's deals with its three seats. Faults are played on request. See
+// README.md beside this file.
 
 #include <cstdint>
 #include <functional>
@@ -17,6 +18,7 @@
 #include "gameserver/messages/Records.h"
 #include "platform/json/Json.h"
 #include "tests/support/TestWebSocketServer.h"
+#include "tests/support/gameserver/ScriptedDeal.h"
 
 namespace korvel::test::gameserver {
 
@@ -60,6 +62,8 @@ struct SessionScript {
     /// SGameStartMg and SPlayerInfo right after the join acknowledgement.
     bool startGame = true;
     Snapshot reconnectSnapshot = Snapshot::MidTrick;
+    /// The game itself after the game start: with `deal.play` on, the server deals and plays its three seats.
+    DealScript deal;
 };
 
 struct ClientConnection {
@@ -114,6 +118,10 @@ public:
                                             const platform::json::Tree& value = nullptr, Limit limit = kWait) const;
     /// Frames of `type` seen so far.
     std::size_t Count(const std::string& type) const;
+    /// The illegal moves of every played game so far ("pid: what"), in order.
+    std::vector<std::string> Faults() const;
+    /// The played game of this pid has sent its SGameEndMg.
+    bool GameOver(const std::string& pid) const;
 
     // ---- sending ----
     /// Any server message; a room message without a room id gets the script's.
@@ -143,8 +151,10 @@ public:
 
 private:
     class Impl;
-    TestWebSocketServer server_;
+    // The socket server is declared last so that it stops, and its thread no longer calls into the script, before
+    // the script's state goes.
     std::unique_ptr<Impl> impl_;
+    TestWebSocketServer server_;
 };
 
 }  // namespace korvel::test::gameserver

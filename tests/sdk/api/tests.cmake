@@ -1,0 +1,1 @@
+korvel_test(sdk/api DEPS korvel_sdk_api korvel_sdk_base korvel_telemetry_stats)
