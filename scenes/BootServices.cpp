@@ -14,9 +14,9 @@
 #include "ads/networks/WatchAdsController.h"
 #include "app/chat/ChatTelemetry.h"
 #include "app/ui/AdOverlay.h"
+#include "app/ui/RewardPopup.h"
 #include "cardgame/rules/KorvelGameData.h"
 #include "engine/core/GameObject.h"
-#include "lobby/economy/EconomyController.h"
 #include "offline/OfflineSession.h"
 #include "sdk/game/QZSDKController.h"
 #include "telemetry/notifications/LocalNotificationController.h"
@@ -43,11 +43,10 @@ void BuildBootServices() {
     GameObject* networks = GameObject::Create("AdNetworks");
     networks->AddComponent<StandaloneFeatures::AdmobAdManager>();
     networks->AddComponent<StandaloneFeatures::IronSourceAdManager>();
-    // The watched video's coins reach the wallet; the lobby's amount and its reward popup register with the lobby.
+    // A watched video opens the popup manager's reward popup, whose Collect credits the wallet; the lobby's amount
+    // and its top bar register with the lobby.
     GameObject::Create("WatchAdsController")->AddComponent<StandaloneFeatures::WatchAdsController>();
-    StandaloneFeatures::WatchAdsController::creditCoinsSink = [](std::int64_t coins) {
-        if (auto* wallet = LOBBY::EconomyController::Instance()) wallet->AddCoins(coins, false);
-    };
+    Korvel::RewardPopup::InstallSinks();
 
     // The emote events carry the id of the match the lobby handed the table.
     Korvel::ChatTelemetry::currentGameId = [] { return Korvel::OfflineSession::CurrentGameID; };

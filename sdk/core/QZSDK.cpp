@@ -12,6 +12,7 @@
 #include "sdk/base/ConfigFile.h"
 #include "sdk/base/QZException.h"
 #include "sdk/base/QZLogger.h"
+#include "sdk/session/UserManager.h"
 #include "telemetry/attribution/URIHandler.h"
 #include "telemetry/notifications/LocalNotif.h"
 #include "telemetry/stats/GlobalVariables.h"
@@ -152,6 +153,50 @@ LocalNotif& QZSDK::LNInstance() {
     if (!LocalNotif::InitializeQZNotification(_instance.get()))
         throw QZException("Unable to initialize Local Notification");
     return *LocalNotif::GetInstance();
+}
+
+UserManager& QZSDK::GetUserMgr() {
+    try {
+        return UserManager::SharedController();
+    } catch (const std::exception& e) {
+        throw std::runtime_error(std::string("Exception occured while configuring UserProfile controller: ") +
+                                 e.what());
+    }
+}
+
+void QZSDK::RegisterLoginCallBack(std::function<void(const std::shared_ptr<PlayerLoadResponse>&)> callback) {
+    GetUserMgr().RegisterLoginCallBack(std::move(callback));
+}
+
+std::string QZSDK::GetDuid() {
+    return UserManager::GenerateDuid();
+}
+
+double QZSDK::GetAppVersion() {
+    ConfigFile& config = ConfigFile::getInstance();
+    try {
+        const std::string text = config.Value("QZSDK", "AppVersion");
+        std::size_t used = 0;
+        const double version = std::stod(text, &used);
+        if (used != text.size()) throw std::invalid_argument("\"" + text + "\" is not a number");
+        return version;
+    } catch (const std::exception& e) {
+        config.LogFileValues();
+        throw QZException(std::string("Exception occured in getting the app version: ") + e.what());
+    }
+}
+
+std::string QZSDK::GetClientVersion() const {
+    try {
+        return ConfigFile::getInstance().Value("QZSDK", "AppVersion", "");
+    } catch (const std::exception&) {
+        return "";
+    }
+}
+
+std::string QZSDK::GetSessionId() const {
+    StatsController* stats = StatsController::GetInstance();
+    return stats ? stats->GetSessoinId() : "";
 }
 
 void QZSDK::OnApplicationPause(bool paused) {

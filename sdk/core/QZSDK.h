@@ -15,6 +15,8 @@ namespace QZ {
 
 class LocalNotif;
 class StatsController;
+class UserManager;
+class PlayerLoadResponse;
 
 class QZSDK final : public engine::Behaviour {
 public:
@@ -30,6 +32,18 @@ public:
     static StatsController* StatsInstance();
     /// The local-notification facade, set up on first use.
     static LocalNotif& LNInstance();
+    /// The session manager; a failure to make it is raised with its cause.
+    static UserManager& GetUserMgr();
+    /// Sets the session manager's login callback.
+    static void RegisterLoginCallBack(std::function<void(const std::shared_ptr<PlayerLoadResponse>&)> callback);
+    /// The device id of the session manager.
+    static std::string GetDuid();
+    /// "QZSDK" "AppVersion" as a number; a value that is missing or not a number logs the settings and throws.
+    static double GetAppVersion();
+    /// "QZSDK" "AppVersion" as text, "" when missing.
+    std::string GetClientVersion() const;
+    /// The recorder's session id, "" before the recorder exists.
+    std::string GetSessionId() const;
 
     /// Queues an action for the main thread from any thread; actions run in the order added, at most 101 a frame.
     static void EnqueueOnMainThread(std::function<void()> action);

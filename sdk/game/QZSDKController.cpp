@@ -82,6 +82,26 @@ int QZSDKController::Experiment(const char* key, bool storesValue, bool readsPre
     return 0;
 }
 
+namespace {
+
+std::optional<StandaloneFeatures::Reward> RewardOf(const platform::json::Tree& data, const char* key) {
+    if (!data.is_object()) return std::nullopt;
+    const auto it = data.find(key);
+    if (it == data.end() || !it->is_object()) return std::nullopt;
+    StandaloneFeatures::Reward reward;
+    if (const auto read = platform::json::FromTree(*it, reward); !read.Ok()) {
+        engine::Debug::LogWarning(std::string("QZSDKController : unreadable ") + key + " | " + read.Message());
+        return std::nullopt;
+    }
+    return reward;
+}
+
+}  // namespace
+
+void QZSDKController::HandOverWatchAdsRewards(const platform::json::Tree& loginData) {
+    WatchAdsRewards.Raise(RewardOf(loginData, "coinsOnAds"), RewardOf(loginData, "coinsOnBetAds"));
+}
+
 int QZSDKController::GetStatsIssueExpVariant() {
     return Experiment("Korvel_stat_issue", false, false);
 }

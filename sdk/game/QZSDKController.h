@@ -13,6 +13,7 @@
 #include "engine/core/Instance.h"
 #include "platform/json/Json.h"
 #include "sdk/game/KorvelPlayerResponse.h"
+#include "sdk/game/Reward.h"
 
 namespace QZSDK_ {
 
@@ -56,6 +57,13 @@ public:
 
     /// Raised once the login hand-over is applied.
     engine::Event<> LoginDone;
+
+    /// The watch-ad rewards of a login (coinsOnAds, coinsOnBetAds; none when the answer lacks one): the watch-ad
+    /// controller subscribes while it is enabled.
+    engine::Event<const std::optional<StandaloneFeatures::Reward>&, const std::optional<StandaloneFeatures::Reward>&>
+        WatchAdsRewards;
+    /// Reads the two rewards of a login answer's data by member name and hands them over.
+    void HandOverWatchAdsRewards(const platform::json::Tree& loginData);
 
     int loginRetryTime = 5;
 

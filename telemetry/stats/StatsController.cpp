@@ -535,6 +535,9 @@ void StatsController::SaveDiskQueueAndOpenStatsToDisk() {
 }
 
 void StatsController::OnAppKillOrBackgroundCallback() {
+    // The batch being filled is finished first, so that a process ended in the background or at quit keeps its
+    // last rows on disk for the next session's start-up pass.
+    AddNewQueueToListOfCounterQueues();
     SaveDiskQueueAndOpenStatsToDisk();
     std::function<void()> action;
     {

@@ -100,11 +100,14 @@ TestHttpServer::TestHttpServer(const TestCertificate* tls) {
     } else {
         server_ = std::make_unique<httplib::Server>();
     }
-    auto dispatch = [this](const httplib::Request& req, httplib::Response& res) { Dispatch(req, res); };
-    server_->Get(".*", dispatch);
-    server_->Post(".*", dispatch);
-    server_->Put(".*", dispatch);
-    server_->Delete(".*", dispatch);
+    server_->Get(".*", [this](const httplib::Request& req, httplib::Response& res) { Dispatch(req, res); });
+    // Bodies are read by the handlers: httplib's own reading refuses URL-encoded bodies over 8 KB.
+    auto reading = [this](const httplib::Request& req, httplib::Response& res, const httplib::ContentReader& reader) {
+        DispatchReading(req, res, reader);
+    };
+    server_->Post(".*", reading);
+    server_->Put(".*", reading);
+    server_->Delete(".*", reading);
     port_ = server_->bind_to_any_port("127.0.0.1");
     if (port_ <= 0) throw std::runtime_error("test HTTP server could not bind");
     thread_ = std::thread([this] { server_->listen_after_bind(); });
@@ -167,6 +170,32 @@ std::string TestHttpServer::RefusedUrl(const std::string& path) {
     const int port = BoundPort(fd);
     close(fd);  // the port is now free and nothing listens on it
     return "http://127.0.0.1:" + std::to_string(port) + path;
+}
+
+void TestHttpServer::DispatchReading(const httplib::Request& req, httplib::Response& res,
+                                     const httplib::ContentReader& reader) {
+    httplib::Request whole = req;
+    if (req.is_multipart_form_data()) {
+        httplib::MultipartFormDataItems parts;
+        reader(
+            [&](const httplib::MultipartFormData& part) {
+                parts.push_back(part);
+                return true;
+            },
+            [&](const char* data, std::size_t length) {
+                parts.back().content.append(data, length);
+                return true;
+            });
+        for (auto& part : parts) whole.files.emplace(part.name, std::move(part));
+    } else {
+        reader([&](const char* data, std::size_t length) {
+            whole.body.append(data, length);
+            return true;
+        });
+        if (whole.get_header_value("Content-Type").rfind("application/x-www-form-urlencoded", 0) == 0)
+            httplib::detail::parse_query_text(whole.body, whole.params);
+    }
+    Dispatch(whole, res);
 }
 
 void TestHttpServer::Dispatch(const httplib::Request& req, httplib::Response& res) {
@@ -233,9 +262,9 @@ TestDroppingServer::TestDroppingServer() : listener_(ListenLoopback()), port_(Bo
 }
 
 TestDroppingServer::~TestDroppingServer() {
-    shutdown(listener_, SHUT_RDWR);
-    close(listener_);
+    shutdown(listener_, SHUT_RDWR);  // accept() fails from now on, whether it is waiting yet or not
     thread_.join();
+    close(listener_);  // only now: a number closed earlier could be reused before the thread reaches accept()
 }
 
 std::string TestDroppingServer::url(const std::string& scheme, const std::string& path) const {

@@ -86,6 +86,8 @@ public:
     static std::string RefusedUrl(const std::string& path = "/");
 
 private:
+    void DispatchReading(const httplib::Request& request, httplib::Response& response,
+                         const httplib::ContentReader& reader);
     void Dispatch(const httplib::Request& request, httplib::Response& response);
 
     std::unique_ptr<httplib::Server> server_;

@@ -149,3 +149,38 @@ TEST_F(QZSDKTest, StartUpStartsTheLoggerWithForwardingAndReachabilityFollowsTheD
 }
 
 }  // namespace
+
+TEST(QZSDKVersion, AppVersionIsTheSettingsNumberAndAFaultIsRaised) {
+    struct Case {
+        const char* overrideText;
+        bool throws;
+        double version;
+        const char* clientVersion;
+    };
+    const Case cases[] = {
+        {R"({"QZSDK": {"AppVersion": "2.5"}})", false, 2.5, "2.5"},
+        {R"({"QZSDK": {"AppVersion": "2.5 beta"}})", true, 0, "2.5 beta"},
+        {R"({"QZSDK": {"AppVersion": ""}})", true, 0, ""},
+    };
+    for (const Case& c : cases) {
+        QZ::ConfigFile::ResetForTests();
+        QZ::ConfigFile::SetOverrideText(c.overrideText);
+        SCOPED_TRACE(c.overrideText);
+        if (c.throws) {
+            EXPECT_THROW(QZ::QZSDK::GetAppVersion(), QZ::QZException);
+        } else {
+            EXPECT_DOUBLE_EQ(QZ::QZSDK::GetAppVersion(), c.version);
+        }
+    }
+    QZ::ConfigFile::ResetForTests();
+}
+
+TEST_F(QZSDKTest, ClientVersionAndSessionIdComeFromTheSettingsAndTheRecorder) {
+    QZ::QZSDK::Init();
+    QZ::QZSDK& sdk = QZ::QZSDK::Instance();
+    EXPECT_EQ(sdk.GetClientVersion(), QZ::ConfigFile::getInstance().Value("QZSDK", "AppVersion", ""));
+    stats->SetSessoinId("s-42");
+    EXPECT_EQ(sdk.GetSessionId(), "s-42");
+    QZ::StatsController::clearInstance();
+    EXPECT_EQ(sdk.GetSessionId(), "");
+}

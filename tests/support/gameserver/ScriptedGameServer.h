@@ -151,8 +151,10 @@ public:
 
 private:
     class Impl;
-    TestWebSocketServer server_;
+    // The socket server is declared last so that it stops, and its thread no longer calls into the script, before
+    // the script's state goes.
     std::unique_ptr<Impl> impl_;
+    TestWebSocketServer server_;
 };
 
 }  // namespace korvel::test::gameserver

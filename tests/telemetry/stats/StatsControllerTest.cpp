@@ -131,6 +131,14 @@ TEST_F(StatsControllerTest, OpenRowsWaitAndTheBackgroundSaveAppendsThemToTheOpen
     EXPECT_EQ(engine::FileIO::ReadAllText(QZ::StatsFileHandler::fileDirPath() + "/open").value_or(""), row + "\n");
 }
 
+TEST_F(StatsControllerTest, TheBackgroundSaveWritesTheBatchBeingFilledSoAQuitLosesNoRow) {
+    stats->Count("a", 1, "", "", "", "", "", false);
+    stats->OnAppKillOrBackgroundCallback();
+    EXPECT_EQ(engine::FileIO::ReadAllText(stats->GetBatchFile(0)).value_or(""), "p1,gplay|" + Row("a,1,,,,,"));
+    stats->Count("b", 1, "", "", "", "", "", false);
+    EXPECT_EQ(stats->GetRecordedRows().size(), 2u);
+}
+
 TEST_F(StatsControllerTest, SecondSharedControllerCallReturnsTheFirstAndPeriodsHaveFloors) {
     StatsController::clearInstance();
     StatsController* first = StatsController::GetSharedController("p1", "d1", "", 1, 10);

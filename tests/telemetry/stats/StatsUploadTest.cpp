@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <map>
 #include <set>
 #include <string>
 #include <thread>
@@ -244,10 +245,10 @@ TEST_F(StatsUploadTest, BackgroundUploaderPostsEachOpenRowAlone) {
     EXPECT_EQ(collector.AcceptedOpenRows(), (std::vector<std::string>{"row1", "row2"}));
 }
 
-// Three threads count while the ticks run; every row reaches the collector exactly once. The test server takes
-// URL-encoded bodies of at most 8 KB, which bounds the rows of one upload here.
+// Three threads count while the ticks run; every row reaches the collector exactly once, uploads of many KB
+// included.
 TEST_F(StatsUploadTest, StressCountingFromThreeThreadsLosesAndDoublesNothing) {
-    constexpr int kThreads = 3, kEach = 20;
+    constexpr int kThreads = 3, kEach = 5000;
     std::atomic<bool> done{false};
     std::vector<std::thread> threads;
     for (int t = 0; t < kThreads; ++t)
@@ -260,17 +261,28 @@ TEST_F(StatsUploadTest, StressCountingFromThreeThreadsLosesAndDoublesNothing) {
     for (auto& thread : threads) thread.join();
     done = true;
     ticker.join();
-    Tick(200s);
-    std::multiset<std::string> seen;
-    for (const auto& row : collector.AcceptedCounterRows()) seen.insert(row.substr(0, row.find(",,,,,")));
-    EXPECT_EQ(seen.size(), static_cast<std::size_t>(kThreads * kEach))
-        << collector.Posts().size() << " posts; rows in memory " << stats->GetRecordedRows().size() << ", highest "
-        << stats->highestKeyofCQ();
+    // A server tick that comes due while an upload runs is skipped: tick on until every row has gone.
+    for (int i = 0; i < 20 && !stats->GetRecordedRows().empty(); ++i) Tick(60s);
+    EXPECT_TRUE(stats->GetRecordedRows().empty());
+    std::map<std::string, int> seen;
+    for (const auto& row : collector.AcceptedCounterRows()) ++seen[row.substr(0, row.find(",,,,,"))];
+    int lost = 0, doubled = 0;
+    std::string example;
     for (int t = 0; t < kThreads; ++t)
-        for (int i = 0; i < kEach; ++i)
-            EXPECT_EQ(seen.count("stress," + std::to_string(i) + ",t" + std::to_string(t)), 1u);
-    std::set<std::string> unique(seen.begin(), seen.end());
-    EXPECT_EQ(unique.size(), seen.size()) << "no row doubled";
+        for (int i = 0; i < kEach; ++i) {
+            const std::string row = "stress," + std::to_string(i) + ",t" + std::to_string(t);
+            const int times = seen.contains(row) ? seen[row] : 0;
+            lost += times == 0;
+            doubled += times > 1;
+            if (times != 1 && example.empty()) example = row + " arrived " + std::to_string(times) + " times";
+            seen.erase(row);
+        }
+    EXPECT_EQ(lost, 0) << example;
+    EXPECT_EQ(doubled, 0) << example;
+    EXPECT_TRUE(seen.empty()) << "rows nobody counted: " << seen.size();
+    const auto posts = collector.Posts("p");
+    EXPECT_TRUE(std::any_of(posts.begin(), posts.end(), [](const auto& post) { return post.value.size() > 8192; }))
+        << "uploads above 8 KB";
 }
 
 }  // namespace

@@ -1,0 +1,2 @@
+korvel_bench(bench_stats SOURCES telemetry/bench_stats.cpp
+  DEPS korvel_telemetry_stats korvel_platform_net korvel_test_support)
