@@ -1,6 +1,7 @@
 #include "main/App.h"
 
 #include <SDL2/SDL.h>
+#include <malloc.h>
 #include <sys/resource.h>
 #include <sys/syscall.h>
 #include <unistd.h>
@@ -269,6 +270,10 @@ std::optional<int> App::Start() {
         }
         window_ = w.get();
         renderer_ = std::move(w);
+        // Pictures come and go in the window: their blocks are mapped and unmapped rather than left in the heap
+        // (the threshold would otherwise grow past them), and a scene's free heap pages go back once it shows.
+        mallopt(M_MMAP_THRESHOLD, 128 * 1024);
+        heapTrim_ = engine::SceneManager::sceneLoaded().Add([this](engine::Scene&) { trimHeap_ = true; });
         SDL_StartTextInput();
         engine::MainThreadQueue::Main().SetWake(WakeLoop);
     }
@@ -352,6 +357,10 @@ bool App::Frame(Clock::time_point frameStart) {
     gameSeconds_ += dt;
     if (frames_ == 1 && !o.scene.empty()) engine::SceneManager::LoadSceneAsync(o.scene, engine::LoadMode::Additive);
     if (engine::FramePacing::ShouldRender(engine_->frame())) renderer_->Draw(ui.drawList());
+    if (trimHeap_) {
+        trimHeap_ = false;
+        malloc_trim(0);
+    }
     if (engine_->quitRequested()) return false;
     if (o.frames && frames_ >= *o.frames) return false;
     if (o.seconds && gameSeconds_ + 1e-9 >= *o.seconds) return false;
@@ -387,6 +396,7 @@ int App::Finish(int status) {
         }
     }
     engine::MainThreadQueue::Main().SetWake(nullptr);
+    engine::SceneManager::sceneLoaded().Remove(heapTrim_);
     engine_->Quit();
     engine::PlayerPrefs::Save();
     runner_.reset();

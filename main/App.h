@@ -8,6 +8,7 @@
 #include <thread>
 #include <vector>
 
+#include "engine/core/Event.h"
 #include "engine/input/InputScript.h"
 #include "main/Options.h"
 
@@ -56,6 +57,8 @@ private:
     std::unique_ptr<engine::InputScriptRunner> runner_;
     std::unique_ptr<AutomationInput> automation_;
     int automationLine_ = 0;
+    engine::Subscription heapTrim_;
+    bool trimHeap_ = false;  ///< a scene was loaded: the heap's free pages go back after the next frame
     long long frames_ = 0;
     double gameSeconds_ = 0;
     Clock::time_point lastFrame_ = Clock::now();

@@ -18,6 +18,7 @@
 #include "app/ui/BetSelectionPopup.h"
 #include "app/ui/CommonPopup.h"
 #include "app/ui/DailyBonusPopup.h"
+#include "app/ui/RewardPopup.h"
 #include "app/ui/ToastNotification.h"
 #include "app/ui/UiBuild.h"
 #include "cardgame/rules/KorvelGameData.h"
@@ -143,13 +144,6 @@ void BuildEconomy() {
                                      std::int64_t coins) {
         if (auto* manager = LOBBY::EconomyController::Instance()) manager->SetEconomyData(bucket, mapping, on, coins);
     };
-    QZSDK_::LoginSinks::watchAdsReward = [](const std::optional<StandaloneFeatures::Reward>& ads,
-                                            const std::optional<StandaloneFeatures::Reward>& onBet) {
-        auto* manager = StandaloneFeatures::WatchAdsController::Instance();
-        if (!manager) return false;
-        manager->SetWatchAdsReward(ads, onBet);
-        return true;
-    };
 }
 
 }  // namespace
@@ -172,11 +166,10 @@ void BuildBootServices() {
     GameObject* networks = GameObject::Create("AdNetworks");
     networks->AddComponent<StandaloneFeatures::AdmobAdManager>();
     networks->AddComponent<StandaloneFeatures::IronSourceAdManager>();
-    // The watched video's coins reach the wallet; the lobby's amount and its reward popup register with the lobby.
+    // A watched video opens the popup manager's reward popup, whose Collect credits the wallet; the lobby's amount
+    // and its top bar register with the lobby.
     GameObject::Create("WatchAdsController")->AddComponent<StandaloneFeatures::WatchAdsController>();
-    StandaloneFeatures::WatchAdsController::creditCoinsSink = [](std::int64_t coins) {
-        if (auto* wallet = LOBBY::EconomyController::Instance()) wallet->AddCoins(coins, false);
-    };
+    Korvel::RewardPopup::InstallSinks();
 
     // The emote events carry the id of the match the lobby handed the table.
     Korvel::ChatTelemetry::currentGameId = [] { return Korvel::OfflineSession::CurrentGameID; };

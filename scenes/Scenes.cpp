@@ -4,6 +4,7 @@
 #include "scenes/BootScene.h"
 #include "scenes/LiveLobbyScene.h"
 #include "scenes/OfflineTableScene.h"
+#include "scenes/OnlineTableScene.h"
 
 namespace scenes {
 
@@ -11,6 +12,7 @@ void RegisterAllScenes() {
     engine::SceneManager::RegisterScene(kBootScene, BuildBootScene);
     engine::SceneManager::RegisterScene(kOfflineTableScene, BuildOfflineTableScene);
     engine::SceneManager::RegisterScene(kLiveLobbyScene, BuildLiveLobbyScene);
+    engine::SceneManager::RegisterScene(kOnlineTableScene, BuildOnlineTableScene);
 }
 
 }  // namespace scenes

@@ -7,6 +7,7 @@
 #include "engine/core/Scene.h"
 #include "engine/core/SceneManager.h"
 #include "engine/storage/Log.h"
+#include "sdk/game/QZSDKController.h"
 #include "telemetry/stats/CounterRow.h"
 
 namespace StandaloneFeatures {
@@ -30,11 +31,15 @@ void WatchAdsController::OnEnable() {
         [self = engine::Handle<WatchAdsController>(this)](engine::Scene& scene) {
             if (self) self->OnSceneLoaded(scene.name());
         });
+    // The login hands its rewards over through the SDK controller.
+    if (auto* sdk = QZSDK_::QZSDKController::instance.get())
+        loginRewards_ = sdk->WatchAdsRewards.Add(engine::Bind(this, &WatchAdsController::SetWatchAdsReward));
 }
 
 void WatchAdsController::OnDisable() {
     engine::SceneManager::sceneLoaded().Remove(sceneLoaded_);
-    sceneLoaded_ = {};
+    if (auto* sdk = QZSDK_::QZSDKController::instance.get()) sdk->WatchAdsRewards.Remove(loginRewards_);
+    sceneLoaded_ = loginRewards_ = {};
 }
 
 void WatchAdsController::OnSceneLoaded(const std::string& sceneName) {

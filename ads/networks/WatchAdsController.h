@@ -52,7 +52,7 @@ private:
     IRewardPopup* RewardPopup();
 
     std::optional<Reward> m_CoinsOnAdsReward, m_CoinsOnBetReward, m_CurrrentReward;
-    engine::Subscription sceneLoaded_;
+    engine::Subscription sceneLoaded_, loginRewards_;
 };
 
 }  // namespace StandaloneFeatures

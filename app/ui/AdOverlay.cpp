@@ -24,16 +24,19 @@ AdOverlay* AdOverlay::Build() {
     engine::GameObject* advert = Stretch("Advert", root);
     Paint(advert, kInk);  // takes every touch that would reach the scenes below
     Paint(Box("Card", advert, {900, 900}, {0, 120}), kPanel);
-    auto* heading = TextAt("Title", advert, {860, 120}, {0, 420}, "", 64, kGold, engine::FontStyle::Bold);
-    auto* where = TextAt("Placement", advert, {860, 100}, {0, 240}, "", 44, kWhite);
-    TextAt("Note", advert, {860, 200}, {0, 40}, "Advertisement", 56, kWhite);
-    auto* left = TextAt("Countdown", advert, {860, 100}, {0, -160}, "", 48, kPaper);
+    // One line each, clear of the card's edges: the network, the format, the placement.
+    auto* heading = TextAt("Title", advert, {820, 100}, {0, 470}, "", 64, kGold, engine::FontStyle::Bold);
+    auto* kind = TextAt("Format", advert, {820, 80}, {0, 380}, "", 48, kWhite);
+    auto* where = TextAt("Placement", advert, {820, 80}, {0, 270}, "", 40, kPaper);
+    TextAt("Note", advert, {820, 120}, {0, 80}, "Advertisement", 56, kWhite);
+    auto* left = TextAt("Countdown", advert, {820, 100}, {0, -140}, "", 48, kPaper);
     auto* button =
         MakeButton("Close", advert, {420, 140}, {0, -520}, kRed, "Close", [] { platform::vendors::AdScreen::Close(); });
     advert->SetActive(false);
     auto* overlay = root->AddComponent<AdOverlay>();
     overlay->advert = advert;
     overlay->title = heading;
+    overlay->format = kind;
     overlay->placement = where;
     overlay->countdown = left;
     overlay->close = button;
@@ -52,7 +55,8 @@ void AdOverlay::OnDestroy() {
 
 void AdOverlay::Present(const platform::vendors::ShownAd& ad) {
     if (!advert) return;
-    if (title) title->SetText(ad.network + " " + ad.format);
+    if (title) title->SetText(ad.network);
+    if (format) format->SetText(ad.format);
     if (placement) placement->SetText(ad.placement.empty() ? "no placement" : ad.placement);
     advert->SetActive(true);
     Update();

@@ -21,7 +21,7 @@ public:
     void Dismiss() override;
 
     engine::Handle<engine::GameObject> advert;
-    engine::Handle<engine::Text> title, placement, countdown;
+    engine::Handle<engine::Text> title, format, placement, countdown;
     engine::Handle<engine::Button> close;
     engine::Handle<engine::GraphicRaycaster> raycaster;
 

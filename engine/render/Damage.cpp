@@ -68,16 +68,21 @@ Rect DamageTracker::BoundsOf(const DrawCommand& command, const Viewport& viewpor
 
 void DamageTracker::Merge(std::vector<Rect>& rects, std::size_t limit) {
     std::erase_if(rects, Empty);
-    // Rectangles that overlap, or whose union is hardly larger than the two, become one.
+    // Rectangles that overlap, or whose union is hardly larger than the two, become one; a grown rectangle is
+    // compared again with the rest, in passes until one merges nothing (a few hundred particles' rectangles).
     for (bool merged = true; merged;) {
         merged = false;
-        for (std::size_t i = 0; i < rects.size() && !merged; ++i)
-            for (std::size_t j = i + 1; j < rects.size() && !merged; ++j) {
+        for (std::size_t i = 0; i < rects.size(); ++i)
+            for (std::size_t j = i + 1; j < rects.size();) {
                 const Rect u = Union(rects[i], rects[j]);
                 if (!Empty(Intersect(rects[i], rects[j])) || Area(u) <= 1.25f * (Area(rects[i]) + Area(rects[j]))) {
                     rects[i] = u;
-                    rects.erase(rects.begin() + std::ptrdiff_t(j));
+                    rects[j] = rects.back();
+                    rects.pop_back();
                     merged = true;
+                    j = i + 1;
+                } else {
+                    ++j;
                 }
             }
     }
@@ -95,11 +100,17 @@ void DamageTracker::Merge(std::vector<Rect>& rects, std::size_t limit) {
     }
 }
 
-FrameDamage DamageTracker::Update(const DrawList& list, const Viewport& viewport, TextCache& texts) {
-    const auto& now = list.commands();
+bool DamageTracker::Alike(const DrawCommand& a, const DrawCommand& b) {
+    if (a.kind != b.kind || a.sprite != b.sprite || a.fill != b.fill || a.runs.size() != b.runs.size()) return false;
+    for (std::size_t i = 0; i < a.runs.size(); ++i)
+        if (a.runs[i].text != b.runs[i].text) return false;
+    return true;
+}
+
+FrameDamage DamageTracker::Update(std::span<const DrawCommand> now, const Viewport& viewport, TextCache& texts) {
     FrameDamage damage;
     const bool comparable = valid_ && SameViewport(viewport, viewport_);
-    const auto& before = last_.commands();
+    const std::span<const DrawCommand> before = last_;
     std::size_t head = 0, tail = 0;
     if (comparable) {
         while (head < now.size() && head < before.size() && SameCommand(now[head], before[head])) ++head;
@@ -108,25 +119,51 @@ FrameDamage DamageTracker::Update(const DrawList& list, const Viewport& viewport
             ++tail;
     }
     const std::size_t oldEnd = before.size() - tail, newEnd = now.size() - tail;
-    damage.full = !comparable || !Balanced(before, head, oldEnd) || !Balanced(now, head, newEnd);
+    // The middle's pairs: `front` from the head at the same place, `back` from the ends; the rest has no pair.
+    const bool sameLength = oldEnd == newEnd;
+    std::size_t front = 0, back = 0;
+    if (!comparable) {
+    } else if (sameLength) {
+        front = newEnd - head;
+    } else {
+        while (head + front < oldEnd && head + front < newEnd && Alike(before[head + front], now[head + front]))
+            ++front;
+        while (head + front + back < oldEnd && head + front + back < newEnd &&
+               Alike(before[oldEnd - 1 - back], now[newEnd - 1 - back]))
+            ++back;
+    }
+    const std::size_t gone = head + front;  // the first command without a pair, in either list
+    damage.full =
+        !comparable || (sameLength ? !Balanced(before, head, oldEnd) || !Balanced(now, head, newEnd)
+                                   : !Balanced(before, gone, oldEnd - back) || !Balanced(now, gone, newEnd - back));
 
+    // The old command each new one is paired with, if any.
+    const auto pairOf = [&](std::size_t i) -> std::ptrdiff_t {
+        if (i < gone) return std::ptrdiff_t(i);
+        if (i >= newEnd - back) return std::ptrdiff_t(i - newEnd + oldEnd);
+        return -1;
+    };
     std::vector<Rect> bounds(now.size());
+    std::vector<std::size_t> changed;  // new-list places of the changes, ascending
     for (std::size_t i = 0; i < now.size(); ++i) {
-        if (!damage.full && i < head) {
-            bounds[i] = bounds_[i];
-        } else if (!damage.full && i >= newEnd) {
-            bounds[i] = bounds_[i - newEnd + oldEnd];
-        } else {
-            bounds[i] = BoundsOf(now[i], viewport, texts);
-        }
+        const std::ptrdiff_t o = damage.full ? -1 : pairOf(i);
+        const bool same = o >= 0 && (i < head || i >= newEnd || SameCommand(before[std::size_t(o)], now[i]));
+        bounds[i] = same ? bounds_[std::size_t(o)] : BoundsOf(now[i], viewport, texts);
+        if (damage.full || same) continue;
+        if (o >= 0) damage.rects.push_back(bounds_[std::size_t(o)]);
+        damage.rects.push_back(bounds[i]);
+        changed.push_back(i);
     }
     if (!damage.full) {
-        // Lists of one length change where their commands differ; otherwise the whole middle changed.
-        const bool pairwise = oldEnd == newEnd;
-        for (std::size_t i = head; i < oldEnd; ++i)
-            if (!pairwise || !SameCommand(before[i], now[i])) damage.rects.push_back(bounds_[i]);
-        for (std::size_t i = head; i < newEnd; ++i)
-            if (!pairwise || !SameCommand(before[i], now[i])) damage.rects.push_back(bounds[i]);
+        for (std::size_t o = gone; o < oldEnd - back; ++o) damage.rects.push_back(bounds_[o]);
+        if (oldEnd - back > gone)  // commands gone from the old list leave a change where they were
+            if (auto at = std::lower_bound(changed.begin(), changed.end(), gone); at == changed.end() || *at != gone)
+                changed.insert(at, gone);
+        if (!changed.empty()) {
+            damage.topRun = changed.back();
+            for (auto c = changed.rbegin(); c != changed.rend() && damage.topRun - *c <= kRunGap; ++c)
+                damage.topRun = *c;
+        }
         const Rect canvas = viewport.canvasPixels();
         for (Rect& r : damage.rects) r = Intersect(r, canvas);
         Merge(damage.rects, kMaxRects);
@@ -137,7 +174,7 @@ FrameDamage DamageTracker::Update(const DrawList& list, const Viewport& viewport
             damage.rects.clear();
         }
     }
-    last_ = list;
+    last_.assign(now.begin(), now.end());
     bounds_ = std::move(bounds);
     viewport_ = viewport;
     valid_ = true;

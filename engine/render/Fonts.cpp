@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <tuple>
 #include <unordered_map>
 
@@ -22,6 +23,9 @@ namespace {
 constexpr int kMeasureSize = 64;
 constexpr std::size_t kMaxFaces = 48;
 constexpr std::size_t kMaxMeasured = 4096;
+
+// TrueType is used by one thread at a time (sprites are painted on several at once).
+std::recursive_mutex fontsInUse;
 
 std::string FontFile(bool bold, bool italic) {
     if (bold && italic) return "DejaVuSans-BoldOblique.ttf";
@@ -138,27 +142,32 @@ float BuiltInWidth(const std::string& text) {
 
 float Fonts::MeasureWidth(const std::string& text, const TextStyle& style) {
     if (text.empty()) return 0;
+    const std::lock_guard lock(fontsInUse);
     const float perEm = FontLibrary::Get().Width(text, style.bold, style.italic);
     return (perEm >= 0 ? perEm : BuiltInWidth(text)) * style.size;
 }
 
 float Fonts::LineHeight(const TextStyle& style) {
+    const std::lock_guard lock(fontsInUse);
     const float skip = FontLibrary::Get().LineSkip(style.bold);
     return (skip > 0 ? skip : 1.17f) * style.size;
 }
 
 bool Fonts::Available() {
+    const std::lock_guard lock(fontsInUse);
     return FontLibrary::Get().Face(kMeasureSize, false, false) != nullptr;
 }
 
 namespace detail {
 
 TTF_Font* FontAt(int pixelSize, bool bold, bool italic) {
+    const std::lock_guard lock(fontsInUse);
     return FontLibrary::Get().Face(std::clamp(pixelSize, 1, 512), bold, italic);
 }
 
 Image RenderTextImage(const std::string& text, int pixelSize, bool bold, bool italic) {
     if (text.empty()) return {};
+    const std::lock_guard lock(fontsInUse);
     TTF_Font* font = FontAt(pixelSize, bold, italic);
     if (!font) {
         // Without a font, each visible character becomes a small block so that text still shows.

@@ -59,6 +59,7 @@ void OffscreenRenderer::Render(const DrawList& list, const Viewport& viewport, T
 
 void OffscreenRenderer::Draw(const DrawList& list) {
     Render(list, viewport_, texts_, frame_, clearColor, &scaled_);
+    texts_.Trim();
     ++frames_;
 }
 

@@ -1,6 +1,9 @@
 #include "engine/render/SpriteBook.h"
 
+#include <algorithm>
+#include <atomic>
 #include <charconv>
+#include <thread>
 #include <unordered_map>
 
 #include "engine/render/SpriteArt.h"
@@ -120,6 +123,34 @@ const Image& SpriteBook::Get(const std::string& id) {
     // Unknown ids are remembered as empty entries, so they are parsed once and all share the fallback.
     auto it = cache.images.emplace(id, std::move(image)).first;
     return it->second.empty() ? cache.fallback : it->second;
+}
+
+void SpriteBook::Prepare(std::span<const std::string> ids) {
+    auto& cache = TheCache();
+    std::vector<std::string> missing;
+    for (const std::string& id : ids)
+        if (!cache.images.contains(id) && std::find(missing.begin(), missing.end(), id) == missing.end())
+            missing.push_back(id);
+    if (missing.size() < 2) return;  // Get draws a single one as fast
+    std::vector<Image> drawn(missing.size());
+    std::atomic<std::size_t> next{0};
+    const auto work = [&] {
+        for (std::size_t i; (i = next++) < missing.size();) drawn[i] = DrawKnown(missing[i]);
+    };
+    const std::size_t helpers =
+        std::min<std::size_t>(missing.size() - 1, std::max(1u, std::thread::hardware_concurrency()) - 1);
+    std::vector<std::jthread> threads;
+    for (std::size_t t = 0; t < std::min<std::size_t>(helpers, 7); ++t) threads.emplace_back(work);
+    work();
+    threads.clear();  // joins
+    for (std::size_t i = 0; i < missing.size(); ++i) {
+        if (drawn[i].empty() && cache.fallback.empty()) cache.fallback = art::Fallback();
+        cache.images.emplace(std::move(missing[i]), std::move(drawn[i]));
+    }
+}
+
+void SpriteBook::Release(const std::string& id) {
+    TheCache().images.erase(id);
 }
 
 void SpriteBook::Clear() {

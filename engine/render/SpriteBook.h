@@ -25,6 +25,7 @@
 //   fx/<name>                    particles: spark, confetti, dot, flash, smoke, star
 // Any other id draws the fallback: a magenta and black checker with a question mark.
 
+#include <span>
 #include <string>
 #include <vector>
 
@@ -37,11 +38,16 @@ class SpriteBook {
 public:
     /// The sprite of this id, drawn on first use; unknown ids give the fallback picture.
     static const Image& Get(const std::string& id);
+    /// Draws those of `ids` not drawn yet, several at once on worker threads, and keeps them for Get: a frame that
+    /// shows many new pictures (the table's first) waits for the longest, not for all in turn.
+    static void Prepare(std::span<const std::string> ids);
     /// Whether the id has a drawing of its own.
     static bool IsKnown(const std::string& id);
     /// Draws the sprite afresh (no cache); `known` tells whether it was the fallback.
     static Image Draw(const std::string& id, bool* known = nullptr);
     static void Clear();
+    /// Forgets one picture (the next Get draws it again); no reference to it may be in use.
+    static void Release(const std::string& id);
     static std::size_t cachedCount();
 
     /// One id of every family above (for tests and a gallery).

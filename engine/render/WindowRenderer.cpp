@@ -18,13 +18,23 @@ namespace engine::render {
 
 namespace {
 constexpr int kRippleColumns = 36, kRippleRows = 64;
-}
+// Bytes of text and sprite pictures kept between frames (each also held as a texture); beyond them the least
+// recently drawn go, between frames only, and are drawn again when they show again.
+constexpr std::size_t kTextBudget = std::size_t(2) << 20;
+constexpr std::size_t kSpriteBudget = std::size_t(8) << 20;
+}  // namespace
 
 struct WindowRenderer::Impl {
     SDL_Window* window = nullptr;
     SDL_Renderer* renderer = nullptr;
     SDL_Texture* canvas = nullptr;  // the last frame, redrawn where it changes; null when targets are unsupported
     int canvasW = 0, canvasH = 0;
+    // The commands below the frame's topmost changing run, kept as a picture of their own (redrawn where they
+    // change), so that what moves over still layers (particles over a dimmed table and its panel) costs a copy of
+    // the area and the moving commands alone.
+    SDL_Texture* base = nullptr;
+    int baseW = 0, baseH = 0;
+    DamageTracker baseDamage;
     bool targets = false;
     bool keepsScreen = false;  // the screen holds the last frame after a present (the software driver's surface)
     bool videoStarted = false;
@@ -33,18 +43,27 @@ struct WindowRenderer::Impl {
     Viewport viewport;
     DamageTracker damage;
     RippleEffect lastRipple;
-    TextCache texts{768};
-    std::unordered_map<std::string, SDL_Texture*> sprites;
+    TextCache texts{kTextBudget};
+    struct SpriteTexture {
+        SDL_Texture* texture = nullptr;
+        std::size_t bytes = 0;
+        std::int64_t drawn = 0;  // the frame that drew it last
+    };
+    std::unordered_map<std::string, SpriteTexture> sprites;
+    std::size_t spriteBytes = 0;
     std::unordered_map<std::string, SDL_Texture*> textTextures;
     std::unordered_map<std::string, bool> opaqueSprites;
+    std::vector<std::string> newSprites;
     std::vector<Mesh> meshes;
     std::vector<SDL_Vertex> vertices;
     std::int64_t frames = 0;
 
     ~Impl() {
-        for (auto& [k, t] : sprites) SDL_DestroyTexture(t);
+        for (auto& [k, s] : sprites)
+            if (s.texture) SDL_DestroyTexture(s.texture);
         for (auto& [k, t] : textTextures) SDL_DestroyTexture(t);
         if (canvas) SDL_DestroyTexture(canvas);
+        if (base) SDL_DestroyTexture(base);
         if (renderer) SDL_DestroyRenderer(renderer);
         if (window) SDL_DestroyWindow(window);
         if (videoStarted) SDL_QuitSubSystem(SDL_INIT_VIDEO);
@@ -67,11 +86,45 @@ struct WindowRenderer::Impl {
 
     SDL_Texture* TextureOf(const Mesh& mesh) {
         if (mesh.texture == Mesh::Texture::None || !mesh.image) return nullptr;
-        auto& table = mesh.texture == Mesh::Texture::Sprite ? sprites : textTextures;
-        if (auto it = table.find(mesh.key); it != table.end()) return it->second;
+        if (mesh.texture == Mesh::Texture::Sprite) {
+            auto [it, fresh] = sprites.try_emplace(mesh.key);
+            if (fresh) {
+                it->second.texture = Upload(*mesh.image);
+                it->second.bytes = mesh.image->pixels.size() * sizeof(std::uint32_t);
+                spriteBytes += it->second.bytes;
+            }
+            it->second.drawn = frames;
+            return it->second.texture;
+        }
+        if (auto it = textTextures.find(mesh.key); it != textTextures.end()) return it->second;
         SDL_Texture* t = Upload(*mesh.image);
-        table.emplace(mesh.key, t);
+        textTextures.emplace(mesh.key, t);
         return t;
+    }
+
+    // Between frames: the sprites drawn longest ago go, texture and picture, until the rest fit the budget.
+    void TrimSprites() {
+        if (spriteBytes <= kSpriteBudget) return;
+        std::vector<std::pair<std::int64_t, std::string>> old;
+        for (const auto& [key, s] : sprites)
+            if (s.drawn < frames - 1) old.emplace_back(s.drawn, key);
+        std::sort(old.begin(), old.end());
+        for (const auto& [drawn, key] : old) {
+            if (spriteBytes <= kSpriteBudget) break;
+            auto it = sprites.find(key);
+            if (it->second.texture) SDL_DestroyTexture(it->second.texture);
+            spriteBytes -= it->second.bytes;
+            sprites.erase(it);
+            SpriteBook::Release(key);
+        }
+    }
+
+    // Pictures the list shows that the sprite book has not drawn yet are drawn together before the frame needs them.
+    void PrepareSprites(std::span<const DrawCommand> commands) {
+        newSprites.clear();
+        for (const DrawCommand& c : commands)
+            if (c.kind == DrawCommand::Kind::Sprite && !sprites.contains(c.sprite)) newSprites.push_back(c.sprite);
+        if (newSprites.size() > 1) SpriteBook::Prepare(newSprites);
     }
 
     void DropEvictedTexts() {
@@ -134,12 +187,13 @@ struct WindowRenderer::Impl {
         return x0 <= area.x - 1 && y0 <= area.y - 1 && x1 >= area.x + area.width + 1 && y1 >= area.y + area.height + 1;
     }
 
-    // The first command to draw in `area`: the last one outside every clip that covers it wholly, since what lies
-    // under it never shows; 0 when none does.
-    std::size_t FirstVisible(std::span<const DrawCommand> commands, const Rect& area, const std::vector<Rect>& bounds) {
-        std::size_t first = 0;
+    // The first command from `from` (outside every clip) to draw in `area`: the last one outside every clip that
+    // covers it wholly, since what lies under it never shows; `from` when none does.
+    std::size_t FirstVisible(std::span<const DrawCommand> commands, const Rect& area, const std::vector<Rect>& bounds,
+                             std::size_t from) {
+        std::size_t first = from;
         int depth = 0;
-        for (std::size_t i = 0; i < commands.size() && i < bounds.size(); ++i) {
+        for (std::size_t i = from; i < commands.size() && i < bounds.size(); ++i) {
             if (commands[i].kind == DrawCommand::Kind::PushClip) ++depth;
             if (commands[i].kind == DrawCommand::Kind::PopClip) --depth;
             const Rect& b = bounds[i];
@@ -151,13 +205,17 @@ struct WindowRenderer::Impl {
         return first;
     }
 
-    // Draws the commands of `list` that reach into `area` (window pixels), clipped to it, over black.
-    // `bounds` holds each command's pixel bounds; without it every command is drawn.
-    void DrawArea(const DrawList& list, const Rect& area, const std::vector<Rect>* bounds) {
-        const auto& commands = list.commands();
-        const std::size_t first = bounds ? FirstVisible(commands, area, *bounds) : 0;
+    // Draws the commands from `from` on that reach into `area` (window pixels), clipped to it, over black, or over
+    // `under` (the picture of the commands before `from`, which lies outside every clip). `bounds` holds each
+    // command's pixel bounds; without it every command is drawn.
+    void DrawArea(std::span<const DrawCommand> commands, const Rect& area, const std::vector<Rect>* bounds,
+                  std::size_t from = 0, SDL_Texture* under = nullptr) {
+        const std::size_t first = bounds ? FirstVisible(commands, area, *bounds, from) : from;
         SetClip(area);
-        if (first == 0) {
+        if (first == from && under) {
+            const SDL_Rect r{int(area.x), int(area.y), int(area.width), int(area.height)};
+            SDL_RenderCopy(renderer, under, &r, &r);
+        } else if (first == 0) {
             SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_NONE);
             SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
             SDL_RenderFillRect(renderer, nullptr);
@@ -195,28 +253,66 @@ struct WindowRenderer::Impl {
     }
 
     // The whole frame: black letterbox, the canvas drawn inside its own rectangle only.
-    // `bounds` as for DrawArea.
-    void DrawAll(const DrawList& list, const std::vector<Rect>* bounds) {
+    // The other arguments as for DrawArea.
+    void DrawAll(std::span<const DrawCommand> commands, const std::vector<Rect>* bounds, std::size_t from = 0,
+                 SDL_Texture* under = nullptr) {
         SDL_RenderSetClipRect(renderer, nullptr);
         SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
         SDL_RenderClear(renderer);
-        DrawArea(list, viewport.canvasPixels(), bounds);
+        DrawArea(commands, viewport.canvasPixels(), bounds, from, under);
+    }
+
+    // A texture to draw into, remade for a new window size; false when there can be none.
+    bool EnsureTarget(SDL_Texture*& texture, int& tw, int& th, int w, int h) {
+        if (texture && tw == w && th == h) return true;
+        if (texture) SDL_DestroyTexture(texture);
+        texture = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, w, h);
+        tw = w, th = h;
+        if (texture) SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_NONE);
+        return texture != nullptr;
+    }
+
+    // Where the base layer ends: the topmost changing run's start, moved down out of any clip; 0 for none.
+    static std::size_t BaseEnd(std::span<const DrawCommand> commands, std::size_t topRun) {
+        std::size_t outermost = topRun;
+        int depth = 0;
+        for (std::size_t i = 0; i < topRun && i < commands.size(); ++i) {
+            if (commands[i].kind == DrawCommand::Kind::PushClip && depth++ == 0) outermost = i;
+            if (commands[i].kind == DrawCommand::Kind::PopClip) --depth;
+        }
+        return depth > 0 ? outermost : std::min(topRun, commands.size());
+    }
+
+    // Brings the base layer up to `commands` (redrawing where they changed); null when there is none.
+    SDL_Texture* UpdateBase(std::span<const DrawCommand> commands, int w, int h) {
+        if (commands.empty()) return nullptr;
+        const bool fresh = !base || baseW != w || baseH != h;
+        if (!EnsureTarget(base, baseW, baseH, w, h)) return nullptr;
+        if (fresh) baseDamage.Reset();
+        const FrameDamage d = baseDamage.Update(commands, viewport, texts);
+        if (d.none()) return base;
+        if (SDL_SetRenderTarget(renderer, base) != 0) {
+            baseDamage.Reset();
+            return nullptr;
+        }
+        if (d.full) {
+            DrawAll(commands, &baseDamage.bounds());
+        } else {
+            for (const Rect& r : d.rects) DrawArea(commands, r, &baseDamage.bounds());
+        }
+        return base;
     }
 
     // The texture the frames are drawn into, remade for a new window size; false when there can be none.
     bool EnsureCanvas(int w, int h) {
         if (!targets) return false;
         if (canvas && canvasW == w && canvasH == h) return true;
-        if (canvas) SDL_DestroyTexture(canvas);
-        canvas = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, w, h);
-        canvasW = w, canvasH = h;
-        if (!canvas) {
+        if (!EnsureTarget(canvas, canvasW, canvasH, w, h)) {
             targets = false;
             Debug::LogWarning(std::string("Window: no frame texture, every frame is drawn whole (") + SDL_GetError() +
                               ")");
             return false;
         }
-        SDL_SetTextureBlendMode(canvas, SDL_BLENDMODE_NONE);
         return true;
     }
 
@@ -287,6 +383,7 @@ const Viewport& WindowRenderer::viewport() const {
 }
 void WindowRenderer::Invalidate() {
     impl_->dirty = true;
+    impl_->baseDamage.Reset();
 }
 std::int64_t WindowRenderer::framesDrawn() const {
     return impl_->frames;
@@ -310,17 +407,28 @@ void WindowRenderer::Draw(const DrawList& list) {
         m.vsync = FramePacing::vSyncCount;
         SDL_RenderSetVSync(m.renderer, m.vsync > 0 ? 1 : 0);
     }
+    m.PrepareSprites(list.commands());
     const RippleEffect ripple = PostEffectState::ripple;
     FrameDamage damage = m.damage.Update(list, m.viewport, m.texts);
     if (m.dirty || ripple.active() || ripple != m.lastRipple) damage.full = true;
     if (damage.none()) return;
     m.dirty = false;
     m.lastRipple = ripple;
-    if (m.EnsureCanvas(w, h) && SDL_SetRenderTarget(m.renderer, m.canvas) == 0) {
+    const std::span<const DrawCommand> commands = list.commands();
+    bool onCanvas = m.EnsureCanvas(w, h);
+    SDL_Texture* under = nullptr;
+    std::size_t from = 0;
+    if (onCanvas) {
+        const std::size_t split = Impl::BaseEnd(commands, damage.topRun);
+        under = split > 0 ? m.UpdateBase(commands.first(split), w, h) : nullptr;
+        from = under ? split : 0;
+        onCanvas = SDL_SetRenderTarget(m.renderer, m.canvas) == 0;
+    }
+    if (onCanvas) {
         if (damage.full) {
-            m.DrawAll(list, &m.damage.bounds());
+            m.DrawAll(commands, &m.damage.bounds(), from, under);
         } else {
-            for (const Rect& r : damage.rects) m.DrawArea(list, r, &m.damage.bounds());
+            for (const Rect& r : damage.rects) m.DrawArea(commands, r, &m.damage.bounds(), from, under);
         }
         SDL_SetRenderTarget(m.renderer, nullptr);
         if (ripple.active()) {
@@ -335,11 +443,15 @@ void WindowRenderer::Draw(const DrawList& list) {
             SDL_RenderCopy(m.renderer, m.canvas, nullptr, nullptr);
         }
     } else {
-        m.DrawAll(list, &m.damage.bounds());
+        SDL_SetRenderTarget(m.renderer, nullptr);
+        m.DrawAll(commands, &m.damage.bounds());
     }
-    m.DropEvictedTexts();
     SDL_RenderPresent(m.renderer);
     ++m.frames;
+    // Between frames: no mesh holds a text image now.
+    m.texts.Trim();
+    m.DropEvictedTexts();
+    m.TrimSprites();
 }
 
 bool WindowRenderer::ReadFrame(Image& out) {

@@ -3,8 +3,10 @@
 // as textures. Frames are drawn into a texture the size of the window that keeps the last frame; a new draw list
 // redraws only the rectangles it changes (DamageTracker), from the topmost opaque shape that covers each, and the
 // texture is copied to the screen (only those rectangles where the screen keeps its pixels, as SDL's software
-// driver's does). A frame whose draw list equals the last one is neither drawn nor presented, so an idle screen
-// costs almost nothing.
+// driver's does). The commands under the list's topmost changing run (a dimmed table and its panel under falling
+// confetti) are kept in a second texture, redrawn where they change, so that a rectangle costs a copy from it and
+// the changing commands over it. A frame whose draw list equals the last one is neither drawn nor presented, so an
+// idle screen costs almost nothing.
 
 #include <memory>
 #include <string>

@@ -107,6 +107,12 @@ MGSocket::MGSocket(MiniGame& miniGame, int requested, const sdk::SocketOptions& 
                .family = RoomId()});
 }
 
+// A handler on the client's thread holds the last reference when the session dropped the socket meanwhile; the
+// socket, and with it the client whose thread that is, must then go on the main thread, never on its own thread.
+void MGSocket::ReleaseOnMainThread(std::shared_ptr<MGSocket> self) {
+    QZ::QZSDK::EnqueueOnMainThread([self = std::move(self)] {});
+}
+
 MGSocket::~MGSocket() {
     if (!ws_) return;
     *disposed_ = true;
@@ -128,16 +134,28 @@ void MGSocket::Subscribe() {
         },
         disposed_, *clock_);
     openToken_ = ws_->OnOpen.Add([weak] {
-        if (auto self = weak.lock()) self->OnOpened();
+        if (auto self = weak.lock()) {
+            self->OnOpened();
+            ReleaseOnMainThread(std::move(self));
+        }
     });
     textToken_ = ws_->OnMessage.Add([weak](const std::string& text) {
-        if (auto self = weak.lock()) self->OnText(text);
+        if (auto self = weak.lock()) {
+            self->OnText(text);
+            ReleaseOnMainThread(std::move(self));
+        }
     });
     errorToken_ = ws_->OnError.Add([weak](const std::string& message) {
-        if (auto self = weak.lock()) self->OnError(message);
+        if (auto self = weak.lock()) {
+            self->OnError(message);
+            ReleaseOnMainThread(std::move(self));
+        }
     });
     closeToken_ = ws_->OnClose.Add([weak](const platform::CloseInfo& info) {
-        if (auto self = weak.lock()) self->OnClosed(info);
+        if (auto self = weak.lock()) {
+            self->OnClosed(info);
+            ReleaseOnMainThread(std::move(self));
+        }
     });
     subscribed_ = true;
 }

@@ -76,6 +76,7 @@ protected:
 
 private:
     MGSocket(MiniGame& miniGame, int requestedServerHashId, const sdk::SocketOptions& options);
+    static void ReleaseOnMainThread(std::shared_ptr<MGSocket> self);
     void Subscribe();
     void Unsubscribe();
     void OnText(const std::string& text);

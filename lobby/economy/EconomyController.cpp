@@ -2,6 +2,7 @@
 
 #include "app/util/Utils.h"
 #include "engine/core/Bind.h"
+#include "gameserver/room/KorvelGameRoom.h"
 #include "sdk/session/UserManager.h"
 #include "telemetry/stats/CounterRow.h"
 
@@ -16,6 +17,19 @@ void EconomyController::SetEconomyData(const std::string& minimumBucketName, con
 
 std::int64_t EconomyController::GetCoins() const {
     return m_EconomyData ? m_EconomyData->coins() : 0;
+}
+
+void EconomyController::Awake() {
+    if (!ClaimInstance()) return;
+    winnings_ = KorvelGameRoom::OnCreditWinnings.Add(engine::Bind(this, &EconomyController::CreditWinnings));
+}
+
+void EconomyController::CreditWinnings(std::int64_t coins) {
+    AddCoins(coins, false);
+}
+
+void EconomyController::OnDestroy() {
+    KorvelGameRoom::OnCreditWinnings.Remove(winnings_);
 }
 
 void EconomyController::AddCoins(std::int64_t coins, bool withAnimation) {

@@ -86,6 +86,15 @@ private:
 
     std::optional<EconomyData> m_EconomyData;
     IBetSelectionPopup* m_BetSelectionPopup = nullptr;
+
+protected:
+    /// Claims the instance and takes the online room's winnings while it lives.
+    void Awake() override;
+    void OnDestroy() override;
+
+private:
+    void CreditWinnings(std::int64_t coins);
+    engine::Subscription winnings_;
 };
 
 }  // namespace LOBBY

@@ -18,6 +18,10 @@ void GlobalInit() {
     std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
 }
 
+// curl and the TLS library start when the program loads, on its first thread: started by a request on a worker,
+// their start-up state would belong to a thread that may still run when the process ends.
+[[maybe_unused]] const bool kStartedAtLoad = (GlobalInit(), true);
+
 struct EasyDeleter {
     void operator()(CURL* c) const { curl_easy_cleanup(c); }
 };

@@ -130,11 +130,9 @@ void MediationStandIn::Reset() {
     initCount_ = 0;
     paused_ = false;
     log_.clear();
-    for (InterstitialStandIn* unit : {&rewarded, &interstitial}) {
-        unit->Destroy();
-        unit->ClearLog();
-    }
-    banner.Destroy();
+    rewarded.Reset();
+    interstitial.Reset();
+    banner.Reset();
 }
 
 AdNetworkStandIn& AdNetworkStandIn::Shared() {
@@ -159,12 +157,10 @@ void AdNetworkStandIn::RaiseAppState(AppState state) {
 void AdNetworkStandIn::Reset() {
     initialised_ = false;
     log_.clear();
-    topBanner.Destroy();
-    squareBanner.Destroy();
-    interstitial.Destroy();
-    interstitial.ClearLog();
-    appOpen.Destroy();
-    appOpen.ClearLog();
+    topBanner.Reset();
+    squareBanner.Reset();
+    interstitial.Reset();
+    appOpen.Reset();
     native.Reset();
 }
 

@@ -36,4 +36,11 @@ void BannerStandIn::Destroy() {
     log_.push_back("destroy");
 }
 
+void BannerStandIn::Reset() {
+    Destroy();
+    position_ = BannerPosition::Bottom;
+    loadRequests_ = 0;
+    log_.clear();
+}
+
 }  // namespace platform::vendors

@@ -25,6 +25,8 @@ public:
     BannerPosition position() const { return position_; }
     /// Drops the view's advert; a load in flight is forgotten.
     void Destroy();
+    /// Back to a fresh view: no advert, hidden at the bottom, counters and log cleared (a new engine, tests).
+    void Reset();
     int loadRequests() const { return loadRequests_; }
     const std::vector<std::string>& log() const { return log_; }
 

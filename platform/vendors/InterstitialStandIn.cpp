@@ -38,6 +38,13 @@ void InterstitialStandIn::Destroy() {
     log_.push_back("destroy");
 }
 
+void InterstitialStandIn::Reset() {
+    Destroy();
+    loadRequests_ = shows_ = 0;
+    lastPlacement_.clear();
+    log_.clear();
+}
+
 bool InterstitialStandIn::Show(const std::string& placement) {
     if (!ready_) return false;
     ready_ = false;

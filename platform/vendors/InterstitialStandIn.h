@@ -34,6 +34,8 @@ public:
     bool Show(const std::string& placement = {});
     /// Drops the loaded advert.
     void Destroy();
+    /// Back to a fresh unit: no advert, no load in flight, counters and log cleared (a new engine, tests).
+    void Reset();
 
     const std::string& network() const { return network_; }
     const std::string& format() const { return format_; }

@@ -1,6 +1,7 @@
 #pragma once
 // The receivers of the login hand-over. Each is registered by the layer above that owns the receiver (the daily
-// bonus, the wallet, the watch-ad rewards); the controller calls them in the hand-over's order without naming them.
+// bonus, the wallet); the controller calls them in the hand-over's order without naming them. The watch-ad rewards
+// follow them through the controller's WatchAdsRewards event.
 // A receiver whose manager does not exist stops the hand-over at its step (it answers false or none).
 
 #include <cstdint>
@@ -9,7 +10,6 @@
 #include <string>
 
 #include "platform/json/Json.h"
-#include "sdk/game/Reward.h"
 
 namespace QZSDK_ {
 
@@ -20,16 +20,11 @@ struct LoginSinks {
     static inline std::function<void(bool)> enableDailyBonus;
     /// EconomyController.SetEconomyData(minimum bucket, mapping, economy switch, coins), only when it exists.
     static inline std::function<void(const std::string&, const platform::json::Tree&, bool, std::int64_t)> economy;
-    /// WatchAdsController.SetWatchAdsReward(coinsOnAds, coinsOnBetAds); false without the manager.
-    static inline std::function<bool(const std::optional<StandaloneFeatures::Reward>&,
-                                     const std::optional<StandaloneFeatures::Reward>&)>
-        watchAdsReward;
 
     static void ResetForTests() {
         dailyBonusData = nullptr;
         enableDailyBonus = nullptr;
         economy = nullptr;
-        watchAdsReward = nullptr;
     }
 };
 

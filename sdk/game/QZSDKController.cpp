@@ -108,17 +108,6 @@ bool RequiredBool(const Tree& object, const char* member) {
     return object[member].get<bool>();
 }
 
-std::optional<StandaloneFeatures::Reward> ReadReward(const Tree& data, const char* member) {
-    if (!Has(data, member) || !data[member].is_object()) return std::nullopt;
-    const Tree& reward = data[member];
-    StandaloneFeatures::Reward out;
-    if (reward.contains("rewardType") && reward["rewardType"].is_string())
-        out.rewardType = reward["rewardType"].get<std::string>();
-    if (reward.contains("rewardQuantity") && reward["rewardQuantity"].is_number_integer())
-        out.rewardQuantity = reward["rewardQuantity"].get<std::int64_t>();
-    return out;
-}
-
 }  // namespace
 
 void QZSDKController::HandOver(const QZ::AnswerPtr& answer) {
@@ -195,10 +184,7 @@ void QZSDKController::HandOverRest(const QZ::AnswerPtr& answer, std::int64_t coi
             LoginSinks::economy(name.is_string() ? name.get<std::string>() : std::string(), data["bucketMapping"],
                                 economyEnable, coins - dailyReward);
         }
-        const auto coinsOnAds = ReadReward(data, "coinsOnAds");
-        const auto coinsOnBetAds = ReadReward(data, "coinsOnBetAds");
-        if (!LoginSinks::watchAdsReward || !LoginSinks::watchAdsReward(coinsOnAds, coinsOnBetAds))
-            throw std::runtime_error("no watch-ad rewards manager takes the login's rewards");
+        HandOverWatchAdsRewards(data);
         if (Has(player, "profile_data")) profileData = player["profile_data"];
         if (Has(player, "gameStart") && player["gameStart"].is_number_integer()) {
             gameStart = player["gameStart"].get<int>();
@@ -238,6 +224,26 @@ int QZSDKController::Experiment(const char* key, bool storesValue, bool readsPre
     }
     if (readsPreference && engine::PlayerPrefs::HasKey(key)) return engine::PlayerPrefs::GetInt(key, 0);
     return 0;
+}
+
+namespace {
+
+std::optional<StandaloneFeatures::Reward> RewardOf(const platform::json::Tree& data, const char* key) {
+    if (!data.is_object()) return std::nullopt;
+    const auto it = data.find(key);
+    if (it == data.end() || !it->is_object()) return std::nullopt;
+    StandaloneFeatures::Reward reward;
+    if (const auto read = platform::json::FromTree(*it, reward); !read.Ok()) {
+        engine::Debug::LogWarning(std::string("QZSDKController : unreadable ") + key + " | " + read.Message());
+        return std::nullopt;
+    }
+    return reward;
+}
+
+}  // namespace
+
+void QZSDKController::HandOverWatchAdsRewards(const platform::json::Tree& loginData) {
+    WatchAdsRewards.Raise(RewardOf(loginData, "coinsOnAds"), RewardOf(loginData, "coinsOnBetAds"));
 }
 
 int QZSDKController::GetStatsIssueExpVariant() {

@@ -17,6 +17,7 @@
 #include "engine/routine/Task.h"
 #include "platform/json/Json.h"
 #include "sdk/game/KorvelPlayerResponse.h"
+#include "sdk/game/Reward.h"
 
 namespace QZ {
 class PlayerLoadResponse;
@@ -76,6 +77,13 @@ public:
 
     /// Raised once the login hand-over is applied.
     engine::Event<> LoginDone;
+
+    /// The watch-ad rewards of a login (coinsOnAds, coinsOnBetAds; none when the answer lacks one): the watch-ad
+    /// controller subscribes while it is enabled.
+    engine::Event<const std::optional<StandaloneFeatures::Reward>&, const std::optional<StandaloneFeatures::Reward>&>
+        WatchAdsRewards;
+    /// Reads the two rewards of a login answer's data by member name and hands them over.
+    void HandOverWatchAdsRewards(const platform::json::Tree& loginData);
 
     int loginRetryTime = 5;
     /// The longest wait between two logins after failures; the wait starts at loginRetryTime and doubles.

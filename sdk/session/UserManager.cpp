@@ -460,6 +460,26 @@ void UserManager::FinishAutoLogin(AnswerPtr answer, LoginModes mode, const engin
     source.SetResult(result);
 }
 
+engine::Task<AnswerPtr> UserManager::ReloadUser() {
+    std::function<AnswerPtr()> reload;
+    {
+        std::lock_guard lock(mutex_);
+        reload = reloadForTests_;
+    }
+    if (!reload) return AutoLogin(nullptr);
+    engine::Task<AnswerPtr>::Source source;
+    engine::Task<AnswerPtr>::Run(std::move(reload)).Then([this, source](const engine::Task<AnswerPtr>& done) {
+        if (done.Failed()) {
+            source.SetError(done.Error());
+            return;
+        }
+        const AnswerPtr& answer = done.Result();
+        if (answer) SetLoginRecordForTests(answer->pid, answer->accessToken, answer->expiryTime);
+        source.SetResult(answer ? GetPlayerLoadResponse() : nullptr);
+    });
+    return source.task();
+}
+
 // ---- game methods ----
 
 engine::Task<AnswerPtr> UserManager::callGameMethod(const std::string& methodName, const platform::json::Tree& payload,
@@ -575,9 +595,15 @@ void UserManager::SetLoginRecordForTests(const std::string& pid, const std::stri
     sessionCheckInProcess_ = false;
 }
 
+void UserManager::SetReloadForTests(std::function<AnswerPtr()> reload) {
+    std::lock_guard lock(mutex_);
+    reloadForTests_ = std::move(reload);
+}
+
 void UserManager::ResetForTests() {
     {
         std::lock_guard lock(mutex_);
+        reloadForTests_ = nullptr;
         m_login_in_process = false;
         sessionCheckInProcess_ = false;
         currentLoginModes = LoginModes::NONE;

@@ -57,7 +57,8 @@ public:
     engine::Task<AnswerPtr> Login(LoginModes mode, bool initialize, const platform::json::Tree& gameData = nullptr);
     /// Logs in again from the saved session, checked with "/login"; the answer or null.
     engine::Task<AnswerPtr> AutoLogin(const platform::json::Tree& gameData = nullptr);
-    engine::Task<AnswerPtr> ReloadUser() { return AutoLogin(nullptr); }
+    /// AutoLogin without game data; with a reload set for tests, that reload instead.
+    engine::Task<AnswerPtr> ReloadUser();
     /// Ends the session and deletes the saved one.
     void Logout();
 
@@ -104,6 +105,9 @@ public:
     /// Puts a logged-in guest session with this player id and token in place, as a login would (tests of the
     /// online features); the saved session is left alone.
     void SetLoginRecordForTests(const std::string& pid, const std::string& token, std::int64_t expiryTime = 1);
+    /// Tests: every later ReloadUser runs `reload` on a worker and puts a non-null answer in place as the login
+    /// record; an exception it throws fails the reload. An empty function restores AutoLogin.
+    void SetReloadForTests(std::function<AnswerPtr()> reload);
     /// Back to a new process's state (tests).
     void ResetForTests();
 
@@ -132,6 +136,7 @@ private:
     std::unique_ptr<UserProfileData> userProfileData;
     std::string auditSystemInfo;
     std::function<void(const AnswerPtr&)> gameLoginCallBack;
+    std::function<AnswerPtr()> reloadForTests_;
     std::optional<InstallReferrerDetails> installReferrerDetails;
 };
 

@@ -141,6 +141,19 @@ TEST_F(FeaturesTest, RetentionDaysAreSentOnlyAboveTheStoredOne) {
     }
 }
 
+TEST_F(FeaturesTest, AFailedDependencyCheckKeepsTheQueueAndSendsNothing) {
+    AnalyticsStandIn::Shared().SetAvailable(false);
+    auto* hub = StartHub();
+    hub->AnalyticsManager->LogEvent("match_start");
+    hub->AnalyticsManager->SetCrashlyticsKey("ad", "failedtoshow");
+    RunFor(2.1);
+    EXPECT_FALSE(AnalyticsManager::isFirebeseAnalyticsReady);
+    EXPECT_TRUE(EventNames().empty());
+    EXPECT_EQ(hub->AnalyticsManager->PendingCount(), 2u);
+    EXPECT_FALSE(platform::vendors::CrashReporterStandIn::Shared().keys().contains("ad"));
+    RunFor(5.1);  // the hub's services run on without analytics
+}
+
 TEST_F(FeaturesTest, ConnectivityIsPolledEveryFiveSecondsAndItsReturnRequestsAdverts) {
     auto* hub = StartHub();
     std::vector<bool> changes;

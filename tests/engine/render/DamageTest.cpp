@@ -77,6 +77,42 @@ TEST_F(Damage, AChangeOfClipNestingOrMostOfTheCanvasRedrawsEverything) {
     EXPECT_TRUE(tracker.Update(ListOf({Box(-540, -960, 1080 * 2)}), viewport, texts).full);
 }
 
+// A shape that changes under a dimming that covers the canvas, and particles above it that come and go (the final
+// board: breathing avatars under the dimming, confetti over it): a new particle count changes the list's length, yet
+// only the shape and the particles are damaged, not the dimming between them.
+TEST_F(Damage, ALengthChangeAboveAStaticLayerDamagesOnlyWhatChanged) {
+    const DrawCommand dim = Box(-540, -960, 1080 * 2, {0, 0, 0, 0.78f});
+    const auto frame = [&](float glow, int particles, float fall) {
+        DrawList list;
+        list.Add(Box(-540, -960, 1080 * 2));
+        list.Add(Box(-400, -600, glow));
+        list.Add(dim);
+        for (int i = 0; i < particles; ++i) {
+            DrawCommand p = Box(-300 + 60 * float(i), 700 - fall, 20);
+            p.kind = DrawCommand::Kind::Sprite;
+            p.sprite = "fx/confetti";
+            list.Add(p);
+        }
+        list.Add(Box(200, -800, 100));
+        return list;
+    };
+    struct Case {
+        const char* what;
+        int before, after;
+    };
+    for (const Case c : {Case{"a particle more", 4, 5}, Case{"a particle less", 5, 4}, Case{"as many", 4, 4}}) {
+        SCOPED_TRACE(c.what);
+        tracker.Reset();
+        tracker.Update(frame(80, c.before, 0), viewport, texts);
+        const FrameDamage d = tracker.Update(frame(84, c.after, 10), viewport, texts);
+        ASSERT_FALSE(d.full);
+        EXPECT_TRUE(Covers(d, DamageTracker::BoundsOf(Box(-400, -600, 84), viewport, texts)));
+        float area = 0;
+        for (const Rect& r : d.rects) area += r.width * r.height;
+        EXPECT_LT(area, 0.1f * 540 * 960) << "the dimming is not redrawn";
+    }
+}
+
 TEST(DamageMerge, OverlappingRectanglesBecomeOneAndManyAreCapped) {
     std::vector<Rect> rects = {{0, 0, 10, 10}, {5, 5, 10, 10}};
     DamageTracker::Merge(rects, 8);

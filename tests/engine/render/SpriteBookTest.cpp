@@ -69,6 +69,28 @@ TEST(SpriteBook, PicturesAreDrawnOnceAndStable) {
     EXPECT_NE(SpriteBook::Get("card/simple/S/9").pixels, SpriteBook::Get("card/detailed/S/9").pixels);
 }
 
+// The table's first frame: pictures drawn together on several threads, cards and the dealer mark with their
+// letters among them (TrueType is shared), are those drawn one by one; an unknown id gets the fallback.
+TEST(SpriteBook, PicturesDrawnTogetherEqualThoseDrawnAlone) {
+    SpriteBook::Clear();
+    const std::vector<std::string> ids = {"bg/3",       "card/simple/H/10", "card/detailed/S/K", "dealer",
+                                          "court/D/12", "back/0",           "avatar/501",        "char/3/idle",
+                                          "frame/13",   "icon/settings",    "card/simple/H/10",  "no/such/picture",
+                                          "badge/gold"};
+    SpriteBook::Prepare(ids);
+    EXPECT_EQ(SpriteBook::cachedCount(), ids.size() - 1) << "each id once";
+    for (const std::string& id : ids) {
+        SCOPED_TRACE(id);
+        const Image& kept = SpriteBook::Get(id);
+        const Image alone = SpriteBook::Draw(id);
+        ASSERT_EQ(kept.width, alone.width);
+        ASSERT_EQ(kept.height, alone.height);
+        EXPECT_TRUE(kept.pixels == alone.pixels);
+    }
+    EXPECT_EQ(&SpriteBook::Get("no/such/picture"), &SpriteBook::Get("definitely/unknown"));
+    EXPECT_EQ(SpriteBook::cachedCount(), ids.size());
+}
+
 TEST(SpriteBook, PipPatternsLightAsManyCellsAsTheValue) {
     for (int value = 2; value <= 10; ++value) {
         SCOPED_TRACE(value);

@@ -1,11 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 
 #include "engine/render/OffscreenRenderer.h"
 #include "engine/render/Png.h"
 #include "engine/render/PostEffectState.h"
+#include "engine/render/SpriteBook.h"
 #include "engine/render/WindowRenderer.h"
 #include "tests/support/EngineFixture.h"
 
@@ -45,6 +47,13 @@ protected:
         ASSERT_TRUE(window->ReadFrame(whole));
         ASSERT_EQ(parts.pixels.size(), whole.pixels.size());
     }
+    // The window's pixels of the frame last drawn, and the offscreen picture of `list` at the window's size.
+    void Pictures(const DrawList& list, Image& pixels, Image& offscreen) {
+        ASSERT_TRUE(window->ReadFrame(pixels));
+        OffscreenRenderer renderer(window->viewport().windowWidth, window->viewport().windowHeight);
+        renderer.Draw(list);
+        offscreen = renderer.frame();
+    }
     std::unique_ptr<WindowRenderer> window;
 };
 
@@ -73,14 +82,13 @@ TEST_F(Window, WindowPixelsMatchTheOffscreenRenderer) {
     half.fillAmount = 0.5f;
     list.Add(half);
     window->Draw(list);
-    Image pixels;
-    ASSERT_TRUE(window->ReadFrame(pixels));
-    OffscreenRenderer offscreen(window->viewport().windowWidth, window->viewport().windowHeight);
-    offscreen.Draw(list);
+    Image pixels, drawn;
+    Pictures(list, pixels, drawn);
+    if (HasFatalFailure()) return;
     for (const engine::Vector2 p : {engine::Vector2{0, 0}, {-95, 95}, {-250, 400}, {-150, 400}, {300, -300}, {0, 80}}) {
         SCOPED_TRACE(testing::Message() << p.x << "," << p.y);
         const engine::Vector2 at = window->viewport().CanvasToScreen(p);
-        const std::uint32_t a = pixels.at(int(at.x), int(at.y)), b = offscreen.frame().at(int(at.x), int(at.y));
+        const std::uint32_t a = pixels.at(int(at.x), int(at.y)), b = drawn.at(int(at.x), int(at.y));
         EXPECT_NEAR(RedOf(a), RedOf(b), 12);
         EXPECT_NEAR(GreenOf(a), GreenOf(b), 12);
         EXPECT_NEAR(BlueOf(a), BlueOf(b), 12);
@@ -176,6 +184,165 @@ TEST_F(Window, ARedrawFromTheOpaqueShapeOnTopEqualsAWholeRedraw) {
                 worst = std::max(
                     worst, std::abs(int((parts.pixels[i] >> shift) & 255) - int((whole.pixels[i] >> shift) & 255)));
         EXPECT_LE(worst, 8);  // SDL's software driver samples a clipped scaled copy a few levels apart
+    }
+}
+
+// The final board's layers: a table with a breathing glow under a dimming and a panel with its texts, and confetti
+// over them whose particles move, come and go; `panelText` changes the panel itself.
+DrawList Celebration(int frame, const char* panelText = "YOU WIN") {
+    DrawList list;
+    DrawCommand table;
+    table.kind = DrawCommand::Kind::Sprite;
+    table.sprite = "bg/0";
+    table.rect = {-540, -960, 1080, 1920};
+    list.Add(table);
+    DrawCommand glow;
+    const float breath = 160 + 20 * float(frame % 4);
+    glow.rect = {-400 - breath / 2, -600 - breath / 2, breath, breath};
+    glow.color = {1, 0.9f, 0.3f, 1};
+    list.Add(glow);
+    DrawCommand dim;
+    dim.rect = {-540, -960, 1080, 1920};
+    dim.color = {0, 0, 0, 0.6f};
+    list.Add(dim);
+    DrawCommand panel;  // plain: SDL's software driver samples a clipped, much enlarged sprite copy pixels apart
+    panel.rect = {-480, -500, 960, 1240};
+    panel.color = {0.1f, 0.4f, 0.2f, 0.96f};
+    list.Add(panel);
+    DrawCommand text;
+    text.kind = DrawCommand::Kind::Text;
+    text.rect = {-380, 200, 760, 120};
+    text.runs.push_back({panelText, {-300, 300}, 64, true, false, engine::Color::white()});
+    list.Add(text);
+    for (int line = 0; line < 4; ++line) {
+        DrawCommand score = text;
+        score.runs[0] = {
+            "Points : " + std::to_string(line), {-300, -100 * float(line)}, 42, false, false, engine::Color::white()};
+        list.Add(score);
+    }
+    for (int i = 0; i < 30 + frame % 3; ++i) {
+        DrawCommand bit;
+        bit.kind = DrawCommand::Kind::Sprite;
+        bit.sprite = "fx/confetti";
+        const float x = -500 + 33 * float(i), y = 800 - 37 * float((i * 7 + frame * 3) % 40);
+        const float turn = float(i * 40 + frame * 25) * 3.14159265f / 180;
+        bit.transform = {std::cos(turn), std::sin(turn), -std::sin(turn), std::cos(turn), x, y};
+        bit.rect = {-11, -11, 22, 22};
+        bit.color = {1, 0.3f + 0.02f * float(i), 0.2f, 1};
+        list.Add(bit);
+    }
+    return list;
+}
+
+TEST_F(Window, MovingLayersOverStillOnesDrawnFromTheKeptLayerEqualAWholeRedraw) {
+    // The last frame's pixels after a run of frames in parts, against a window that draws only that frame.
+    struct Case {
+        const char* what;
+        int frames;
+        int panelChangesAt;  // -1: never
+    };
+    for (const Case c :
+         {Case{"confetti over a still panel, a glow breathing under it", 9, -1},
+          Case{"the panel changes under the confetti", 9, 5}, Case{"the panel changes on the last frame", 6, 5}}) {
+        SCOPED_TRACE(c.what);
+        window = std::make_unique<WindowRenderer>();
+        DrawList last;
+        for (int f = 0; f < c.frames; ++f) {
+            last = Celebration(f, c.panelChangesAt >= 0 && f >= c.panelChangesAt ? "OPPONENTS WIN" : "YOU WIN");
+            window->Draw(last);
+        }
+        EXPECT_EQ(window->framesDrawn(), c.frames);
+        Image parts, whole;
+        ASSERT_TRUE(window->ReadFrame(parts));
+        WindowRenderer fresh;
+        fresh.Draw(last);
+        ASSERT_TRUE(fresh.ReadFrame(whole));
+        ASSERT_EQ(parts.pixels.size(), whole.pixels.size());
+        // SDL's software driver samples a clipped scaled copy apart from a whole one, most on sharp edges (the
+        // panel's rim): a pixel is off when no pixel next to it in the other picture is close.
+        std::size_t off = 0;
+        for (int y = 0; y < parts.height; ++y)
+            for (int x = 0; x < parts.width; ++x) {
+                int best = 255;
+                for (int dy = -1; dy <= 1; ++dy)
+                    for (int dx = -1; dx <= 1; ++dx) {
+                        const int nx = std::clamp(x + dx, 0, parts.width - 1),
+                                  ny = std::clamp(y + dy, 0, parts.height - 1);
+                        int d = 0;
+                        for (int shift = 0; shift < 24; shift += 8)
+                            d = std::max(d, std::abs(int((parts.at(x, y) >> shift) & 255) -
+                                                     int((whole.at(nx, ny) >> shift) & 255)));
+                        best = std::min(best, d);
+                    }
+                off += best > 40;
+            }
+        EXPECT_EQ(off, 0u);
+    }
+}
+
+// Scores and names that change every frame: far more texts than the cache keeps, drawn in frames that build
+// their meshes from many of them at once, and the texts shown last are on screen (ASan reports a lost image).
+TEST_F(Window, ManyDistinctTextsAcrossFramesAreDrawnWhole) {
+    DrawList list;
+    for (int frame = 0; frame < 120; ++frame) {
+        list = DrawList();
+        for (int line = 0; line < 12; ++line) {
+            DrawCommand text;
+            text.kind = DrawCommand::Kind::Text;
+            text.rect = {-500, 900 - 150 * float(line), 1000, 140};
+            text.runs.push_back({"Points : " + std::to_string(frame * 1000 + line),
+                                 {-480, 880 - 150 * float(line)},
+                                 40 + float(line % 3) * 24,
+                                 true,
+                                 false,
+                                 engine::Color::white()});
+            list.Add(text);
+        }
+        window->Draw(list);
+    }
+    Image pixels, drawn;
+    Pictures(list, pixels, drawn);
+    if (HasFatalFailure()) return;
+    std::size_t lit = 0, litOffscreen = 0;
+    for (std::size_t i = 0; i < pixels.pixels.size(); ++i) {
+        lit += RedOf(pixels.pixels[i]) > 128;
+        litOffscreen += RedOf(drawn.pixels[i]) > 128;
+    }
+    EXPECT_GT(lit, 1000u);
+    EXPECT_NEAR(double(lit), double(litOffscreen), 0.1 * double(litOffscreen));
+}
+
+// Avatars and faces that change every frame, match after match: the pictures kept stay within a bound, and the
+// last frame still shows each of its pictures (drawn again where they were let go).
+TEST_F(Window, ManyDistinctSpritesAcrossFramesKeepMemoryBounded) {
+    SpriteBook::Clear();
+    DrawList list;
+    std::size_t mostKept = 0;
+    for (int frame = 0; frame < 90; ++frame) {
+        list = DrawList();
+        for (int seat = 0; seat < 4; ++seat) {
+            DrawCommand face;
+            face.kind = DrawCommand::Kind::Sprite;
+            face.sprite = "avatar/" + std::to_string(500 + (frame * 4 + seat) % 300);
+            face.rect = {-500 + 250 * float(seat), -100, 240, 240};
+            list.Add(face);
+        }
+        window->Draw(list);
+        mostKept = std::max(mostKept, SpriteBook::cachedCount());
+    }
+    EXPECT_LT(mostKept, 60u) << "at most a few dozen pictures of 256 x 256";
+    window->Invalidate();
+    window->Draw(list);
+    Image pixels, drawn;
+    Pictures(list, pixels, drawn);
+    if (HasFatalFailure()) return;
+    for (int seat = 0; seat < 4; ++seat) {
+        SCOPED_TRACE(seat);
+        const engine::Vector2 at = window->viewport().CanvasToScreen({-380 + 250 * float(seat), 20});
+        const std::uint32_t a = pixels.at(int(at.x), int(at.y)), b = drawn.at(int(at.x), int(at.y));
+        EXPECT_NEAR(RedOf(a), RedOf(b), 12);
+        EXPECT_NEAR(GreenOf(a), GreenOf(b), 12);
+        EXPECT_NEAR(BlueOf(a), BlueOf(b), 12);
     }
 }
 

@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "gameserver/client/Korvel_MG.h"
 #include "gameserver/client/MiniGame.h"
 #include "gameserver/messages/ClientMessages.h"
+#include "gameserver/room/Korvel_MG.h"
 
 namespace {
 

@@ -1,1 +1,1 @@
-korvel_test(gameserver/client DEPS korvel_gameserver_client korvel_test_gameserver korvel_telemetry_stats)
+korvel_test(gameserver/client DEPS korvel_gameserver_client korvel_gameserver_room korvel_test_gameserver korvel_telemetry_stats)

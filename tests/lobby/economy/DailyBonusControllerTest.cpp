@@ -51,9 +51,8 @@ protected:
         QZ::StatsController::clearInstance();
     }
     /// The login's order: the bonus, its switch, then the wallet less a reward still to collect.
-    void Login(std::int64_t reward, bool show, std::int64_t coins, std::int64_t lastRewardAgoSeconds = 3600) {
-        const Tree data = {{"lastRewardTime", Korvel::Utils::GetTime() - lastRewardAgoSeconds * 1000},
-                           {"reward", reward}};
+    void Login(std::int64_t reward, bool show, std::int64_t coins, std::int64_t lastRewardAgoMs = 3600000) {
+        const Tree data = {{"lastRewardTime", Korvel::Utils::GetTime() - lastRewardAgoMs}, {"reward", reward}};
         const std::int64_t held = bonus->SetDailyBonusData(data, show);
         bonus->EnableDB(true);
         wallet->SetEconomyData("A", Tree::parse(R"({"A":100})"), true, coins - (show ? held : 0));
@@ -96,7 +95,8 @@ TEST_F(DailyBonusControllerTest, ADueBonusIsHeldBackCollectedOnceAndFollowedByTh
 }
 
 TEST_F(DailyBonusControllerTest, TheCountdownShowsMinusOneSecondAndClosesSixtyOneSecondsAfterOpening) {
-    Login(100, false, 500, 23 * 3600 + 59 * 60);
+    // Half a second to spare, so that the wall time passing during the test does not truncate 60 s to 59.
+    Login(100, false, 500, (23 * 3600 + 59 * 60) * 1000 - 500);
     EXPECT_EQ(wallet->GetCoins(), 500) << "a bonus not due leaves the login's coins";
     EXPECT_FALSE(popup.open);
     bonus->ShowDailyBonusPopup(false);

@@ -50,7 +50,6 @@ protected:
         QZ::StatsController::clearInstance();
         VerdoCache::ResetForTests();
     }
-    QZSDKController* Wake() { return engine::GameObject::Create("QZSDKController")->AddComponent<QZSDKController>(); }
 
     /// Frames on the fake clock, each after the worker tasks (the backend calls) have finished.
     void Settle(double seconds) {
@@ -78,11 +77,14 @@ protected:
         LoginSinks::economy = [this](const std::string& bucket, const Tree&, bool on, std::int64_t coins) {
             steps.push_back("economy:" + bucket + ":" + (on ? "on" : "off") + ":" + std::to_string(coins));
         };
-        LoginSinks::watchAdsReward = [this](const auto& ads, const auto& bet) {
+    }
+    QZSDKController* Wake() {
+        auto* sdk = engine::GameObject::Create("QZSDKController")->AddComponent<QZSDKController>();
+        sdk->WatchAdsRewards.Add([this](const auto& ads, const auto& bet) {
             steps.push_back(std::string("rewards:") + (ads ? std::to_string(ads->rewardQuantity) : "none") + ":" +
                             (bet ? std::to_string(bet->rewardQuantity) : "none"));
-            return true;
-        };
+        });
+        return sdk;
     }
     static LoginAnswer DueBonus() {
         LoginAnswer answer;

@@ -11,6 +11,7 @@
 #include "sdk/api/QZServerConfigMgr.h"
 #include "sdk/base/ConfigFile.h"
 #include "sdk/base/DiskCacheHandler.h"
+#include "sdk/base/QZException.h"
 #include "sdk/base/QZLogger.h"
 #include "sdk/base/QZObservable.h"
 #include "sdk/base/QZSecurity.h"
@@ -354,6 +355,43 @@ TEST_F(UserManagerTest, TheTestSeamSetsTheLoginRecord) {
     ASSERT_TRUE(Await(users().callGameMethod("getShopData", nullptr)));
     EXPECT_EQ(backend.Calls("/methodCall").at(0).body["pid"], "P-42");
     EXPECT_EQ(backend.Calls("/methodCall").at(0).body["accessToken"], "seam-token");
+}
+
+TEST_F(UserManagerTest, TheReloadSeamAnswersOnAWorkerAndPutsItsAnswerInPlace) {
+    users().SetLoginRecordForTests("P-1", "old");
+    std::vector<std::string> answers = {"", "fresh", "throw"};
+    for (const std::string& token : answers) {
+        users().SetReloadForTests([token]() -> AnswerPtr {
+            if (token == "throw") throw QZ::QZException("no session");
+            if (token.empty()) return nullptr;
+            auto answer = std::make_shared<QZ::PlayerLoadResponse>();
+            answer->pid = "P-2";
+            answer->accessToken = token;
+            return answer;
+        });
+        auto reload = users().ReloadUser();
+        EXPECT_FALSE(reload.IsDone()) << token;  // the answer comes from a worker
+        for (int i = 0; i < 200 && !reload.IsDone(); ++i) {
+            engine::WorkerPool::Shared().WaitIdle();
+            harness.Step();
+        }
+        ASSERT_TRUE(reload.IsDone()) << token;
+        if (token == "throw") {
+            EXPECT_THROW(reload.Result(), QZ::QZException);
+        } else if (token.empty()) {
+            EXPECT_EQ(reload.Result(), nullptr);
+            EXPECT_EQ(users().GetPid(), "P-1");  // no answer leaves the record as it was
+        } else {
+            ASSERT_TRUE(reload.Result());
+            EXPECT_EQ(reload.Result()->accessToken, "fresh");
+        }
+    }
+    EXPECT_EQ(users().GetPid(), "P-2");
+    EXPECT_EQ(users().GetPlayerObject()->accessToken, "fresh");
+    EXPECT_TRUE(backend.Calls("/login").empty());
+
+    users().SetReloadForTests(nullptr);  // back to the saved-session check: without a saved session, no answer
+    EXPECT_EQ(Await(users().ReloadUser()), nullptr);
 }
 
 }  // namespace

@@ -1,0 +1,14 @@
+#pragma once
+// The online table scene: for now the game's client glue, which connects to the game server when it starts.
+
+#include <string>
+
+#include "engine/core/Scene.h"
+
+namespace scenes {
+
+inline const std::string kOnlineTableScene = "korvel_game_scene_mp";
+
+void BuildOnlineTableScene(engine::Scene& scene);
+
+}  // namespace scenes

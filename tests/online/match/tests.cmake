@@ -1,0 +1,1 @@
+korvel_test(online/match DEPS korvel_online_match korvel_gameserver_room korvel_test_gameserver korvel_sdk_session)
