@@ -27,6 +27,7 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/GraphicRaycaster.h"
+#include "gameserver/room/RoomJoin.h"
 #include "lobby/economy/DailyBonusController.h"
 #include "lobby/economy/EconomyController.h"
 #include "offline/OfflineSession.h"
@@ -93,6 +94,37 @@ Korvel::DailyBonusPopup* BuildDailyBonusPopup() {
     return popup;
 }
 
+// The room choice of the lobby, or of a chooser made for the moment when no lobby holds one.
+void WithRoomJoin(const std::function<void(RoomJoin&)>& choose) {
+    if (RoomJoin* lobbys = RoomJoin::instance.get()) {
+        choose(*lobbys);
+        return;
+    }
+    GameObject* holder = GameObject::Create("RoomChoice");
+    choose(*holder->AddComponent<RoomJoin>());
+    engine::Object::Destroy(holder);
+}
+
+void LoadOnlineTable(Korvel::GameMode mode) {
+    Korvel::SceneLoader::CurrentGameMode = mode;
+    if (auto* loader = Korvel::SceneLoader::instance.get()) loader->LoadGameScene("korvel_game_scene_mp");
+}
+
+// The "private_room" deep link's join, taking the road of the lobby's private join.
+void InstallPrivateRoomRoute() {
+    QZSDK_::LoginSinks::isRoomCode = &RoomJoin::IsRoomCodeValid;
+    QZSDK_::LoginSinks::joinPrivateRoom = [](const std::string& code) {
+        WithRoomJoin([&code](RoomJoin& rooms) {
+            RoomJoin::RoomCode = code;
+            rooms.JoinGameRoom(code, 0);
+        });
+        LoadOnlineTable(Korvel::GameMode::MULTIPLAYERPRIVATETABLE);
+    };
+    QZSDK_::LoginSinks::toast = [](const std::string& text) {
+        if (auto* toast = Korvel::ToastNotification::instance.get()) toast->Show(text, true, 1);
+    };
+}
+
 // The wallet and the daily bonus, their popups, and the login's receivers in the SDK controller's order.
 void BuildEconomy() {
     GameObject* economy = GameObject::Create("Economy");
@@ -106,6 +138,9 @@ void BuildEconomy() {
     wallet.betSelectionPopup = [bet]() -> LOBBY::IBetSelectionPopup* { return bet.get(); };
     wallet.toast = [](const std::string& text) {
         if (auto* toast = Korvel::ToastNotification::instance.get()) toast->Show(text, true);
+    };
+    wallet.randomRoomJoin = [](std::int64_t stake) {
+        WithRoomJoin([stake](RoomJoin& rooms) { rooms.RandomRoomJoin(stake); });
     };
     wallet.loadMultiplayerScene = [](const std::string& scene) {
         Korvel::SceneLoader::CurrentGameMode = Korvel::GameMode::MULTIPLAYER;
@@ -184,6 +219,7 @@ void BuildBootServices() {
     GameObject::Create("LocalNotificationController")->AddComponent<QZ::LocalNotificationController>();
 
     BuildEconomy();
+    InstallPrivateRoomRoute();
 }
 
 }  // namespace scenes

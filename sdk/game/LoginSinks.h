@@ -21,7 +21,18 @@ struct LoginSinks {
     /// EconomyController.SetEconomyData(minimum bucket, mapping, economy switch, coins), only when it exists.
     static inline std::function<void(const std::string&, const platform::json::Tree&, bool, std::int64_t)> economy;
 
+    /// The room-code pattern of private tables (RoomJoin.IsRoomCodeValid).
+    static inline std::function<bool(const std::string&)> isRoomCode;
+    /// Joins the private table of a deep link: RoomJoin.RoomCode and the room choice at stake 0, the mode
+    /// MULTIPLAYERPRIVATETABLE, then the online table scene.
+    static inline std::function<void(const std::string&)> joinPrivateRoom;
+    /// ToastNotification.Show(text, auto-hide, 1 second).
+    static inline std::function<void(const std::string&)> toast;
+
     static void ResetForTests() {
+        isRoomCode = nullptr;
+        joinPrivateRoom = nullptr;
+        toast = nullptr;
         dailyBonusData = nullptr;
         enableDailyBonus = nullptr;
         economy = nullptr;

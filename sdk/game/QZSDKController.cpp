@@ -21,10 +21,30 @@
 namespace QZSDK_ {
 
 void QZSDKController::Awake() {
-    // A later controller stays alive; only the first one starts the SDK and becomes the instance.
-    if (!instance.TryClaim(this)) return;
-    engine::Object::DontDestroyOnLoad(gameObject());
-    StartUp();
+    // A later controller stays alive; only the first one starts the SDK and becomes the instance. Each one takes
+    // the "private_room" route, the latest replacing the earlier.
+    if (instance.TryClaim(this)) {
+        engine::Object::DontDestroyOnLoad(gameObject());
+        StartUp();
+    }
+    QZ::QZSDK::RegisterURIHandler("private_room", engine::Bind(this, &QZSDKController::handleQueryParams));
+}
+
+void QZSDKController::handleQueryParams(const std::map<std::string, std::string>& queryParams) {
+    const auto it = queryParams.find("deep_link_value");
+    if (it == queryParams.end()) return;
+    // Only a code of the private tables' pattern is joined; the lobby's private join checks the same.
+    if (LoginSinks::isRoomCode && LoginSinks::isRoomCode(it->second)) {
+        StartRoutine(JoinRoutine(it->second));
+        return;
+    }
+    if (LoginSinks::toast) LoginSinks::toast("Wrong Room Code");
+}
+
+engine::Routine QZSDKController::JoinRoutine(std::string code) {
+    // The join waits for the login's answer only, not for the rest of the hand-over.
+    while (!loginSuccessfull) co_await engine::WaitForSeconds(0.5);
+    if (LoginSinks::joinPrivateRoom) LoginSinks::joinPrivateRoom(code);
 }
 
 void QZSDKController::OnDestroy() {

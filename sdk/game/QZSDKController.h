@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <exception>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -64,6 +65,9 @@ public:
     /// The cached typed view of the login data; null before the login.
     const KorvelPlayerResponse* getPlayerLoadResponse();
 
+    /// The deep-link route "private_room": joins the linked private table once the login has answered.
+    void handleQueryParams(const std::map<std::string, std::string>& queryParams);
+
     /// Queues a profile counter increment; sent once the login is done, newest first.
     void UpdateDataCounter(const std::string& dataKey, int increment);
     /// Sends one profile text now; dropped before the login is done.
@@ -99,6 +103,7 @@ private:
     void StartUp();
     engine::Routine LoginRoutine();
     void StartLogin();
+    engine::Routine JoinRoutine(std::string code);
     void OnLoginAnswer(const engine::Task<std::shared_ptr<QZ::PlayerLoadResponse>>& task);
     engine::Routine RetryRoutine(double wait);
     /// Applies the answer's data in the hand-over's order; a step whose data or receiver is missing ends it there.

@@ -7,6 +7,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/routine/WorkerPool.h"
 #include "engine/storage/PlayerPrefs.h"
+#include "gameserver/room/RoomJoin.h"
 #include "platform/device/Device.h"
 #include "platform/vendors/CrashReporterStandIn.h"
 #include "sdk/base/ConfigFile.h"
@@ -479,6 +480,43 @@ TEST_F(QZSDKControllerTest, TheGameBridgeAnswersZeroAndTheLoginsGenericPopupIsHa
     EXPECT_TRUE(popup->show);
     EXPECT_EQ(popup->title, "News");
     EXPECT_TRUE(popup->isSoft);
+}
+
+TEST_F(QZSDKControllerTest, APrivateRoomLinkJoinsOnceTheLoginHasAnsweredAndOnlyForARoomCode) {
+    std::vector<std::string> joined, toasts;
+    LoginSinks::isRoomCode = &RoomJoin::IsRoomCodeValid;
+    LoginSinks::joinPrivateRoom = [&](const std::string& code) { joined.push_back(code); };
+    LoginSinks::toast = [&](const std::string& text) { toasts.push_back(text); };
+    auto link = [](const std::string& code) {
+        QZ::QZSDK::Instance().setAppLaunchURI(Tree{{"campaign", "private_room"}, {"deep_link_value", code}});
+        QZ::QZSDK::TriggerURIHandlers();
+    };
+    // The first login fails without network; the backend answers the one after the network returns.
+    platform::Device::SetReachabilityForTests(platform::NetworkReachability::NotReachable);
+    RecordSinks();
+    auto* sdk = Wake();
+    Settle(2);
+    korvel::test::PointBackendAt(backend.url());
+    backend.AnswerLogin(DueBonus());
+    const std::string code = "AB1C2DE3";
+    ASSERT_TRUE(RoomJoin::IsRoomCodeValid(code));
+    link("ABCDEFG");  // longer than six characters, but not a room code
+    EXPECT_EQ(toasts, std::vector<std::string>{"Wrong Room Code"});
+    link(code);
+    Settle(8);
+    EXPECT_TRUE(joined.empty()) << "the join waits for the login's answer";
+    platform::Device::SetReachabilityForTests(platform::NetworkReachability::ReachableViaLocalAreaNetwork);
+    ASSERT_TRUE(SettleUntil([&] { return sdk->IsLoginDone(); }, 5.5));
+    Settle(0.55);
+    EXPECT_EQ(joined, std::vector<std::string>{code});
+
+    const std::string next = "ZQ9R0ST7";
+    link(next);
+    Settle(0.1);
+    EXPECT_EQ(joined, (std::vector<std::string>{code, next}));
+    link("");
+    EXPECT_EQ(toasts.size(), 2u);
+    EXPECT_EQ(joined.size(), 2u);
 }
 
 }  // namespace

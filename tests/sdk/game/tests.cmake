@@ -1,1 +1,1 @@
-korvel_test(sdk/game DEPS korvel_sdk_game korvel_sdk_session korvel_sdk_core korvel_telemetry_stats korvel_platform_device korvel_sdk_api korvel_sdk_base)
+korvel_test(sdk/game DEPS korvel_sdk_game korvel_sdk_session korvel_sdk_core korvel_telemetry_stats korvel_platform_device korvel_sdk_api korvel_sdk_base korvel_gameserver_room)
