@@ -25,6 +25,7 @@ struct LogState {
     std::mutex mutex;
     std::atomic<int> minimum{static_cast<int>(Debug::Level::Info)};
     std::atomic<bool> toStderr{true};
+    std::atomic<bool> stackTraces{false};
     std::shared_ptr<const Debug::Sink> sink;
     std::FILE* file = nullptr;
     std::string filePath;  // the file that is open, or that failed to open and was warned about once
@@ -113,7 +114,7 @@ std::string Debug::FormatLine(Level level, const std::string& message) {
 void Debug::Write(Level level, const std::string& message) {
     LogState& s = state();
     if (static_cast<int>(level) < s.minimum.load()) return;
-    const std::string line = FormatLine(level, message);
+    const std::string line = FormatLine(level, s.stackTraces.load() ? message + "\n" + StackTrace() : message);
     std::shared_ptr<const Sink> sink;
     std::string warning;
     {
@@ -165,6 +166,14 @@ void Debug::SetSink(Sink sink) {
     LogState& s = state();
     std::lock_guard lock(s.mutex);
     s.sink = std::move(next);
+}
+
+void Debug::SetStackTraces(bool enabled) {
+    state().stackTraces.store(enabled);
+}
+
+bool Debug::StackTraces() {
+    return state().stackTraces.load();
 }
 
 void Debug::SetStderr(bool enabled) {

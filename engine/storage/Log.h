@@ -28,6 +28,9 @@ public:
     static void SetSink(Sink sink);
     /// Turns the copy on standard error on or off. Default: on.
     static void SetStderr(bool enabled);
+    /// Appends the caller's stack to every line of every level. Default: off.
+    static void SetStackTraces(bool enabled);
+    static bool StackTraces();
 
     static const char* LevelName(Level level);
     /// The line for a message: newlines in the message are escaped, so one message is always one line.

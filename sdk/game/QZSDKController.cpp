@@ -210,6 +210,7 @@ void QZSDKController::HandOverRest(const QZ::AnswerPtr& answer, std::int64_t coi
             gameStart = player["gameStart"].get<int>();
             engine::PlayerPrefs::SetInt("gameStart", gameStart);
         }
+        if (GetStatsIssueExpVariant() > 1) engine::Debug::SetStackTraces(true);
     } catch (const std::exception& e) {
         HandOverStopped(e);
         return;

@@ -6,6 +6,7 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/routine/WorkerPool.h"
+#include "engine/storage/Log.h"
 #include "engine/storage/PlayerPrefs.h"
 #include "gameserver/room/RoomJoin.h"
 #include "platform/device/Device.h"
@@ -48,6 +49,7 @@ protected:
         QZ::ConfigFile::SetOverrideText(std::nullopt);
         platform::Device::SetReachabilityForTests(std::nullopt);
         LoginSinks::ResetForTests();
+        engine::Debug::SetStackTraces(false);
         QZ::StatsController::clearInstance();
         VerdoCache::ResetForTests();
     }
@@ -215,6 +217,7 @@ TEST_F(QZSDKControllerTest, GuestLoginASecondAfterWakingHandsOverInOrderAndRaise
     EXPECT_EQ((*sdk->GetEconomyData())["coins"], 1000);
     EXPECT_EQ(sdk->GetGameStart(), 12);
     EXPECT_EQ(engine::PlayerPrefs::GetInt("gameStart", 0), 12);
+    EXPECT_FALSE(engine::Debug::StackTraces());
 }
 
 TEST_F(QZSDKControllerTest, HiddenBonusGivesTheFullCoinsAndAbsentRewardsStillReachTheirManager) {
@@ -431,6 +434,7 @@ TEST_F(QZSDKControllerTest, ExperimentsComeFromTheLoginAndAreStoredForTheNextRun
     EXPECT_EQ(sdk->GetMultiplayerPrivate(), 1) << "the stored value stands in for a missing experiment";
     EXPECT_EQ(sdk->GetNativeAdsBannerRefreshRate(), 30);
     EXPECT_EQ(sdk->GetStatsIssueExpVariant(), 2);
+    EXPECT_TRUE(engine::Debug::StackTraces()) << "a stats-issue variant above 1 logs every line with its stack";
     EXPECT_EQ(sdk->GetAvatarAdsRespons(), 4);
     EXPECT_EQ(sdk->GetNativeAdsMaster(), 0);
     EXPECT_EQ(raised, (std::vector<int>{0, 0}));
