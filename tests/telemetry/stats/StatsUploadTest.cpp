@@ -52,9 +52,17 @@ protected:
         stats->SetCountry("IN");
         stats->SetClientVersion("2.1");
     }
+    // Moves the timers on in steps of the shortest period, letting the workers finish after each, as a real clock
+    // would: one long step fires several ticks at once, and whether a later one finds an upload still running
+    // would depend on the machine.
     void Tick(std::chrono::milliseconds by) {
-        ticks.Advance(by);
-        stats->WaitForWorkers();
+        constexpr std::chrono::milliseconds kStep = 15s;
+        for (std::chrono::milliseconds done{0}; done < by;) {
+            const std::chrono::milliseconds step = std::min(kStep, by - done);
+            ticks.Advance(step);
+            stats->WaitForWorkers();
+            done += step;
+        }
     }
 
     FakeCollector collector;

@@ -1,0 +1,1 @@
+korvel_test(lobby DEPS korvel_lobby korvel_telemetry_stats korvel_sdk_core)
