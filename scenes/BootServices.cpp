@@ -23,11 +23,12 @@
 #include "app/ui/UiBuild.h"
 #include "cardgame/rules/KorvelGameData.h"
 #include "engine/core/GameObject.h"
-#include "engine/core/SceneManager.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/GraphicRaycaster.h"
 #include "gameserver/room/RoomJoin.h"
+#include "lobby/LobbyController.h"
+#include "lobby/LobbyTopManager.h"
 #include "lobby/economy/DailyBonusController.h"
 #include "lobby/economy/EconomyController.h"
 #include "offline/OfflineSession.h"
@@ -163,8 +164,11 @@ void BuildEconomy() {
 
     auto& bonus = LOBBY::DailyBonusController::services;
     bonus.dailyBonusPopup = [daily]() -> LOBBY::IDailyBonusPopup* { return daily.get(); };
-    // The lobby's controller comes with the lobby; until then the loaded lobby scene tells that it is on screen.
-    bonus.lobbyOnScreen = [] { return engine::SceneManager::GetSceneByName("lobby_scene") != nullptr; };
+    bonus.lobbyOnScreen = [] { return LOBBY::LobbyController::instance.get() != nullptr; };
+    // The lobby's top bar shows every change of the wallet.
+    LOBBY::EconomyController::CoinsChanged.Add([] {
+        if (auto* top = LobbyTop::LobbyTopManager::Get()) top->SetCoins(false);
+    });
 
     QZSDK_::LoginSinks::dailyBonusData = [](const platform::json::Tree& data,
                                             bool show) -> std::optional<std::int64_t> {
