@@ -1,6 +1,7 @@
 #include "gameserver/room/Korvel_MG.h"
 
 #include <chrono>
+#include <optional>
 
 #include "engine/storage/Log.h"
 #include "gameserver/room/KorvelGameRoom.h"
@@ -219,7 +220,15 @@ std::shared_future<std::optional<std::string>> KorvelClientBridge::ReloadAccessT
     auto result = std::make_shared<std::promise<std::optional<std::string>>>();
     auto future = result->get_future().share();
     auto self = shared_from_this();
-    QZ::UserManager::SharedController().ReloadUser().Then([self, result](const engine::Task<QZ::AnswerPtr>& reload) {
+    std::optional<engine::Task<QZ::AnswerPtr>> started;
+    try {
+        started.emplace(QZ::UserManager::SharedController().ReloadUser());
+    } catch (const std::exception& e) {
+        QZLogger::error("Minigames", std::string("Login Reload failed!! Received an exception: ") + e.what());
+        result->set_value("");
+        return future;
+    }
+    started->Then([self, result](const engine::Task<QZ::AnswerPtr>& reload) {
         try {
             if (!reload.Result()) {
                 QZLogger::error("Minigames", "Login Reload failed!! Received null response");
