@@ -36,9 +36,12 @@ std::shared_ptr<mg::common::Message> SerDe::Deserialize(std::string_view jsonDat
     const View::Node& root = view.At(0);
     if (root.kind == View::Kind::Null) return nullptr;
     if (root.kind != View::Kind::Object) throw std::runtime_error("expected an object");
+    // The first "type" member names the class; one that is not text refuses the frame.
     std::optional<std::string> type;
-    for (std::uint32_t k = 1; k < root.end && !type; k = view.At(k + 1).end) {
-        if (view.String(k) == "type" && view.At(k + 1).kind == View::Kind::String) type = view.String(k + 1);
+    for (std::uint32_t k = 1; k < root.end; k = view.At(k + 1).end) {
+        if (view.String(k) != "type") continue;
+        if (view.At(k + 1).kind == View::Kind::String) type = view.String(k + 1);
+        break;
     }
     if (!type) throw std::runtime_error("missing type member type");
     const mg::common::MessageSet* set = Resolve(*type);

@@ -156,6 +156,7 @@ TEST(Envelope, UnreadableFramesAreRefused) {
         {"{}", false},
         {R"({"Type":"SPongMg"})", false},  // "type" is matched exactly
         {R"({"type":7})", false},
+        {R"({"type":7,"type":"SPongMg"})", false},  // the first "type" decides
         {R"({"type":"SPongMg")", false},
         {R"({"type":"SBidWar","minimumBidValue":{}})", false},
         {R"({"type":"SBidWar","minimumBidValue":"twenty"})", false},
