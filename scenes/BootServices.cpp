@@ -44,6 +44,7 @@ using Korvel::UiBuild::Box;
 using Korvel::UiBuild::Label;
 using Korvel::UiBuild::MakeButton;
 using Korvel::UiBuild::Paint;
+using Korvel::UiBuild::SpinningGlow;
 using Korvel::UiBuild::TextAt;
 
 namespace {
