@@ -175,6 +175,34 @@ TEST(QZSDKVersion, AppVersionIsTheSettingsNumberAndAFaultIsRaised) {
     QZ::ConfigFile::ResetForTests();
 }
 
+TEST_F(QZSDKTest, TheRecordersClientVersionIsTheTextOfTheAppVersionNumber) {
+    struct Case {
+        const char* appVersion;
+        const char* clientVersion;  // nullptr: the recorder is not made
+    };
+    const Case cases[] = {{"2.50", "2.5"}, {"1.0", "1"}, {"1.25", "1.25"}, {"2.5 beta", nullptr}, {"", nullptr}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.appVersion);
+        QZ::StatsController::clearInstance();
+        QZ::ConfigFile::ResetForTests();
+        QZ::ConfigFile::SetOverrideText(std::string(R"({"QZSDK": {"AppVersion": ")") + c.appVersion + "\"}}");
+        if (!c.clientVersion) {
+            try {
+                QZ::QZSDK::InitQZStat("d1", "p1");
+                ADD_FAILURE() << "a version that is not a number makes no recorder";
+            } catch (const QZ::QZException& e) {
+                EXPECT_EQ(std::string(e.what()).rfind("Error occured while configuring Stats \n", 0), 0u) << e.what();
+            }
+            EXPECT_EQ(QZ::StatsController::GetInstance(), nullptr);
+            continue;
+        }
+        QZ::StatsController* made = QZ::QZSDK::InitQZStat("d1", "p1");
+        ASSERT_NE(made, nullptr);
+        EXPECT_EQ(made->GetClientVersion(), c.clientVersion);
+    }
+    QZ::StatsController::clearInstance();
+}
+
 TEST_F(QZSDKTest, ClientVersionAndSessionIdComeFromTheSettingsAndTheRecorder) {
     QZ::QZSDK::Init();
     QZ::QZSDK& sdk = QZ::QZSDK::Instance();
