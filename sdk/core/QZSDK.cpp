@@ -13,6 +13,7 @@
 #include "sdk/base/ConfigFile.h"
 #include "sdk/base/QZException.h"
 #include "sdk/base/QZLogger.h"
+#include "sdk/core/AVTalk.h"
 #include "sdk/core/IQZSDKBridge.h"
 #include "sdk/core/QZSDKGenericPopupController.h"
 #include "sdk/session/UserManager.h"
@@ -246,6 +247,7 @@ void QZSDK::OnApplicationQuit() {
     } catch (const std::exception&) {
         // logged
     }
+    AVTalk::ShutdownIfExists();
 }
 
 void QZSDK::OnDestroy() {

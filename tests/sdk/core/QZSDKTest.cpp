@@ -11,6 +11,7 @@
 #include "sdk/base/ConfigFile.h"
 #include "sdk/base/QZException.h"
 #include "sdk/base/QZLogger.h"
+#include "sdk/core/AVTalk.h"
 #include "sdk/core/QZSDK.h"
 #include "telemetry/notifications/LocalNotif.h"
 #include "telemetry/stats/StatsController.h"
@@ -173,6 +174,23 @@ TEST(QZSDKVersion, AppVersionIsTheSettingsNumberAndAFaultIsRaised) {
         }
     }
     QZ::ConfigFile::ResetForTests();
+}
+
+TEST_F(QZSDKTest, QuittingSavesTheTelemetryAndShutsTheVoiceChatFacadeDown) {
+    QZ::AVTalk::ShutdownIfExists();
+    EXPECT_EQ(QZ::AVTalk::Get(), nullptr);
+    QZ::QZSDK::Init();
+    QZ::AVTalk::Init("p1");
+    QZ::AVTalk::Init("p2");
+    ASSERT_NE(QZ::AVTalk::Get(), nullptr);
+    EXPECT_EQ(QZ::AVTalk::Get()->pid(), "p2");
+    stats->Count("a", 1, "", "", "", "", "", false);
+
+    engine().Quit();
+    EXPECT_EQ(QZ::AVTalk::Get(), nullptr);
+    EXPECT_TRUE(engine::FileIO::Exists(stats->GetBatchFile(0)));
+    EXPECT_EQ(QZ::AVTalk::Init("p3").pid(), "p3");  // a new facade after the shutdown
+    QZ::AVTalk::ShutdownIfExists();
 }
 
 TEST_F(QZSDKTest, TheRecordersClientVersionIsTheTextOfTheAppVersionNumber) {
