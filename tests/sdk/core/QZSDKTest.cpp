@@ -11,6 +11,7 @@
 #include "sdk/base/ConfigFile.h"
 #include "sdk/base/QZException.h"
 #include "sdk/base/QZLogger.h"
+#include "sdk/base/Utility.h"
 #include "sdk/core/AVTalk.h"
 #include "sdk/core/QZSDK.h"
 #include "telemetry/notifications/LocalNotif.h"
@@ -174,6 +175,17 @@ TEST(QZSDKVersion, AppVersionIsTheSettingsNumberAndAFaultIsRaised) {
         }
     }
     QZ::ConfigFile::ResetForTests();
+}
+
+TEST_F(QZSDKTest, TheFileUtilitysTelemetryCallCountsOnTheRecorderWhileOneExists) {
+    const std::size_t before = stats->GetRecordedRows().size();
+    QZ::Utility::sendStats("preloader", 1, "guestlogin", "", "", "", "");
+    const auto rows = stats->GetRecordedRows();
+    ASSERT_EQ(rows.size(), before + 1);
+    EXPECT_EQ(rows.back().rfind("preloader,1,guestlogin,,,,,", 0), 0u) << rows.back();
+    EXPECT_EQ(stats->GetPendingImmediateRows(), "");  // no immediate dispatch
+    QZ::StatsController::clearInstance();
+    EXPECT_NO_THROW(QZ::Utility::sendStats("preloader", 1, "autologin", "", "", "", ""));
 }
 
 TEST_F(QZSDKTest, QuittingSavesTheTelemetryAndShutsTheVoiceChatFacadeDown) {
