@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 
 #include <thread>
@@ -13,6 +14,7 @@
 #include "sdk/base/QZLogger.h"
 #include "sdk/base/Utility.h"
 #include "sdk/core/AVTalk.h"
+#include "sdk/core/IQZSDKBridge.h"
 #include "sdk/core/QZSDK.h"
 #include "telemetry/notifications/LocalNotif.h"
 #include "telemetry/stats/StatsController.h"
@@ -140,7 +142,16 @@ TEST_F(QZSDKTest, ActionsFromThreeThreadsKeepEachThreadsOrder) {
 }
 
 TEST_F(QZSDKTest, StartUpStartsTheLoggerWithForwardingAndReachabilityFollowsTheDevice) {
-    QZ::QZSDK::Init();
+    struct Bridge : QZ::IQZSDKBridge {
+        std::int64_t GetGamesPlayed() override { return 0; }
+        std::int64_t GetGamesWon() override { return 0; }
+    };
+    auto first = std::make_shared<Bridge>();
+    QZ::QZSDK::Init(first);
+    QZ::QZSDK* facade = &QZ::QZSDK::Instance();
+    QZ::QZSDK::Init(std::make_shared<Bridge>());  // a second Init changes nothing
+    EXPECT_EQ(QZ::QZSDK::GameBridge(), first.get());
+    EXPECT_EQ(&QZ::QZSDK::Instance(), facade);
     EXPECT_TRUE(QZLogger::IsConfigured());
     EXPECT_TRUE(QZLogger::crashlyticsEnabled);
     platform::Device::SetReachabilityForTests(platform::NetworkReachability::ReachableViaLocalAreaNetwork);

@@ -67,6 +67,14 @@ TEST(VerdoCache, TheIdentitySurvivesARestartAndAnUnchangedPidWritesNothing) {
     VerdoCache::ResetForTests();
 }
 
+TEST(VerdoCache, TheSharedDeviceIdOfSomeDevicesIsNeverTaken) {
+    korvel::test::TestEngine harness;
+    ASSERT_TRUE(engine::FileIO::WriteAllText(harness.dataDir().str() + "/device_id", "9774d56d682e549c"));
+    const std::string first = VerdoCache::GenerateDuid();
+    EXPECT_NE(first, "9774d56d682e549c");
+    EXPECT_GE(first.size(), 32u) << first;
+}
+
 TEST(UserManager, StaysLoggedOutAndRefusesGameMethodsWithoutASession) {
     korvel::test::TestEngine harness;
     auto& users = QZ::UserManager::SharedController();
