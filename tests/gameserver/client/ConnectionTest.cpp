@@ -12,6 +12,7 @@
 #include "gameserver/client/MiniGame.h"
 #include "gameserver/messages/ClientMessages.h"
 #include "gameserver/messages/DealMessages.h"
+#include "platform/device/Device.h"
 #include "platform/net/Url.h"
 #include "platform/vendors/CrashReporterStandIn.h"
 #include "sdk/base/QZLogger.h"
@@ -113,6 +114,8 @@ protected:
         EngineFixture::SetUp();
         QZLogger::Init(QZLogger::Level::Debug);
         QZLogger::InitCrashlytics(true);
+        // Pinned, so that only a test that changes it makes a step ping for a network change.
+        platform::Device::SetReachabilityForTests(platform::NetworkReachability::NotReachable);
         stats = QZ::StatsController::GetSharedController("p", "d", "", 15, 60);
         recorder->wsUrl = server.wsUrl();
         mg::MiniGameManager::InitManager(bridge);
@@ -123,6 +126,7 @@ protected:
         game->socketOptions.ws.connectTimeout = std::chrono::milliseconds(3000);
     }
     void TearDown() override {
+        platform::Device::SetReachabilityForTests(std::nullopt);
         game->Disconnect();
         game.reset();
         mg::MiniGameManager::InitManager(nullptr);
@@ -148,9 +152,22 @@ protected:
         clock.Advance(mg::sdk::ConnectionGaurd::DEFAULT_CHK_INTERVAL);
         ASSERT_TRUE(clock.WaitForSleeps(sleeps + 1));
     }
+    // Sends through the session and waits until the send has completed and marked the connection healthy.
+    void SendAndComplete(const ClientMessage& message) {
+        const auto healthy = recorder->CountOf("health 0");
+        game->SendMessage(message);
+        ASSERT_TRUE(server.WaitForFrame(message.type));
+        ASSERT_TRUE(Pump([&] { return recorder->CountOf("health 0") > healthy; }));
+    }
     void JoinRoom() {
         game->ConnectIfNotConnected(-1);
         ASSERT_TRUE(Pump([&] { return recorder->Saw("room message SPlayerInfo"); }));
+    }
+    std::size_t Occurrences(const std::string& part) {
+        const std::string text = logs.Text();
+        std::size_t count = 0;
+        for (auto at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++count;
+        return count;
     }
     std::vector<std::string> Rows(const std::string& kingdom) {
         std::vector<std::string> rows;
@@ -242,8 +259,7 @@ TEST_F(Connection, WatchdogPingsAfterSilenceAndReconnectsAfterAnUnansweredPingAn
     EXPECT_NE(logs.Text().find("Before Ping: "), std::string::npos);
 
     server.SetAnswerPings(0, false);
-    game->SendMessage(CGameAck(kPid, "korvel", "room-1", "FirstFourCardDistribution"));
-    ASSERT_TRUE(server.WaitForFrame("CGameAck"));
+    SendAndComplete(CGameAck(kPid, "korvel", "room-1", "FirstFourCardDistribution"));
     for (int i = 0; i < 4; ++i) Step();
     auto issue = Rows("MGSocket.OnGaurdIssue");
     ASSERT_EQ(issue.size(), 1u);
@@ -304,21 +320,46 @@ TEST_F(Connection, UnGaurdStopsTheWatchdogAndNoStepRunsAfterIt) {
     EXPECT_FALSE(ws->IsConnected());
 }
 
-TEST_F(Connection, ADisconnectDuringAReconnectionLeavesNoConnectionOpen) {
+TEST_F(Connection, ADisconnectDuringTheSimulatedDelayEndsTheStepWithoutAConnection) {
     JoinRoom();
+    std::weak_ptr<mg::sdk::ConnectionGaurd> loop = game->mgSocket->gaurd()->weak_from_this();
     ASSERT_TRUE(clock.WaitForSleeper());
     const auto sleeps = clock.Sleeps();
     game->SimulateBadDisconnect(1500);
     clock.Advance(mg::sdk::ConnectionGaurd::DEFAULT_CHK_INTERVAL);
     ASSERT_TRUE(clock.WaitForSleeps(sleeps + 1));  // the step waits out the simulated delay
     ASSERT_TRUE(server.sockets().WaitForConnectionEnd(0));
-    game->Disconnect();
     const auto opensBefore = recorder->CountOf("OnSocketConnect");
-    clock.Advance(1500);  // the reconnection goes on after the disconnect
-    ASSERT_TRUE(Pump([&] { return logs.Text().find("Reconn attempt") != std::string::npos; }));
+    game->Disconnect();  // ends the wait: the step connects nothing
+    ASSERT_TRUE(Pump([&] { return loop.expired(); })) << "the watchdog's loop still runs";
+    clock.Advance(1500);
+    EXPECT_EQ(logs.Text().find("Reconn attempt"), std::string::npos);
+    EXPECT_TRUE(Rows("MGSocket.OnGaurdTryConnect").empty());
     ASSERT_TRUE(server.sockets().WaitForOpenConnections(0));
-    EXPECT_EQ(server.sockets().Targets().size(), 1u);  // nothing connected for a socket given up
+    EXPECT_EQ(server.sockets().Targets().size(), 1u);
     EXPECT_EQ(recorder->CountOf("OnSocketConnect"), opensBefore);
+}
+
+TEST_F(Connection, AStepThatADisconnectOvertakesReportsNothing) {
+    JoinRoom();
+    std::weak_ptr<mg::sdk::ConnectionGaurd> loop = game->mgSocket->gaurd()->weak_from_this();
+    server.SetAnswerPings(0, false);
+    game->SendMessage(CGameAck(kPid, "korvel", "room-1", "FirstFourCardDistribution"));
+    ASSERT_TRUE(server.WaitForFrame("CGameAck"));
+    const auto pings = Occurrences("Before Ping: ");
+    ASSERT_TRUE(clock.WaitForSleeper());
+    platform::Device::SetReachabilityForTests(platform::NetworkReachability::ReachableViaLocalAreaNetwork);
+    clock.Advance(mg::sdk::ConnectionGaurd::DEFAULT_CHK_INTERVAL);  // the network came back: the step pings
+    ASSERT_TRUE(Pump([&] { return Occurrences("Before Ping: ") > pings; }));
+    const auto reports = recorder->Log().size();
+    game->Disconnect();  // while the ping waits for its answer
+    ASSERT_TRUE(Pump([&] { return loop.expired(); })) << "the watchdog's loop still runs";
+    const auto log = recorder->Log();
+    EXPECT_EQ(std::count(log.begin() + static_cast<std::ptrdiff_t>(reports), log.end(), "health 1"), 0);
+    EXPECT_TRUE(Rows("MGSocket.OnGaurdIssue").empty());
+    EXPECT_EQ(logs.Text().find("isAlive:["), std::string::npos);
+    EXPECT_EQ(logs.Text().find("Reconn attempt"), std::string::npos);
+    EXPECT_EQ(server.sockets().Targets().size(), 1u);
 }
 
 TEST_F(Connection, AReconnectAuthenticationWithoutARoomStartsOverAndAConnectedSocketWithoutOneSkipsOnConnect) {
