@@ -163,6 +163,26 @@ protected:
         game->ConnectIfNotConnected(-1);
         ASSERT_TRUE(Pump([&] { return recorder->Saw("room message SPlayerInfo"); }));
     }
+    // Neither token nor the URL's query reaches a log line or a telemetry row.
+    void ExpectNoSecrets() {
+        const std::string text = logs.Text();
+        std::string rows;
+        for (const auto& r : stats->GetRecordedRows()) rows += r + "\n";
+        for (const std::string& secret :
+             std::vector<std::string>{kToken, platform::PercentEncode(kToken), std::string("reauth-7"),
+                                      std::string("accessToken="), std::string("authtoken="), std::string("?")}) {
+            EXPECT_EQ(text.find(secret), std::string::npos) << secret << "\n" << text;
+            EXPECT_EQ(rows.find(secret), std::string::npos) << secret << "\n" << rows;
+        }
+    }
+    // The rest of the first log line holding `part`, "" when none does.
+    std::string AfterInLog(const std::string& part) {
+        const std::string text = logs.Text();
+        const auto at = text.find(part);
+        if (at == std::string::npos) return "";
+        const auto from = at + part.size();
+        return text.substr(from, text.find('\n', from) - from);
+    }
     std::size_t Occurrences(const std::string& part) {
         const std::string text = logs.Text();
         std::size_t count = 0;
@@ -238,16 +258,14 @@ TEST_F(Connection, ConnectsAuthenticatesJoinsDispatchesInOrderAndLeavesWithTheNo
     EXPECT_FALSE(recorder->Saw("OnUnExpectedSocketDisconnect"));
     EXPECT_EQ(game->mgSocket, nullptr);
 
-    // Neither token nor the URL's query reaches a log line or a telemetry row.
-    const std::string text = logs.Text();
-    std::string rows;
-    for (const auto& r : stats->GetRecordedRows()) rows += r + "\n";
-    for (const std::string& secret :
-         std::vector<std::string>{kToken, platform::PercentEncode(kToken), std::string("reauth-7"),
-                                  std::string("accessToken="), std::string("?")}) {
-        EXPECT_EQ(text.find(secret), std::string::npos) << secret << "\n" << text;
-        EXPECT_EQ(rows.find(secret), std::string::npos) << secret << "\n" << rows;
-    }
+    ExpectNoSecrets();
+    std::vector<std::string> handOff;  // one row per frame handed to the main thread
+    for (const auto& r : stats->GetRecordedRows())
+        if (r.find(",MGSocket.onmessage_after_") != std::string::npos) handOff.push_back(r);
+    ASSERT_FALSE(handOff.empty());
+    EXPECT_TRUE(std::any_of(handOff.begin(), handOff.end(), [](const std::string& r) {
+        return r.find(",SPlayerInfo,") != std::string::npos;
+    })) << handOff.back();  // the short name of a common-set class
     EXPECT_EQ(Rows("MGSocket.connect.init").size(), 1u);
     EXPECT_EQ(Rows("MiniGame.StartGame").size(), 1u);
 }
@@ -287,6 +305,11 @@ TEST_F(Connection, WatchdogPingsAfterSilenceAndReconnectsAfterAnUnansweredPingAn
     ASSERT_TRUE(server.WaitForConnection(2));
     EXPECT_EQ(Rows("MGSocket.OnGaurdTryConnect").size(), 2u);
     EXPECT_TRUE(recorder->Saw("health 1"));
+    // The lost connection's error line carries the failure's own text.
+    EXPECT_FALSE(AfterInLog("ws.OnError connection lost  || Exception : ").empty()) << logs.Text();
+    EXPECT_NE(Rows("MGSocket.connect.OnError").at(0).find(",connection lost,room-1,"), std::string::npos);
+    ASSERT_TRUE(Pump([&] { return recorder->CountOf("OnReConnect") >= 2; }));
+    ExpectNoSecrets();  // the lines of both reconnections included
 }
 
 TEST_F(Connection, UnGaurdStopsTheWatchdogAndNoStepRunsAfterIt) {
@@ -429,6 +452,187 @@ TEST_F(Connection, UrlsCarryTheIdentityEncodedAndOnlySafeSchemes) {
                                                          : ws + c.url.substr(c.url.find('?')));
     }
     EXPECT_NE(logs.Text().find("Refusing the game server URL ws://games.example.org"), std::string::npos);
+}
+
+TEST_F(Connection, ConnectOnAConnectedSocketRestartsTheWatchdogAndHandsOnConnectTheLastAuthentication) {
+    JoinRoom();
+    recorder->joinOnConnect = false;
+    const auto started = Occurrences("Started gaurd duty");
+    ASSERT_TRUE(clock.WaitForSleeper());
+    const auto sleeps = clock.Sleeps();
+    EXPECT_FALSE(game->mgSocket->connect());
+    EXPECT_NE(logs.Text().find("Already started. Running ? : True"), std::string::npos);
+    EXPECT_EQ(Occurrences("Started gaurd duty"), started + 1);
+    EXPECT_TRUE(clock.WaitForSleeps(sleeps + 1));  // a new loop
+
+    const auto last = game->lastAuthSuccessMsg;
+    ASSERT_TRUE(last);
+    game->ConnectIfNotConnected(-1);
+    EXPECT_EQ(recorder->CountOf("OnConnect"), 2u);
+    EXPECT_EQ(game->lastAuthSuccessMsg, last);
+    EXPECT_EQ(server.Connections().size(), 1u);
+}
+
+TEST_F(Connection, AnotherServerInstanceLeavesTheRoomClosesNormallyAndConnectsWithItsPath) {
+    JoinRoom();
+    auto first = game->mgSocket;
+    game->ConnectIfNotConnected(2);
+    EXPECT_NE(logs.Text().find("Disconnecting previous, Previous Socket -1 is different from requested server id 2"),
+              std::string::npos);
+    EXPECT_NE(game->mgSocket, first);
+    EXPECT_EQ(game->mgSocket->requestedServerHashId, 2);
+    auto c = server.WaitForConnection(1);
+    ASSERT_TRUE(c);
+    EXPECT_EQ(c->path, "/game/korvel/korvel-2");
+    EXPECT_EQ(c->query.count("authtoken"), 0u);  // a new socket knows no reconnection token
+    const auto frames = server.Frames(0);
+    ASSERT_GE(frames.size(), 2u);
+    EXPECT_EQ(frames[frames.size() - 2].type, "CLeaveRoomMg");
+    EXPECT_EQ(frames.back().type, "CRejectRematch");
+    ASSERT_TRUE(server.sockets().WaitForClientClose());
+    EXPECT_EQ(server.sockets().ClientCloseCodes().back(), 1000);
+    ASSERT_TRUE(Pump([&] { return server.Count("CJoinRoomMg") == 2; }));  // the new authentication joins again
+    ExpectNoSecrets();
+}
+
+// A frame big enough that its write waits for the server to read it, so the clock can move during the send.
+CGameAck BigAck() {
+    return CGameAck(kPid, "korvel", "room-1", std::string(10 << 20, 'x'));
+}
+
+TEST_F(Connection, SendLatencyOfRealSendsIsCountedAndSlowOnesReported) {
+    JoinRoom();
+    game->mgSocket->gaurd()->UnGaurd();  // the clock moves without steps
+    struct Case {
+        int ms;
+        bool drop;
+        std::string row;  // the start of the "MGSocket.SendMsg.Delayed" row, "" for none
+    };
+    const Case cases[] = {
+        {4000, false, "debug,4,MGSocket.SendMsg.Delayed,room-1,CGameAck,0:0:2:1:0,"},
+        {2000, false, ""},
+        {7000, true, "debug,7,MGSocket.SendMsg.Delayed,room-1,CGameAck,0:1:5:1:1,"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.ms);
+        server.SetAnswerPings(0, false);  // the server stops reading after the next frame
+        SendAndComplete(CGameAck(kPid, "korvel", "room-1", "RoundWinnerAck"));
+        const auto rows = Rows("MGSocket.SendMsg.Delayed").size();
+        const auto pending = game->mgSocket->sendStats.pendingSends.load();
+        const auto healthy = recorder->CountOf("health 0");
+        game->SendMessage(BigAck());
+        clock.Advance(c.ms);
+        if (c.drop) {
+            server.Drop(0);
+            ASSERT_TRUE(Pump([&] { return recorder->Saw("health 2"); }));
+        } else {
+            server.SetAnswerPings(0, true);
+            ASSERT_TRUE(Pump([&] { return recorder->CountOf("health 0") > healthy; }));
+        }
+        ASSERT_TRUE(Pump([&] { return game->mgSocket->sendStats.pendingSends < pending + 1; }));
+        const auto delayed = Rows("MGSocket.SendMsg.Delayed");
+        ASSERT_EQ(delayed.size(), rows + (c.row.empty() ? 0 : 1));
+        if (!c.row.empty()) {
+            EXPECT_EQ(delayed.back().rfind(c.row, 0), 0u) << delayed.back();
+        }
+    }
+    const auto& counted = game->mgSocket->sendStats;
+    EXPECT_EQ(counted.countBet3To6Sec, 1);
+    EXPECT_EQ(counted.countAbove6Sec, 1);
+    EXPECT_EQ(counted.errorCount, 1);
+}
+
+// A message whose encoding fails: its send cannot start.
+struct Unwritable : ClientMessage {
+    static constexpr const char* kType = "CUnwritable";
+    using Parent = ClientMessage;
+    Unwritable() : ClientMessage(ClassOf<Unwritable>(), "korvel", kPid) {}
+    platform::json::Tree ToJson() const override { throw std::runtime_error("cannot encode"); }
+};
+
+TEST_F(Connection, AFailedSendMakesTheNextStepPingThoughAFrameCameASecondEarlier) {
+    JoinRoom();  // the last frame arrives now
+    ASSERT_TRUE(clock.WaitForSleeper());
+    const auto sleeps = clock.Sleeps();
+    clock.Advance(1000);
+    game->SendMessage(Unwritable());
+    EXPECT_TRUE(recorder->Saw("health 2"));
+    EXPECT_NE(logs.Text().find("Unable to send message from client, cannot encode :: CUnwritable"), std::string::npos);
+    const auto pings = Occurrences("Before Ping: ");
+    clock.Advance(1000);
+    ASSERT_TRUE(clock.WaitForSleeps(sleeps + 1));
+    EXPECT_EQ(Occurrences("Before Ping: "), pings + 1);
+    EXPECT_TRUE(Rows("MGSocket.OnGaurdIssue").empty());  // answered
+}
+
+TEST_F(Connection, AFrameEveryFiveSecondsIsNeverPingedAndSilenceIs) {
+    JoinRoom();
+    ASSERT_TRUE(clock.WaitForSleeper());
+    for (int second = 1; second <= 30; ++second) {
+        const auto sleeps = clock.Sleeps();
+        clock.Advance(1000);
+        if (second % 2 == 0) {
+            ASSERT_TRUE(clock.WaitForSleeps(sleeps + 1));
+        }
+        if (second % 5 == 0) {
+            const auto seen = recorder->CountOf("room message SGameScores");
+            server.Send(0, SGameScores("korvel", "room-1"));
+            ASSERT_TRUE(Pump([&] { return recorder->CountOf("room message SGameScores") > seen; }));
+        }
+    }
+    EXPECT_EQ(Occurrences("Before Ping: "), 0u);
+    for (int i = 0; i < 4; ++i) Step();  // 8 s without a frame
+    EXPECT_EQ(Occurrences("Before Ping: "), 1u);
+}
+
+TEST_F(Connection, AChangeToAReachableNetworkPingsAtTheNextStep) {
+    JoinRoom();
+    using platform::NetworkReachability;
+    struct Case {
+        NetworkReachability state;
+        bool pings;
+    };
+    const Case cases[] = {
+        {NetworkReachability::ReachableViaLocalAreaNetwork, true},
+        {NetworkReachability::ReachableViaLocalAreaNetwork, false},
+        {NetworkReachability::ReachableViaCarrierDataNetwork, true},
+        {NetworkReachability::NotReachable, false},
+        {NetworkReachability::ReachableViaCarrierDataNetwork, true},
+    };
+    for (const auto& c : cases) {
+        platform::Device::SetReachabilityForTests(c.state);
+        const auto pings = Occurrences("Before Ping: ");
+        Step();
+        EXPECT_EQ(Occurrences("Before Ping: "), pings + (c.pings ? 1 : 0)) << static_cast<int>(c.state);
+        EXPECT_EQ(game->mgSocket->gaurd()->lastCheckedNetworkState, static_cast<int>(c.state));
+    }
+    EXPECT_TRUE(Rows("MGSocket.OnGaurdIssue").empty());
+}
+
+TEST_F(Connection, ASimulatedFailureWaitsItsDelayOnceBetweenTheCloseAndTheReconnection) {
+    JoinRoom();
+    ASSERT_TRUE(clock.WaitForSleeper());
+    const auto sleeps = clock.Sleeps();
+    game->SimulateBadDisconnect(1500);
+    ASSERT_TRUE(server.sockets().WaitForConnectionEnd(0));
+    ASSERT_TRUE(Pump([&] { return recorder->Saw("OnUnExpectedSocketDisconnect"); }));
+    clock.Advance(mg::sdk::ConnectionGaurd::DEFAULT_CHK_INTERVAL);
+    ASSERT_TRUE(clock.WaitForSleeps(sleeps + 1));  // the step closed and waits
+    clock.Advance(1000);
+    ASSERT_TRUE(clock.WaitForSleeper());
+    EXPECT_EQ(clock.Sleeps(), sleeps + 1);  // still the same wait
+    EXPECT_EQ(server.Connections().size(), 1u);
+    EXPECT_TRUE(Rows("MGSocket.OnGaurdTryConnect").empty());
+    clock.Advance(500);
+    ASSERT_TRUE(server.WaitForConnection(1));
+    ASSERT_TRUE(clock.WaitForSleeps(sleeps + 2));  // the loop sleeps again
+    EXPECT_EQ(Rows("MGSocket.OnGaurdTryConnect").size(), 1u);
+
+    server.Drop(1);  // the next loss reconnects at the next step, without a wait
+    ASSERT_TRUE(server.sockets().WaitForConnectionEnd(1));
+    ASSERT_TRUE(Pump([&] { return !game->mgSocket->IsConnected(); }));
+    Step();
+    ASSERT_TRUE(server.WaitForConnection(2));
 }
 
 TEST(SendStats, LatencyIsCountedInItsBandAndSlowSendsAreReported) {
