@@ -635,6 +635,220 @@ TEST_F(Connection, ASimulatedFailureWaitsItsDelayOnceBetweenTheCloseAndTheReconn
     ASSERT_TRUE(server.WaitForConnection(2));
 }
 
+// A socket that records what the session sends.
+struct SentLog : mg::MGSocket {
+    std::vector<std::string> sent;
+    void SendMessage(const ClientMessage& m) override { sent.push_back(m.type); }
+    void disconnect() override {}
+};
+
+// A server message of the game's own set.
+struct SGameNotice : ServerMessage {
+    static constexpr const char* kType = "SGameNotice";
+    static constexpr const char* kNamespace = "korvel.messages";
+    using Parent = ServerMessage;
+    SGameNotice() : ServerMessage(ClassOf<SGameNotice>(), "korvel") {}
+};
+
+class Dispatch : public korvel::test::EngineFixture {
+protected:
+    void SetUp() override {
+        EngineFixture::SetUp();
+        QZLogger::Init(QZLogger::Level::Debug);
+        QZLogger::InitCrashlytics(true);
+        platform::vendors::CrashReporterStandIn::Shared().Reset();
+        stats = QZ::StatsController::GetSharedController("p", "d", "", 15, 60);
+        mg::MiniGameManager::InitManager(bridge);
+        game = mg::MiniGameManager::CreateNewMiniGame("korvel", recorder);
+        recorder->joinOnConnect = false;
+        game->mgSocket = socket;
+    }
+    void TearDown() override {
+        game.reset();
+        mg::MiniGameManager::InitManager(nullptr);
+        QZ::StatsController::clearInstance();
+        QZLogger::ResetForTests();
+        EngineFixture::TearDown();
+    }
+    static std::vector<PlayerDisplayInfo> Players(const std::vector<std::string>& pids) {
+        std::vector<PlayerDisplayInfo> list;
+        for (const auto& pid : pids) list.push_back({pid, "n", 0, {}});
+        return list;
+    }
+    void Ack(const std::string& room, const std::string& pid, const std::string& roomType = "r") {
+        auto ack = std::make_shared<SJoinRoomAckMg>("korvel", room);
+        ack->pid = pid;
+        ack->isSelf = pid == kPid;
+        ack->roomInfo = RoomInfo{};
+        ack->roomInfo->modeId = roomType;
+        ack->playerDisplayInfo = Players({kPid, "bot-1"});
+        game->OnMessage(ack);
+    }
+    std::vector<std::string> Rows(const std::string& kingdom) {
+        std::vector<std::string> rows;
+        for (const auto& r : stats->GetRecordedRows())
+            if (r.find("," + kingdom + ",") != std::string::npos) rows.push_back(r);
+        return rows;
+    }
+    bool Reported(const std::string& part) {
+        for (const auto& r : platform::vendors::CrashReporterStandIn::Shared().nonFatals())
+            if (r.find(part) != std::string::npos) return true;
+        return false;
+    }
+
+    korvel::test::LogCapture logs;
+    std::shared_ptr<Bridge> bridge = std::make_shared<Bridge>();
+    std::shared_ptr<Recorder> recorder = std::make_shared<Recorder>();
+    std::shared_ptr<SentLog> socket = std::make_shared<SentLog>();
+    std::shared_ptr<mg::MiniGame> game;
+    QZ::StatsController* stats = nullptr;
+};
+
+TEST_F(Dispatch, JoinAcknowledgementsMakeOneRoomAndOnesOfAnotherRoomAreDropped) {
+    Ack("r1", "bot-1");  // another player's, before any room: goes no further
+    EXPECT_EQ(game->currentGameRoomContext, nullptr);
+    EXPECT_EQ(platform::vendors::CrashReporterStandIn::Shared().keys()["roomId"], "r1");
+    Ack("r1", kPid);
+    auto room = game->currentGameRoomContext;
+    ASSERT_TRUE(room);
+    Ack("r1", kPid, "second");
+    EXPECT_EQ(game->currentGameRoomContext, room);
+    EXPECT_EQ(room->roomInfo->modeId, "second");
+    Ack("r2", kPid, "third");  // replaces roomInfo, then the room drops it
+    EXPECT_EQ(game->currentGameRoomContext, room);
+    EXPECT_EQ(room->roomInfo->modeId, "third");
+    EXPECT_TRUE(
+        Reported(" Ignoring message Got a message for room r2 current room r1, message: "
+                 "mg.common.SJoinRoomAckMg"));
+    EXPECT_NE(logs.Text().find("Ignoring message Got a message for r2; but currentRoom : r1, message: "
+                               "mg.common.SJoinRoomAckMg"),
+              std::string::npos);
+    EXPECT_EQ(recorder->CountOf("CreateGameRoom"), 1u);
+    EXPECT_EQ(recorder->CountOf("room join bot-1"), 1u);  // listed again, not joined again
+    const auto acks = Rows("MiniGame.SJoinRoomAckMg");
+    ASSERT_EQ(acks.size(), 4u);
+    EXPECT_NE(acks[1].find(",RoomNA,"), std::string::npos) << acks[1];  // the room before the ack
+    EXPECT_NE(acks[2].find(",r1,"), std::string::npos) << acks[2];
+}
+
+TEST_F(Dispatch, RoomMessagesOfNoRoomOtherRoomsOrNoRoomIdAreDroppedWithTheirReports) {
+    game->OnMessage(std::make_shared<SGameScores>("korvel", "r5"));  // no room yet
+    const auto missing = Rows("MiniGame.UnEx.RoomMissing.1");
+    ASSERT_EQ(missing.size(), 1u);
+    EXPECT_EQ(missing[0].rfind("debug,1,MiniGame.UnEx.RoomMissing.1,r5,SGameScores,", 0), 0u) << missing[0];
+
+    Ack("r1", kPid);
+    struct Case {
+        std::shared_ptr<ServerRoomMessage> message;
+        std::string report;
+    };
+    const Case cases[] = {
+        {std::make_shared<SGameScores>("korvel", ""), "for room  current room r1, message: mg.common.SGameScores"},
+        {std::make_shared<SGameStartMg>("korvel", ""), "for room  current room r1, message: mg.common.SGameStartMg"},
+        {std::make_shared<SGiftMsg>("korvel", "r9"), "for room r9 current room r1, message: SGiftMsg"},
+    };
+    for (const auto& c : cases) {
+        game->OnMessage(c.message);
+        EXPECT_TRUE(Reported(c.report)) << c.report;
+    }
+    EXPECT_FALSE(recorder->Saw("room message SGameScores"));
+    EXPECT_FALSE(recorder->Saw("room start"));
+    EXPECT_FALSE(game->currentGameRoomContext->IsGameStarted());
+
+    game->OnMessage(std::make_shared<SPongMg>("korvel"));
+    game->OnMessage(std::make_shared<SGameNotice>());
+    EXPECT_NE(logs.Text().find("qzn-game-client - !!! -> UnHandled : mg.common.SPongMg"), std::string::npos);
+    EXPECT_NE(logs.Text().find("qzn-game-client - !!! -> UnHandled : korvel.messages.SGameNotice"), std::string::npos);
+}
+
+TEST_F(Dispatch, GameStartsOnceAndLeavesOfUnknownPidsChangeNothing) {
+    Ack("r1", kPid);
+    for (int i = 0; i < 2; ++i) {
+        auto start = std::make_shared<SGameStartMg>("korvel", "r1");
+        start->playerDisplayInfo = Players({kPid, "bot-1", "bot-2"});
+        game->OnMessage(start);
+    }
+    EXPECT_EQ(recorder->CountOf("room start"), 1u);
+    EXPECT_EQ(recorder->CountOf("room join bot-2"), 1u);
+    auto& room = *game->currentGameRoomContext;
+    EXPECT_EQ(room.currentPlayers.size(), 3u);
+
+    auto leave = std::make_shared<SRoomLeaveMg>("korvel", "r1");
+    leave->pid = "stranger";
+    game->OnMessage(leave);
+    EXPECT_EQ(room.currentPlayers.size(), 3u);
+    EXPECT_FALSE(recorder->Saw("room leave stranger"));
+    leave = std::make_shared<SRoomLeaveMg>("korvel", "r1");
+    leave->pid = "bot-2";
+    game->OnMessage(leave);
+    game->OnMessage(leave);  // gone already
+    EXPECT_EQ(room.currentPlayers.count("bot-2"), 0u);
+    EXPECT_EQ(recorder->CountOf("room leave bot-2"), 1u);
+}
+
+TEST_F(Dispatch, APlayerListThatRepeatsOrLacksAPidEndsItsMessageAndKeepsThePlayers) {
+    Ack("r1", kPid);
+    auto& room = *game->currentGameRoomContext;
+    const auto before = room.currentPlayers;
+    for (const auto& pids : {std::vector<std::string>{kPid, "bot-1", "bot-1"}, std::vector<std::string>{kPid, ""}}) {
+        auto ack = std::make_shared<SJoinRoomAckMg>("korvel", "r1");
+        ack->pid = "bot-5";
+        ack->playerDisplayInfo = Players(pids);
+        EXPECT_THROW(game->OnMessage(ack), std::exception);
+        EXPECT_EQ(room.currentPlayers.size(), before.size());
+        EXPECT_EQ(room.currentPlayers.count(""), 0u);
+    }
+    auto start = std::make_shared<SGameStartMg>("korvel", "r1");  // the room goes on
+    start->playerDisplayInfo = Players({kPid, "bot-1"});
+    game->OnMessage(start);
+    EXPECT_TRUE(recorder->Saw("room start"));
+}
+
+TEST_F(Dispatch, StartGameLeavesAnOpenRoomFirstAndAFinishedOneSilently) {
+    struct Case {
+        bool finished;
+        std::vector<std::string> sent;
+    };
+    const Case cases[] = {
+        {false, {"CLeaveRoomMg", "CRejectRematch", "CJoinRoomMg"}},
+        {true, {"CJoinRoomMg"}},
+    };
+    for (const auto& c : cases) {
+        Ack("r1", kPid);
+        game->currentGameRoomContext->isFinished = c.finished;
+        socket->sent.clear();
+        game->StartGame(500, "default", std::nullopt, "ABC123", "");
+        EXPECT_EQ(socket->sent, c.sent) << c.finished;
+        EXPECT_EQ(game->currentGameRoomContext, nullptr);
+        EXPECT_NE(Rows("MiniGame.StartGame").back().find("MiniGame.StartGame,RoomNA,500-default-ABC123,"),
+                  std::string::npos)
+            << Rows("MiniGame.StartGame").back();
+    }
+}
+
+TEST_F(Dispatch, AnAuthenticationFailureStartsTheTokenReloadOnlyAndAReconnectionAsksForTheSnapshot) {
+    auto fail = std::make_shared<SAuthFail>();
+    fail->message = "invalid access token";
+    game->OnMessage(fail);
+    EXPECT_EQ(bridge->reloads, 1);
+    ASSERT_EQ(Rows("MiniGame.SAuthFail").size(), 1u);
+    EXPECT_NE(Rows("MiniGame.SAuthFail")[0].find(",RoomNA,invalid access token,"), std::string::npos);
+    EXPECT_TRUE(recorder->Log().empty());
+    EXPECT_TRUE(socket->sent.empty());
+
+    auto first = std::make_shared<SAuthSuccess>();
+    game->OnMessage(first);
+    Ack("r1", kPid);
+    game->currentGameRoomContext->gameStarted = true;
+    auto again = std::make_shared<SAuthSuccess>();
+    again->isReconnect = true;
+    socket->sent.clear();
+    game->OnMessage(again);
+    EXPECT_TRUE(recorder->Saw("OnReConnect"));
+    EXPECT_EQ(socket->sent, std::vector<std::string>{"CGetReconnectMg"});
+    EXPECT_EQ(game->lastAuthSuccessMsg, first);
+}
+
 TEST(SendStats, LatencyIsCountedInItsBandAndSlowSendsAreReported) {
     korvel::test::TestEngine engine;
     auto* stats = QZ::StatsController::GetSharedController("p", "d", "", 15, 60);
