@@ -26,18 +26,20 @@ bool BatchTable::Append(Row row) {
     }
 }
 
-void BatchTable::AddNewQueue() {
+std::optional<std::string> BatchTable::AddNewQueue() {
     std::lock_guard lock(addMutex_);
     const int next = highest_.load() + 1;
     if (table_.TryAdd(next, std::make_shared<CounterQueue>())) {
         highest_.store(next);
-        return;
+        return std::nullopt;
     }
     const auto keys = table_.Keys();
     const int largest = keys.empty() ? next : std::max(next, *std::max_element(keys.begin(), keys.end()));
-    Error("An item with the same key has already been added. Key: " + std::to_string(next));
+    const std::string failure = "An item with the same key has already been added. Key: " + std::to_string(next);
+    Error(failure);
     table_.TryAdd(largest + 1, std::make_shared<CounterQueue>());
     highest_.store(largest + 1);
+    return failure;
 }
 
 void BatchTable::SaveFinished(

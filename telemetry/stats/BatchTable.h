@@ -32,8 +32,10 @@ public:
     /// Adds the row to the batch being filled; false (the row is lost, an error logged) when there is none.
     bool Append(Row row);
     /// Finishes the batch being filled and starts the next one. A key already taken is logged and the new batch
-    /// goes after the largest key of the table.
-    void AddNewQueue();
+    /// goes after the largest key of the table; the failure's text is returned then, for the crash reporter.
+    std::optional<std::string> AddNewQueue();
+    /// Puts an empty batch under `key` without making it the batch being filled (tests).
+    void InsertForTests(int key) { table_.TryAdd(key, std::make_shared<CounterQueue>()); }
     int HighestKey() const { return highest_.load(); }
     /// The keys, in the order the batches were made.
     std::vector<int> Keys() const { return table_.Keys(); }
