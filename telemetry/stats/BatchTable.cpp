@@ -49,7 +49,7 @@ void BatchTable::SaveFinished(
         std::shared_ptr<CounterQueue> batch = Find(key);
         if (!batch) continue;
         try {
-            const std::string text = batch->Text();
+            const std::string& text = batch->Text();
             std::lock_guard lock(batch->mutex);
             if (batch->isUploadedToServer || batch->isAddedToFile) continue;
             batch->filePath = write(text, key);
@@ -60,8 +60,10 @@ void BatchTable::SaveFinished(
     }
 }
 
-BatchTable::Upload BatchTable::CollectFinishedGroups() const {
+BatchTable::Upload BatchTable::CollectFinishedGroups(const std::string& prefix) const {
     Upload upload;
+    std::vector<std::shared_ptr<CounterQueue>> batches;
+    std::size_t size = prefix.size();
     for (int key : Keys()) {
         if (GroupOf(key) == GroupOf(highest_.load())) continue;
         std::shared_ptr<CounterQueue> batch = Find(key);
@@ -70,9 +72,14 @@ BatchTable::Upload BatchTable::CollectFinishedGroups() const {
             std::lock_guard lock(batch->mutex);
             if (batch->isUploadedToServer) continue;
         }
-        upload.text += batch->Text();
+        size += batch->Text().size();
+        batches.push_back(std::move(batch));
         upload.keys.push_back(key);
     }
+    if (batches.empty()) return upload;
+    upload.text.reserve(size);
+    upload.text += prefix;
+    for (const auto& batch : batches) upload.text += batch->Text();
     return upload;
 }
 

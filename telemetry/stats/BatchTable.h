@@ -46,11 +46,11 @@ public:
     void SaveFinished(const std::function<std::optional<std::string>(const std::string& text, int key)>& write);
 
     struct Upload {
-        std::string text;       ///< the finished groups' batch texts, oldest first
+        std::string text;       ///< the prefix, then the finished groups' batch texts, oldest first
         std::vector<int> keys;  ///< the batches it holds, empty ones included
     };
-    /// The batches of every finished group (the group being filled stays).
-    Upload CollectFinishedGroups() const;
+    /// The batches of every finished group (the group being filled stays), their text after `prefix`.
+    Upload CollectFinishedGroups(const std::string& prefix = {}) const;
     /// After an accepted upload: deletes each batch's file with `deleteFile` and removes the batches.
     void RemoveUploaded(const std::vector<int>& keys, const std::function<void(const std::string& path)>& deleteFile);
 

@@ -485,8 +485,8 @@ void StatsController::TryFlushToServer() {
 
 void StatsController::UploadFinishedGroups(const std::string& prefix) {
     if (m_stats_batch_dispatch_in_progress.exchange(true)) return;
-    const BatchTable::Upload upload = batches_.CollectFinishedGroups();
-    if (!upload.text.empty() && PostCounterStats(prefix + upload.text))
+    const BatchTable::Upload upload = batches_.CollectFinishedGroups(prefix);
+    if (upload.text.size() > prefix.size() && PostCounterStats(upload.text))
         batches_.RemoveUploaded(upload.keys, [](const std::string& path) { (void)engine::FileIO::Delete(path); });
     m_stats_batch_dispatch_in_progress = false;
 }

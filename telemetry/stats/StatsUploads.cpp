@@ -84,7 +84,10 @@ bool HttpCounterStatsUtil::HttpPostCounterStatsAsync(const std::string& text, co
     const std::string url = GlobalVariables::STATS_SERVER_URL.Get();
     if (url.empty()) return false;
     try {
-        if (Accepted(platform::HttpClient::PostForm(url, {{"p", text + "|" + heartbeat}}))) return true;
+        std::vector<platform::FormField> form{{"p", {}}};
+        form[0].value.reserve(text.size() + 1 + heartbeat.size());
+        form[0].value.append(text).append(1, '|').append(heartbeat);
+        if (Accepted(platform::HttpClient::PostForm(url, form))) return true;
     } catch (const std::exception&) {
         return false;  // no connection, an error status or a reply without "success": silent
     }
