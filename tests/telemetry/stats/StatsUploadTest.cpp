@@ -368,6 +368,37 @@ TEST_F(StatsUploadTest, RowsHeldInMemoryAreBoundedAndTheDropIsCounted) {
     }));
 }
 
+// Rows dropped from memory leave their group files too: a later start-up pass must not upload them.
+TEST_F(StatsUploadTest, DroppedBatchesLeaveTheirGroupFiles) {
+    QZ::GlobalVariables::STATS_SERVER_URL.Set("");  // uploads cannot take them: they pile up on disk
+    stats->SetMaxRowsInMemory(12);
+    for (int tick = 0; tick < 12; ++tick) {
+        for (int i = 0; i < 5; ++i) stats->Count("a", tick * 10 + i, "", "", "", "", "", false);
+        Tick(15s);
+    }
+    const auto held = stats->GetRecordedRows();
+    ASSERT_LT(held.size(), 60u);
+    const std::set<std::string> inMemory(held.begin(), held.end());
+    std::size_t onDisk = 0;
+    const std::string prefix = QZ::StatsFileHandler::GetInstance("").sessionID() + "_counter_";  // the first one
+    for (const auto& path :
+         engine::FileIO::ListFiles(QZ::StatsFileHandler::fileDirPath()).value_or(std::vector<std::string>{})) {
+        if (path.find(prefix) == std::string::npos) continue;
+        const std::string text = engine::FileIO::ReadAllText(path).value_or("");
+        ASSERT_TRUE(text.starts_with("p1,gplay|")) << path << ": " << text;
+        for (std::size_t at = text.find('|'); at != std::string::npos;) {
+            const std::size_t next = text.find('|', at + 1);
+            const std::string row = text.substr(at + 1, next == std::string::npos ? next : next - at - 1);
+            EXPECT_TRUE(inMemory.contains(row)) << "dropped but still in " << path << ": " << row;
+            ++onDisk;
+            at = next;
+        }
+    }
+    EXPECT_GT(onDisk, 0u);
+    EXPECT_FALSE(engine::FileIO::Exists(QZ::StatsFileHandler::fileDirPath() + "/" + prefix + "0"))
+        << "a group dropped whole loses its file";
+}
+
 TEST_F(StatsUploadTest, BackgroundUploaderPostsEachOpenRowAlone) {
     const std::string dir = QZ::StatsFileHandler::fileDirPath();
     ASSERT_TRUE(engine::FileIO::CreateDirectory(dir));
