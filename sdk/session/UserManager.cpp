@@ -427,21 +427,28 @@ void UserManager::ValidateFromOrbek(LoginModes mode, const engine::Task<AnswerPt
             sessionCheckInProcess_ = false;
         }
         Login(mode, true).Then([this, mode, source](const engine::Task<AnswerPtr>& login) {
-            AnswerPtr fresh = login.Failed() ? nullptr : login.Result();
-            if (!fresh) {
+            if (login.Failed()) {
+                try {
+                    std::rethrow_exception(login.Error());
+                } catch (const std::exception& e) {
+                    QZLogger::error(kModule, e);
+                    HandleException(e);
+                }
                 source.SetResult(nullptr);
                 return;
             }
-            FinishAutoLogin(fresh, mode, source);
+            FinishAutoLogin(login.Result(), mode, source);
         });
     });
 }
 
+// With no answer (the full login after a refused check failed too) nothing is announced, and the result is the
+// session's current answer, if any; the callback hears it either way.
 void UserManager::FinishAutoLogin(AnswerPtr answer, LoginModes mode, const engine::Task<AnswerPtr>::Source& source) {
     AnswerPtr result;
     try {
         saveCache();
-        SendDataToObservable(LoginResponse(answer, LoginModeName(mode)));
+        if (answer) SendDataToObservable(LoginResponse(answer, LoginModeName(mode)));
         result = handleOrbekServerResponse(answer);
         {
             std::lock_guard lock(mutex_);

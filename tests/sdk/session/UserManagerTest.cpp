@@ -259,6 +259,23 @@ TEST_F(UserManagerTest, TheSavedSessionIsCheckedAfterARestart) {
     EXPECT_EQ(Saved("pid"), "P-1");
 }
 
+TEST_F(UserManagerTest, ARefusedSessionWhoseFullLoginFailsCallsBackFromBoth) {
+    backend.AnswerLogin(Answer("token-A", 50));
+    ASSERT_TRUE(GuestLogin());
+    Restart();
+    std::vector<AnswerPtr> calledBack;
+    users().RegisterLoginCallBack([&](const AnswerPtr& a) { calledBack.push_back(a); });
+    backend.Refuse("/login", QZ::ApiErrorCode::Not_allowed);
+    backend.Refuse("/userLoadOrCreate", QZ::ApiErrorCode::Bad_Params);
+    EXPECT_EQ(Await(users().ReloadUser()), nullptr);
+    // The full login calls back with its null, then the reload with its own.
+    EXPECT_EQ(calledBack, (std::vector<AnswerPtr>{nullptr, nullptr}));
+    EXPECT_EQ(events.Count("login:"), 1);  // the first login's only
+    EXPECT_EQ(Saved("pid"), "<none>");     // the failed full login logged out
+    EXPECT_FALSE(users().IsOnlineLoggedIn());
+    EXPECT_EQ(users().GetLoginMode(), LoginModes::NONE);
+}
+
 TEST_F(UserManagerTest, TheSessionCheckDoesNotHoldTheCallingThread) {
     backend.AnswerLogin(Answer("token-A", 50));
     ASSERT_TRUE(GuestLogin());
