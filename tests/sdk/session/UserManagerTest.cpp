@@ -364,6 +364,20 @@ TEST_F(UserManagerTest, ATokenNoLongerAllowedRenewsOnceAndRetries) {
     EXPECT_EQ(events.seen[1], "error:Not able to authenticate");
 }
 
+TEST_F(UserManagerTest, AMethodAnswerThatIsNoJsonObjectGoesToTheCallsHandlerAlone) {
+    ASSERT_TRUE(GuestLogin());
+    for (const char* body : {"<html>busy</html>", "[1,2]", R"({"pid": 7})"}) {
+        backend.Answer("/methodCall", BackendReply{200, body});
+        events.seen.clear();
+        EXPECT_EQ(Await(users().callGameMethod("getShopData", nullptr)), nullptr) << body;
+        // One ErrorResponse with the reader's text: no renewal, no "Not able to authenticate".
+        ASSERT_EQ(events.seen.size(), 1u) << body;
+        EXPECT_EQ(events.Count("error:Not able to authenticate"), 0) << body;
+        EXPECT_TRUE(users().IsOnlineLoggedIn()) << body;
+    }
+    EXPECT_EQ(backend.Calls("/userLoadOrCreate").size(), 1u);
+}
+
 TEST_F(UserManagerTest, TheTestSeamSetsTheLoginRecord) {
     users().SetLoginRecordForTests("P-42", "seam-token");
     EXPECT_TRUE(users().IsOnlineLoggedIn());
