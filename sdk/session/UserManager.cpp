@@ -59,6 +59,12 @@ UserManager& UserManager::SharedController() {
 
 UserManager::UserManager() {
     QZSecurity::SetIdentitySources([] { return GenerateDuid(); }, [] { return SharedController().GetPid(); });
+    AskInstallReferrer();
+}
+
+void UserManager::AskInstallReferrer() {
+    platform::vendors::InstallReferrerStandIn::Shared().Request(
+        [this](const platform::vendors::InstallReferrerAnswer& answer) { setInstallReferrerData(answer); });
 }
 
 std::string UserManager::GenerateDuid() {
@@ -87,15 +93,24 @@ std::string UserManager::getPNToken() {
     return pnToken;
 }
 
-void UserManager::setInstallReferrerData(const std::optional<InstallReferrerDetails>& details,
-                                         const std::string& error) {
-    if (!error.empty() || !details) {
+void UserManager::setInstallReferrerData(const platform::vendors::InstallReferrerAnswer& answer) {
+    std::optional<InstallReferrerDetails> details;
+    std::string exceptionMessage = answer.exceptionMessage;
+    if (answer.error.empty() && answer.details) {
+        details.emplace();
+        if (auto read = platform::json::FromTree(*answer.details, *details); !read) {
+            details.reset();
+            exceptionMessage = read.Message();
+        }
+    }
+    if (!details) {
         QZLogger::error(kModule, "error getting referrer data: possibly installed without link");
-        if (!error.empty()) QZLogger::error(kModule, "Exception message: " + error);
+        if (!exceptionMessage.empty()) QZLogger::error(kModule, "Exception message: " + exceptionMessage);
         return;
     }
+    details->Error = std::nullopt;  // never sent
     std::lock_guard lock(mutex_);
-    installReferrerDetails = details;
+    installReferrerDetails = std::move(details);
 }
 
 // ---- state ----
@@ -619,9 +634,12 @@ void UserManager::ResetForTests() {
         gameLoginCallBack = nullptr;
         installReferrerDetails.reset();
     }
-    std::lock_guard lock(staticMutex);
-    duidValue.clear();
-    pnToken.clear();
+    {
+        std::lock_guard lock(staticMutex);
+        duidValue.clear();
+        pnToken.clear();
+    }
+    AskInstallReferrer();
 }
 
 }  // namespace QZ

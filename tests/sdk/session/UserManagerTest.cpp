@@ -6,6 +6,7 @@
 
 #include "engine/routine/WorkerPool.h"
 #include "engine/storage/FileIO.h"
+#include "platform/vendors/InstallReferrerStandIn.h"
 #include "sdk/api/HttpUtils.h"
 #include "sdk/api/OrbekApiCalls.h"
 #include "sdk/api/QZServerConfigMgr.h"
@@ -66,6 +67,7 @@ protected:
     void TearDown() override {
         engine::WorkerPool::Shared().WaitIdle();
         harness.Step();
+        platform::vendors::InstallReferrerStandIn::Shared().SetAnswerForTests(std::nullopt);
         users().ResetForTests();
         ResetServices();
         QZ::ConfigFile::SetOverrideText(std::nullopt);
@@ -145,6 +147,57 @@ TEST_F(UserManagerTest, FirstGuestLoginTakesThePlayerDataTokenSavesTheSessionAnd
     // The country now travels with later requests.
     Await(users().callGameMethod("getShopData", nullptr));
     EXPECT_EQ(backend.Calls("/methodCall").at(0).body["auditInfo"]["serverCity"], "Pune");
+}
+
+TEST_F(UserManagerTest, TheInstallReferrerDetailsTravelWithTheGuestLogin) {
+    using platform::vendors::InstallReferrerAnswer;
+    const char* noLink = "error getting referrer data: possibly installed without link";
+    const Tree fromStore = {{"installReferrer", "utm_source=invite"},
+                            {"referrerClickTimestampSeconds", 1700000000},
+                            {"installBeginTimestampSeconds", 1700000060},
+                            {"installVersion", "1.0"},
+                            {"googlePlayInstant", false},
+                            {"error", "dropped"}};
+    const struct {
+        const char* name;
+        std::optional<InstallReferrerAnswer> answer;
+        int noLinkLines;
+        const char* exception;
+        const char* sent;
+    } cases[] = {
+        {"the desktop's answer", std::nullopt, 1, "", "null"},
+        {"the store's details", InstallReferrerAnswer{fromStore, "", ""}, 0, "",
+         R"({"InstallReferrer":"utm_source=invite","ReferrerClickTimestampSeconds":1700000000,)"
+         R"("InstallBeginTimestampSeconds":1700000060,"ReferrerClickTimestampServerSeconds":null,)"
+         R"("InstallBeginTimestampServerSeconds":null,"InstallVersion":"1.0","GooglePlayInstant":false,"Error":null})"},
+        {"an error from an exception", InstallReferrerAnswer{std::nullopt, "SERVICE_DISCONNECTED", "store closed"}, 1,
+         "Exception message: store closed", "null"},
+        {"details that do not read", InstallReferrerAnswer{Tree{{"referrerClickTimestampSeconds", "soon"}}, "", ""}, 1,
+         "Exception message: ", "null"},
+    };
+    (void)users();  // made before the first restart, which alone is to ask
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        platform::vendors::InstallReferrerStandIn::Shared().SetAnswerForTests(c.answer);
+        std::string logged;
+        {
+            korvel::test::LogCapture log;
+            Restart();  // a new process asks the service once
+            logged = log.Text();
+        }
+        const auto count = [&](const std::string& text) {
+            int n = 0;
+            for (auto at = logged.find(text); at != std::string::npos; at = logged.find(text, at + 1)) ++n;
+            return n;
+        };
+        EXPECT_EQ(count(noLink), c.noLinkLines);
+        EXPECT_EQ(count("Exception message: "), *c.exception ? 1 : 0);
+        if (*c.exception) {
+            EXPECT_EQ(count(c.exception), 1);
+        }
+        ASSERT_TRUE(GuestLogin());
+        EXPECT_EQ(backend.Calls("/userLoadOrCreate").back().body["installReferrerDetails"].dump(), c.sent);
+    }
 }
 
 TEST_F(UserManagerTest, TheTokenOfTheLaterExpiryIsKept) {
