@@ -264,12 +264,15 @@ TEST_F(UserManagerTest, AutoLoginWithoutAUsableSavedSession) {
     EXPECT_FALSE(users().IsOnlineLoggedIn());
 
     auto& cache = QZ::DiskCacheHandler::getInstance();
-    for (const char* mode : {"LOGIN_SOMETHING", ""}) {
+    const std::pair<const char*, const char*> saved[] = {
+        {"LOGIN_SOMETHING", "device"}, {"", "device"}, {"LOGIN_ANONYMOUS", ""}};
+    for (const auto& [mode, duid] : saved) {
         cache.UpdateData("QZ_Login", "login_mode", mode);
         cache.UpdateData("QZ_Login", "pid", "P-1");
         cache.UpdateData("QZ_Login", "access_token", "token-A");
-        cache.UpdateData("QZ_Login", "duid", "device");
-        EXPECT_EQ(Await(users().AutoLogin()), nullptr) << mode;
+        cache.UpdateData("QZ_Login", "duid", duid);
+        EXPECT_EQ(Await(users().AutoLogin()), nullptr) << mode << "/" << duid;
+        EXPECT_FALSE(users().IsOnlineLoggedIn());
     }
     EXPECT_TRUE(backend.Calls().empty());
     EXPECT_EQ(events.seen.size(), 1u);
@@ -298,9 +301,17 @@ TEST_F(UserManagerTest, TheSavedSessionIsCheckedAfterARestart) {
     Restart();
     backend.AnswerLogin(Answer("token-C", 70));
     backend.Refuse("/login", QZ::ApiErrorCode::Not_allowed);
+    std::vector<AnswerPtr> calledBack;
+    users().RegisterLoginCallBack([&](const AnswerPtr& a) { calledBack.push_back(a); });
+    events.seen.clear();
     ASSERT_TRUE(Await(users().ReloadUser()));
     EXPECT_EQ(backend.Calls("/userLoadOrCreate").size(), 2u);
     EXPECT_EQ(Saved("access_token"), "token-C");
+    // The full login and the reload each announce the answer and call back.
+    EXPECT_EQ(events.seen, (std::vector<std::string>{"login:LOGIN_ANONYMOUS", "login:LOGIN_ANONYMOUS"}));
+    ASSERT_EQ(calledBack.size(), 2u);
+    EXPECT_EQ(calledBack[0], calledBack[1]);
+    users().RegisterLoginCallBack(nullptr);
 
     Restart();
     PointAt(backend.droppingUrl());
@@ -391,6 +402,7 @@ TEST_F(UserManagerTest, ATokenNoLongerAllowedRenewsOnceAndRetries) {
     ASSERT_TRUE(GuestLogin());
     backend.Answer("/userLoadOrCreate", BackendReply::Login(Answer("token-B", 60)));
     backend.Script("/methodCall", {BackendReply::Refusal(QZ::ApiErrorCode::Not_allowed, "expired", 401, 401)});
+    events.seen.clear();
     AnswerPtr answer = Await(users().callGameMethod("getShopData", nullptr));
     ASSERT_TRUE(answer);
     auto calls = backend.Calls("/methodCall");
@@ -398,20 +410,34 @@ TEST_F(UserManagerTest, ATokenNoLongerAllowedRenewsOnceAndRetries) {
     EXPECT_EQ(calls[0].body["accessToken"], "token-A");
     EXPECT_EQ(calls[1].body["accessToken"], "token-B");
     EXPECT_EQ(backend.Calls("/userLoadOrCreate").size(), 2u);
-    EXPECT_EQ(events.seen.back(), "method:getShopData");
+    EXPECT_EQ(events.seen, (std::vector<std::string>{"login:LOGIN_ANONYMOUS", "method:getShopData"}));
 
-    // Refused twice: one renewal, then null.
+    // Refused twice: one renewal, then null with the retry's failure alone.
     backend.Refuse("/methodCall", QZ::ApiErrorCode::Not_allowed, "expired", 401, 401);
+    events.seen.clear();
     EXPECT_EQ(Await(users().callGameMethod("getShopData", nullptr)), nullptr);
     EXPECT_EQ(backend.Calls("/userLoadOrCreate").size(), 3u);
     EXPECT_EQ(backend.Calls("/methodCall").size(), 4u);
+    ASSERT_EQ(events.seen.size(), 2u);
+    EXPECT_EQ(events.seen[0], "login:LOGIN_ANONYMOUS");
+    EXPECT_NE(events.seen[1].find("expired"), std::string::npos) << events.seen[1];
+
+    // The renewal refused: "Not able to authenticate" twice, and the failed renewal logged the session out.
+    backend.Refuse("/userLoadOrCreate", QZ::ApiErrorCode::Bad_Params);
+    events.seen.clear();
+    EXPECT_EQ(Await(users().callGameMethod("getShopData", nullptr)), nullptr);
+    EXPECT_EQ(events.seen,
+              (std::vector<std::string>{"error:Not able to authenticate", "error:Not able to authenticate"}));
+    EXPECT_FALSE(users().IsOnlineLoggedIn());
+    EXPECT_EQ(Saved("pid"), "<none>");
+    backend.AnswerLogin(Answer("token-E", 80));
 
     // Another error: no renewal, "Not able to authenticate".
     ASSERT_TRUE(GuestLogin());
     backend.Refuse("/methodCall", QZ::ApiErrorCode::Bad_Params);
     events.seen.clear();
     EXPECT_EQ(Await(users().callGameMethod("getShopData", nullptr)), nullptr);
-    EXPECT_EQ(backend.Calls("/userLoadOrCreate").size(), 4u);
+    EXPECT_EQ(backend.Calls("/userLoadOrCreate").size(), 5u);  // the guest login's only
     ASSERT_EQ(events.seen.size(), 2u);
     EXPECT_EQ(events.seen[0], "error:Not able to authenticate");
     EXPECT_EQ(events.seen[1], "error:Not able to authenticate");
