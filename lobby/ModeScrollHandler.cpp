@@ -124,6 +124,7 @@ void ModeScrollHandler::MoveRect(int currentIndex, int newIndex, int multiplier)
             MoveCard(t, -e, 0.5f, 0.5f, false, engine::Ease::InQuad, period);
         }
     if (engine::Transform* t = card(newIndex)) {
+        t->SetAsLastSibling();  // the middle card is drawn over its neighbours
         JumpX(t, -e);
         t->SetLocalScale({0.5f, 0.5f, 0.5f});
         MoveCard(t, 0, 1, 1, true, engine::Ease::OutQuad, period);

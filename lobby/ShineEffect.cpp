@@ -8,7 +8,12 @@
 namespace LOBBY {
 
 void ShineEffect::OnEnable() {
-    if (band) band->gameObject()->SetActive(true);
+    if (band) {
+        band->gameObject()->SetActive(true);
+        engine::Vector3 at = band->localPosition();
+        at.x = -travel;  // at rest outside the button's mask
+        band->SetLocalPosition(at);
+    }
     InvokeRepeating("Sweep", 0.5f, period, engine::Bind(this, &ShineEffect::Sweep));
 }
 
