@@ -32,7 +32,8 @@
 #include "engine/ui/EventTrigger.h"
 #include "engine/ui/GraphicRaycaster.h"
 #include "engine/ui/RawImage.h"
-#include "lobby/LobbyLoader.h"
+#include "lobby/login/AuthenticationManager.h"
+#include "lobby/login/LobbyLoader.h"
 
 namespace scenes {
 
