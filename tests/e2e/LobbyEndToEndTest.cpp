@@ -77,11 +77,13 @@ TEST_F(LobbyEndToEnd, ASwipeThenAModeAtTheOfflineTableAndBackToTheLobby) {
     EXPECT_NE(log.find("handed over to P-lobby"), std::string::npos) << log;
 }
 
-// Not yet passing: the dump taken after the join does not show the toast (under investigation).
-TEST_F(LobbyEndToEnd, DISABLED_APrivateJoinWithAMalformedCodeStaysInTheLobbyWithItsToast) {
+// The join checks the online login first, so the script waits for the login's hand-over: with the daily bonus
+// switched off the share button takes the bonus button's place. The fixed step runs game time faster than the
+// login's request, and a join before it answers meets "Wait for login !!!".
+TEST_F(LobbyEndToEnd, APrivateJoinWithAMalformedCodeStaysInTheLobbyWithItsToast) {
     ASSERT_TRUE(
-        Run("waitfor Lobby/SafeArea/Entries/PrivateButton 20\n"
-            "wait 2\n"
+        Run("waitfor Lobby/SafeArea/Entries/ShareButton 30\n"
+            "wait 1\n"
             "tap Lobby/SafeArea/Entries/PrivateButton\n"
             "waitfor Lobby/PrivateTablePanel/Window/CodeInput 5\n"
             "tap Lobby/PrivateTablePanel/Window/CodeInput\n"
@@ -92,7 +94,7 @@ TEST_F(LobbyEndToEnd, DISABLED_APrivateJoinWithAMalformedCodeStaysInTheLobbyWith
             "wait 2\n"))
         << log;
     const std::string toast = Dump("toast.json");
-    EXPECT_NE(toast.find("Invalid Room Code !!!"), std::string::npos) << toast.substr(0, 2000);
+    EXPECT_NE(toast.find("Invalid Room Code !!!"), std::string::npos) << log;
     EXPECT_EQ(log.find("korvel_game_scene_mp"), std::string::npos) << log;
 }
 
