@@ -83,11 +83,13 @@ engine::Button* IconButton(const std::string& name, GameObject* parent, Vector2 
 // One mode card: its frame, picture, title, message and play button with the shine over it.
 GameObject* ModeCard(GameObject* parent, const ModeLook& look, engine::Handle<engine::Button>& playButton) {
     GameObject* card = Box(std::string(look.name) + "Card", parent, {kCardWidth, kCardHeight});
-    // Out of sight, as a side card, until the carousel lays it out.
+    // Out of sight, as a side card, until the carousel lays it out: a card the first layout leaves there takes
+    // no input, and its button does not shine.
     card->transform()->SetLocalPosition({700, 0, 0});
     card->transform()->SetLocalScale({0.5f, 0.5f, 0.5f});
     auto* group = card->AddComponent<engine::CanvasGroup>();
     group->SetAlpha(0.5f);
+    group->interactable = false;
     Paint(Box("Edge", card, {kCardWidth + 12, kCardHeight + 12}), kCardEdge, "ui/round")->raycastTarget = false;
     Paint(card, kPaper, "ui/round")->raycastTarget = false;
     GameObject* head = Box("Head", card, {kCardWidth - 40, 380}, {0, 170});

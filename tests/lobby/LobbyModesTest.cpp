@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "ads/features/SAFManager.h"
 #include "app/shell/SceneLoader.h"
 #include "app/util/GameRandom.h"
@@ -19,6 +21,9 @@
 #include "lobby/SwipeController.h"
 #include "lobby/economy/DailyBonusController.h"
 #include "lobby/economy/EconomyController.h"
+#include "lobby/shop/GameBackgroundItem.h"
+#include "lobby/shop/ShopOfflineData.h"
+#include "lobby/shop/ShopSpriteRef.h"
 #include "telemetry/stats/StatsController.h"
 #include "tests/support/UiTestHelpers.h"
 
@@ -68,13 +73,16 @@ protected:
                                                      &controller->playButtonPlus, &controller->playButtonLucky};
         for (int i = 0; i < 4; ++i) {
             GameObject* card = MakeRect("Card" + std::to_string(i), modes, {0, 0, 200, 300});
-            card->AddComponent<engine::CanvasGroup>();
-            card->transform()->SetLocalPosition({700, 0, 0});  // out of sight until laid out
+            // Out of sight and taking no input until laid out, as the scene's cards.
+            card->AddComponent<engine::CanvasGroup>()->interactable = false;
+            card->transform()->SetLocalPosition({700, 0, 0});
             cards.push_back(card->transform());
             GameObject* button = MakeRect("Play", card, {0, 0, 100, 50});
             button->AddComponent<engine::Image>();
             *buttons[i] = button->AddComponent<engine::Button>();
-            button->AddComponent<LOBBY::ShineEffect>();
+            auto* shine = button->AddComponent<LOBBY::ShineEffect>();
+            shine->band = MakeRect("Band", button, {0, 0, 20, 60})->transform();
+            bands.push_back(shine->band.get());
             dots.push_back(MakeRect("Dot" + std::to_string(i), canvas, {0, 0, 10, 10}));
         }
         daily = MakeRect("Daily", canvas, {0, 0, 10, 10});
@@ -128,7 +136,9 @@ protected:
     GameObject *logo = nullptr, *modes = nullptr, *daily = nullptr, *share = nullptr, *online = nullptr,
                *privateButton = nullptr;
     engine::Text* classicLabel = nullptr;
+    RandomBG* tableBg = nullptr;
     std::vector<engine::Transform*> cards;
+    std::vector<engine::Transform*> bands;
     std::vector<GameObject*> dots;
 };
 
@@ -173,6 +183,7 @@ TEST_F(LobbyModes, EachModeButtonLoadsItsModeOnceAndCountsItsRow) {
         SceneManager::UnloadScene("lobby_scene");
         SceneManager::UnloadScene("frame");
         cards.clear();
+        bands.clear();
         dots.clear();
     }
 }
@@ -196,6 +207,7 @@ TEST_F(LobbyModes, TheLogoAndTheModeAreaFollowTheScreensShape) {
         SceneManager::UnloadScene("lobby_scene");
         SceneManager::UnloadScene("frame");
         cards.clear();
+        bands.clear();
         dots.clear();
     }
 }
@@ -312,6 +324,80 @@ TEST_F(LobbyModes, EveryMoveRetintsTheBackgroundWithinItsBoundsAndTheThemeColour
         EXPECT_TRUE(background->BG->sprite == "bg/0" || background->BG->sprite == "bg/1" ||
                     background->BG->sprite == "bg/2");
     }
+}
+
+// The middle card is drawn over its neighbours, and only its button shines: a sweep runs while the card takes
+// input, the others' bands rest outside their masks.
+TEST_F(LobbyModes, TheMiddleCardStacksOnTopAndOnlyItsButtonShines) {
+    StartLobby();  // 0.5 s: the first sweep starts
+    const auto atRest = [this](int i) { return std::abs(bands[std::size_t(i)]->localPosition().x) == 300; };
+    RunFor(0.25);
+    EXPECT_FALSE(atRest(0)) << "the middle button's band sweeps";
+    for (int i : {1, 2, 3}) EXPECT_TRUE(atRest(i)) << i;
+    EXPECT_EQ(cards[0]->GetSiblingIndex(), cards[0]->parent()->childCount() - 1);
+
+    carousel->LeftSwipe();
+    RunFor(0.5);
+    EXPECT_EQ(cards[1]->GetSiblingIndex(), cards[1]->parent()->childCount() - 1);
+    RunFor(3.35);  // into the second sweep, 4.5 s after the start
+    EXPECT_FALSE(atRest(1));
+    for (int i : {0, 2, 3}) EXPECT_TRUE(atRest(i)) << i;
+
+    carousel->RightSwipe();  // the wrap the other way stacks too
+    carousel->RightSwipe();
+    RunFor(0.5);
+    EXPECT_EQ(carousel->ScrollStartIndex, 3);
+    EXPECT_EQ(cards[3]->GetSiblingIndex(), cards[3]->parent()->childCount() - 1);
+}
+
+// Behind a table the background follows the store: none equipped (-1) gives a random picture under the table
+// picture; equipping background 2 shows that picture in white over the hidden table picture; an index without a
+// picture keeps the picture and its colour.
+TEST_F(LobbyModes, ATableBackgroundShowsTheStoresBackgroundOrARandomOne) {
+    PopupSystem::ShopOfflineData::ResetForTests();
+    SceneManager::RegisterScene("table_bg", [this](engine::Scene&) {
+        GameObject* canvas = MakeCanvas("TableBg");
+        auto* refs = GameObject::Create("Refs", canvas)->AddComponent<ShopItem::ShopSpriteRef>();
+        refs->gameBackgrounds = {"table/0", "table/1", "table/2"};
+        tableBg = GameObject::Create("Bg", canvas)->AddComponent<RandomBG>();
+        tableBg->isGameBg = true;
+        tableBg->AllBg = {"bg/0", "bg/1"};
+        tableBg->BG = MakeRect("BG", canvas, {0, 0, 10, 10})->AddComponent<engine::Image>();
+        tableBg->tableImg = MakeRect("Table", canvas, {0, 0, 10, 10})->AddComponent<engine::Image>();
+        tableBg->tableImg->gameObject()->SetActive(false);
+    });
+    SceneManager::LoadScene("table_bg", engine::LoadMode::Additive);
+    RunFor(0.2);
+    const engine::Color tint = tableBg->BG->color();
+    EXPECT_TRUE(tableBg->BG->sprite == "bg/0" || tableBg->BG->sprite == "bg/1") << tableBg->BG->sprite;
+    EXPECT_GE(tint.r, RandomBG::LOWER_LIMIT);
+    EXPECT_LE(tint.b, RandomBG::UPPER_LIMIT);
+    EXPECT_TRUE(tableBg->tableImg->gameObject()->activeSelf());
+
+    ShopItem::GameBackgroundItem::OnGameBGChange.Raise(2);
+    EXPECT_EQ(tableBg->BG->sprite, "table/2");
+    EXPECT_EQ(tableBg->BG->color(), engine::Color::white());
+    EXPECT_FALSE(tableBg->tableImg->gameObject()->activeSelf());
+
+    tableBg->tableImg->gameObject()->SetActive(true);
+    ShopItem::GameBackgroundItem::OnGameBGChange.Raise(7);
+    EXPECT_EQ(tableBg->BG->sprite, "table/2");
+    EXPECT_EQ(tableBg->BG->color(), engine::Color::white());
+    EXPECT_FALSE(tableBg->tableImg->gameObject()->activeSelf());
+    SceneManager::UnloadScene("table_bg");
+    Step();
+
+    // Equipped before the table opens: the store's picture from the start, and no more store changes once gone.
+    PopupSystem::ShopOfflineData::Get().currentBackground = 1;
+    SceneManager::LoadScene("table_bg", engine::LoadMode::Additive);
+    RunFor(0.2);
+    EXPECT_EQ(tableBg->BG->sprite, "table/1");
+    EXPECT_FALSE(tableBg->tableImg->gameObject()->activeSelf());
+    SceneManager::UnloadScene("table_bg");
+    Step();
+    ShopItem::GameBackgroundItem::OnGameBGChange.Raise(0);
+    SceneManager::UnregisterScene("table_bg");
+    PopupSystem::ShopOfflineData::ResetForTests();
 }
 
 TEST(LobbyGrid, SevenElementsMakeTwoRowsOfTilesWithOneSeparator) {
