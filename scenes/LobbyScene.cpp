@@ -147,17 +147,18 @@ GameObject* BuildPrivateTable(GameObject* canvas, LOBBY::LobbyController* lobby,
     dim->AddComponent<engine::Button>()->onClick.AddListener([held] {
         if (held) held->SetActive(false);
     });
-    GameObject* window = Box("Window", panel, {920, 760});
+    GameObject* window = Box("Window", panel, {920, 840});
     Paint(window, kPaper, "ui/round");
-    TextAt("Title", window, {820, 90}, {0, 300}, "PRIVATE TABLE", 60, kInk, engine::FontStyle::Bold);
-    TextAt("Hint", window, {820, 60}, {0, 225}, "Play with friends on a table of your own", 34, kMuted);
+    // The title kept clear of the window's rounded top edge.
+    TextAt("Title", window, {820, 90}, {0, 310}, "PRIVATE TABLE", 60, kInk, engine::FontStyle::Bold);
+    TextAt("Hint", window, {820, 60}, {0, 238}, "Play with friends on a table of your own", 34, kMuted);
 
-    engine::Button* create = MakeButton("Create", window, {600, 120}, {0, 110}, kGreen, "CREATE TABLE",
+    engine::Button* create = MakeButton("Create", window, {600, 120}, {0, 125}, kGreen, "CREATE TABLE",
                                         engine::Bind(lobby, &LOBBY::LobbyController::CreateMPRoom), 48);
     (void)create;
-    TextAt("Or", window, {820, 50}, {0, 10}, "or join with a room code", 32, kMuted);
+    TextAt("Or", window, {820, 50}, {0, 20}, "or join with a room code", 32, kMuted);
 
-    GameObject* field = Box("CodeInput", window, {600, 110}, {0, -90});
+    GameObject* field = Box("CodeInput", window, {600, 110}, {0, -85});
     Paint(field, Color{1, 1, 1, 1}, "ui/pill");
     auto* input = field->AddComponent<engine::InputField>();
     input->characterLimit = 8;
@@ -168,7 +169,7 @@ GameObject* BuildPrivateTable(GameObject* canvas, LOBBY::LobbyController* lobby,
     MakeButton("Join", window, {600, 120}, {0, -240}, kBlue, "JOIN TABLE",
                engine::Bind(lobby, &LOBBY::LobbyController::JoinMPRoom), 48);
     engine::Button* close = MakeButton(
-        "Close", window, {100, 100}, {400, 320}, kRed, "",
+        "Close", window, {100, 100}, {400, 360}, kRed, "",
         [held] {
             if (held) held->SetActive(false);
         },
