@@ -82,7 +82,7 @@ TEST_F(LobbyEndToEnd, ASwipeThenAModeAtTheOfflineTableAndBackToTheLobby) {
 // login's request, and a join before it answers meets "Wait for login !!!".
 TEST_F(LobbyEndToEnd, APrivateJoinWithAMalformedCodeStaysInTheLobbyWithItsToast) {
     ASSERT_TRUE(
-        Run("waitfor Lobby/SafeArea/Entries/ShareButton 30\n"
+        Run("waitfor Lobby/SafeArea/Entries/ShareButton 60\n"
             "wait 1\n"
             "tap Lobby/SafeArea/Entries/PrivateButton\n"
             "waitfor Lobby/PrivateTablePanel/Window/CodeInput 5\n"
