@@ -9,10 +9,11 @@
 #include "engine/core/Handle.h"
 #include "engine/core/Instance.h"
 #include "engine/ui/Text.h"
+#include "online/seats/IKVTableHud.h"
 
 namespace KorvelMP {
 
-class KVGameScoreKeeperMP final : public engine::Behaviour {
+class KVGameScoreKeeperMP final : public engine::Behaviour, public IKVScoreKeeper {
 public:
     /// One row of the challenge table, by the deal's worth.
     struct Challenge {
@@ -35,8 +36,8 @@ public:
     std::string ClientPoint() const;
     std::string OpponentPoint() const;
 
-    void ResetGameScoreKeeper();
-    void SetHighestBidderInUI(const std::string& name, int bid);
+    void ResetGameScoreKeeper() override;
+    void SetHighestBidderInUI(const std::string& name, int bid) override;
     void SetChallengerPid(const std::string& pid, bool isDouble);
     void SetChallengerPid(const std::string& pid);
     void SetChallengeInUI(int score, const std::string& gameId);

@@ -19,6 +19,7 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
+#include "online/seats/IKVTableHud.h"
 
 namespace engine {
 class Animator;
@@ -39,10 +40,8 @@ namespace KorvelMP {
 class KVCardMP;
 class KVCardVisualMP;
 
-class KVUIManagerMP final : public engine::Behaviour {
+class KVUIManagerMP final : public engine::Behaviour, public IKVTableHud {
 public:
-    using Action = std::function<void()>;
-
     static inline engine::SceneInstance<KVUIManagerMP> instance;
 
     static constexpr const char* kExitPlacement = "Online_Game_Exit";
@@ -84,23 +83,23 @@ public:
     std::string spadesSprite;
 
     // Versus intro and seats.
-    void DoVSAnimIn();
-    void DoVSScaleUpDown(Action action);
-    void DoVSAnimOut();
+    void DoVSAnimIn() override;
+    void DoVSScaleUpDown(Action action) override;
+    void DoVSAnimOut() override;
     void RoundGlowEnableDisbale();
-    void SetGlowInAvatar(int index, bool state);
-    void SetDealerIndicator(int index);
-    void SetDealerIconDisable(int index);
-    void SetPlayerBideHolderState(bool state);
+    void SetGlowInAvatar(int index, bool state) override;
+    void SetDealerIndicator(int index) override;
+    void SetDealerIconDisable(int index) override;
+    void SetPlayerBideHolderState(bool state) override;
 
     // Trump.
     void StartLoad(float time);
     void StopLoad();
     void ShowTrumpPanel();
     void HideTrumpPanel();
-    void SetTrumpButton(bool state);
+    void SetTrumpButton(bool state) override;
     void SetTrumpGlow();
-    void SetTrumpSuit(bool state);
+    void SetTrumpSuit(bool state) override;
     KVCardVisualMP* SetTrumpCard(const KVCardMP& card);
     void AnnounceSeventhCard(Action callback);
     void SetSeventhCardInPanel(int value, Korvel::KVCardType cardType, Action callback);
@@ -120,7 +119,7 @@ public:
     void UpdateMarriagePanelStatus(const std::string& lineOne, const std::string& lineTwo);
     void OnMarriageStatus(const std::string& lineOne, const std::string& lineTwo);
     void OnMarriage(bool isClient, int bid);
-    void SetMarriageIconState(bool state);
+    void SetMarriageIconState(bool state) override;
 
     // Scores and end.
     void SetNorthTeamPointInUI(int score, bool isGain, bool playSound, bool playAnim);
@@ -129,13 +128,13 @@ public:
 
     // Panels and buttons.
     void SetDisconnectionPanel(bool state, const std::string& message);
-    bool IsReconnectPanelActive() const;
+    bool IsReconnectPanelActive() const override;
     void SetSettingButtonState(bool state);
     void ShowSettings();
-    void SetEmoteBtn(bool state);
-    bool IsEmoteBtnActive() const;
-    void SetLastHandBtnState(bool state);
-    void EnablePrivateTableState(bool state);
+    void SetEmoteBtn(bool state) override;
+    bool IsEmoteBtnActive() const override;
+    void SetLastHandBtnState(bool state) override;
+    void EnablePrivateTableState(bool state) override;
     static void FadeInPanel(engine::GameObject* target, float delay);
     static void FadeOutPanel(engine::GameObject* target, float delay);
     void StartCounting(int time, Action action);
@@ -145,7 +144,7 @@ public:
     void ShowExitWindow();
     void ShowInterstitialAd(const std::string& placement, Action callback);
     void ForceLeaveGame();
-    void UnexpectedForceLeave(bool check);
+    void UnexpectedForceLeave(bool check) override;
     static void GoBackToMainMenu();
 
 private:
