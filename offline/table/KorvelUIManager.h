@@ -22,7 +22,7 @@
 #include "offline/OfflineSession.h"
 #include "offline/table/KVBidPanelNew.h"
 #include "offline/table/RulesPanel.h"
-#include "offline/table/TrumpPanelAnimController.h"
+#include "app/table/TrumpPanelAnimController.h"
 
 namespace ZUNDRA_KIT {
 class GameManager;

@@ -10,7 +10,7 @@
 #include "offline/table/KorvelNativeAd.h"
 #include "offline/table/PanelFrame.h"
 #include "offline/table/RulesPanel.h"
-#include "offline/table/TrumpPanelAnimController.h"
+#include "app/table/TrumpPanelAnimController.h"
 #include "tests/offline/table/panels/PanelFixture.h"
 
 namespace {
