@@ -64,6 +64,7 @@ public:
     int seventhCardIndex = -1;
     bool hasSeventhCard = false;
     bool isHighestBidder = false;
+    bool isSingleHandPlayer = false;
     bool avatarGlow = false;
     CardRef seventhCard = std::make_shared<KVCardMP>();
     CardRef playedCard = std::make_shared<KVCardMP>();
