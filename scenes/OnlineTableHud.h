@@ -1,7 +1,6 @@
 #pragma once
 // The online table's heads-up display and score corner as scene data: the HUD's widgets, the score keeper's
-// labels, the emote panel with its buttons, the final board, and the table host the HUD asks the match state,
-// the seats and the sender through.
+// labels, the emote panel with its buttons, and the final board.
 
 #include <array>
 
@@ -18,18 +17,33 @@ class KVUIManagerMP;
 
 namespace scenes {
 
+/// The emotes of the online table, by emote number: the panel's buttons send these numbers and each seat's
+/// emote list shows entry n for the number n.
+struct OnlineEmote {
+    const char* name;
+    const char* face;  ///< the reaction picture of the emote character
+};
+inline constexpr std::array<OnlineEmote, 5> kOnlineEmotes{
+    {{"laugh", "laughing"}, {"cry", "cry"}, {"angry", "angry"}, {"smirk", "smile"}, {"shock", "surprise"}}};
+inline constexpr const char* kOnlineEmoteCharacter = "char/3/";
+
 struct OnlineTableHud {
     KorvelMP::KVUIManagerMP* hud = nullptr;
     KorvelMP::KVGameScoreKeeperMP* scoreKeeper = nullptr;
     Korvel::KVEmojiPanel* emojiPanel = nullptr;
-    /// GameManagerMP.finalScoreBoard and GameManagerMP.finalScoreMp: the scene root sets them from these.
+    /// For GameManagerMP.finalScoreBoard and GameManagerMP.finalScoreMp: the scene root sets them from these.
     engine::GameObject* finalScoreBoard = nullptr;
     Korvel::KVFinalScoreBoard* finalScoreMp = nullptr;
 };
 
-/// Builds the HUD under `canvas` (the online table's 1080 x 1920 canvas), its seat references on the four seat
-/// anchors (by local seat; each holds, or will hold, the seat's AvatarLoader), and installs the table host on the
-/// HUD's object, which the match state, seats and sender must be in the scene for when the HUD is used.
-OnlineTableHud BuildOnlineTableHud(engine::GameObject* canvas, const std::array<engine::GameObject*, 4>& seatAnchors);
+/// Builds the HUD: its table widgets under `table` (the table canvas: score corner, team markers, trump button
+/// and slot, dealer stars and bid holders by each seat, exit, settings, last-hand and emote buttons, private-table
+/// banner, versus banner) and its panels under `overlay` (the canvas above it: trump choice, challenge offer,
+/// deal-event banner, marriage, seventh-card announcement, reconnect panel, settings, final board). The seat
+/// anchors (by local seat; each holds, or will hold, the seat's AvatarLoader) become the HUD's AvatarPos. The
+/// match state and the seats reach the results through IKVTableHud and IKVScoreKeeper (also KVUIManagerMP::instance
+/// and KVGameScoreKeeperMP::instance once they wake).
+OnlineTableHud BuildOnlineTableHud(engine::GameObject* table, engine::GameObject* overlay,
+                                   const std::array<engine::GameObject*, 4>& seatAnchors);
 
 }  // namespace scenes

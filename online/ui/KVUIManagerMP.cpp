@@ -19,7 +19,6 @@
 #include "app/table/KorvelTeamScoreView.h"
 #include "app/table/SeventhAnnouncement.h"
 #include "app/table/TrumpPanelAnimController.h"
-#include "app/ui/CommonPanel.h"
 #include "app/ui/ToastNotification.h"
 #include "engine/anim/Animator.h"
 #include "engine/core/Bind.h"
@@ -36,6 +35,7 @@
 #include "online/match/KVGameMP.h"
 #include "online/match/KorvelGameControllerMP.h"
 #include "online/seats/KVPlayerMP.h"
+#include "online/ui/KVLastHandPanelMP.h"
 #include "sdk/base/QZLogger.h"
 #include "sdk/core/QZSDK.h"
 #include "sdk/game/QZSDKController.h"
@@ -224,17 +224,12 @@ void KVUIManagerMP::StopLoad() {
 
 void KVUIManagerMP::ShowTrumpPanel() {
     CloseEmotePanel();
-    if (!TrumpPanel) return;
-    TrumpPanel->gameObject()->SetActive(true);
-    if (TrumpPanel->anim) TrumpPanel->anim->SetTrigger("Forward");
-    TrumpPanel->TrumpSelectedAction = nullptr;
+    // Shown, "Forward" fired and the pending choice cleared; without an animator the panel opens at once.
+    if (TrumpPanel) TrumpPanel->RunAnim("Forward", nullptr);
 }
 
 void KVUIManagerMP::HideTrumpPanel() {
-    if (TrumpPanel) {
-        if (TrumpPanel->anim) TrumpPanel->anim->SetTrigger("Backward");
-        TrumpPanel->TrumpSelectedAction = nullptr;
-    }
+    if (TrumpPanel) TrumpPanel->RunAnim("Backward", nullptr);
     StopLoad();
 }
 
@@ -251,9 +246,13 @@ void KVUIManagerMP::SetTrumpSuit(bool state) {
 }
 
 KVCardVisualMP* KVUIManagerMP::SetTrumpCard(const KVCardMP& card) {
-    if (!TrumpCardVisual) return nullptr;
-    if (auto* game = KVGameMP::instance.get(); game && game->kvCardBuilderMp)
-        game->kvCardBuilderMp->SetupCard(*TrumpCardVisual, card);
+    auto* game = KVGameMP::instance.get();
+    KVCardBuilderMP* builder =
+        game && game->kvCardBuilderMp ? game->kvCardBuilderMp.get() : KVCardBuilderMP::instance.get();
+    if (!builder) return TrumpCardVisual.get();
+    // The scene's trump view, or one the builder makes in the trump slot the first time.
+    if (!TrumpCardVisual) TrumpCardVisual = builder->BuildCard(card, trumpSuit ? trumpSuit->transform() : nullptr);
+    if (TrumpCardVisual) builder->SetupCard(*TrumpCardVisual, card);
     return TrumpCardVisual.get();
 }
 

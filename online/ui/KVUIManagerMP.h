@@ -26,7 +26,6 @@ class Animator;
 }
 namespace Korvel {
 class BasicSettingsPanel;
-class CommonPanel;
 class KorvelDRSS;
 class KorvelMarriageIcons;
 class KorvelNewCommonPanel;
@@ -39,6 +38,7 @@ namespace KorvelMP {
 
 class KVCardMP;
 class KVCardVisualMP;
+class KVLastHandPanelMP;
 
 class KVUIManagerMP final : public engine::Behaviour, public IKVTableHud {
 public:
@@ -48,8 +48,7 @@ public:
 
     // Scene references.
     engine::Handle<engine::Button> lastHandDataButton;
-    /// The last-trick panel; opened as a CommonPanel.
-    engine::Handle<Korvel::CommonPanel> lastHandPanel;
+    engine::Handle<KVLastHandPanelMP> lastHandPanel;
     engine::Handle<Korvel::SeventhAnnouncement> SeventhAnnounce;
     /// The seventh-card panel's SetCard(value, suit, closed); empty until the scene has that panel.
     std::function<void(int, Korvel::KVCardType, Action)> SeventhCardPanel;
