@@ -20,6 +20,7 @@
 #include "online/seats/AvatarUIMP.h"
 #include "online/seats/KVAvatarLoaderMP.h"
 #include "online/seats/KVPlayerMP.h"
+#include "scenes/OnlineTableHud.h"
 #include "scenes/OnlineTableParts.h"
 
 namespace scenes {
@@ -53,8 +54,6 @@ constexpr SeatPlace kPlaces[4] = {
     {{0, 560}, {0, 900}, 180, false, {0, 150}, {0, -200}, {110, -90}},
     {{-405, -80}, {-560, 110}, -90, false, {-170, 0}, {190, 130}, {110, 90}},
 };
-const char* const kEmoteFaces[] = {"laughing", "cry", "angry", "smile", "surprise"};
-constexpr const char* kEmoteCharacter = "char/3/";
 
 engine::Image* Picture(GameObject* go, Color color, const std::string& sprite) {
     engine::Image* image = Paint(go, color, sprite);
@@ -160,12 +159,12 @@ KorvelMP::KVCardPoolMP* MakeHand(GameObject* table, GameObject* played, int seat
 // One bubble per emote number, each hidden until shown.
 void MakeEmotes(KorvelMP::KVPlayerMP* seat, GameObject* anchor, const SeatPlace& place) {
     GameObject* container = Box("Emotes", anchor, {170, 170}, place.emote);
-    for (const char* face : kEmoteFaces) {
-        GameObject* emote = Box(std::string("Emote_") + face, container, {170, 170});
+    for (const OnlineEmote& look : kOnlineEmotes) {
+        GameObject* emote = Box(std::string("Emote_") + look.name, container, {170, 170});
         GameObject* bubble = Stretch("Bubble", emote);
         Picture(bubble, kBubble, "icon/chat");
         if (place.emote.x < 0) bubble->transform()->SetLocalScale({-1, 1, 1});
-        Picture(Box("Face", emote, {102, 102}, {0, 20}), kWhite, std::string(kEmoteCharacter) + face);
+        Picture(Box("Face", emote, {102, 102}, {0, 20}), kWhite, std::string(kOnlineEmoteCharacter) + look.face);
         emote->SetActive(false);
         seat->emoteList.push_back(emote);
     }

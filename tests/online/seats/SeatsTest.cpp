@@ -1,5 +1,5 @@
 // The online table's seating, seats, rings, avatar views, presence and emotes in the real scene, driven by the
-// room's events as the room raises them, with a recording HUD where the scene has none.
+// room's events as the room raises them, with a recording HUD in place of the scene's.
 
 #include <gtest/gtest.h>
 
@@ -76,15 +76,13 @@ protected:
         engine::SceneManager::RegisterScene(scenes::kOnlineTableScene, scenes::BuildOnlineTableScene);
         engine::SceneManager::LoadScene(scenes::kOnlineTableScene);
         Step();
-        if (!KorvelMP::IKVTableHud::Get()) {
-            KorvelMP::IKVTableHud::Install(&hud);
-            ownHud = true;
-        }
+        // The recording HUD stands in for the scene's, so that each call can be checked.
+        KorvelMP::IKVTableHud::Install(&hud);
         ASSERT_TRUE(GameManagerMP::Instance);
         ASSERT_TRUE(KVGameMP::instance);
     }
     void TearDown() override {
-        if (ownHud) KorvelMP::IKVTableHud::Uninstall(&hud);
+        KorvelMP::IKVTableHud::Uninstall(&hud);
         RoomJoin::RoomCode = "default";
         TableSessionFixture::TearDown();
     }
@@ -111,7 +109,6 @@ protected:
     }
 
     RecordingHud hud;
-    bool ownHud = false;
 };
 
 TEST_F(Seats, EveryGlobalSeatOfTheDeviceSeatsItAtTheBottomWithThePartnerAcross) {
