@@ -39,6 +39,8 @@ constexpr Color kDisc{0.10f, 0.08f, 0.16f, 1};
 constexpr Color kPlate{0.05f, 0.04f, 0.10f, 0.82f};
 constexpr Color kBubble{0.98f, 0.97f, 0.93f, 1};
 
+// The rings rest at their anchors; the versus intro's moves (KVAvatarLoaderMP::MoveIn) take them from there to a
+// cluster round the banner, two seats each side.
 struct SeatPlace {
     Vector2 anchor;  ///< the avatar's rest position
     Vector2 hand;    ///< centre of the seat's hand
@@ -49,10 +51,10 @@ struct SeatPlace {
     Vector2 star;    ///< the highest-bid star, from the avatar
 };
 constexpr SeatPlace kPlaces[4] = {
-    {{-300, -470}, {0, -760}, 0, true, {0, -150}, {0, 190}, {110, 90}},
-    {{405, -80}, {560, 110}, 90, false, {170, 0}, {-190, 130}, {-110, 90}},
-    {{0, 560}, {0, 900}, 180, false, {0, 150}, {0, -200}, {110, -90}},
-    {{-405, -80}, {-560, 110}, -90, false, {-170, 0}, {190, 130}, {110, 90}},
+    {{-300, -500}, {0, -760}, 0, true, {0, -150}, {0, 190}, {110, 90}},
+    {{390, 250}, {560, 110}, 90, false, {170, 0}, {-190, 130}, {-110, 90}},
+    {{0, 470}, {0, 900}, 180, false, {0, 150}, {0, -200}, {110, -90}},
+    {{-390, 250}, {-560, 110}, -90, false, {-170, 0}, {190, 130}, {110, 90}},
 };
 
 engine::Image* Picture(GameObject* go, Color color, const std::string& sprite) {
@@ -200,8 +202,10 @@ void BuildOnlineTableSeats(OnlineTableParts& parts) {
         seat->cardPool = pool;
         seat->cardHolder = pool->beforePlayParent->gameObject();
         MakeEmotes(seat, anchor, place);
-        GameObject* burst = Box("JoinBurst", anchor, {360, 360});
-        Picture(burst, Color{1, 0.85f, 0.35f, 0.55f}, "ui/circle");
+        // The burst follows the ring, behind the avatar.
+        GameObject* burst = Box("JoinBurst", ring->gameObject(), {kDiameter * 1.45f, kDiameter * 1.45f});
+        burst->transform()->SetAsFirstSibling();
+        Picture(burst, Color{1, 0.85f, 0.35f, 0.5f}, "ui/circle");
         burst->SetActive(false);
         seat->winBlastParticleObj = burst;
         ring->playJoinParticle = [game = engine::Handle<KorvelMP::KVGameMP>(parts.game)](int index) {

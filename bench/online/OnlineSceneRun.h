@@ -20,14 +20,16 @@ namespace korvel::bench {
 struct OnlineSceneRun {
     test::TestEngine harness;
 
-    explicit OnlineSceneRun(const std::string& roomCode = "default") {
+    /// With `picturesOnly` every seat shows a picture avatar: no animated character moves at the table.
+    explicit OnlineSceneRun(const std::string& roomCode = "default", bool picturesOnly = false)
+        : picturesOnly_(picturesOnly) {
         QZ::UserManager::SharedController().SetLoginRecordForTests("p1", "tok-1");
         QZ::ConfigFile::SetOverrideText(R"({"Korvel":{"GameServerUrl":""}})");
         QZ::ConfigFile::ResetForTests();
         Korvel_MG::ResetConfigForTests();
         RoomJoin::RoomCode = roomCode;
         auto& looks = AnimAvater::AvaterOfflineData::Instance();
-        looks.AvatarUsing = {2, 1, 0, 3};
+        looks.AvatarUsing = {picturesOnly ? 501 : 2, 1, 0, 3};
         looks.FrameUsing = {3, 5, 4, 3};
         engine::SceneManager::RegisterScene(scenes::kOnlineTableScene, scenes::BuildOnlineTableScene);
         engine::SceneManager::LoadScene(scenes::kOnlineTableScene);
@@ -63,6 +65,9 @@ struct OnlineSceneRun {
         KorvelGameRoom::OnPlayerRoomJoinUpdateInfo.Raise(list.back(), list);
         KorvelGameRoom::OnPlayerInfo.Raise(info);
     }
+
+private:
+    bool picturesOnly_;
 };
 
 }  // namespace korvel::bench

@@ -1,5 +1,6 @@
 // CPU per frame of the online table scene while players arrive and while the full table waits for the deal
-// (headless, and with the software offscreen draw); "redraws" counts frames whose draw list changed.
+// (headless, and with the software offscreen draw of each changed frame); "redraws" counts frames whose draw
+// list changed.
 #include <benchmark/benchmark.h>
 
 #include "bench/online/OnlineSceneRun.h"
@@ -14,9 +15,9 @@ using korvel::bench::OnlineSceneRun;
 void Filling(benchmark::State& state, bool draw) {
     auto table = std::make_unique<OnlineSceneRun>();
     engine::render::OffscreenRenderer renderer{540, 960};
-    auto& ui = engine::Engine::Current().Service<engine::UISystem>();
     int frame = 0;
     int seated = 1;
+    std::int64_t redraws = 0;
     for (auto _ : state) {
         if (++frame % 40 == 0) {
             state.PauseTiming();
@@ -29,19 +30,25 @@ void Filling(benchmark::State& state, bool draw) {
             }
             state.ResumeTiming();
         }
+        // The engine is new after each restart of the table.
+        auto& ui = engine::Engine::Current().Service<engine::UISystem>();
+        const std::uint64_t before = ui.version();
         table->harness.Step();
-        if (draw) {
-            ui.BuildDrawList();
-            renderer.Draw(ui.drawList());
+        ui.BuildDrawList();
+        if (ui.version() != before) {
+            ++redraws;
+            if (draw) renderer.Draw(ui.drawList());
         }
     }
+    state.counters["redraws"] = static_cast<double>(redraws);
 }
 BENCHMARK_CAPTURE(Filling, headless, false)->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(Filling, offscreen, true)->Unit(benchmark::kMicrosecond);
 
-/// Frames of the full table once the intro has closed and nothing moves.
+/// Frames of the full table once the intro has closed; the animated characters keep breathing (a redraw each
+/// frame), so the range 1 seats picture avatars only, where nothing moves.
 void Idle(benchmark::State& state, bool draw) {
-    OnlineSceneRun table;
+    OnlineSceneRun table("default", state.range(0) == 1);
     for (int count = 2; count <= 4; ++count) {
         table.Seat(count);
         table.harness.RunFor(0.6);
@@ -51,17 +58,18 @@ void Idle(benchmark::State& state, bool draw) {
     auto& ui = engine::Engine::Current().Service<engine::UISystem>();
     std::int64_t redraws = 0;
     for (auto _ : state) {
+        const std::uint64_t before = ui.version();
         table.harness.Step();
         ui.BuildDrawList();
-        if (ui.dirty()) {
+        if (ui.version() != before) {
             ++redraws;
             if (draw) renderer.Draw(ui.drawList());
         }
     }
     state.counters["redraws"] = static_cast<double>(redraws);
 }
-BENCHMARK_CAPTURE(Idle, headless, false)->Unit(benchmark::kMicrosecond);
-BENCHMARK_CAPTURE(Idle, offscreen, true)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(Idle, headless, false)->Unit(benchmark::kMicrosecond)->Arg(0)->Arg(1);
+BENCHMARK_CAPTURE(Idle, offscreen, true)->Unit(benchmark::kMicrosecond)->Arg(0)->Arg(1);
 
 }  // namespace
 
