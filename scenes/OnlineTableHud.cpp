@@ -243,8 +243,7 @@ void MakePanels(GameObject* table, GameObject* overlay, KVUIManagerMP* hud) {
     // The last trick; its card slots come with the bidding work.
     GameObject* window = nullptr;
     GameObject* last = Shaded("LastHandPanel", overlay, {900, 700}, &window);
-    last->SetActive(true);
-    last->AddComponent<engine::CanvasGroup>();
+    last->AddComponent<engine::CanvasGroup>()->SetAlpha(0);
     auto* lastPanel = last->AddComponent<KorvelMP::KVLastHandPanelMP>();
     lastPanel->window = window->transform();
     window->transform()->SetLocalScale({0, 0, 0});
@@ -253,7 +252,10 @@ void MakePanels(GameObject* table, GameObject* overlay, KVUIManagerMP* hud) {
     MakeButton(
         "Close", window, {360, 110}, {0, -260}, kGreen, "CLOSE",
         [lastSelf] {
-            if (lastSelf) lastSelf->Hide();
+            if (lastSelf)
+                lastSelf->Hide([lastSelf] {
+                    if (lastSelf) lastSelf->gameObject()->SetActive(false);
+                });
         },
         44);
     hud->lastHandPanel = lastPanel;

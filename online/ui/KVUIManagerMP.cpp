@@ -105,7 +105,9 @@ void KVUIManagerMP::Start() {
         lastHandDataButton->onClick.RemoveAllListeners();
         lastHandDataButton->onClick.AddListener(engine::Bind(this, [](KVUIManagerMP* hud) {
             hud->CloseEmotePanel();
-            if (hud->lastHandPanel) hud->lastHandPanel->Show();
+            if (!hud->lastHandPanel) return;
+            hud->lastHandPanel->gameObject()->SetActive(true);
+            hud->lastHandPanel->Show();
         }));
     }
 }

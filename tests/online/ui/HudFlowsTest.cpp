@@ -10,6 +10,7 @@
 #include "ads/networks/IronSourceAdManager.h"
 #include "app/shell/ConfirmationPanel.h"
 #include "app/table/AvatarLoader.h"
+#include "app/table/BasicSettingsPanel.h"
 #include "app/table/KVFinalScoreBoard.h"
 #include "app/table/KorvelMarriageIcons.h"
 #include "app/table/KorvelMarriagePanel.h"
@@ -18,6 +19,7 @@
 #include "engine/time/DateTime.h"
 #include "engine/time/Time.h"
 #include "lobby/economy/EconomyController.h"
+#include "online/ui/KVLastHandPanelMP.h"
 #include "platform/json/Json.h"
 #include "platform/vendors/AdScreen.h"
 #include "platform/vendors/VendorSettings.h"
@@ -368,6 +370,31 @@ TEST_F(Hud, AForcedLeaveCountsItAndAnUnexpectedOneShowsItsToastFirst) {
     ASSERT_TRUE(Idle());
     EXPECT_TRUE(Loaded("lobby_scene"));
     EXPECT_EQ(RowCount("user_room_leave"), leaves) << "no telemetry";
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(Hud, TheSettingsAndLastHandButtonsOpenTheirPanelsOverTheTable) {
+    Open();
+    ASSERT_TRUE(ClickPath("TableMP/SettingsButton"));
+    RunFor(0.5);
+    EXPECT_TRUE(hud->SettingsPanel->shown);
+    EXPECT_TRUE(HasRow("popup,1,setting,show,"));
+    hud->SettingsPanel->HideSettingsPanel();
+    RunFor(0.5);
+
+    EXPECT_FALSE(hud->lastHandDataButton->gameObject()->activeSelf());
+    hud->SetLastHandBtnState(true);
+    ASSERT_TRUE(Click(hud->lastHandDataButton->gameObject()));
+    RunFor(0.5);
+    auto* panel = hud->lastHandPanel.get();
+    EXPECT_TRUE(panel->gameObject()->activeSelf());
+    EXPECT_NEAR(panel->window->localScale().x, 0.9f, 0.01f);
+    ASSERT_TRUE(ClickPath("OverlayMP/LastHandPanel/Window/Close"));
+    RunFor(0.5);
+    EXPECT_FALSE(panel->gameObject()->activeSelf());
 }
 
 }  // namespace
