@@ -59,6 +59,14 @@ protected:
         Step();
     }
     Korvel::KorvelNewCommonPanel& Offer() const { return *hud->NewCommonPanel; }
+    // The SDK controller and the features hub with the ad facade, as the boot scene's services hold them.
+    static void AdServices() {
+        engine::GameObject* services = engine::GameObject::Create("Services");
+        services->AddComponent<QZSDK_::QZSDKController>();
+        services->AddComponent<StandaloneFeatures::AdManager>();
+        services->AddComponent<StandaloneFeatures::IronSourceAdManager>();
+        services->AddComponent<StandaloneFeatures::SAFManager>();
+    }
 };
 
 TEST_F(Hud, TheVersusBannerZoomsInPopsAndZoomsOutOnItsTimes) {
@@ -282,7 +290,9 @@ TEST_F(Hud, AGameStartTakesTheStakeTheRoomWasJoinedWithAndNothingAtAPrivateTable
 }
 
 TEST_F(Hud, ExitConfirmedWithNoInterstitialLeavesDisconnectsAndLoadsTheLobbyAtOnce) {
-    Open();
+    VendorSettings::Set("ironsource", "interstitial", {.fill = false});
+    VendorSettings::Set("admob", "interstitial", {.fill = false});
+    Open(AdServices);
     auto socket = JoinRoom();
     Korvel::BackButtonPressHandler::CustomAction = [] {};
     hud->ShowExitWindow();
@@ -302,6 +312,17 @@ TEST_F(Hud, ExitConfirmedWithNoInterstitialLeavesDisconnectsAndLoadsTheLobbyAtOn
     ASSERT_TRUE(Idle());
     EXPECT_TRUE(Loaded("lobby_scene"));
     EXPECT_FALSE(Loaded(kTable));
+    VendorSettings::Reset();
+}
+
+TEST_F(Hud, WithoutTheBootScenesServicesTheInterstitialStepOnlyRunsTheCallback) {
+    const auto built =
+        scenes::BuildOnlineTableHud(korvel::test::MakeCanvas("Table"), korvel::test::MakeCanvas("Overlay", 10), {});
+    Step();
+    int called = 0;
+    built.hud->ShowInterstitialAd("Online_Game_Exit", [&] { ++called; });
+    EXPECT_EQ(called, 1);
+    EXPECT_FALSE(HasRow("ads,"));
 }
 
 TEST_F(Hud, ExitRefusedStaysAtTheTable) {
@@ -319,13 +340,7 @@ TEST_F(Hud, ExitRefusedStaysAtTheTable) {
 
 TEST_F(Hud, ExitWithAnInterstitialReadyWaitsForItsCloseWithInputAndTimeFrozen) {
     VendorSettings::Set("ironsource", "interstitial", {.fill = true});
-    Open([] {
-        engine::GameObject* services = engine::GameObject::Create("Services");
-        services->AddComponent<QZSDK_::QZSDKController>();
-        services->AddComponent<StandaloneFeatures::AdManager>();
-        services->AddComponent<StandaloneFeatures::IronSourceAdManager>();
-        services->AddComponent<StandaloneFeatures::SAFManager>();
-    });
+    Open(AdServices);
     auto* ads = StandaloneFeatures::SAFManager::instance->AdManager.get();
     ASSERT_NE(ads, nullptr);
     ads->LoadInterstitialAd();
