@@ -44,6 +44,7 @@ using Korvel::UiBuild::Box;
 using Korvel::UiBuild::Label;
 using Korvel::UiBuild::MakeButton;
 using Korvel::UiBuild::Paint;
+using Korvel::UiBuild::SpinningGlow;
 using Korvel::UiBuild::TextAt;
 
 namespace {
@@ -83,6 +84,7 @@ Korvel::DailyBonusPopup* BuildDailyBonusPopup() {
     Paint(window, kPaper, "ui/round");
     TextAt("Title", window, {820, 90}, {0, 290}, "Daily Bonus", 56, kInk, engine::FontStyle::Bold);
     popup->m_Message = TextAt("Message", window, {820, 90}, {0, 180}, "", 44, kInk);
+    popup->m_GlowAnimator = SpinningGlow("Glow", window, {340, 340}, {0, 60});
     popup->m_RewardAmount = TextAt("Reward", window, {600, 120}, {0, 60}, "", 72, kInk, engine::FontStyle::Bold);
     GameObject* collect = Box("CollectPanel", window, {820, 200}, {0, -200});
     popup->m_CollectPanel = collect;

@@ -1,5 +1,6 @@
 #include "app/ui/DailyBonusPopup.h"
 
+#include "app/ui/UiBuild.h"
 #include "lobby/shop/PopupManager.h"
 #include "telemetry/stats/CounterRow.h"
 
@@ -13,6 +14,10 @@ void Background(bool show) {
 
 }  // namespace
 
+int DailyBonusPopup::SpeedMultiplier() {
+    return UiBuild::GlowSpeedParameter();
+}
+
 void DailyBonusPopup::Init(std::function<void()> onCollectClick, std::function<void()> close, std::int64_t rewardAmount,
                            bool showCollect) {
     Background(true);
@@ -21,6 +26,7 @@ void DailyBonusPopup::Init(std::function<void()> onCollectClick, std::function<v
     Show();
     if (m_Message) m_Message->SetText(showCollect ? COLLECT_BONUS : COLLECTED_BONUS);
     EnableCollect(showCollect);
+    if (m_GlowAnimator) m_GlowAnimator->SetFloat(SpeedMultiplier(), 0.25f);
     // One action each, however often the popup opens: one tap on collect credits the reward once.
     if (m_Collect) {
         m_Collect->onClick.RemoveAllListeners();
@@ -48,6 +54,7 @@ void DailyBonusPopup::Hide() {
     CommonPanel::Hide();
     Background(false);
     gameObject()->SetActive(false);
+    if (m_GlowAnimator) m_GlowAnimator->SetFloat(SpeedMultiplier(), 1);
     if (m_Collect) m_Collect->onClick.RemoveAllListeners();
     if (m_Close) m_Close->onClick.RemoveAllListeners();
     QZ::Count({.counter = "popup", .kingdom = "daily_bonus", .phylum = "hide"});

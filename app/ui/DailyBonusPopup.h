@@ -5,6 +5,7 @@
 #include <string>
 
 #include "app/ui/CommonPanel.h"
+#include "engine/anim/Animator.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Handle.h"
 #include "engine/ui/Button.h"
@@ -26,6 +27,11 @@ public:
     void UpdateTimer(const std::string& time) override;
     void Hide() override;
 
+    /// The id of the glow's float parameter "SpeedMultiplier".
+    static int SpeedMultiplier();
+
+    /// The glow behind the reward: slow while the popup is open, back to its own speed when it hides.
+    engine::Handle<engine::Animator> m_GlowAnimator;
     engine::Handle<engine::Button> m_Collect, m_Close;
     engine::Handle<engine::Text> m_Timer, m_Message, m_RewardAmount;
     engine::Handle<engine::GameObject> m_CollectPanel, m_TimerPanel;

@@ -26,8 +26,7 @@ void ShowDim(bool show) {
 }  // namespace
 
 int RewardPopup::SpeedMultiplier() {
-    static const int id = engine::Animator::StringToHash("SpeedMultiplier");
-    return id;
+    return UiBuild::GlowSpeedParameter();
 }
 
 RewardPopup* RewardPopup::Build(engine::Transform* parent) {
@@ -38,12 +37,7 @@ RewardPopup* RewardPopup::Build(engine::Transform* parent) {
     Paint(window, kPaper, "ui/round");
     TextAt("Title", window, {740, 110}, {0, 340}, "Reward", 72, kGold, engine::FontStyle::Bold);
     // A slowly turning glow behind the coins; its speed is the animator's "SpeedMultiplier".
-    engine::GameObject* glow = Box("Glow", window, {460, 460}, {0, 60});
-    Paint(glow, kGold, "ui/glow")->raycastTarget = false;
-    auto* spin = glow->AddComponent<engine::Animator>();
-    spin->AddState("Spin",
-                   engine::AnimationClip("Spin", 8, true).Track(engine::AnimProperty::Rotation, {{0, 0}, {8, -360}}),
-                   "SpeedMultiplier");
+    engine::Animator* spin = SpinningGlow("Glow", window, {460, 460}, {0, 60});
     auto* amount = TextAt("RewardAmount", window, {680, 140}, {0, 60}, "0", 110, kInk, engine::FontStyle::Bold);
     TextAt("Coins", window, {680, 70}, {0, -60}, "coins", 44, kInk);
     auto* collect = MakeButton("Collect", window, {440, 130}, {0, -300}, kGreen, "Collect");

@@ -79,4 +79,20 @@ engine::Animator* AddInOutAnimator(GameObject* go, float seconds, const std::str
     return animator;
 }
 
+engine::Animator* SpinningGlow(const std::string& name, engine::Transform* parent, engine::Vector2 size,
+                               engine::Vector2 at) {
+    GameObject* glow = Box(name, parent, size, at);
+    Paint(glow, Palette::kGold, "ui/glow")->raycastTarget = false;
+    auto* spin = glow->AddComponent<engine::Animator>();
+    spin->AddState("Spin",
+                   engine::AnimationClip("Spin", 8, true).Track(engine::AnimProperty::Rotation, {{0, 0}, {8, -360}}),
+                   "SpeedMultiplier");
+    return spin;
+}
+
+int GlowSpeedParameter() {
+    static const int id = engine::Animator::StringToHash("SpeedMultiplier");
+    return id;
+}
+
 }  // namespace Korvel::UiBuild

@@ -1,6 +1,6 @@
 #pragma once
 // Small builders of scene data: centred boxes, stretched fills, painted images, labels, pill buttons and the
-// two-clip "Forward"/"Backward" animator of the animated panels.
+// two-clip "Forward"/"Backward" animator of the animated panels, and the turning glow behind a reward.
 
 #include <functional>
 #include <string>
@@ -47,6 +47,13 @@ engine::Button* MakeButton(const std::string& name, engine::Transform* parent, e
 engine::Animator* AddInOutAnimator(engine::GameObject* go, float seconds, const std::string& forwardEvent,
                                    const std::string& backwardEvent);
 
+/// A gold glow that turns once in 8 seconds, letting touches through; its speed is the animator's float
+/// "SpeedMultiplier" (1 until set).
+engine::Animator* SpinningGlow(const std::string& name, engine::Transform* parent, engine::Vector2 size,
+                               engine::Vector2 at);
+/// The id of "SpeedMultiplier", taken once.
+int GlowSpeedParameter();
+
 namespace detail {
 inline engine::Transform* TransformOf(engine::GameObject* go) {
     return go ? go->transform() : nullptr;
@@ -70,6 +77,11 @@ inline engine::Button* MakeButton(const std::string& name, engine::GameObject* p
                                   std::function<void()> onClick = {}, float fontSize = 48, bool pressedLook = true) {
     return MakeButton(name, detail::TransformOf(parent), size, at, color, text, std::move(onClick), fontSize,
                       pressedLook);
+}
+
+inline engine::Animator* SpinningGlow(const std::string& name, engine::GameObject* parent, engine::Vector2 size,
+                                      engine::Vector2 at) {
+    return SpinningGlow(name, detail::TransformOf(parent), size, at);
 }
 
 }  // namespace Korvel::UiBuild

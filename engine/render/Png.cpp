@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -28,7 +29,9 @@ void SetError(std::string* error, std::string text) {
     if (error) *error = std::move(text);
 }
 
-bool WriteRows(std::FILE* file, const Image& image) {
+// Encodes `image` through `output` (a file or a memory sink set up on `png`), as RGBA or, with `rgb`, without
+// its alpha channel.
+bool WriteRows(const Image& image, bool rgb, const std::function<void(png_structp)>& output) {
     png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, Abort, Quiet);
     if (!png) return false;
     png_infop info = png_create_info_struct(png);
@@ -37,16 +40,29 @@ bool WriteRows(std::FILE* file, const Image& image) {
         return false;
     }
     std::vector<png_bytep> rows(std::size_t(image.height));
-    for (int y = 0; y < image.height; ++y)
-        rows[std::size_t(y)] = reinterpret_cast<png_bytep>(
-            const_cast<std::uint32_t*>(&image.pixels[std::size_t(y) * std::size_t(image.width)]));
+    std::vector<png_byte> packed;
+    if (rgb) {
+        packed.resize(std::size_t(image.width) * std::size_t(image.height) * 3);
+        for (std::size_t i = 0; i < image.pixels.size(); ++i) {
+            const std::uint32_t p = image.pixels[i];
+            packed[i * 3] = RedOf(p);
+            packed[i * 3 + 1] = GreenOf(p);
+            packed[i * 3 + 2] = BlueOf(p);
+        }
+    }
+    for (int y = 0; y < image.height; ++y) {
+        const std::size_t start = std::size_t(y) * std::size_t(image.width);
+        rows[std::size_t(y)] =
+            rgb ? &packed[start * 3] : reinterpret_cast<png_bytep>(const_cast<std::uint32_t*>(&image.pixels[start]));
+    }
     if (setjmp(png_jmpbuf(png))) {
         png_destroy_write_struct(&png, &info);
         return false;
     }
-    png_init_io(png, file);
-    png_set_IHDR(png, info, png_uint_32(image.width), png_uint_32(image.height), 8, PNG_COLOR_TYPE_RGBA,
-                 PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    output(png);
+    png_set_IHDR(png, info, png_uint_32(image.width), png_uint_32(image.height), 8,
+                 rgb ? PNG_COLOR_TYPE_RGB : PNG_COLOR_TYPE_RGBA, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
+                 PNG_FILTER_TYPE_DEFAULT);
     png_set_compression_level(png, 6);
     png_write_info(png, info);
     png_write_image(png, rows.data());
@@ -54,6 +70,13 @@ bool WriteRows(std::FILE* file, const Image& image) {
     png_destroy_write_struct(&png, &info);
     return true;
 }
+
+void AppendBytes(png_structp png, png_bytep data, png_size_t length) {
+    auto* out = static_cast<std::vector<std::uint8_t>*>(png_get_io_ptr(png));
+    out->insert(out->end(), data, data + length);
+}
+
+void NoFlush(png_structp) {}
 
 }  // namespace
 
@@ -70,7 +93,8 @@ bool WritePng(const std::string& path, const Image& image, std::string* error) {
             SetError(error, "cannot open " + temp + " for writing");
             return false;
         }
-        if (!WriteRows(file.get(), image) || std::fflush(file.get()) != 0) {
+        if (!WriteRows(image, false, [&](png_structp png) { png_init_io(png, file.get()); }) ||
+            std::fflush(file.get()) != 0) {
             file.reset();
             std::remove(temp.c_str());
             SetError(error, "cannot encode " + path);
@@ -85,6 +109,14 @@ bool WritePng(const std::string& path, const Image& image, std::string* error) {
         return false;
     }
     return true;
+}
+
+bool EncodePngRgb(const Image& image, std::vector<std::uint8_t>& out) {
+    out.clear();
+    if (image.empty()) return false;
+    const bool ok = WriteRows(image, true, [&](png_structp png) { png_set_write_fn(png, &out, AppendBytes, NoFlush); });
+    if (!ok) out.clear();
+    return ok;
 }
 
 namespace {

@@ -4,6 +4,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
 #include <unordered_map>
 
 #include "engine/render/Damage.h"
@@ -22,6 +25,35 @@ constexpr int kRippleColumns = 36, kRippleRows = 64;
 // recently drawn go, between frames only, and are drawn again when they show again.
 constexpr std::size_t kTextBudget = std::size_t(2) << 20;
 constexpr std::size_t kSpriteBudget = std::size_t(8) << 20;
+
+// Whether OpenGL would draw on a software rasteriser (Mesa's llvmpipe): asked for by LIBGL_ALWAYS_SOFTWARE, or no
+// graphics device to draw on (no DRM node, no NVIDIA or WSL device), as in a container or under Xvfb on a
+// machine without a graphics card. Asking GL itself for its renderer would cost most of what is saved: loading
+// the GL library and making a context take about 90 ms there.
+bool GlIsSoftware() {
+    if (const char* forced = std::getenv("LIBGL_ALWAYS_SOFTWARE"); forced && *forced && std::string(forced) != "0")
+        return true;
+    std::error_code ec;
+    for (const char* device : {"/dev/nvidiactl", "/dev/dxg"})
+        if (std::filesystem::exists(device, ec)) return false;
+    for (const auto& entry : std::filesystem::directory_iterator("/dev/dri", ec)) {
+        const std::string name = entry.path().filename().string();
+        if (name.starts_with("renderD") || name.starts_with("card")) return false;
+    }
+    return true;
+}
+
+// Unless a driver was asked for (SDL_RENDER_DRIVER or the hint), OpenGL on a software rasteriser is passed over
+// for SDL's software driver: the same pictures, without the GL context and the shader compiles that took a
+// window's cold start about 170 ms longer.
+Uint32 RendererFlags() {
+    constexpr Uint32 kDefault = SDL_RENDERER_ACCELERATED | SDL_RENDERER_TARGETTEXTURE;
+    if (const char* asked = SDL_GetHint(SDL_HINT_RENDER_DRIVER); asked && *asked) return kDefault;
+    if (!GlIsSoftware()) return kDefault;
+    Debug::Log("Window: no graphics device for OpenGL; drawing with the software driver");
+    return SDL_RENDERER_SOFTWARE | SDL_RENDERER_TARGETTEXTURE;
+}
+
 }  // namespace
 
 struct WindowRenderer::Impl {
@@ -360,7 +392,7 @@ WindowRenderer::WindowRenderer(const Options& options) : impl_(std::make_unique<
         Debug::LogError(std::string("Window: cannot open (") + SDL_GetError() + ")");
         return;
     }
-    impl_->renderer = SDL_CreateRenderer(impl_->window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_TARGETTEXTURE);
+    impl_->renderer = SDL_CreateRenderer(impl_->window, -1, RendererFlags());
     if (!impl_->renderer) impl_->renderer = SDL_CreateRenderer(impl_->window, -1, SDL_RENDERER_SOFTWARE);
     if (!impl_->renderer) {
         Debug::LogError(std::string("Window: no renderer (") + SDL_GetError() + ")");

@@ -15,6 +15,7 @@
 #include <mutex>
 #include <random>
 #include <sstream>
+#include <string_view>
 #include <thread>
 
 #include "engine/storage/FileIO.h"
@@ -130,9 +131,10 @@ bool HasDisplay() {
     return false;
 }
 
-bool DefaultOpen(const std::string& url) {
+// `shown` is what the log says of the URL.
+bool DefaultOpen(const std::string& url, const std::string& shown) {
     if (!HasDisplay()) {
-        engine::Debug::Log("Open URL (no display): " + RedactUrl(url));
+        engine::Debug::Log("Open URL (no display): " + shown);
         return true;
     }
     // The URL is one argument of the opener: no shell ever sees it.
@@ -140,14 +142,14 @@ bool DefaultOpen(const std::string& url) {
     char* argv[] = {program.data(), const_cast<char*>(url.c_str()), nullptr};
     pid_t pid = 0;
     if (posix_spawnp(&pid, "xdg-open", nullptr, nullptr, argv, environ) != 0) {
-        engine::Debug::LogWarning("Open URL: xdg-open could not be started for " + RedactUrl(url));
+        engine::Debug::LogWarning("Open URL: xdg-open could not be started for " + shown);
         return false;
     }
     std::thread([pid] {
         int status = 0;
         waitpid(pid, &status, 0);
     }).detach();
-    engine::Debug::Log("Open URL: " + RedactUrl(url));
+    engine::Debug::Log("Open URL: " + shown);
     return true;
 }
 
@@ -251,6 +253,15 @@ void Device::SetClipboardBackend(std::function<void(const std::string&)> set, st
     S().clipboardGet = std::move(get);
 }
 
+namespace {
+
+std::function<bool(const std::string&)> UrlOpener() {
+    std::lock_guard lock(S().mutex);
+    return S().urlOpener;
+}
+
+}  // namespace
+
 bool Device::OpenUrl(const std::string& url) {
     auto parsed = ParseUrl(url);
     const bool web = parsed && (parsed->scheme == "http" || parsed->scheme == "https");
@@ -259,12 +270,23 @@ bool Device::OpenUrl(const std::string& url) {
         engine::Debug::LogWarning("Open URL refused: only http and https addresses are opened");
         return false;
     }
-    std::function<bool(const std::string&)> opener;
-    {
-        std::lock_guard lock(S().mutex);
-        opener = S().urlOpener;
+    const auto opener = UrlOpener();
+    return opener ? opener(url) : DefaultOpen(url, RedactUrl(url));
+}
+
+bool Device::OpenMailUrl(const std::string& url) {
+    constexpr std::string_view kScheme = "mailto:";
+    const bool mail = url.size() > kScheme.size() &&
+                      std::equal(kScheme.begin(), kScheme.end(), url.begin(),
+                                 [](char a, unsigned char b) { return a == static_cast<char>(std::tolower(b)); });
+    // Percent-encoded text only: no blank, control character or raw byte beyond ASCII.
+    const bool clean = std::all_of(url.begin(), url.end(), [](unsigned char c) { return c > ' ' && c < 0x7f; });
+    if (!mail || !clean) {
+        engine::Debug::LogWarning("Open mail refused: only mailto addresses are opened");
+        return false;
     }
-    return opener ? opener(url) : DefaultOpen(url);
+    const auto opener = UrlOpener();
+    return opener ? opener(url) : DefaultOpen(url, "mailto: (address not logged)");
 }
 
 void Device::SetUrlOpener(std::function<bool(const std::string&)> opener) {

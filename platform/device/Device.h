@@ -50,6 +50,10 @@ public:
     /// Opens an http or https URL in the desktop's browser (through the opener installed, else "xdg-open" when a
     /// display is there, else only logged). Any other scheme is refused. Returns whether the URL was taken.
     static bool OpenUrl(const std::string& url);
+    /// Opens a "mailto:" address in the desktop's mail program, as OpenUrl opens a web address. The address must
+    /// be percent-encoded (no blank, control character or byte beyond ASCII); anything else is refused. The log
+    /// never holds the address.
+    static bool OpenMailUrl(const std::string& url);
     /// Replaces how URLs are opened (the window, or a test); an empty function returns to the default.
     static void SetUrlOpener(std::function<bool(const std::string&)> opener);
 

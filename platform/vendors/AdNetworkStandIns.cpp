@@ -2,19 +2,10 @@
 
 #include "engine/storage/Log.h"
 #include "platform/vendors/AdScreen.h"
+#include "platform/vendors/Joined.h"
 #include "platform/vendors/VendorSettings.h"
 
 namespace platform::vendors {
-
-namespace {
-
-std::string Joined(const std::vector<std::string>& items) {
-    std::string out;
-    for (const auto& item : items) out += (out.empty() ? "" : ",") + item;
-    return out;
-}
-
-}  // namespace
 
 MediationStandIn& MediationStandIn::Shared() {
     static MediationStandIn network;

@@ -1,6 +1,7 @@
 #pragma once
 // A desktop stand-in for the crash reporter: custom keys, breadcrumb lines and non-fatal reports, kept in memory
-// for inspection and, for each non-fatal report, a record appended to "crash_reports.log" in the state folder.
+// for inspection and, for each non-fatal report, a record appended to "crash_reports.log" in the state folder
+// (one text a line, the file bounded in size).
 // Safe to call from any thread (the SDK logger forwards from worker threads).
 
 #include <cstddef>
@@ -17,6 +18,8 @@ public:
     /// Breadcrumb lines kept, oldest dropped first.
     static constexpr std::size_t kMaxLines = 256;
     static constexpr const char* kRecordFile = "crash_reports.log";
+    /// A record that would take the file past this size first moves it to kRecordFile + ".1" (replacing that).
+    static constexpr std::size_t kMaxRecordBytes = 1 << 20;
 
     static CrashReporterStandIn& Shared();
 

@@ -12,6 +12,7 @@
 
 #include "platform/json/Json.h"
 #include "platform/json/Record.h"
+#include "sdk/base/ErrorResponse.h"
 
 namespace QZ {
 
@@ -221,12 +222,6 @@ struct MethodCallResponse {
     std::string methodName;
     MethodCallResponse(std::shared_ptr<PlayerLoadResponse> answer, std::string method)
         : orbekResponse(std::move(answer)), methodName(std::move(method)) {}
-};
-
-/// Raised after a failed login, session check or game method.
-struct ErrorResponse {
-    std::string error;
-    explicit ErrorResponse(std::string text) : error(std::move(text)) {}
 };
 
 }  // namespace QZ

@@ -4,6 +4,7 @@
 
 #include "engine/storage/Archive.h"
 #include "engine/storage/FileIO.h"
+#include "sdk/base/ErrorResponse.h"
 #include "sdk/base/QZException.h"
 #include "sdk/base/QZLogger.h"
 
@@ -92,6 +93,22 @@ void Utility::ExtractTarGz(const std::string& filename, const std::string& outpu
 void Utility::ExtractTar(const std::string& filename, const std::string& outputDir, const std::string& extractFolder) {
     engine::Status result = engine::Archive::ExtractTar(filename, outputDir, extractFolder);
     if (!result) throw QZException(result.Message());
+}
+
+void Utility::sendStats(const std::string& counter, int count, const std::string& kingdom, const std::string& phylum,
+                        const std::string& classs, const std::string& family, const std::string& genus) {
+    if (StatsCounter counting = statsCounter.load()) counting(counter, count, kingdom, phylum, classs, family, genus);
+}
+
+void Utility::HandleOrbekException(const std::exception& exception,
+                                   const std::function<void(const std::any&)>& sendDataToObservable,
+                                   Crashlytics_Action errorAction) {
+    try {
+        CrashlyticsUtils::sendCrashLogs(errorAction, exception.what());
+        if (sendDataToObservable) sendDataToObservable(ErrorResponse(exception.what()));
+    } catch (const std::exception& e) {
+        QZLogger::error("Utility", e);
+    }
 }
 
 }  // namespace QZ

@@ -3,9 +3,15 @@
 // tar extraction raise QZException. Whole-file writes are atomic, and archives whose entries would leave the
 // target folder are refused.
 
+#include <any>
+#include <atomic>
+#include <exception>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
+
+#include "sdk/base/CrashlyticsUtils.h"
 
 namespace QZ {
 
@@ -36,9 +42,26 @@ public:
                              const std::string& extractFolder);
     static void ExtractTar(const std::string& filename, const std::string& outputDir, const std::string& extractFolder);
 
+    /// The telemetry recorder's counting, installed by the recorder: counts one row when a recorder exists.
+    using StatsCounter = void (*)(const std::string& counter, int count, const std::string& kingdom,
+                                  const std::string& phylum, const std::string& classs, const std::string& family,
+                                  const std::string& genus);
+    static void InstallStatsCounter(StatsCounter counter) { statsCounter.store(counter); }
+    /// One counter row without immediate dispatch when the recorder exists; otherwise nothing.
+    static void sendStats(const std::string& counter, int count, const std::string& kingdom, const std::string& phylum,
+                          const std::string& classs, const std::string& family, const std::string& genus);
+    /// A failed backend call: the exception's text as a breadcrumb of `errorAction`, then an ErrorResponse with
+    /// that text handed to `sendDataToObservable`. Never throws.
+    static void HandleOrbekException(const std::exception& exception,
+                                     const std::function<void(const std::any&)>& sendDataToObservable,
+                                     Crashlytics_Action errorAction);
+
     /// Debug breadcrumb hooks; they do nothing.
     static void AddDebugCrashlyticsLog(const std::string&) {}
     static void AddDebugCrashlyticsLogException(const std::exception&) {}
+
+private:
+    static inline std::atomic<StatsCounter> statsCounter{nullptr};
 };
 
 }  // namespace QZ

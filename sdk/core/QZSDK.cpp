@@ -1,6 +1,7 @@
 #include "sdk/core/QZSDK.h"
 
 #include <algorithm>
+#include <charconv>
 
 #include "engine/core/GameObject.h"
 #include "engine/routine/MainThreadQueue.h"
@@ -12,6 +13,7 @@
 #include "sdk/base/ConfigFile.h"
 #include "sdk/base/QZException.h"
 #include "sdk/base/QZLogger.h"
+#include "sdk/core/AVTalk.h"
 #include "sdk/core/IQZSDKBridge.h"
 #include "sdk/core/QZSDKGenericPopupController.h"
 #include "sdk/session/UserManager.h"
@@ -22,6 +24,17 @@
 #include "telemetry/stats/StatsFileHandler.h"
 
 namespace QZ {
+
+namespace {
+
+/// The shortest text that reads back as the same number: 2.50 gives "2.5", 1.0 gives "1".
+std::string NumberText(double value) {
+    char text[32];
+    const auto [end, error] = std::to_chars(text, text + sizeof text, value);
+    return error == std::errc() ? std::string(text, end) : std::to_string(value);
+}
+
+}  // namespace
 
 void QZSDK::Init(std::shared_ptr<IQZSDKBridge> bridge) {
     if (_instance) return;
@@ -133,8 +146,10 @@ StatsController* QZSDK::InitQZStat(const std::string& duid, const std::string& p
         };
         const float toDisk = seconds(config.Value("QZ_Stats", "FlushToDisk", "15"), 15);
         const float toServer = seconds(config.Value("QZ_Stats", "FlushStatsToServer", "60"), 60);
+        // Read before the recorder is made, so that a version that is not a number leaves no recorder behind.
+        const std::string clientVersion = NumberText(GetAppVersion());
         StatsController* stats = StatsController::GetSharedController(pid, duid, gameId, toDisk, toServer);
-        stats->SetClientVersion(config.Value("QZSDK", "AppVersion", ""));
+        stats->SetClientVersion(clientVersion);
         const platform::DeviceInfo device = platform::Device::Info();
         stats->SetOsVersion(device.operatingSystem);
         stats->SetModel(device.deviceModel);
@@ -232,6 +247,7 @@ void QZSDK::OnApplicationQuit() {
     } catch (const std::exception&) {
         // logged
     }
+    AVTalk::ShutdownIfExists();
 }
 
 void QZSDK::OnDestroy() {

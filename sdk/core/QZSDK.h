@@ -88,6 +88,11 @@ public:
     bool TargetExists(const std::string& packageName);
     /// URL-escaped UTF-8 with blanks as "%20".
     static std::string cleanUrlString(const std::string& url);
+    /// Opens the click-to-chat link: "QZ_Orbek" "ClickToChatUrl" (an https address; none, nothing opens), the
+    /// settings' "CountryCode" and "MobileNo", then "?text=" and the escaped text.
+    static void OpenWhatsappChatWithContact(const std::string& preText);
+    /// Opens "mailto:" with the percent-encoded address, subject and body.
+    static void OpenGmailWithContact(const std::string& email, const std::string& subject, const std::string& body);
 
 private:
     void Awake() override;

@@ -12,6 +12,7 @@
 #include "engine/core/SceneManager.h"
 #include "platform/device/Device.h"
 #include "platform/json/Json.h"
+#include "sdk/base/ConfigFile.h"
 #include "sdk/base/DiskCacheHandler.h"
 #include "sdk/base/QZLogger.h"
 #include "sdk/base/QZObservable.h"
@@ -193,6 +194,38 @@ void QZSDK::fbShareText(const std::string& shareSubject, const std::string& shar
 
 bool QZSDK::TargetExists(const std::string& packageName) {
     return platform::Device::IsPackageInstalled(packageName);
+}
+
+void QZSDK::OpenWhatsappChatWithContact(const std::string& preText) {
+    auto setting = [](const char* key) {
+        try {
+            return ConfigFile::getInstance().Value("QZ_Orbek", key, "");
+        } catch (const std::exception&) {
+            return std::string();
+        }
+    };
+    const std::string base = setting("ClickToChatUrl");
+    if (base.rfind("https://", 0) != 0) {
+        QZLogger::error("Base", "No https address for the chat link in \"QZ_Orbek\" \"ClickToChatUrl\"");
+        return;
+    }
+    platform::Device::OpenUrl(base + setting("CountryCode") + setting("MobileNo") + "?text=" + cleanUrlString(preText));
+}
+
+void QZSDK::OpenGmailWithContact(const std::string& email, const std::string& subject, const std::string& body) {
+    // The address is encoded too, so that nothing in it can add a header to the link; "@" stays as it is.
+    std::string address;
+    for (unsigned char c : email) {
+        if (std::isalnum(c) || c == '-' || c == '.' || c == '_' || c == '~' || c == '@') {
+            address += static_cast<char>(c);
+        } else {
+            char hex[4];
+            std::snprintf(hex, sizeof hex, "%%%02X", c);
+            address += hex;
+        }
+    }
+    platform::Device::OpenMailUrl("mailto:" + address + "?subject=" + cleanUrlString(subject) +
+                                  "&body=" + cleanUrlString(body));
 }
 
 std::string QZSDK::cleanUrlString(const std::string& url) {

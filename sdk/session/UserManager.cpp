@@ -9,6 +9,7 @@
 #include "sdk/base/QZException.h"
 #include "sdk/base/QZLogger.h"
 #include "sdk/base/QZSecurity.h"
+#include "sdk/base/Utility.h"
 #include "telemetry/stats/StatsController.h"
 
 namespace QZ {
@@ -22,8 +23,7 @@ std::string duidValue;
 std::string pnToken;
 
 void Count(const std::string& kingdom) {
-    if (StatsController* stats = StatsController::GetInstance())
-        stats->Count("preloader", 1, kingdom, "", "", "", "", false);
+    Utility::sendStats("preloader", 1, kingdom, "", "", "", "");
 }
 
 std::optional<LoginModes> ModeFromName(const std::string& name) {
@@ -176,8 +176,8 @@ void UserManager::Callback(const AnswerPtr& result) {
 }
 
 void UserManager::HandleException(const std::exception& e) {
-    CrashlyticsUtils::sendCrashLogs(Crashlytics_Action::Login, e.what());
-    SendDataToObservable(ErrorResponse(e.what()));
+    Utility::HandleOrbekException(
+        e, [this](const std::any& data) { SendDataToObservable(data); }, Crashlytics_Action::Login);
 }
 
 // ---- login ----

@@ -4,7 +4,6 @@
 #include <cctype>
 #include <random>
 
-#include "engine/storage/PlayerPrefs.h"
 #include "platform/device/Device.h"
 #include "platform/vendors/CrashReporterStandIn.h"
 #include "sdk/base/DiskCacheHandler.h"
@@ -39,7 +38,7 @@ void VerdoCache::Init() {
     if (inited) return;
     platform::vendors::CrashReporterStandIn::Shared().Log("Korvel Cache Init enter");
     pid = QZ::CacheWriter::Instance().GetStringFromCache(kPidKey, "");
-    duid = engine::PlayerPrefs::GetString(kDeviceIdKey, "");
+    duid = QZ::CacheWriter::Instance().GetStringFromCache(kDeviceIdKey, "");
     if (Blank(duid)) duid = GenerateDuid();
     inited = true;
 }
@@ -52,7 +51,7 @@ std::string VerdoCache::GenerateDuid() {
 }
 
 std::string VerdoCache::Pid() {
-    pid = engine::PlayerPrefs::GetString(kPidKey, "");
+    pid = QZ::CacheWriter::Instance().GetStringFromCache(kPidKey, "");
     return pid;
 }
 
@@ -64,15 +63,15 @@ void VerdoCache::SetPid(const std::string& value) {
 
 void VerdoCache::SetUsername(const std::string& value) {
     username = value;
-    engine::PlayerPrefs::SetString("username", value);
+    QZ::CacheWriter::Instance().SaveStringToCache("username", value);
 }
 
 std::string VerdoCache::Coins() {
-    return engine::PlayerPrefs::GetString("CoinCount", "0");
+    return QZ::CacheWriter::Instance().GetStringFromCache("CoinCount", "0");
 }
 
 void VerdoCache::SetCoins(const std::string& value) {
-    engine::PlayerPrefs::SetString("CoinCount", value);
+    QZ::CacheWriter::Instance().SaveStringToCache("CoinCount", value);
 }
 
 void VerdoCache::ResetForTests() {

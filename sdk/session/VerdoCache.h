@@ -1,6 +1,6 @@
 #pragma once
 // Who the player is: the backend player id, the device id, the display name and the coin balance as text, over
-// the preferences store so that the id and the coins survive restarts.
+// the preferences store (through CacheWriter, which saves at every write) so that they survive restarts.
 
 #include <string>
 
@@ -18,8 +18,10 @@ public:
     static const std::string& Duid() { return duid; }
     static void SetDuid(const std::string& value) { duid = value; }
     static const std::string& Username() { return username; }
+    /// Keeps the name in memory and writes the preference "username", saved at once.
     static void SetUsername(const std::string& value);
     static std::string Coins();
+    /// Writes the coin text, saved at once.
     static void SetCoins(const std::string& value);
     static bool Inited() { return inited; }
 

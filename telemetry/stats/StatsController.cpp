@@ -12,6 +12,7 @@
 #include "platform/vendors/CrashReporterStandIn.h"
 #include "sdk/base/ConfigFile.h"
 #include "sdk/base/QZLogger.h"
+#include "sdk/base/Utility.h"
 #include "telemetry/stats/GlobalVariables.h"
 #include "telemetry/stats/StatsFileHandler.h"
 #include "telemetry/stats/StatsUploads.h"
@@ -28,6 +29,13 @@ std::chrono::milliseconds Period(float seconds) {
     return std::chrono::milliseconds(static_cast<std::int64_t>(seconds * 1000.0f));
 }
 
+// The file utility's short form of Count, for the SDK code below the recorder.
+void CountOnRecorder(const std::string& counter, int count, const std::string& kingdom, const std::string& phylum,
+                     const std::string& classs, const std::string& family, const std::string& genus) {
+    if (StatsController* stats = StatsController::GetInstance())
+        stats->Count(counter, count, kingdom, phylum, classs, family, genus, false);
+}
+
 }  // namespace
 
 StatsController* StatsController::GetSharedController(const std::string& pid, const std::string& duid,
@@ -35,6 +43,7 @@ StatsController* StatsController::GetSharedController(const std::string& pid, co
                                                       float dispatchTimeToServer) {
     if (!m_controller.load())
         m_controller.store(new StatsController(pid, duid, gameId, dispatchTimeToDisk, dispatchTimeToServer));
+    Utility::InstallStatsCounter(&CountOnRecorder);
     return m_controller.load();
 }
 

@@ -73,4 +73,27 @@ TEST_F(WalletPopupsTest, TheCollectButtonCreditsOnceAfterTwoOpeningsAndTheCloseB
     EXPECT_EQ(wallet->GetCoins(), 1100);
 }
 
+TEST_F(WalletPopupsTest, TheDailyBonusGlowTurnsAtAQuarterOfItsSpeedWhileThePopupIsOpen) {
+    GameObject* canvas = korvel::test::MakeCanvas("DailyBonus", 10);
+    auto* popup = canvas->AddComponent<Korvel::DailyBonusPopup>();
+    popup->m_GlowAnimator = Korvel::UiBuild::SpinningGlow("Glow", canvas, {300, 300}, {0, 0});
+    engine::Transform* glow = popup->m_GlowAnimator->gameObject()->transform();
+    canvas->SetActive(false);
+    Step();
+    popup->Init({}, {}, 100, true);
+    EXPECT_FLOAT_EQ(popup->m_GlowAnimator->GetFloat("SpeedMultiplier"), 0.25f);
+    const float opened = glow->localRotation();
+    RunFor(4);  // a full turn takes 8 s; at a quarter of that speed 4 s turn it by an eighth
+    EXPECT_NEAR(glow->localRotation() - opened, -45, 1.5);
+
+    popup->Hide();
+    EXPECT_FLOAT_EQ(popup->m_GlowAnimator->GetFloat("SpeedMultiplier"), 1);
+    canvas->SetActive(true);  // shown again without Init: the glow runs at its own speed
+    const float hidden = glow->localRotation();
+    RunFor(1);
+    EXPECT_NEAR(glow->localRotation() - hidden, -45, 1.5);
+    popup->Init({}, {}, 100, false);
+    EXPECT_FLOAT_EQ(popup->m_GlowAnimator->GetFloat("SpeedMultiplier"), 0.25f);
+}
+
 }  // namespace

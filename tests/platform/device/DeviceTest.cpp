@@ -76,7 +76,7 @@ TEST(Device, ReachabilityComesFromTheMachineUnlessPinned) {
     EXPECT_EQ(Device::Reachability(), real);
 }
 
-TEST(Device, OpensOnlyWebUrls) {
+TEST(Device, OpensOnlyWebUrlsAndEncodedMailAddresses) {
     std::vector<std::string> opened;
     Device::SetUrlOpener([&](const std::string& url) {
         opened.push_back(url);
@@ -84,21 +84,30 @@ TEST(Device, OpensOnlyWebUrls) {
     });
     struct Case {
         const char* url;
-        bool opens;
+        bool opensAsWeb;   // OpenUrl
+        bool opensAsMail;  // OpenMailUrl
     };
     const Case cases[] = {
-        {"https://example.org/privacy", true},
-        {"HTTP://example.org/a?b=c", true},
-        {"javascript:alert(1)", false},
-        {"file:///etc/passwd", false},
-        {"mailto:help@example.org", false},
-        {"https://example.org/a b", false},
-        {"https://example.org/\n--flag", false},
-        {"--help", false},
-        {"", false},
+        {"https://example.org/privacy", true, false},
+        {"HTTP://example.org/a?b=c", true, false},
+        {"javascript:alert(1)", false, false},
+        {"file:///etc/passwd", false, false},
+        {"mailto:help@example.org", false, true},
+        {"MAILTO:help@example.org?subject=Hi%20there&body=x", false, true},
+        {"mailto:", false, false},
+        {"mailto:help@example.org?subject=Hi there", false, false},
+        {"mailto:help@example.org\n--flag", false, false},
+        {"mailto:h\xC3\xA9@example.org", false, false},
+        {"https://example.org/a b", false, false},
+        {"https://example.org/\n--flag", false, false},
+        {"--help", false, false},
+        {"", false, false},
     };
-    for (const auto& c : cases) EXPECT_EQ(Device::OpenUrl(c.url), c.opens) << c.url;
-    EXPECT_EQ(opened.size(), 2u);
+    for (const auto& c : cases) {
+        EXPECT_EQ(Device::OpenUrl(c.url), c.opensAsWeb) << c.url;
+        EXPECT_EQ(Device::OpenMailUrl(c.url), c.opensAsMail) << c.url;
+    }
+    EXPECT_EQ(opened.size(), 4u);
     Device::SetUrlOpener({});
 }
 
@@ -111,6 +120,8 @@ TEST(Device, OpenUrlWithoutADisplayIsLoggedWithSecretsRedacted) {
     EXPECT_TRUE(Device::OpenUrl("https://example.org/update?token=abc123&x=1"));
     EXPECT_NE(log.Text().find("https://example.org/update?token=***&x=1"), std::string::npos) << log.Text();
     EXPECT_EQ(log.Text().find("abc123"), std::string::npos);
+    EXPECT_TRUE(Device::OpenMailUrl("mailto:ann@example.org?subject=s"));
+    EXPECT_EQ(log.Text().find("ann@example.org"), std::string::npos) << "a mail address is never logged";
     if (!display.empty()) setenv("DISPLAY", display.c_str(), 1);
     if (!wayland.empty()) setenv("WAYLAND_DISPLAY", wayland.c_str(), 1);
 }

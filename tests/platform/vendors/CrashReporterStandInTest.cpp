@@ -53,6 +53,26 @@ TEST_F(CrashReporterStandInTest, NonFatalReportIsRecordedInTheStateFolderWithKey
     EXPECT_NE(record->find("UTC: second\n"), std::string::npos);
 }
 
+TEST_F(CrashReporterStandInTest, TheRecordKeepsOneTextALineAndStaysBounded) {
+    auto& reporter = CrashReporterStandIn::Shared();
+    reporter.Log("Login_refused\n  key pid = forged");
+    reporter.RecordNonFatal("room message\r\nwithout a room");
+    auto record = engine::FileIO::ReadAllText(CrashReporterStandIn::RecordPath());
+    ASSERT_TRUE(record);
+    EXPECT_NE(record->find("UTC: room message\\r\\nwithout a room\n"), std::string::npos) << *record;
+    EXPECT_NE(record->find("  log Login_refused\\n  key pid = forged\n"), std::string::npos) << *record;
+    EXPECT_EQ(record->find("\n  key pid = forged"), std::string::npos) << "no forged key line";
+
+    const std::string big(CrashReporterStandIn::kMaxRecordBytes / 3, 'x');
+    for (int i = 0; i < 8; ++i) reporter.RecordNonFatal(std::to_string(i) + big);
+    const std::string older = CrashReporterStandIn::RecordPath() + ".1";
+    ASSERT_TRUE(engine::FileIO::Exists(older));
+    for (const std::string& path : {CrashReporterStandIn::RecordPath(), older})
+        EXPECT_LE(std::filesystem::file_size(path), CrashReporterStandIn::kMaxRecordBytes) << path;
+    record = engine::FileIO::ReadAllText(CrashReporterStandIn::RecordPath());
+    EXPECT_NE(record->find("UTC: 7x"), std::string::npos) << "the newest record is in the file";
+}
+
 TEST_F(CrashReporterStandInTest, KeepsOnlyTheNewestBreadcrumbs) {
     auto& reporter = CrashReporterStandIn::Shared();
     for (std::size_t i = 0; i < CrashReporterStandIn::kMaxLines + 10; ++i) reporter.Log(std::to_string(i));

@@ -1,11 +1,15 @@
 #include <gtest/gtest.h>
 #include <zlib.h>
 
+#include <any>
 #include <cstdio>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "engine/storage/FileIO.h"
+#include "platform/vendors/CrashReporterStandIn.h"
+#include "sdk/base/ErrorResponse.h"
 #include "sdk/base/QZException.h"
 #include "sdk/base/QZLogger.h"
 #include "sdk/base/Utility.h"
@@ -147,6 +151,40 @@ TEST_F(UtilityTest, HostileOrTruncatedArchivesAreRefused) {
     }
     EXPECT_FALSE(Utility::FileExists("/tmp/evil-absolute.txt"));
     EXPECT_THROW(Utility::ExtractTarGz(Path("missing.tgz"), Path("out"), "x"), QZ::QZException);
+}
+
+TEST(UtilityFailures, ABackendFailureLeavesACategorisedBreadcrumbAndRaisesAnErrorResponse) {
+    auto& reporter = platform::vendors::CrashReporterStandIn::Shared();
+    struct Case {
+        bool forwarding;
+        QZ::Crashlytics_Action action;
+        const char* breadcrumb;  // nullptr: none
+    };
+    for (const Case& c : {Case{true, QZ::Crashlytics_Action::Login, "Login_refused by the backend"},
+                          Case{false, QZ::Crashlytics_Action::Login, nullptr},
+                          Case{true, QZ::Crashlytics_Action::Friends, "Friends_refused by the backend"}}) {
+        SCOPED_TRACE(c.breadcrumb ? c.breadcrumb : "forwarding off");
+        reporter.Reset();
+        QZLogger::InitCrashlytics(c.forwarding);
+        std::vector<std::string> raised;
+        Utility::HandleOrbekException(
+            std::runtime_error("refused by the backend"),
+            [&](const std::any& data) { raised.push_back(std::any_cast<QZ::ErrorResponse>(data).error); }, c.action);
+        EXPECT_EQ(raised, std::vector<std::string>{"refused by the backend"});
+        EXPECT_EQ(reporter.lines(), c.breadcrumb ? std::vector<std::string>{c.breadcrumb} : std::vector<std::string>{});
+    }
+    // The failure path itself never throws: neither a failing listener nor a missing one escapes.
+    korvel::test::LogCapture log;
+    QZLogger::Init(QZLogger::Level::Debug);
+    EXPECT_NO_THROW(Utility::HandleOrbekException(
+        std::runtime_error("x"), [](const std::any&) { throw std::runtime_error("listener failed"); },
+        QZ::Crashlytics_Action::Login));
+    EXPECT_TRUE(log.Contains("[ERROR]: [QZSDK/Utility]: listener failed"));
+    EXPECT_NO_THROW(Utility::HandleOrbekException(std::runtime_error("x"), {}, QZ::Crashlytics_Action::Login));
+    // Without a recorder, the short form of the telemetry call does nothing.
+    EXPECT_NO_THROW(Utility::sendStats("preloader", 1, "guestlogin", "", "", "", ""));
+    QZLogger::ResetForTests();
+    reporter.Reset();
 }
 
 }  // namespace

@@ -195,4 +195,32 @@ TEST_F(QZSDKMessagesTest, ShareOperationsReachTheDeviceBridge) {
     platform::Device::SetClipboardBackend({}, {});
 }
 
+TEST_F(QZSDKMessagesTest, ContactOperationsOpenAnEscapedChatLinkOrMailAddress) {
+    std::vector<std::string> opened;
+    platform::Device::SetUrlOpener([&](const std::string& url) {
+        opened.push_back(url);
+        return true;
+    });
+    korvel::test::LogCapture log;
+    QZ::ConfigFile::ResetForTests();
+    QZ::ConfigFile::SetOverrideText(R"({"QZ_Orbek": {"CountryCode": "", "MobileNo": ""}})");
+    QZ::QZSDK::OpenWhatsappChatWithContact("hi");
+    EXPECT_TRUE(opened.empty()) << "no chat address in the settings: nothing opens";
+    EXPECT_TRUE(log.Contains("ClickToChatUrl"));
+
+    QZ::ConfigFile::ResetForTests();
+    QZ::ConfigFile::SetOverrideText(
+        R"({"QZ_Orbek": {"ClickToChatUrl": "https://chat.example/", "CountryCode": "91", "MobileNo": "98765"}})");
+    QZ::QZSDK::OpenWhatsappChatWithContact("Join room AB12 & win?");
+    QZ::QZSDK::OpenGmailWithContact("help+korvel@example.org?bcc=x@y.org", "Room AB12", "Hi there\n&cc=z@y.org");
+    EXPECT_EQ(
+        opened,
+        (std::vector<std::string>{
+            "https://chat.example/9198765?text=Join%20room%20AB12%20%26%20win%3F",
+            "mailto:help%2Bkorvel@example.org%3Fbcc%3Dx@y.org?subject=Room%20AB12&body=Hi%20there%0A%26cc%3Dz%40y.org",
+        }));
+    QZ::ConfigFile::ResetForTests();
+    platform::Device::SetUrlOpener({});
+}
+
 }  // namespace

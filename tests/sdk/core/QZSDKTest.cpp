@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 
 #include <thread>
@@ -11,6 +12,9 @@
 #include "sdk/base/ConfigFile.h"
 #include "sdk/base/QZException.h"
 #include "sdk/base/QZLogger.h"
+#include "sdk/base/Utility.h"
+#include "sdk/core/AVTalk.h"
+#include "sdk/core/IQZSDKBridge.h"
 #include "sdk/core/QZSDK.h"
 #include "telemetry/notifications/LocalNotif.h"
 #include "telemetry/stats/StatsController.h"
@@ -138,7 +142,16 @@ TEST_F(QZSDKTest, ActionsFromThreeThreadsKeepEachThreadsOrder) {
 }
 
 TEST_F(QZSDKTest, StartUpStartsTheLoggerWithForwardingAndReachabilityFollowsTheDevice) {
-    QZ::QZSDK::Init();
+    struct Bridge : QZ::IQZSDKBridge {
+        std::int64_t GetGamesPlayed() override { return 0; }
+        std::int64_t GetGamesWon() override { return 0; }
+    };
+    auto first = std::make_shared<Bridge>();
+    QZ::QZSDK::Init(first);
+    QZ::QZSDK* facade = &QZ::QZSDK::Instance();
+    QZ::QZSDK::Init(std::make_shared<Bridge>());  // a second Init changes nothing
+    EXPECT_EQ(QZ::QZSDK::GameBridge(), first.get());
+    EXPECT_EQ(&QZ::QZSDK::Instance(), facade);
     EXPECT_TRUE(QZLogger::IsConfigured());
     EXPECT_TRUE(QZLogger::crashlyticsEnabled);
     platform::Device::SetReachabilityForTests(platform::NetworkReachability::ReachableViaLocalAreaNetwork);
@@ -173,6 +186,62 @@ TEST(QZSDKVersion, AppVersionIsTheSettingsNumberAndAFaultIsRaised) {
         }
     }
     QZ::ConfigFile::ResetForTests();
+}
+
+TEST_F(QZSDKTest, TheFileUtilitysTelemetryCallCountsOnTheRecorderWhileOneExists) {
+    const std::size_t before = stats->GetRecordedRows().size();
+    QZ::Utility::sendStats("preloader", 1, "guestlogin", "", "", "", "");
+    const auto rows = stats->GetRecordedRows();
+    ASSERT_EQ(rows.size(), before + 1);
+    EXPECT_EQ(rows.back().rfind("preloader,1,guestlogin,,,,,", 0), 0u) << rows.back();
+    EXPECT_EQ(stats->GetPendingImmediateRows(), "");  // no immediate dispatch
+    QZ::StatsController::clearInstance();
+    EXPECT_NO_THROW(QZ::Utility::sendStats("preloader", 1, "autologin", "", "", "", ""));
+}
+
+TEST_F(QZSDKTest, QuittingSavesTheTelemetryAndShutsTheVoiceChatFacadeDown) {
+    QZ::AVTalk::ShutdownIfExists();
+    EXPECT_EQ(QZ::AVTalk::Get(), nullptr);
+    QZ::QZSDK::Init();
+    QZ::AVTalk::Init("p1");
+    QZ::AVTalk::Init("p2");
+    ASSERT_NE(QZ::AVTalk::Get(), nullptr);
+    EXPECT_EQ(QZ::AVTalk::Get()->pid(), "p2");
+    stats->Count("a", 1, "", "", "", "", "", false);
+
+    engine().Quit();
+    EXPECT_EQ(QZ::AVTalk::Get(), nullptr);
+    EXPECT_TRUE(engine::FileIO::Exists(stats->GetBatchFile(0)));
+    EXPECT_EQ(QZ::AVTalk::Init("p3").pid(), "p3");  // a new facade after the shutdown
+    QZ::AVTalk::ShutdownIfExists();
+}
+
+TEST_F(QZSDKTest, TheRecordersClientVersionIsTheTextOfTheAppVersionNumber) {
+    struct Case {
+        const char* appVersion;
+        const char* clientVersion;  // nullptr: the recorder is not made
+    };
+    const Case cases[] = {{"2.50", "2.5"}, {"1.0", "1"}, {"1.25", "1.25"}, {"2.5 beta", nullptr}, {"", nullptr}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.appVersion);
+        QZ::StatsController::clearInstance();
+        QZ::ConfigFile::ResetForTests();
+        QZ::ConfigFile::SetOverrideText(std::string(R"({"QZSDK": {"AppVersion": ")") + c.appVersion + "\"}}");
+        if (!c.clientVersion) {
+            try {
+                QZ::QZSDK::InitQZStat("d1", "p1");
+                ADD_FAILURE() << "a version that is not a number makes no recorder";
+            } catch (const QZ::QZException& e) {
+                EXPECT_EQ(std::string(e.what()).rfind("Error occured while configuring Stats \n", 0), 0u) << e.what();
+            }
+            EXPECT_EQ(QZ::StatsController::GetInstance(), nullptr);
+            continue;
+        }
+        QZ::StatsController* made = QZ::QZSDK::InitQZStat("d1", "p1");
+        ASSERT_NE(made, nullptr);
+        EXPECT_EQ(made->GetClientVersion(), c.clientVersion);
+    }
+    QZ::StatsController::clearInstance();
 }
 
 TEST_F(QZSDKTest, ClientVersionAndSessionIdComeFromTheSettingsAndTheRecorder) {

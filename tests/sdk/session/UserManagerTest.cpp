@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <any>
 #include <string>
 #include <vector>
@@ -140,6 +141,10 @@ TEST_F(UserManagerTest, FirstGuestLoginTakesThePlayerDataTokenSavesTheSessionAnd
     EXPECT_EQ(Saved("duid"), UserManager::GenerateDuid());
     EXPECT_EQ(stats->GetPid(), "P-1");
     EXPECT_EQ(stats->GetCountry(), "IN");
+    const auto rows = stats->GetRecordedRows();
+    EXPECT_EQ(std::count_if(rows.begin(), rows.end(),
+                            [](const std::string& row) { return row.rfind("preloader,1,guestlogin,", 0) == 0; }),
+              1);
     EXPECT_EQ(users().getServerCountry(), "India");
     EXPECT_TRUE(engine::FileIO::Exists(QZ::QZServerConfigMgr::getInstance().filePath()));
     // The country now travels with later requests.

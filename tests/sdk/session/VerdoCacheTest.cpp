@@ -45,13 +45,13 @@ TEST(VerdoCache, TheIdentitySurvivesARestartAndAnUnchangedPidWritesNothing) {
     VerdoCache::SetPid("P7");
     VerdoCache::SetCoins("1250");
     VerdoCache::SetUsername("Ann");
-    // A process killed now keeps the id, which went to disk at once; the coin text waits for the next save.
+    // A process killed now keeps the id, the coin text and the name: every write saved the store at once.
     engine::PlayerPrefs::Reset();
     VerdoCache::ResetForTests();
     EXPECT_EQ(VerdoCache::Pid(), "P7");
-    EXPECT_EQ(VerdoCache::Coins(), "0");
+    EXPECT_EQ(VerdoCache::Coins(), "1250");
+    EXPECT_EQ(engine::PlayerPrefs::GetString("username"), "Ann");
 
-    VerdoCache::SetCoins("1250");
     harness.RestartStorage();
     VerdoCache::ResetForTests();
     VerdoCache::Init();
@@ -65,6 +65,14 @@ TEST(VerdoCache, TheIdentitySurvivesARestartAndAnUnchangedPidWritesNothing) {
     VerdoCache::SetPid("P7");  // equal to the id in memory: nothing is written
     EXPECT_EQ(VerdoCache::Pid(), "elsewhere");
     VerdoCache::ResetForTests();
+}
+
+TEST(VerdoCache, TheSharedDeviceIdOfSomeDevicesIsNeverTaken) {
+    korvel::test::TestEngine harness;
+    ASSERT_TRUE(engine::FileIO::WriteAllText(harness.dataDir().str() + "/device_id", "9774d56d682e549c"));
+    const std::string first = VerdoCache::GenerateDuid();
+    EXPECT_NE(first, "9774d56d682e549c");
+    EXPECT_GE(first.size(), 32u) << first;
 }
 
 TEST(UserManager, StaysLoggedOutAndRefusesGameMethodsWithoutASession) {

@@ -1,0 +1,131 @@
+#include "platform/vendors/SocialLoginStandIn.h"
+
+#include "engine/storage/Log.h"
+#include "platform/vendors/AdScreen.h"
+#include "platform/vendors/Joined.h"
+
+namespace platform::vendors {
+
+namespace {
+
+SocialGraphResult Failure(std::string error) {
+    SocialGraphResult result;
+    result.error = std::move(error);
+    return result;
+}
+
+}  // namespace
+
+SocialLoginStandIn& SocialLoginStandIn::Shared() {
+    static SocialLoginStandIn sdk;
+    return sdk;
+}
+
+void SocialLoginStandIn::Log(std::string line) {
+    engine::Debug::Log("[social] " + line);
+    log_.push_back(std::move(line));
+}
+
+void SocialLoginStandIn::SetGameShown(bool shown) {
+    if (visibility_) visibility_(shown);
+}
+
+void SocialLoginStandIn::Init(std::function<void()> done, VisibilityCallback visibility) {
+    Log("Init");
+    visibility_ = std::move(visibility);
+    AdScreen::After(0, [this, done = std::move(done)] {
+        initialized_ = true;
+        if (done) done();
+    });
+}
+
+void SocialLoginStandIn::ActivateApp() {
+    ++activations_;
+    Log("ActivateApp");
+}
+
+void SocialLoginStandIn::LogInWithReadPermissions(const std::vector<std::string>& permissions, LoginCallback done) {
+    Log("LogIn " + Joined(permissions));
+    askedPermissions_ = permissions;
+    SetGameShown(false);
+    AdScreen::After(0, [this, done = std::move(done)] {
+        SocialLoginResult result;
+        if (!initialized_)
+            result.error = "the SDK is not initialised";
+        else if (loginAnswer_)
+            result = *loginAnswer_;
+        else
+            result.cancelled = true;
+        loggedIn_ = result.error.empty() && !result.cancelled;
+        SetGameShown(true);
+        if (done) done(result);
+    });
+}
+
+SocialGraphResult SocialLoginStandIn::AnswerOf(const std::string& query, SocialGraphResult fallback) const {
+    if (!initialized_) return Failure("the SDK is not initialised");
+    if (!loggedIn_) return Failure("no player is signed in");
+    const auto it = graphAnswers_.find(query);
+    return it == graphAnswers_.end() ? fallback : it->second;
+}
+
+void SocialLoginStandIn::Get(const std::string& query, GraphCallback done) {
+    Log("GET " + query);
+    AdScreen::After(0, [this, query, done = std::move(done)] {
+        const SocialGraphResult result = AnswerOf(query, Failure("no answer for " + query));
+        if (done) done(result);
+    });
+}
+
+void SocialLoginStandIn::Post(const std::string& path, SocialForm form, GraphCallback done) {
+    Log("POST " + path);
+    posts_.push_back({path, std::move(form)});
+    AdScreen::After(0, [this, path, done = std::move(done)] {
+        SocialGraphResult posted;
+        posted.result["id"] = std::to_string(posts_.size());
+        const SocialGraphResult result = AnswerOf(path, posted);
+        if (done) done(result);
+    });
+}
+
+void SocialLoginStandIn::AppRequest(SocialAppRequest request, GraphCallback done) {
+    Log("AppRequest " + request.title);
+    requests_.push_back(std::move(request));
+    SetGameShown(false);
+    AdScreen::After(0, [this, done = std::move(done)] {
+        SocialGraphResult sent;
+        sent.result["request"] = std::to_string(requests_.size());
+        sent.result["to"] = json::Tree::array();
+        SocialGraphResult result = initialized_ ? sent : Failure("the SDK is not initialised");
+        if (const auto it = graphAnswers_.find("apprequests"); initialized_ && it != graphAnswers_.end())
+            result = it->second;
+        SetGameShown(true);
+        if (done) done(result);
+    });
+}
+
+void SocialLoginStandIn::ScriptLogin(bool granted, std::vector<std::string> permissions) {
+    SocialLoginResult answer;
+    answer.cancelled = !granted;
+    if (granted) answer.grantedPermissions = std::move(permissions);
+    loginAnswer_ = std::move(answer);
+}
+
+void SocialLoginStandIn::ScriptGraph(const std::string& query, SocialGraphResult answer) {
+    graphAnswers_[query] = std::move(answer);
+}
+
+void SocialLoginStandIn::Reset() {
+    initialized_ = false;
+    loggedIn_ = false;
+    loginAnswer_.reset();
+    graphAnswers_.clear();
+    visibility_ = {};
+    posts_.clear();
+    requests_.clear();
+    askedPermissions_.clear();
+    activations_ = 0;
+    log_.clear();
+}
+
+}  // namespace platform::vendors

@@ -1,0 +1,112 @@
+#pragma once
+// A desktop stand-in for the social network's SDK: initialisation with its visibility callback, sign-in with read
+// permissions, graph requests and posts, and the request dialog. Its dialogs (sign-in, request) cover the game
+// while they are open: the visibility callback hears false when one opens and true when it closes. Every answer
+// arrives at the next frame on the main thread; what it answers is scripted by tests. Unscripted, a sign-in is
+// cancelled, a graph request fails, and posts and requests succeed.
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/json/Json.h"
+
+namespace platform::vendors {
+
+struct SocialLoginResult {
+    /// Empty when the network answered.
+    std::string error;
+    bool cancelled = false;
+    std::vector<std::string> grantedPermissions;
+};
+
+struct SocialGraphResult {
+    /// Empty when the request succeeded.
+    std::string error;
+    bool cancelled = false;
+    json::Tree result = json::Tree::object();
+};
+
+/// A multipart form: text fields and file fields.
+struct SocialForm {
+    struct File {
+        std::string field, fileName;
+        std::vector<std::uint8_t> bytes;
+    };
+    std::map<std::string, std::string> fields;
+    std::vector<File> files;
+};
+
+struct SocialAppRequest {
+    std::string message, title, data;
+    std::vector<std::string> to, filters, excludeIds;
+    std::optional<int> maxRecipients;
+};
+
+class SocialLoginStandIn {
+public:
+    using VisibilityCallback = std::function<void(bool isGameShown)>;
+    using LoginCallback = std::function<void(const SocialLoginResult&)>;
+    using GraphCallback = std::function<void(const SocialGraphResult&)>;
+
+    static SocialLoginStandIn& Shared();
+
+    bool IsInitialized() const { return initialized_; }
+    /// Initialises; `done` runs at the next frame. `visibility` hears each dialog open (false) and close (true).
+    void Init(std::function<void()> done, VisibilityCallback visibility);
+    /// Records an app activation.
+    void ActivateApp();
+    bool IsLoggedIn() const { return loggedIn_; }
+    /// Opens the sign-in dialog; the scripted answer closes it at the next frame. A granted sign-in signs in.
+    void LogInWithReadPermissions(const std::vector<std::string>& permissions, LoginCallback done);
+    void LogOut() { loggedIn_ = false; }
+    /// A graph GET of `query` ("me?fields=id,name"); needs a signed-in player.
+    void Get(const std::string& query, GraphCallback done);
+    /// A graph POST of `form` to `path` ("me/photos"); needs a signed-in player.
+    void Post(const std::string& path, SocialForm form, GraphCallback done);
+    /// Opens the request dialog; it closes at the next frame with the scripted answer.
+    void AppRequest(SocialAppRequest request, GraphCallback done);
+
+    // Scripting and inspection (tests).
+    /// The answer of the following sign-ins: granted with these permissions, or refused (cancelled).
+    void ScriptLogin(bool granted, std::vector<std::string> permissions = {"public_profile", "email", "user_friends"});
+    /// The answer of GETs of `query`, of posts to it, or of the request dialog ("apprequests").
+    void ScriptGraph(const std::string& query, SocialGraphResult answer);
+    void SetLoggedIn(bool loggedIn) { loggedIn_ = loggedIn; }
+
+    struct PostedForm {
+        std::string path;
+        SocialForm form;
+    };
+    const std::vector<PostedForm>& posts() const { return posts_; }
+    const std::vector<SocialAppRequest>& requests() const { return requests_; }
+    /// The permissions of the last sign-in asked for.
+    const std::vector<std::string>& askedPermissions() const { return askedPermissions_; }
+    int activations() const { return activations_; }
+    /// Every call, in order ("Init", "LogIn public_profile,email", "GET me?fields=id", ...).
+    const std::vector<std::string>& log() const { return log_; }
+    /// Back to an uninitialised SDK with no player signed in and nothing scripted.
+    void Reset();
+
+private:
+    SocialLoginStandIn() = default;
+    void Log(std::string line);
+    SocialGraphResult AnswerOf(const std::string& query, SocialGraphResult fallback) const;
+    void SetGameShown(bool shown);
+
+    bool initialized_ = false;
+    bool loggedIn_ = false;
+    std::optional<SocialLoginResult> loginAnswer_;
+    std::map<std::string, SocialGraphResult> graphAnswers_;
+    VisibilityCallback visibility_;
+    std::vector<PostedForm> posts_;
+    std::vector<SocialAppRequest> requests_;
+    std::vector<std::string> askedPermissions_;
+    int activations_ = 0;
+    std::vector<std::string> log_;
+};
+
+}  // namespace platform::vendors

@@ -1,0 +1,1 @@
+korvel_test(lobby/login DEPS korvel_lobby_login korvel_app_shell korvel_telemetry_stats)
