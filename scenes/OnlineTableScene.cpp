@@ -69,11 +69,7 @@ void BuildOnlineTableScene(engine::Scene&) {
     manager->shield = Korvel::DoubleRedoubleShield::Build(table->transform());
 
     GameObject* overlay = MakeCanvas("TableOverlayMP", 10);
-    // HUD CALL SITE: the HUD, the score corner, the emote panel and the final board come from
-    // BuildOnlineTableHud (scenes/OnlineTableHud.cpp) once it is built.
-    // hud = BuildOnlineTableHud(overlay, parts.seatAnchors);
-    OnlineTableHud hud;
-    static_cast<void>(overlay);
+    OnlineTableHud hud = BuildOnlineTableHud(table, overlay, parts.seatAnchors);
     game->kvuiManagerMp = hud.hud;
     game->kvGameScoreKeeperMp = hud.scoreKeeper;
     manager->_kvGameScoreKeeperMp = hud.scoreKeeper;

@@ -20,6 +20,7 @@
 #include "online/seats/AvatarUIMP.h"
 #include "online/seats/KVAvatarLoaderMP.h"
 #include "online/seats/KVPlayerMP.h"
+#include "scenes/OnlineTableHud.h"
 #include "scenes/OnlineTableParts.h"
 
 namespace scenes {
@@ -38,6 +39,8 @@ constexpr Color kDisc{0.10f, 0.08f, 0.16f, 1};
 constexpr Color kPlate{0.05f, 0.04f, 0.10f, 0.82f};
 constexpr Color kBubble{0.98f, 0.97f, 0.93f, 1};
 
+// The rings rest at their anchors; the versus intro's moves (KVAvatarLoaderMP::MoveIn) take them from there to a
+// cluster round the banner, two seats each side.
 struct SeatPlace {
     Vector2 anchor;  ///< the avatar's rest position
     Vector2 hand;    ///< centre of the seat's hand
@@ -48,13 +51,11 @@ struct SeatPlace {
     Vector2 star;    ///< the highest-bid star, from the avatar
 };
 constexpr SeatPlace kPlaces[4] = {
-    {{-300, -470}, {0, -760}, 0, true, {0, -150}, {0, 190}, {110, 90}},
-    {{405, -80}, {560, 110}, 90, false, {170, 0}, {-190, 130}, {-110, 90}},
-    {{0, 560}, {0, 900}, 180, false, {0, 150}, {0, -200}, {110, -90}},
-    {{-405, -80}, {-560, 110}, -90, false, {-170, 0}, {190, 130}, {110, 90}},
+    {{-300, -500}, {0, -760}, 0, true, {0, -150}, {0, 190}, {110, 90}},
+    {{390, 250}, {560, 110}, 90, false, {170, 0}, {-190, 130}, {-110, 90}},
+    {{0, 470}, {0, 900}, 180, false, {0, 150}, {0, -200}, {110, -90}},
+    {{-390, 250}, {-560, 110}, -90, false, {-170, 0}, {190, 130}, {110, 90}},
 };
-const char* const kEmoteFaces[] = {"laughing", "cry", "angry", "smile", "surprise"};
-constexpr const char* kEmoteCharacter = "char/3/";
 
 engine::Image* Picture(GameObject* go, Color color, const std::string& sprite) {
     engine::Image* image = Paint(go, color, sprite);
@@ -160,12 +161,12 @@ KorvelMP::KVCardPoolMP* MakeHand(GameObject* table, GameObject* played, int seat
 // One bubble per emote number, each hidden until shown.
 void MakeEmotes(KorvelMP::KVPlayerMP* seat, GameObject* anchor, const SeatPlace& place) {
     GameObject* container = Box("Emotes", anchor, {170, 170}, place.emote);
-    for (const char* face : kEmoteFaces) {
-        GameObject* emote = Box(std::string("Emote_") + face, container, {170, 170});
+    for (const OnlineEmote& look : kOnlineEmotes) {
+        GameObject* emote = Box(std::string("Emote_") + look.name, container, {170, 170});
         GameObject* bubble = Stretch("Bubble", emote);
         Picture(bubble, kBubble, "icon/chat");
         if (place.emote.x < 0) bubble->transform()->SetLocalScale({-1, 1, 1});
-        Picture(Box("Face", emote, {102, 102}, {0, 20}), kWhite, std::string(kEmoteCharacter) + face);
+        Picture(Box("Face", emote, {102, 102}, {0, 20}), kWhite, std::string(kOnlineEmoteCharacter) + look.face);
         emote->SetActive(false);
         seat->emoteList.push_back(emote);
     }
@@ -201,8 +202,10 @@ void BuildOnlineTableSeats(OnlineTableParts& parts) {
         seat->cardPool = pool;
         seat->cardHolder = pool->beforePlayParent->gameObject();
         MakeEmotes(seat, anchor, place);
-        GameObject* burst = Box("JoinBurst", anchor, {360, 360});
-        Picture(burst, Color{1, 0.85f, 0.35f, 0.55f}, "ui/circle");
+        // The burst follows the ring, behind the avatar.
+        GameObject* burst = Box("JoinBurst", ring->gameObject(), {kDiameter * 1.45f, kDiameter * 1.45f});
+        burst->transform()->SetAsFirstSibling();
+        Picture(burst, Color{1, 0.85f, 0.35f, 0.5f}, "ui/circle");
         burst->SetActive(false);
         seat->winBlastParticleObj = burst;
         ring->playJoinParticle = [game = engine::Handle<KorvelMP::KVGameMP>(parts.game)](int index) {
