@@ -84,6 +84,7 @@ void ConnectionGaurd::Loop(std::shared_ptr<std::atomic<bool>> cancelled) {
 }
 
 void ConnectionGaurd::workStep() {
+    if (*disposed_) return;
     const bool isConnected = ws_->IsConnected();
     bool isAlive = true;
     std::string checkTag = "[UnChecked]";
@@ -109,6 +110,8 @@ void ConnectionGaurd::workStep() {
         pingSeconds = static_cast<int>((after - before) / 1000);
     }
     if (isAlive && isConnected) return;
+    // A socket given up while the step pinged is no longer watched: nothing to report or reconnect.
+    if (*disposed_) return;
 
     markHealth(HeartBeatStatus::NOT_CONNECTED);
     QZ::Count({.counter = "debug",
@@ -121,14 +124,13 @@ void ConnectionGaurd::workStep() {
     QZLogger::info("Minigames", std::string("qzn-game-client - mgsdk - isAlive:[") + TrueFalse(isAlive) + checkTag +
                                     "] :: isConnected :[" + TrueFalse(isConnected) + "]");
     ws_->Close(platform::WebSocketClient::kAbnormalClosure);
-    if (const int delay = delayedReconnectionSimulationTime.exchange(0); delay > 0) {
-        const std::atomic<bool> never_cancelled{false};
-        clock_.SleepFor(delay, never_cancelled);
-    }
+    // Giving the socket up ends the simulated wait.
+    if (const int delay = delayedReconnectionSimulationTime.exchange(0); delay > 0) clock_.SleepFor(delay, *disposed_);
     if (tryConnect()) markHealth(HeartBeatStatus::CONNECTED);
 }
 
 bool ConnectionGaurd::tryConnect() {
+    if (*disposed_) return false;
     bool connected = false;
     try {
         const std::string url = URLGenerate_();
@@ -155,6 +157,7 @@ bool ConnectionGaurd::tryConnect() {
                    .family = roomId_()});
         return connected;
     } catch (const std::exception& e) {
+        if (*disposed_) return false;
         QZ::Count({.counter = "debug",
                    .count = 1,
                    .kingdom = "MGSocket.OnGaurdTryConnectError",

@@ -22,8 +22,9 @@ public:
     static constexpr int DEFAULT_CHK_INTERVAL = 2000;
     static constexpr std::int64_t kNever = INT64_MIN;
 
-    /// `roomId` gives the session's room id or "RoomNA" from any thread; `disposed` tells a reconnection
-    /// that finishes after its socket was given up to close what it opened and report nothing.
+    /// `roomId` gives the session's room id or "RoomNA" from any thread. Once `disposed` is set (the socket was
+    /// given up) a step reports, waits for and connects nothing, and a connect already under way closes what it
+    /// opened.
     ConnectionGaurd(std::function<std::string()> roomId, std::shared_ptr<platform::WebSocketClient> ws,
                     std::string socketId, std::function<std::string()> UrlGenerator,
                     std::function<void(HeartBeatStatus)> OnHeartBeatStatusUpdateFunc,

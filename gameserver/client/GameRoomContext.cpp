@@ -18,7 +18,7 @@ GameRoomContext::GameRoomContext(MiniGame& game, std::string id, IGameHandler* g
 
 void GameRoomContext::HandleServerRoomMessage(const std::shared_ptr<ServerRoomMessage>& message) {
     if (message->roomId != roomId) {
-        const std::string name = "mg.common." + message->type;
+        const std::string name = message->FullClassName();
         QZLogger::sendCrashException(QZ::CrashInfoException(" Ignoring message Got a message for room " +
                                                             message->roomId + " current room " + roomId +
                                                             ", message: " + name));

@@ -29,6 +29,9 @@ std::int64_t WallMs() {
         .count();
 }
 
+// A message of the common set goes by its short name in the hand-off row.
+const std::string kCommonPrefix = "mg.common.";
+
 bool LoopbackHost(const std::string& host) {
     return host == "localhost" || host == "::1" || host == "[::1]" || host.rfind("127.", 0) == 0;
 }
@@ -323,12 +326,14 @@ void MGSocket::OnText(const std::string& text) {
             session->OnMessage(server);
         });
         auto room = std::dynamic_pointer_cast<common::ServerRoomMessage>(message);
+        std::string genus = message->FullClassName();
+        if (genus.rfind(kCommonPrefix, 0) == 0) genus.erase(0, kCommonPrefix.size());
         QZ::Count({.counter = "debug",
                    .count = static_cast<int>(WallMs() - arrival),
                    .kingdom = "MGSocket.onmessage_after_" + std::to_string(message->seq),
                    .phylum = room ? room->roomId : "",
                    .family = std::to_string(arrival),
-                   .genus = message->type});
+                   .genus = genus});
     } catch (const std::exception& e) {
         QZLogger::error(
             "Minigame",
@@ -349,14 +354,18 @@ void MGSocket::OnOpened() {
     connectionGaurd_->markHealth(sdk::HeartBeatStatus::CONNECTED);
 }
 
-void MGSocket::OnError(const std::string& message) {
+void MGSocket::OnError(const std::string& error) {
+    // The client reports "what failed: the failure's own text"; the line gives the second part as the exception.
+    const auto colon = error.find(": ");
+    const std::string message = error.substr(0, colon);
+    const std::string exception = colon == std::string::npos ? "" : error.substr(colon + 2);
     QZ::Count({.counter = "debug",
                .count = 1,
                .kingdom = "MGSocket.connect.OnError",
                .phylum = socketId,
                .classs = message,
                .family = RoomId()});
-    QZLogger::info("Minigames", "qzn-game-client - mgsdk - ws.OnError " + message + "  || Exception : ");
+    QZLogger::info("Minigames", "qzn-game-client - mgsdk - ws.OnError " + message + "  || Exception : " + exception);
     ws_->Close(platform::WebSocketClient::kAbnormalClosure);
     connectionGaurd_->markHealth(sdk::HeartBeatStatus::NOT_CONNECTED);
 }

@@ -81,7 +81,7 @@ private:
     void Unsubscribe();
     void OnText(const std::string& text);
     void OnOpened();
-    void OnError(const std::string& message);
+    void OnError(const std::string& error);
     void OnClosed(const platform::CloseInfo& info);
     std::string RoomId() const;
     std::shared_ptr<IGameHandler> Handler() const { return handler_.lock(); }

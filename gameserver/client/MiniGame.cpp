@@ -181,7 +181,7 @@ void MiniGame::OnMessage(const std::shared_ptr<ServerMessage>& message) {
                        .classs = roomMessage->type});
         }
     } else {
-        QZLogger::error("Minigame", "qzn-game-client - !!! -> UnHandled : mg.common." + message->type);
+        QZLogger::error("Minigame", "qzn-game-client - !!! -> UnHandled : " + message->FullClassName());
     }
 }
 

@@ -190,6 +190,7 @@ public:
 class CChallengeType : public ClientRoomMessage {
 public:
     static constexpr const char* kType = "CChallengeType";
+    static constexpr const char* kNamespace = "";  // declared outside any namespace
     using Parent = ClientRoomMessage;
 
     CChallengeType() : ClientRoomMessage(ClassOf<CChallengeType>(), std::nullopt, std::nullopt, std::nullopt) {}
@@ -277,6 +278,7 @@ public:
 class CEmoteMsg : public ClientRoomMessage {
 public:
     static constexpr const char* kType = "CEmoteMsg";
+    static constexpr const char* kNamespace = "";  // declared outside any namespace
     using Parent = ClientRoomMessage;
 
     CEmoteMsg() : ClientRoomMessage(ClassOf<CEmoteMsg>(), std::nullopt, std::nullopt, std::nullopt) {}
@@ -324,6 +326,7 @@ public:
 class CGameSkip : public ClientRoomMessage {
 public:
     static constexpr const char* kType = "CGameSkip";
+    static constexpr const char* kNamespace = "";  // declared outside any namespace
     using Parent = ClientRoomMessage;
 
     CGameSkip() : ClientRoomMessage(ClassOf<CGameSkip>(), std::nullopt, std::nullopt, std::nullopt) {}
@@ -336,6 +339,7 @@ public:
 class CGiftMsg : public ClientRoomMessage {
 public:
     static constexpr const char* kType = "CGiftMsg";
+    static constexpr const char* kNamespace = "";  // declared outside any namespace
     using Parent = ClientRoomMessage;
 
     CGiftMsg() : ClientRoomMessage(ClassOf<CGiftMsg>(), std::nullopt, std::nullopt, std::nullopt) {}

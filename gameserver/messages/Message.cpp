@@ -34,7 +34,7 @@ std::int64_t NowMs() {
 
 template <>
 const ClassInfo& ClassOf<Message>() {
-    static const ClassInfo info{Message::kType, nullptr};
+    static const ClassInfo info{Message::kType, nullptr, "mg.common"};
     return info;
 }
 
@@ -60,7 +60,13 @@ std::int64_t Message::CurrentSeq() {
     return currentSeq.load();
 }
 
-Message::Message(const ClassInfo& cls, std::optional<std::string> src_, std::optional<std::string> gameId_) {
+std::string Message::FullClassName() const {
+    const std::string_view ns = class_->ns;
+    return ns.empty() ? std::string(class_->name) : std::string(ns) + "." + class_->name;
+}
+
+Message::Message(const ClassInfo& cls, std::optional<std::string> src_, std::optional<std::string> gameId_)
+    : class_(&cls) {
     sendTime = NowMs();
     src = std::move(src_);
     gameId = std::move(gameId_);

@@ -12,17 +12,29 @@
 
 namespace mg::common {
 
-/// A message class as the envelope sees it: its short name and its parent's.
+/// A message class as the envelope sees it: its short name, its parent's, and the namespace it is declared in
+/// ("" for a class outside any).
 struct ClassInfo {
     const char* name;
     const ClassInfo* parent;
+    const char* ns;
 };
 
 class Message;
 
+/// A class names its namespace with kNamespace; one that does not lives in "mg.common".
+template <class T>
+constexpr const char* NamespaceOf() {
+    if constexpr (requires { T::kNamespace; }) {
+        return T::kNamespace;
+    } else {
+        return "mg.common";
+    }
+}
+
 template <class T>
 const ClassInfo& ClassOf() {
-    static const ClassInfo info{T::kType, &ClassOf<typename T::Parent>()};
+    static const ClassInfo info{T::kType, &ClassOf<typename T::Parent>(), NamespaceOf<T>()};
     return info;
 }
 template <>
@@ -68,6 +80,9 @@ public:
     /// The value the next message built will take as `seq`.
     static std::int64_t CurrentSeq();
 
+    /// The class's name with its namespace, as "mg.common.SPongMg"; the short name for a class outside any.
+    std::string FullClassName() const;
+
     std::string type;
     std::optional<std::string> src;
     std::optional<std::string> gameId;
@@ -91,6 +106,9 @@ public:
 
 protected:
     Message(const ClassInfo& cls, std::optional<std::string> source, std::optional<std::string> game);
+
+private:
+    const ClassInfo* class_;
 };
 
 class ServerMessage : public Message {

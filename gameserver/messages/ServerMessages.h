@@ -381,6 +381,7 @@ public:
 class SGiftMsg : public ServerRoomMessage {
 public:
     static constexpr const char* kType = "SGiftMsg";
+    static constexpr const char* kNamespace = "";  // declared outside any namespace
     using Parent = ServerRoomMessage;
 
     SGiftMsg() : ServerRoomMessage(ClassOf<SGiftMsg>(), std::nullopt, "") {}

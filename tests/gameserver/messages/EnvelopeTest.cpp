@@ -91,6 +91,36 @@ TEST(Envelope, BasesNameTheClassChainAndAreSharedPerClass) {
     EXPECT_TRUE(a.bases.SharesArrayWith(b.bases));
 }
 
+// A class of the game's own message set.
+struct SGameOwnMsg : ServerRoomMessage {
+    static constexpr const char* kType = "SGameOwnMsg";
+    static constexpr const char* kNamespace = "korvel.messages";
+    using Parent = ServerRoomMessage;
+    SGameOwnMsg() : ServerRoomMessage(ClassOf<SGameOwnMsg>(), "korvel", "r1") {}
+};
+
+TEST(Envelope, TheFullClassNameCarriesTheNamespaceTheClassIsDeclaredIn) {
+    SerDe serDe;
+    struct Case {
+        std::shared_ptr<Message> message;
+        std::string name;
+    };
+    const Case cases[] = {
+        {std::make_shared<SPongMg>(), "mg.common.SPongMg"},
+        {std::make_shared<Message>(), "mg.common.Message"},
+        {std::make_shared<SKorvelReconnectMg>(), "mg.common.SKorvelReconnectMg"},
+        {serDe.Deserialize(R"({"type":"SAuthSuccess"})"), "mg.common.SAuthSuccess"},
+        {std::make_shared<SGameOwnMsg>(), "korvel.messages.SGameOwnMsg"},
+        {std::make_shared<SGiftMsg>(), "SGiftMsg"},  // outside any namespace
+        {std::make_shared<CEmoteMsg>(), "CEmoteMsg"},
+        {std::make_shared<CChallengeType>(), "CChallengeType"},
+        {std::make_shared<CGameAck>(), "mg.common.CGameAck"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(c.message->FullClassName(), c.name) << c.message->type;
+    const SGameOwnMsg original;
+    EXPECT_EQ(SGameOwnMsg(original).FullClassName(), "korvel.messages.SGameOwnMsg");  // copies keep it
+}
+
 // A chain of twelve classes below Message.
 template <int N>
 struct Chain;
