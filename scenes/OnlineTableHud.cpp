@@ -23,6 +23,7 @@
 #include "engine/anim/Animator.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Image.h"
+#include "online/seats/KVAvatarLoaderMP.h"
 #include "online/ui/KVEmote.h"
 #include "online/ui/KVGameScoreKeeperMP.h"
 #include "online/ui/KVLastHandPanelMP.h"
@@ -38,8 +39,9 @@ using KorvelMP::KVUIManagerMP;
 
 namespace {
 
-constexpr float kTrumpRingSize = 180;
-constexpr Vector2 kTrumpSlotAt{-380, 400};
+constexpr float kTrumpRingSize = 250;
+// Above the trump button, clear of the right seat and the played cards.
+constexpr Vector2 kTrumpSlotAt{380, -200};
 constexpr Vector2 kEmoteButtonAt{440, -560};
 constexpr Vector2 kEmotePanelAt{170, -200};
 // From each seat anchor's centre: the dealer star at the avatar's upper side, the bid bubble beside it.
@@ -77,7 +79,7 @@ void MakeTitleRow(GameObject* table, KVUIManagerMP* hud, KorvelMP::KVGameScoreKe
         Korvel::KorvelTeamScoreView::Build(them->transform(), false, "LeftRightTeamScoreView");
 
     // The score corner: the round's worth, the highest bid, then our points and theirs.
-    GameObject* corner = Box("ScoreKeeper", table, {420, 220}, {170, 760});
+    GameObject* corner = Box("ScoreKeeper", table, {400, 220}, {150, 760});
     Paint(corner, kShade, "ui/round");
     keeper->challengeTxt =
         TextAt("Challenge", corner, {400, 44}, {0, 75}, "Normal Round ( x1 )", 30, kGold, engine::FontStyle::Bold);
@@ -97,11 +99,11 @@ void MakeTitleRow(GameObject* table, KVUIManagerMP* hud, KorvelMP::KVGameScoreKe
         if (self) self->ShowSettings();
     });
     gear->AddComponent<Korvel::ButtonSound>();
-    hud->lastHandDataButton = MakeButton("LastHand", table, {170, 80}, {440, 700}, kShade, "LAST", {}, 34);
+    hud->lastHandDataButton = MakeButton("LastHand", table, {150, 80}, {455, 690}, kShade, "LAST", {}, 34);
     hud->lastHandDataButton->gameObject()->SetActive(false);
 }
 
-void MakeTrumpWidgets(GameObject* table, KVUIManagerMP* hud) {
+void MakeTrumpWidgets(GameObject* table, KVUIManagerMP* hud, GameObject* deviceSeat) {
     // The glow under the trump slot; the slot's suit marker and the trump card lying in it.
     GameObject* glow = Box("TrumpGlow", table, {220, 280}, kTrumpSlotAt);
     Paint(glow, kGold, "ui/glow")->raycastTarget = false;
@@ -114,7 +116,8 @@ void MakeTrumpWidgets(GameObject* table, KVUIManagerMP* hud) {
     hud->TrumpButton = MakeButton("TrumpButton", table, {260, 90}, {380, -400}, kGold, "ASK TRUMP", {}, 36);
     hud->TrumpButton->SetInteractable(false);
     // The device's countdown while it chooses the trump, round its avatar.
-    GameObject* ring = Box("TrumpSelectLoader", table, {kTrumpRingSize, kTrumpRingSize}, kSeatAt[0]);
+    GameObject* ring = deviceSeat ? Box("TrumpSelectLoader", deviceSeat, {kTrumpRingSize, kTrumpRingSize})
+                                  : Box("TrumpSelectLoader", table, {kTrumpRingSize, kTrumpRingSize}, kSeatAt[0]);
     engine::Image* fill = Paint(ring, Color{0, 1, 0, 1}, "ui/ring");
     fill->raycastTarget = false;
     fill->fillMethod = engine::FillMethod::Radial360;
@@ -131,10 +134,15 @@ void MakeSeatWidgets(GameObject* table, KVUIManagerMP* hud, const std::array<Gam
         Paint(star, kGold, "star")->raycastTarget = false;
         star->SetActive(false);
         hud->dealerIndicators.push_back(star);
-        GameObject* bid = Box("BidHolder", parent, {110, 64}, kBidAt[seat]);
-        Paint(bid, kPanel, "ui/pill")->raycastTarget = false;
-        TextAt("Bid", bid, {110, 64}, {0, 0}, "___", 34, kGold, engine::FontStyle::Bold);
-        bid->SetActive(false);
+        // The seat's own bid bubble when its ring has one.
+        auto* ring = anchor ? anchor->GetComponentInChildren<KorvelMP::KVAvatarLoaderMP>(true) : nullptr;
+        GameObject* bid = ring ? ring->playerBidHolder.get() : nullptr;
+        if (!bid) {
+            bid = Box("BidHolder", parent, {110, 64}, kBidAt[seat]);
+            Paint(bid, kPanel, "ui/pill")->raycastTarget = false;
+            TextAt("Bid", bid, {110, 64}, {0, 0}, "___", 34, kGold, engine::FontStyle::Bold);
+            bid->SetActive(false);
+        }
         hud->playerBidHolders.push_back(bid);
     }
 }
@@ -243,8 +251,7 @@ void MakePanels(GameObject* table, GameObject* overlay, KVUIManagerMP* hud) {
     // The last trick; its card slots come with the bidding work.
     GameObject* window = nullptr;
     GameObject* last = Shaded("LastHandPanel", overlay, {900, 700}, &window);
-    last->SetActive(true);
-    last->AddComponent<engine::CanvasGroup>();
+    last->AddComponent<engine::CanvasGroup>()->SetAlpha(0);
     auto* lastPanel = last->AddComponent<KorvelMP::KVLastHandPanelMP>();
     lastPanel->window = window->transform();
     window->transform()->SetLocalScale({0, 0, 0});
@@ -253,7 +260,10 @@ void MakePanels(GameObject* table, GameObject* overlay, KVUIManagerMP* hud) {
     MakeButton(
         "Close", window, {360, 110}, {0, -260}, kGreen, "CLOSE",
         [lastSelf] {
-            if (lastSelf) lastSelf->Hide();
+            if (lastSelf)
+                lastSelf->Hide([lastSelf] {
+                    if (lastSelf) lastSelf->gameObject()->SetActive(false);
+                });
         },
         44);
     hud->lastHandPanel = lastPanel;
@@ -281,7 +291,7 @@ OnlineTableHud BuildOnlineTableHud(GameObject* table, GameObject* overlay,
     parts.scoreKeeper = keeper;
 
     MakeTitleRow(table, hud, keeper);
-    MakeTrumpWidgets(table, hud);
+    MakeTrumpWidgets(table, hud, seatAnchors[0]);
     MakeSeatWidgets(table, hud, seatAnchors);
     MakeVersus(table, hud);
     parts.emojiPanel = MakeEmotes(table, hud);

@@ -105,7 +105,9 @@ void KVUIManagerMP::Start() {
         lastHandDataButton->onClick.RemoveAllListeners();
         lastHandDataButton->onClick.AddListener(engine::Bind(this, [](KVUIManagerMP* hud) {
             hud->CloseEmotePanel();
-            if (hud->lastHandPanel) hud->lastHandPanel->Show();
+            if (!hud->lastHandPanel) return;
+            hud->lastHandPanel->gameObject()->SetActive(true);
+            hud->lastHandPanel->Show();
         }));
     }
 }
@@ -507,8 +509,12 @@ void KVUIManagerMP::ShowInterstitialAd(const std::string& placement, Action call
         if (callback) callback();
     };
     auto* toast = Korvel::ToastNotification::instance.get();
-    const bool services = Korvel::SceneLoader::instance && toast && QZSDK_::QZSDKController::instance && ads;
-    if (!services || !ads->IsInterstitialReady()) {
+    // The boot scene's services; without them no advert is tried.
+    if (!Korvel::SceneLoader::instance || !toast || !QZSDK_::QZSDKController::instance || !ads) {
+        if (callback) callback();
+        return;
+    }
+    if (!ads->IsInterstitialReady()) {
         fail();
         return;
     }

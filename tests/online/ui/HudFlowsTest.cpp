@@ -10,6 +10,7 @@
 #include "ads/networks/IronSourceAdManager.h"
 #include "app/shell/ConfirmationPanel.h"
 #include "app/table/AvatarLoader.h"
+#include "app/table/BasicSettingsPanel.h"
 #include "app/table/KVFinalScoreBoard.h"
 #include "app/table/KorvelMarriageIcons.h"
 #include "app/table/KorvelMarriagePanel.h"
@@ -18,6 +19,7 @@
 #include "engine/time/DateTime.h"
 #include "engine/time/Time.h"
 #include "lobby/economy/EconomyController.h"
+#include "online/ui/KVLastHandPanelMP.h"
 #include "platform/json/Json.h"
 #include "platform/vendors/AdScreen.h"
 #include "platform/vendors/VendorSettings.h"
@@ -57,6 +59,14 @@ protected:
         Step();
     }
     Korvel::KorvelNewCommonPanel& Offer() const { return *hud->NewCommonPanel; }
+    // The SDK controller and the features hub with the ad facade, as the boot scene's services hold them.
+    static void AdServices() {
+        engine::GameObject* services = engine::GameObject::Create("Services");
+        services->AddComponent<QZSDK_::QZSDKController>();
+        services->AddComponent<StandaloneFeatures::AdManager>();
+        services->AddComponent<StandaloneFeatures::IronSourceAdManager>();
+        services->AddComponent<StandaloneFeatures::SAFManager>();
+    }
 };
 
 TEST_F(Hud, TheVersusBannerZoomsInPopsAndZoomsOutOnItsTimes) {
@@ -280,7 +290,9 @@ TEST_F(Hud, AGameStartTakesTheStakeTheRoomWasJoinedWithAndNothingAtAPrivateTable
 }
 
 TEST_F(Hud, ExitConfirmedWithNoInterstitialLeavesDisconnectsAndLoadsTheLobbyAtOnce) {
-    Open();
+    VendorSettings::Set("ironsource", "interstitial", {.fill = false});
+    VendorSettings::Set("admob", "interstitial", {.fill = false});
+    Open(AdServices);
     auto socket = JoinRoom();
     Korvel::BackButtonPressHandler::CustomAction = [] {};
     hud->ShowExitWindow();
@@ -300,6 +312,17 @@ TEST_F(Hud, ExitConfirmedWithNoInterstitialLeavesDisconnectsAndLoadsTheLobbyAtOn
     ASSERT_TRUE(Idle());
     EXPECT_TRUE(Loaded("lobby_scene"));
     EXPECT_FALSE(Loaded(kTable));
+    VendorSettings::Reset();
+}
+
+TEST_F(Hud, WithoutTheBootScenesServicesTheInterstitialStepOnlyRunsTheCallback) {
+    const auto built =
+        scenes::BuildOnlineTableHud(korvel::test::MakeCanvas("Table"), korvel::test::MakeCanvas("Overlay", 10), {});
+    Step();
+    int called = 0;
+    built.hud->ShowInterstitialAd("Online_Game_Exit", [&] { ++called; });
+    EXPECT_EQ(called, 1);
+    EXPECT_FALSE(HasRow("ads,"));
 }
 
 TEST_F(Hud, ExitRefusedStaysAtTheTable) {
@@ -317,13 +340,7 @@ TEST_F(Hud, ExitRefusedStaysAtTheTable) {
 
 TEST_F(Hud, ExitWithAnInterstitialReadyWaitsForItsCloseWithInputAndTimeFrozen) {
     VendorSettings::Set("ironsource", "interstitial", {.fill = true});
-    Open([] {
-        engine::GameObject* services = engine::GameObject::Create("Services");
-        services->AddComponent<QZSDK_::QZSDKController>();
-        services->AddComponent<StandaloneFeatures::AdManager>();
-        services->AddComponent<StandaloneFeatures::IronSourceAdManager>();
-        services->AddComponent<StandaloneFeatures::SAFManager>();
-    });
+    Open(AdServices);
     auto* ads = StandaloneFeatures::SAFManager::instance->AdManager.get();
     ASSERT_NE(ads, nullptr);
     ads->LoadInterstitialAd();
@@ -368,6 +385,31 @@ TEST_F(Hud, AForcedLeaveCountsItAndAnUnexpectedOneShowsItsToastFirst) {
     ASSERT_TRUE(Idle());
     EXPECT_TRUE(Loaded("lobby_scene"));
     EXPECT_EQ(RowCount("user_room_leave"), leaves) << "no telemetry";
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(Hud, TheSettingsAndLastHandButtonsOpenTheirPanelsOverTheTable) {
+    Open();
+    ASSERT_TRUE(ClickPath("TableMP/SettingsButton"));
+    RunFor(0.5);
+    EXPECT_TRUE(hud->SettingsPanel->shown);
+    EXPECT_TRUE(HasRow("popup,1,setting,show,"));
+    hud->SettingsPanel->HideSettingsPanel();
+    RunFor(0.5);
+
+    EXPECT_FALSE(hud->lastHandDataButton->gameObject()->activeSelf());
+    hud->SetLastHandBtnState(true);
+    ASSERT_TRUE(Click(hud->lastHandDataButton->gameObject()));
+    RunFor(0.5);
+    auto* panel = hud->lastHandPanel.get();
+    EXPECT_TRUE(panel->gameObject()->activeSelf());
+    EXPECT_NEAR(panel->window->localScale().x, 0.9f, 0.01f);
+    ASSERT_TRUE(ClickPath("OverlayMP/LastHandPanel/Window/Close"));
+    RunFor(0.5);
+    EXPECT_FALSE(panel->gameObject()->activeSelf());
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include "app/shell/BackButtonPressHandler.h"
 #include "app/shell/SceneLoader.h"
 #include "app/table/AvatarLoader.h"
+#include "app/table/KVFinalScoreBoard.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Scene.h"
 #include "engine/core/SceneManager.h"
