@@ -5,6 +5,7 @@
 #include <future>
 #include <mutex>
 
+#include "engine/routine/MainThreadQueue.h"
 #include "engine/routine/WorkerPool.h"
 
 #include "gameserver/client/MiniGame.h"
@@ -113,7 +114,7 @@ MGSocket::MGSocket(MiniGame& miniGame, int requested, const sdk::SocketOptions& 
 // A handler on the client's thread holds the last reference when the session dropped the socket meanwhile; the
 // socket, and with it the client whose thread that is, must then go on the main thread, never on its own thread.
 void MGSocket::ReleaseOnMainThread(std::shared_ptr<MGSocket> self) {
-    QZ::QZSDK::EnqueueOnMainThread([self = std::move(self)] {});
+    engine::MainThreadQueue::Main().ReleaseLater(std::move(self));
 }
 
 MGSocket::~MGSocket() {
