@@ -282,6 +282,7 @@ void MGSocket::SendMessage(const common::ClientMessage& clientMessage) {
             self->sendStats.RecordLatency(seconds, success, type, self->RoomId());
             self->connectionGaurd_->markHealth(success ? sdk::HeartBeatStatus::CONNECTED
                                                        : sdk::HeartBeatStatus::ERROR_ONSEND);
+            ReleaseOnMainThread(std::move(self));
         });
     } catch (const std::exception& e) {
         connectionGaurd_->markHealth(sdk::HeartBeatStatus::ERROR_ONSEND);

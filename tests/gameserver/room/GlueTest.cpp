@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <thread>
 
 #include "engine/core/SceneManager.h"
@@ -111,15 +112,22 @@ TEST_F(Glue, AnEmptySettingIsLoggedAndConnectsNowhere) {
     EXPECT_TRUE(server.Connections().empty());
 }
 
-TEST_F(Glue, ARefusedStakeForcesTheLeaveAndAKickRaisesTheKick) {
+// The table's HUD answers the forced leave by leaving the room and disconnecting, so the kick has a test of its
+// own on a session that stays.
+TEST_F(Glue, ARefusedStakeForcesTheLeaveAndTheTableDisconnects) {
     server.Edit([](auto& s) { s.acceptStake = false; });
     LoadTable();
     ASSERT_TRUE(Until([&] { return !log.empty(); }));
     EXPECT_EQ(log, std::vector<std::string>{"leave false"});
+    EXPECT_TRUE(Until([] { return Korvel_MG::korvelDefaultMg && !Korvel_MG::korvelDefaultMg->mgSocket; }));
+}
+
+TEST_F(Glue, AKickRaisesTheKick) {
+    LoadTable();
+    ASSERT_TRUE(Until([&] { return server.Count("CJoinRoomMg") == 1; }));
     Room::IsAlreadyPlayerJoined = true;
     server.Kick(0, "p1");
-    ASSERT_TRUE(Until([&] { return log.size() == 2; }));
-    EXPECT_EQ(log[1], "kick p1");
+    ASSERT_TRUE(Until([&] { return std::find(log.begin(), log.end(), "kick p1") != log.end(); }));
     EXPECT_FALSE(Room::IsAlreadyPlayerJoined);
 }
 
