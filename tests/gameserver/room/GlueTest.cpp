@@ -124,8 +124,8 @@ TEST_F(Glue, ARefusedStakeForcesTheLeaveAndTheTableDisconnects) {
 
 TEST_F(Glue, AKickRaisesTheKick) {
     LoadTable();
-    ASSERT_TRUE(Until([&] { return server.Count("CJoinRoomMg") == 1; }));
-    Room::IsAlreadyPlayerJoined = true;
+    // Seated: the table marks the player as joined once the room lists it.
+    ASSERT_TRUE(Until([] { return Room::IsAlreadyPlayerJoined; }));
     server.Kick(0, "p1");
     ASSERT_TRUE(Until([&] { return std::find(log.begin(), log.end(), "kick p1") != log.end(); }));
     EXPECT_FALSE(Room::IsAlreadyPlayerJoined);
