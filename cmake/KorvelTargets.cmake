@@ -26,7 +26,8 @@ endfunction()
 
 if(KORVEL_SANITIZE)
   add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
-  add_link_options(-fsanitize=address,undefined)
+  # Some thirty test programs each link the whole game: compressed debug sections keep a build within a few GB.
+  add_link_options(-fsanitize=address,undefined -Wl,--compress-debug-sections=zlib)
 endif()
 
 if(KORVEL_TSAN)

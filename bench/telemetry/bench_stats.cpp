@@ -79,8 +79,8 @@ void BM_PostGroupOfFive(benchmark::State& state) {
             table.AddNewQueue();
         }
         state.ResumeTiming();
-        const QZ::BatchTable::Upload upload = table.CollectFinishedGroups();
-        if (!QZ::HttpCounterStatsUtil::HttpPostCounterStatsAsync("p1,gplay" + upload.text, "")) {
+        const QZ::BatchTable::Upload upload = table.CollectFinishedGroups("p1,gplay");
+        if (!QZ::HttpCounterStatsUtil::HttpPostCounterStatsAsync(upload.text, "")) {
             state.SkipWithError("the collector did not take the upload");
             return;
         }

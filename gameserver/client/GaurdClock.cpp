@@ -30,9 +30,11 @@ private:
 
 }  // namespace
 
+// Never destroyed: a socket that a static owner or a pending worker task still holds at exit wakes the clock as it
+// goes, which may be after the statics of this file were torn down.
 GaurdClock& GaurdClock::System() {
-    static SystemClock clock;
-    return clock;
+    static auto* clock = new SystemClock;
+    return *clock;
 }
 
 std::int64_t ManualGaurdClock::NowMs() {

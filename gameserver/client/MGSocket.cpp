@@ -282,6 +282,7 @@ void MGSocket::SendMessage(const common::ClientMessage& clientMessage) {
             self->sendStats.RecordLatency(seconds, success, type, self->RoomId());
             self->connectionGaurd_->markHealth(success ? sdk::HeartBeatStatus::CONNECTED
                                                        : sdk::HeartBeatStatus::ERROR_ONSEND);
+            // The completion runs on the client's thread: the reference it took must not be the one to go last.
             ReleaseOnMainThread(std::move(self));
         });
     } catch (const std::exception& e) {

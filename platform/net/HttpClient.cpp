@@ -177,7 +177,9 @@ HttpResponse HttpClient::PostForm(const std::string& url, const std::vector<Form
     std::string body;
     for (const auto& field : fields) {
         if (!body.empty()) body += '&';
-        body += PercentEncode(field.name) + '=' + PercentEncode(field.value);
+        body += PercentEncode(field.name);
+        body += '=';
+        body += PercentEncode(field.value);
     }
     return Perform("POST", url, options, [&](CURL* c, auto& addHeader, auto&) {
         addHeader("Content-Type: application/x-www-form-urlencoded");

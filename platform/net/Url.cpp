@@ -9,10 +9,6 @@ namespace platform {
 
 namespace {
 
-bool Unreserved(unsigned char c) {
-    return std::isalnum(c) || c == '-' || c == '.' || c == '_' || c == '~';
-}
-
 // Characters that may stand as they are in a request target (RFC 3986 pchar, "/", "?", and "%" of an escape).
 bool TargetChar(unsigned char c) {
     static constexpr std::string_view allowed = "-._~!$&'()*+,;=:@/?%";
@@ -42,13 +38,27 @@ bool SecretKey(std::string_view key) {
 }  // namespace
 
 std::string PercentEncode(std::string_view text) {
-    std::string out;
-    out.reserve(text.size());
+    // Sized once and filled in place: large form values (telemetry uploads of several hundred KB) are encoded
+    // without regrowing the buffer.
+    static constexpr auto kUnreserved = [] {
+        std::array<bool, 256> table{};
+        for (int c = 0; c < 256; ++c)
+            table[c] = (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '-' ||
+                       c == '.' || c == '_' || c == '~';
+        return table;
+    }();
+    static constexpr char hex[] = "0123456789ABCDEF";
+    std::size_t size = 0;
+    for (unsigned char c : text) size += kUnreserved[c] ? 1 : 3;
+    std::string out(size, '\0');
+    char* at = out.data();
     for (unsigned char c : text) {
-        if (Unreserved(c)) {
-            out += static_cast<char>(c);
+        if (kUnreserved[c]) {
+            *at++ = static_cast<char>(c);
         } else {
-            AppendEscape(out, c);
+            *at++ = '%';
+            *at++ = hex[c >> 4];
+            *at++ = hex[c & 15];
         }
     }
     return out;

@@ -26,18 +26,20 @@ bool BatchTable::Append(Row row) {
     }
 }
 
-void BatchTable::AddNewQueue() {
+std::optional<std::string> BatchTable::AddNewQueue() {
     std::lock_guard lock(addMutex_);
     const int next = highest_.load() + 1;
     if (table_.TryAdd(next, std::make_shared<CounterQueue>())) {
         highest_.store(next);
-        return;
+        return std::nullopt;
     }
     const auto keys = table_.Keys();
     const int largest = keys.empty() ? next : std::max(next, *std::max_element(keys.begin(), keys.end()));
-    Error("An item with the same key has already been added. Key: " + std::to_string(next));
+    const std::string failure = "An item with the same key has already been added. Key: " + std::to_string(next);
+    Error(failure);
     table_.TryAdd(largest + 1, std::make_shared<CounterQueue>());
     highest_.store(largest + 1);
+    return failure;
 }
 
 void BatchTable::SaveFinished(
@@ -47,7 +49,7 @@ void BatchTable::SaveFinished(
         std::shared_ptr<CounterQueue> batch = Find(key);
         if (!batch) continue;
         try {
-            const std::string text = batch->Text();
+            const std::string& text = batch->Text();
             std::lock_guard lock(batch->mutex);
             if (batch->isUploadedToServer || batch->isAddedToFile) continue;
             batch->filePath = write(text, key);
@@ -58,8 +60,10 @@ void BatchTable::SaveFinished(
     }
 }
 
-BatchTable::Upload BatchTable::CollectFinishedGroups() const {
+BatchTable::Upload BatchTable::CollectFinishedGroups(const std::string& prefix) const {
     Upload upload;
+    std::vector<std::shared_ptr<CounterQueue>> batches;
+    std::size_t size = prefix.size();
     for (int key : Keys()) {
         if (GroupOf(key) == GroupOf(highest_.load())) continue;
         std::shared_ptr<CounterQueue> batch = Find(key);
@@ -68,9 +72,14 @@ BatchTable::Upload BatchTable::CollectFinishedGroups() const {
             std::lock_guard lock(batch->mutex);
             if (batch->isUploadedToServer) continue;
         }
-        upload.text += batch->Text();
+        size += batch->Text().size();
+        batches.push_back(std::move(batch));
         upload.keys.push_back(key);
     }
+    if (batches.empty()) return upload;
+    upload.text.reserve(size);
+    upload.text += prefix;
+    for (const auto& batch : batches) upload.text += batch->Text();
     return upload;
 }
 

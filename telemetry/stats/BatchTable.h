@@ -32,8 +32,10 @@ public:
     /// Adds the row to the batch being filled; false (the row is lost, an error logged) when there is none.
     bool Append(Row row);
     /// Finishes the batch being filled and starts the next one. A key already taken is logged and the new batch
-    /// goes after the largest key of the table.
-    void AddNewQueue();
+    /// goes after the largest key of the table; the failure's text is returned then, for the crash reporter.
+    std::optional<std::string> AddNewQueue();
+    /// Puts an empty batch under `key` without making it the batch being filled (tests).
+    void InsertForTests(int key) { table_.TryAdd(key, std::make_shared<CounterQueue>()); }
     int HighestKey() const { return highest_.load(); }
     /// The keys, in the order the batches were made.
     std::vector<int> Keys() const { return table_.Keys(); }
@@ -44,11 +46,11 @@ public:
     void SaveFinished(const std::function<std::optional<std::string>(const std::string& text, int key)>& write);
 
     struct Upload {
-        std::string text;       ///< the finished groups' batch texts, oldest first
+        std::string text;       ///< the prefix, then the finished groups' batch texts, oldest first
         std::vector<int> keys;  ///< the batches it holds, empty ones included
     };
-    /// The batches of every finished group (the group being filled stays).
-    Upload CollectFinishedGroups() const;
+    /// The batches of every finished group (the group being filled stays), their text after `prefix`.
+    Upload CollectFinishedGroups(const std::string& prefix = {}) const;
     /// After an accepted upload: deletes each batch's file with `deleteFile` and removes the batches.
     void RemoveUploaded(const std::vector<int>& keys, const std::function<void(const std::string& path)>& deleteFile);
 

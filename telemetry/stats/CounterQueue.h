@@ -73,8 +73,9 @@ public:
     }
 
     /// The batch text ("|" before every row), made once: the batch is sealed first and every append in flight
-    /// lands before the text is made. Called only from the passes.
-    std::string Text() {
+    /// lands before the text is made. Called only from the passes. The text never changes once made, so the
+    /// reference holds while the batch lives.
+    const std::string& Text() {
         std::lock_guard lock(mutex);
         if (!serializeData) {
             sealed_.store(true);

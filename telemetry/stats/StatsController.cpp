@@ -52,7 +52,12 @@ StatsController* StatsController::GetInstance() {
 }
 
 void StatsController::clearInstance() {
-    delete m_controller.exchange(nullptr);
+    StatsController* old;
+    {
+        std::unique_lock lock(instanceMutex_);
+        old = m_controller.exchange(nullptr);
+    }
+    delete old;
 }
 
 StatsController::StatsController(const std::string& pidArg, const std::string& duidArg, const std::string& gameIdArg,
@@ -190,8 +195,12 @@ void StatsController::Open(const std::string& eevent, int duration, int /*shortD
 }
 
 void StatsController::setPid(const std::string& newPid) {
-    // Rows recorded under an earlier id go out under it before the id changes.
-    if (!GetPid().empty() && !GlobalVariables::STATS_SERVER_URL.Get().empty()) TryFlushToServer();
+    // Rows recorded under an earlier id go out under it, on a worker, before the id changes.
+    if (!GetPid().empty() && !GlobalVariables::STATS_SERVER_URL.Get().empty()) {
+        RunOnWorker([this, prefix = GetStaticStatsPrefix()] {
+            if (PausePassed()) UploadFinishedGroups(prefix);
+        });
+    }
     platform::vendors::CrashReporterStandIn::Shared().SetCustomKey("pid", newPid);
     Store(pid, newPid, false);
 }
@@ -375,15 +384,18 @@ void StatsController::SetOnDestroyCallback(std::function<void()> action) {
     DoOnDestroy = std::move(action);
 }
 
-bool StatsController::PassesMayRun() {
-    {
-        std::lock_guard lock(fields_);
-        if (isCounterStatPaused) {
-            if (NowSeconds() < counterResumeTimestamp_) return false;
-            isCounterStatPaused = false;
-        }
-        if (!pid.empty()) return true;
+bool StatsController::PausePassed() {
+    std::lock_guard lock(fields_);
+    if (isCounterStatPaused) {
+        if (NowSeconds() < counterResumeTimestamp_) return false;
+        isCounterStatPaused = false;
     }
+    return true;
+}
+
+bool StatsController::PassesMayRun() {
+    if (!PausePassed()) return false;
+    if (!GetPid().empty()) return true;
     const HeartBeatStat::Counts counts = HeartBeatStat::Current();
     if (counts.counterSeqNo > 2 || counts.openSeqNo > 2) {
         StatsError("Not Flushing stats. Pid not present.");
@@ -419,7 +431,7 @@ void StatsController::AppendToStatsCounterQueue(std::shared_ptr<StatsBase> row) 
 }
 
 void StatsController::AddNewQueueToListOfCounterQueues() {
-    batches_.AddNewQueue();
+    if (const auto failure = batches_.AddNewQueue()) QZLogger::sendCrashLogs(*failure);
 }
 
 void StatsController::EnableStatsTimers(bool isAppInForeground) {
@@ -477,10 +489,13 @@ bool StatsController::PostCounterStats(const std::string& text) {
 }
 
 void StatsController::TryFlushToServer() {
-    if (!PassesMayRun()) return;
+    if (PassesMayRun()) UploadFinishedGroups(GetStaticStatsPrefix());
+}
+
+void StatsController::UploadFinishedGroups(const std::string& prefix) {
     if (m_stats_batch_dispatch_in_progress.exchange(true)) return;
-    const BatchTable::Upload upload = batches_.CollectFinishedGroups();
-    if (!upload.text.empty() && PostCounterStats(GetStaticStatsPrefix() + upload.text))
+    const BatchTable::Upload upload = batches_.CollectFinishedGroups(prefix);
+    if (upload.text.size() > prefix.size() && PostCounterStats(upload.text))
         batches_.RemoveUploaded(upload.keys, [](const std::string& path) { (void)engine::FileIO::Delete(path); });
     m_stats_batch_dispatch_in_progress = false;
 }

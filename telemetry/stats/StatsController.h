@@ -13,6 +13,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <shared_mutex>
 #include <string>
 #include <vector>
 
@@ -35,6 +36,14 @@ public:
                                                 float dispatchTimeToServer);
     /// The shared recorder; null before it was made. Callers test for null before counting.
     static StatsController* GetInstance();
+    /// Runs `use` with the shared recorder (null when there is none), which clearInstance does not delete
+    /// meanwhile: for threads that are not the recorder's own, such as the start-up pass.
+    template <class F>
+    static decltype(auto) WithInstance(F&& use) {
+        std::shared_lock lock(instanceMutex_);
+        return use(m_controller.load());
+    }
+    /// Drops the shared recorder and deletes it once no WithInstance call uses it.
     static void clearInstance();
     /// Drops the shared recorder for good (its owner is going away); its timers end.
     static void ReleaseReference() { clearInstance(); }
@@ -140,6 +149,8 @@ public:
     void WaitForWorkers();
     /// Lowers the bound of rows held in memory (tests).
     void SetMaxRowsInMemory(std::size_t rows) { maxRows_ = rows; }
+    /// Puts an empty batch under `key` without making it the batch being filled (tests).
+    void TakeBatchKeyForTests(int key) { batches_.InsertForTests(key); }
 
 private:
     StatsController(const std::string& pid, const std::string& duid, const std::string& gameId,
@@ -148,6 +159,10 @@ private:
                     float dispatchTimeToDisk, float dispatchTimeToServer);
     static std::string MakeSessionId();
     bool PostCounterStats(const std::string& text);
+    /// The upload pass after its gates: every finished group behind `prefix`.
+    void UploadFinishedGroups(const std::string& prefix);
+    /// The pause gate: false while a pause holds; clears a pause whose time has come.
+    bool PausePassed();
     /// The pause gate, then the player-id gate.
     bool PassesMayRun();
     void RunOnWorker(std::function<void()> job);
@@ -161,6 +176,7 @@ private:
     void Push(const char* method, const std::function<void()>& push);
 
     static inline std::atomic<StatsController*> m_controller{nullptr};
+    static inline std::shared_mutex instanceMutex_;  // held shared by WithInstance, alone by clearInstance
 
     mutable std::mutex fields_;  // the device and session texts; held only to copy them
     std::atomic<bool> m_initialized{false};

@@ -77,7 +77,9 @@ std::optional<std::string> StatsFileHandler::FlushCounterStatsToDisk(const std::
     std::string text = serializedStats;
     if (!engine::FileIO::Exists(path)) {
         engine::FileIO::CreateDirectory(fileDirPath());
-        if (StatsController* stats = StatsController::GetInstance()) text = stats->GetStaticStatsPrefix() + text;
+        text = StatsController::WithInstance(
+                   [](const StatsController* stats) { return stats ? stats->GetStaticStatsPrefix() : std::string(); }) +
+               text;
     }
     if (!engine::FileIO::AppendText(path, text)) return std::nullopt;
     return path;
@@ -126,6 +128,7 @@ void StatsFileHandler::RunStartupPass(const std::string& openFile, const std::st
     const std::int64_t current = ParseNumber<std::int64_t>(sessionID.substr(0, sessionID.find('_'))).value_or(-1);
     const std::int64_t now = engine::DateTime::UtcNow().ToUnixSeconds();
     std::map<std::int64_t, std::vector<std::string>, std::greater<>> sessions;  // newest first
+    std::vector<std::string> tooOld;
     for (const std::string& path : statsFileList) {
         try {
             const std::string name = path.substr(path.find_last_of('/') + 1);
@@ -135,18 +138,20 @@ void StatsFileHandler::RunStartupPass(const std::string& openFile, const std::st
             if (!number) throw std::invalid_argument("\"" + parts[0] + "\" is not a session number");
             if (*number == current) continue;
             if (now - SessionStartSeconds(*number, now) > maxAge) {
-                (void)engine::FileIO::Delete(path);  // too old to send
-                continue;
+                tooOld.push_back(path);
+            } else {
+                sessions[*number].push_back(path);
             }
-            sessions[*number].push_back(path);
         } catch (const std::exception& e) {
             StatsError(std::string("Error while reading old stats files ") + e.what());
         }
     }
-    if (sessions.empty()) return;
+    if (sessions.empty() && tooOld.empty()) return;
 
+    // A bad limit ends the pass before any counter file is deleted or uploaded.
     const auto limit = ParseNumber<std::int16_t>(config.Value("QZ_Stats", "MaxOldSessionCount", "5"));
     if (!limit) throw std::invalid_argument("MaxOldSessionCount is not a 16-bit number");
+    for (const std::string& file : tooOld) (void)engine::FileIO::Delete(file);  // too old to send
     std::vector<std::string> upload;
     int position = 0;
     for (const auto& [number, files] : sessions) {

@@ -54,10 +54,13 @@ std::string HeartBeatStat::GenerateHeartBeatStat(int lastHeartBeatStatCount, con
                       std::to_string(lastHeartBeatStatCount) + sep + "Foreground" + sep + sep +
                       std::to_string(engine::DateTime::UtcNow().ToUnixSeconds()) + sep;
     try {
-        StatsController* stats = StatsController::GetInstance();
-        if (!stats) throw std::runtime_error("the stats recorder does not exist");
-        row += stats->GetCountry() + sep + stats->GetCity() + sep + stats->GetIsp() + sep + stats->GetClientVersion() +
-               sep + stats->GetSessoinId();
+        // Held through the reads, so that the recorder is not deleted under them (the start-up pass runs on a
+        // worker of its own).
+        row += StatsController::WithInstance([&sep](const StatsController* stats) {
+            if (!stats) throw std::runtime_error("the stats recorder does not exist");
+            return stats->GetCountry() + sep + stats->GetCity() + sep + stats->GetIsp() + sep +
+                   stats->GetClientVersion() + sep + stats->GetSessoinId();
+        });
     } catch (const std::exception& e) {
         row += "'','','','',''";
         QZLogger::sendCrashException(e);
@@ -81,7 +84,10 @@ bool HttpCounterStatsUtil::HttpPostCounterStatsAsync(const std::string& text, co
     const std::string url = GlobalVariables::STATS_SERVER_URL.Get();
     if (url.empty()) return false;
     try {
-        if (Accepted(platform::HttpClient::PostForm(url, {{"p", text + "|" + heartbeat}}))) return true;
+        std::vector<platform::FormField> form{{"p", {}}};
+        form[0].value.reserve(text.size() + 1 + heartbeat.size());
+        form[0].value.append(text).append(1, '|').append(heartbeat);
+        if (Accepted(platform::HttpClient::PostForm(url, form))) return true;
     } catch (const std::exception&) {
         return false;  // no connection, an error status or a reply without "success": silent
     }

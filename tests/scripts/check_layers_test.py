@@ -69,17 +69,12 @@ class CheckLayers(unittest.TestCase):
                 self.assertEqual(self.run_check().returncode, 0)
 
     def test_trees_kept_apart_do_not_include_each_other(self):
-        # A probe beside the folder's own files, its CMake list naming the target it includes, so that only the
-        # trees being apart is at fault.
-        folder = os.path.join(self.tree, "online", "ui")
-        os.makedirs(folder, exist_ok=True)
-        with open(os.path.join(folder, "Probe.cpp"), "w", encoding="utf-8") as f:
+        # A folder of the online table: the probe's file and CMake list stand in the copy's own.
+        os.makedirs(os.path.join(self.tree, "online", "ui"), exist_ok=True)
+        with open(os.path.join(self.tree, "online", "ui", "Hud.cpp"), "w", encoding="utf-8") as f:
             f.write('#include "offline/KorvelGame.h"\n')
-        cmake = os.path.join(folder, "CMakeLists.txt")
-        with open(cmake, encoding="utf-8") as f:
-            listed = f.read()
-        with open(cmake, "w", encoding="utf-8") as f:
-            f.write(listed.replace("DEPS", "DEPS korvel_offline", 1))
+        with open(os.path.join(self.tree, "online", "ui", "CMakeLists.txt"), "w", encoding="utf-8") as f:
+            f.write("korvel_library(korvel_online_ui DEPS korvel_offline)\n")
         result = self.run_check()
         self.assertEqual(result.returncode, 1)
         self.assertIn("online/ui and offline are kept apart", result.stdout)

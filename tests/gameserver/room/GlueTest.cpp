@@ -4,7 +4,6 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <thread>
 
 #include "engine/core/SceneManager.h"
@@ -122,12 +121,13 @@ TEST_F(Glue, ARefusedStakeForcesTheLeaveAndTheTableDisconnects) {
     EXPECT_TRUE(Until([] { return Korvel_MG::korvelDefaultMg && !Korvel_MG::korvelDefaultMg->mgSocket; }));
 }
 
+// The table's HUD leaves the room on a refused stake, so the kick comes on a table that was let in.
 TEST_F(Glue, AKickRaisesTheKick) {
     LoadTable();
-    // Seated: the table marks the player as joined once the room lists it.
-    ASSERT_TRUE(Until([] { return Room::IsAlreadyPlayerJoined; }));
+    ASSERT_TRUE(Until([&] { return Room::IsAlreadyPlayerJoined; }));
     server.Kick(0, "p1");
-    ASSERT_TRUE(Until([&] { return std::find(log.begin(), log.end(), "kick p1") != log.end(); }));
+    ASSERT_TRUE(Until([&] { return !log.empty(); }));
+    EXPECT_EQ(log[0], "kick p1");
     EXPECT_FALSE(Room::IsAlreadyPlayerJoined);
 }
 

@@ -1,12 +1,17 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <atomic>
 #include <string>
+#include <thread>
 
 #include "engine/storage/FileIO.h"
 #include "engine/time/DateTime.h"
 #include "platform/vendors/CrashReporterStandIn.h"
+#include "sdk/base/QZLogger.h"
 #include "telemetry/stats/StatsController.h"
 #include "telemetry/stats/StatsFileHandler.h"
+#include "telemetry/stats/StatsUploads.h"
 #include "tests/support/EngineFixture.h"
 
 using QZ::StatsController;
@@ -28,6 +33,7 @@ protected:
     }
     void TearDown() override {
         StatsController::clearInstance();
+        QZLogger::ResetForTests();
         EngineFixture::TearDown();
     }
     std::string Row(const std::string& head) const { return head + ",1767225600,IN,,,2.1," + stats->GetSessoinId(); }
@@ -97,6 +103,65 @@ TEST_F(StatsControllerTest, DiskTickWritesFinishedBatchesToTheirGroupFileWithThe
     EXPECT_TRUE(stats->GetBatchFile(7).ends_with("_counter_1"));
     EXPECT_TRUE(stats->GetBatchFile(4).ends_with("_counter_0"));
     EXPECT_TRUE(stats->GetBatchFile(5).ends_with("_counter_1"));
+}
+
+TEST_F(StatsControllerTest, GroupFilesAreNamedByKeyOverFiveAndBeginWithThePrefix) {
+    QZ::StatsFileHandler& store = QZ::StatsFileHandler::GetInstance("");
+    const std::string base = QZ::StatsFileHandler::fileDirPath() + "/" + store.sessionID() + "_counter_";
+    EXPECT_EQ(store.FlushCounterStatsToDisk("", "", 13), base + "2");
+    EXPECT_FALSE(engine::FileIO::Exists(base + "2")) << "an empty batch text creates nothing";
+    const struct {
+        int key;
+        const char* text;
+        const char* file;
+        const char* content;
+    } cases[] = {
+        {7, "|r7", "1", "p1,gplay|r7"},
+        {10, "|r10", "2", "p1,gplay|r10"},
+        {11, "|r11", "2", "p1,gplay|r10|r11"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.key);
+        EXPECT_EQ(store.FlushCounterStatsToDisk(c.text, "", c.key), base + c.file);
+        EXPECT_EQ(engine::FileIO::ReadAllText(base + c.file).value_or(""), c.content);
+    }
+}
+
+TEST_F(StatsControllerTest, ABatchKeyAlreadyTakenIsLoggedToTheCrashReporterAndTheNewBatchGoesPastIt) {
+    QZLogger::InitCrashlytics(true);
+    stats->TakeBatchKeyForTests(1);
+    stats->OnTimerEventForSavingToDisk();
+    EXPECT_EQ(stats->highestKeyofCQ(), 2);
+    const auto lines = platform::vendors::CrashReporterStandIn::Shared().lines();
+    EXPECT_NE(std::find(lines.begin(), lines.end(), "An item with the same key has already been added. Key: 1"),
+              lines.end());
+    stats->Count("a", 1, "", "", "", "", "", false);
+    stats->OnTimerEventForSavingToDisk();
+    EXPECT_TRUE(stats->GetBatchFile(2).ends_with("_counter_0"));
+}
+
+// Another thread reads the shared recorder (the start-up pass's heartbeat and group-file prefix) while it is
+// cleared and made again: it sees either a whole recorder or none (under the thread sanitizer as well).
+TEST_F(StatsControllerTest, TheRecorderCanBeClearedWhileAnotherThreadReadsIt) {
+    std::atomic<bool> done{false};
+    std::atomic<int> reads{0};
+    QZ::StatsFileHandler& store = QZ::StatsFileHandler::GetInstance("");
+    std::thread reader([&] {
+        for (int i = 0; !done.load(); ++i) {
+            EXPECT_TRUE(QZ::HeartBeatStat::GenerateHeartBeatStat(1, "counter").starts_with("heartbeat,"));
+            if (i % 8 == 0)
+                if (auto file = store.FlushCounterStatsToDisk("|r", "", 0)) (void)engine::FileIO::Delete(*file);
+            ++reads;
+        }
+    });
+    for (int i = 0; i < 100; ++i) {
+        StatsController::clearInstance();
+        stats = StatsController::GetSharedController("p1", "d1", "", 15, 60);
+        stats->SetCountry("IN");
+    }
+    EXPECT_GT(reads.load(), 0);
+    done = true;
+    reader.join();
 }
 
 TEST_F(StatsControllerTest, WithoutAPlayerIdNothingIsWrittenUntilOneIsSet) {

@@ -4,7 +4,10 @@
 
 #include <algorithm>
 #include <chrono>
+#include <condition_variable>
 #include <map>
+#include <mutex>
+#include <optional>
 #include <set>
 #include <string>
 #include <thread>
@@ -15,6 +18,7 @@
 #include "engine/time/DateTime.h"
 #include "platform/device/BackgroundStatsUploader.h"
 #include "platform/net/PeriodicTimer.h"
+#include "sdk/base/ConfigFile.h"
 #include "telemetry/stats/GlobalVariables.h"
 #include "telemetry/stats/StatsController.h"
 #include "telemetry/stats/StatsFileHandler.h"
@@ -43,7 +47,34 @@ protected:
         collector.ReleasePosts();
         StatsController::clearInstance();
         QZ::GlobalVariables::STATS_SERVER_URL.Set("");
+        QZ::ConfigFile::SetOverrideText(std::nullopt);
+        QZ::ConfigFile::ResetForTests();
         EngineFixture::TearDown();
+    }
+    // A file in the stats folder, remembered for the start-up pass's listing.
+    std::string Write(const std::string& name, const std::string& text) {
+        const std::string dir = QZ::StatsFileHandler::fileDirPath();
+        EXPECT_TRUE(engine::FileIO::CreateDirectory(dir));
+        EXPECT_TRUE(engine::FileIO::WriteAllText(dir + "/" + name, text));
+        listed.push_back(dir + "/" + name);
+        return listed.back();
+    }
+    // Counter files of `count` earlier sessions an hour apart, newest first, each holding the row "s" + its place.
+    std::vector<std::string> WriteEarlierSessions(int count) {
+        std::vector<std::string> files;
+        for (int s = 1; s <= count; ++s)
+            files.push_back(Write(std::to_string((kNow / 1000 - s * 3600) % 100000000) + "_12345_counter_0",
+                                  "p1,gplay|s" + std::to_string(s)));
+        return files;
+    }
+    void RunStartupPass() {
+        const std::string session = std::to_string(kNow / 1000 % 100000000) + "_54321";
+        QZ::StatsFileHandler::RunStartupPass(QZ::StatsFileHandler::fileDirPath() + "/open", session, listed);
+    }
+    std::vector<std::string> SentCounterRows() const {
+        std::vector<std::string> sent;
+        for (const auto& post : collector.Posts("p")) sent.push_back(post.Parts()[1]);
+        return sent;
     }
     void Make(const std::string& pid) {
         StatsController::clearInstance();
@@ -68,6 +99,7 @@ protected:
     FakeCollector collector;
     platform::ManualTimerSource ticks;
     StatsController* stats = nullptr;
+    std::vector<std::string> listed;
 };
 
 TEST_F(StatsUploadTest, ServerTickPostsFinishedGroupsWithTheHeartbeatAndSuccessDeletesThem) {
@@ -151,6 +183,63 @@ TEST_F(StatsUploadTest, ImmediateRowsArePostedAtOnceOrWaitJoinedWhileAnotherPost
     EXPECT_TRUE(stats->GetPendingImmediateRows().empty());
 }
 
+TEST_F(StatsUploadTest, SetPidSendsTheEarlierIdsFinishedGroupsFromAWorkerUnderThatId) {
+    stats->Count("a", 1, "", "", "", "", "", false);
+    for (int i = 0; i < 5; ++i) stats->OnTimerEventForSavingToDisk();  // group 0 finished, no server tick yet
+    stats->WaitForWorkers();
+    collector.HoldPosts();
+    // Releases the held post should setPid wait for it on the calling thread.
+    std::mutex mutex;
+    std::condition_variable returned;
+    bool setPidReturned = false;
+    std::thread release([&] {
+        std::unique_lock lock(mutex);
+        returned.wait_for(lock, 10s, [&] { return setPidReturned; });
+        collector.ReleasePosts();
+    });
+    stats->setPid("p2");
+    const bool uploadStillRunning = stats->HasBatch(0);
+    {
+        std::lock_guard lock(mutex);
+        setPidReturned = true;
+    }
+    returned.notify_all();
+    release.join();
+    stats->WaitForWorkers();
+    EXPECT_TRUE(uploadStillRunning) << "setPid returned only once the post had been answered";
+    EXPECT_EQ(stats->GetPid(), "p2");
+    ASSERT_EQ(collector.Posts("p").size(), 1u);
+    EXPECT_EQ(collector.Posts("p")[0].Parts()[0], "p1,gplay") << "the rows go out under the earlier id";
+    EXPECT_FALSE(stats->HasBatch(0));
+}
+
+TEST_F(StatsUploadTest, TimersOffHoldEveryTickAndOnAgainTheNextDiskTickComesAFullPeriodLater) {
+    stats->Count("a", 1, "", "", "", "", "", false);
+    Tick(10s);
+    stats->EnableStatsTimers(false);
+    Tick(180s);
+    EXPECT_EQ(stats->highestKeyofCQ(), 0);
+    EXPECT_TRUE(collector.Posts().empty());
+    stats->EnableStatsTimers(true);
+    Tick(14s);
+    EXPECT_EQ(stats->highestKeyofCQ(), 0);
+    Tick(1s);
+    EXPECT_EQ(stats->highestKeyofCQ(), 1);
+    Tick(105s);  // the server tick at 60 and 120 seconds after the switch: group 0 goes at the second
+    EXPECT_EQ(collector.AcceptedCounterRows().size(), 1u);
+}
+
+TEST_F(StatsUploadTest, HeartbeatCarriesTheRecorderFieldsOrTheFixedTextWithoutOne) {
+    const std::string session = stats->GetSessoinId();
+    EXPECT_EQ(QZ::HeartBeatStat::GenerateHeartBeatStat(3, "counter"),
+              "heartbeat,1,counter,3,3,Foreground,,1767225600,IN,,,2.1," + session);
+    StatsController::clearInstance();
+    EXPECT_EQ(QZ::HeartBeatStat::GenerateHeartBeatStat(3, "counter"),
+              "heartbeat,2,counter,6,3,Foreground,,1767225600,'','','','',''");
+    EXPECT_EQ(QZ::HeartBeatStat::GenerateHeartBeatStat(2, "open"),
+              "heartbeat,1,open,2,2,Foreground,,1767225600,'','','','',''");
+}
+
 TEST_F(StatsUploadTest, OpenRowsGoOneAPostAndFailedOnesAreQueuedAgain) {
     collector.Next({FakeCollector::Answer::Refuse});
     stats->Open("open", 1, 0, false);
@@ -180,31 +269,70 @@ TEST_F(StatsUploadTest, HeartbeatNumbersAndTotalsStayWholeUnderConcurrentUploads
 }
 
 TEST_F(StatsUploadTest, StartupPassPostsTheOpenFileAndSendsOrPrunesEarlierSessions) {
-    const std::string dir = QZ::StatsFileHandler::fileDirPath();
-    ASSERT_TRUE(engine::FileIO::CreateDirectory(dir));
-    const std::int64_t now = kNow / 1000;
-    std::vector<std::string> files;
-    auto write = [&](const std::string& name, const std::string& text) {
-        ASSERT_TRUE(engine::FileIO::WriteAllText(dir + "/" + name, text));
-        files.push_back(dir + "/" + name);
-    };
     // Eight earlier sessions an hour apart, one eleven days old, the current one, and names that are no candidates.
-    for (int s = 1; s <= 8; ++s)
-        write(std::to_string((now - s * 3600) % 100000000) + "_12345_counter_0", "p1,gplay|s" + std::to_string(s));
-    write(std::to_string((now - 11 * 86400) % 100000000) + "_12345_counter_0", "p1,gplay|old");
-    write(std::to_string(now % 100000000) + "_54321_counter_0", "p1,gplay|current");
-    write("open", "row1\nrow2\n");
-    write("notes_counter", "x");
-    const std::string session = std::to_string(now % 100000000) + "_54321";
-    QZ::StatsFileHandler::RunStartupPass(dir + "/open", session, files);
+    WriteEarlierSessions(8);
+    Write(std::to_string((kNow / 1000 - 11 * 86400) % 100000000) + "_12345_counter_0", "p1,gplay|old");
+    Write(std::to_string(kNow / 1000 % 100000000) + "_54321_counter_0", "p1,gplay|current");
+    Write("open", "row1\nrow2\n");
+    Write("notes_counter", "x");
+    RunStartupPass();
 
     EXPECT_EQ(collector.AcceptedOpenRows(), (std::vector<std::string>{"row1", "row2"}));
-    std::vector<std::string> sent;
-    for (const auto& post : collector.Posts("p")) sent.push_back(post.Parts()[1]);
-    EXPECT_EQ(sent, (std::vector<std::string>{"s1", "s2", "s3", "s4", "s5", "s6"})) << "newest first, six kept";
-    for (const auto& file : files) {
+    EXPECT_EQ(SentCounterRows(), (std::vector<std::string>{"s1", "s2", "s3", "s4", "s5", "s6"}))
+        << "newest first, six kept";
+    for (const auto& file : listed) {
         const bool stays = file.ends_with("_54321_counter_0") || file.ends_with("notes_counter");
         EXPECT_EQ(engine::FileIO::Exists(file), stays) << file;
+    }
+}
+
+TEST_F(StatsUploadTest, WithAnEmptyStatsUrlTheStartupPassStillPrunesBeyondTheCountLimit) {
+    QZ::GlobalVariables::STATS_SERVER_URL.Set("");
+    const auto files = WriteEarlierSessions(8);
+    RunStartupPass();
+    EXPECT_TRUE(collector.Posts().empty());
+    for (std::size_t i = 0; i < files.size(); ++i) EXPECT_EQ(engine::FileIO::Exists(files[i]), i < 6) << files[i];
+}
+
+TEST_F(StatsUploadTest, ACountLimitThatIsNoNumberEndsTheStartupPassBeforeAnyCounterFileIsTouched) {
+    QZ::ConfigFile::SetOverrideText(R"({"QZ_Stats": {"MaxOldSessionCount": "many"}})");
+    QZ::ConfigFile::ResetForTests();
+    WriteEarlierSessions(7);
+    Write(std::to_string((kNow / 1000 - 11 * 86400) % 100000000) + "_12345_counter_0", "p1,gplay|old");
+    EXPECT_THROW(RunStartupPass(), std::invalid_argument);
+    EXPECT_TRUE(collector.Posts("p").empty());
+    for (const auto& file : listed) EXPECT_TRUE(engine::FileIO::Exists(file)) << file;
+}
+
+TEST_F(StatsUploadTest, StartupPassPostsTheOpenFileOrKeepsItForTheNextStart) {
+    const struct {
+        const char* name;
+        std::optional<std::string> text;  // nullopt: no open file
+        FakeCollector::Answer answer;
+        std::size_t posts;
+        std::optional<std::string> after;  // the open file after the pass; nullopt: gone
+    } cases[] = {
+        {"missing", std::nullopt, FakeCollector::Answer::Success, 0, std::nullopt},
+        {"empty", "", FakeCollector::Answer::Success, 0, std::nullopt},
+        {"accepted", "row1\n", FakeCollector::Answer::Success, 1, std::nullopt},
+        {"refused", "row1\n", FakeCollector::Answer::Refuse, 1, "row1\n"},
+        {"not JSON", "row1\n", FakeCollector::Answer::NotJson, 1, "row1\n"},
+    };
+    const std::string open = QZ::StatsFileHandler::fileDirPath() + "/open";
+    std::size_t before = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        listed.clear();
+        (void)engine::FileIO::Delete(open);
+        if (c.text) Write("open", *c.text);
+        if (c.posts > 0) collector.Next({c.answer});
+        RunStartupPass();
+        EXPECT_EQ(collector.Posts().size() - before, c.posts);
+        before = collector.Posts().size();
+        EXPECT_EQ(engine::FileIO::Exists(open), c.after.has_value());
+        if (c.after) {
+            EXPECT_EQ(engine::FileIO::ReadAllText(open).value_or(""), *c.after);
+        }
     }
 }
 
