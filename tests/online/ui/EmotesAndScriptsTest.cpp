@@ -105,8 +105,9 @@ TEST_F(Emotes, AClickOnAnItemCountsItsNameAndLogsTheMatch) {
     item->Name = "cry";
     item->OnEmoteClick();
     EXPECT_TRUE(HasRow("button,1,emoji,,cry,,"));
+    // Analytics may still be starting: its events wait in its queue until it is ready.
     const auto& events = platform::vendors::AnalyticsStandIn::Shared().events();
-    ASSERT_FALSE(events.empty());
+    ASSERT_TRUE(RunUntil([&] { return !events.empty() && events.back().name == "emote_click"; }, 5));
     EXPECT_EQ(events.back().name, "emote_click");
     std::set<std::string> params;
     for (const auto& p : events.back().parameters) params.insert(p.name + "=" + std::get<std::string>(p.value));
