@@ -10,6 +10,12 @@
 #include "engine/storage/Log.h"
 #include "gameserver/room/KorvelGameRoom.h"
 #include "gameserver/room/RoomJoin.h"
+#include "lobby/ShineEffect.h"
+#include "lobby/economy/DailyBonusController.h"
+#include "lobby/economy/EconomyController.h"
+#include "sdk/base/ConfigFile.h"
+#include "sdk/core/QZSDK.h"
+#include "sdk/game/QZSDKController.h"
 #include "sdk/session/UserManager.h"
 #include "telemetry/stats/CounterRow.h"
 
@@ -35,13 +41,111 @@ RoomJoin* Chooser() {
     return join;
 }
 
+bool LoginDone() {
+    auto* sdk = QZSDK_::QZSDKController::instance.get();
+    return sdk && sdk->IsLoginDone();
+}
+
+void SetY(engine::Transform* rect, float y) {
+    if (rect) rect->SetAnchoredPosition({rect->anchoredPosition().x, y});
+}
+
 }  // namespace
 
-LobbyController::LobbyController() : m_UserManager(QZ::UserManager::SharedController()) {}
+LobbyController::LobbyController()
+    : m_UserManager(QZ::UserManager::SharedController()),
+      entries_{{&playButtonOffline, &shineComponentOffline, {}},
+               {&playButtonMini, &shineComponentMini, {}},
+               {&playButtonPlus, &shineComponentPlus, {}},
+               {&playButtonLucky, &shineComponentLucky, {}}} {}
 
 void LobbyController::Awake() {
     if (!instance.Claim(this)) return;
     StandaloneFeatures::WatchAdsController::lobbyRewardSink = engine::Bind(this, &LobbyController::SetWatchAdsReward);
+    if (Logo) Logo->SetActive(!Korvel::Utils::IsIpad());
+    if (Korvel::Utils::IsNarrowPhone()) {
+        SetY(LogoRect.get(), kNarrowLogoY);
+        SetY(AllModesRect.get(), kNarrowModesY);
+    }
+}
+
+void LobbyController::Start() {
+    QZ::Count({.counter = "visit", .count = 1, .kingdom = "lobby_scene"});
+    AddButtonListeners();
+}
+
+void LobbyController::AddButtonListeners() {
+    const std::pair<Korvel::GameMode, void (LobbyController::*)()> modes[] = {
+        {Korvel::GameMode::CLASSIC, &LobbyController::LoadKorvelClassic},
+        {Korvel::GameMode::MINI, &LobbyController::LoadKorvelMini},
+        {Korvel::GameMode::PLUS, &LobbyController::LoadKorvelPlus},
+        {Korvel::GameMode::LUCKY_ROUND, &LobbyController::LoadKorvelLuckyRound},
+    };
+    for (const auto& [mode, handler] : modes) {
+        ModeEntry& entry = Entry(mode);
+        engine::Button* button = entry.button->get();
+        if (!button) continue;
+        entry.listener = button->onClick.AddListener(engine::Bind(this, handler));
+        *entry.shine = button->gameObject()->GetComponent<ShineEffect>();
+    }
+}
+
+LobbyController::ModeEntry& LobbyController::Entry(Korvel::GameMode mode) {
+    return entries_[static_cast<int>(mode)];
+}
+
+void LobbyController::LoadOffline(Korvel::GameMode mode) {
+    ModeEntry& entry = Entry(mode);
+    // A second tap while the table loads starts nothing.
+    if (engine::Button* button = entry.button->get()) button->onClick.RemoveListener(entry.listener);
+    entry.listener = {};
+    if (ShineEffect* shine = entry.shine->get()) shine->SetEnabled(false);
+    Korvel::SceneLoader::CurrentGameMode = mode;
+    QZ::Count({.counter = "button", .count = 2, .kingdom = "play_lobby", .classs = Korvel::GameModeName(mode)});
+    if (Korvel::SceneLoader* loader = Korvel::SceneLoader::instance.get())
+        loader->LoadGameScene("korvel_game_scene", engine::ScreenOrientation::Portrait);
+}
+
+void LobbyController::OpenBetSelectionScrreen() {
+    if (!LoginDone()) return;
+    if (auto* wallet = EconomyController::Instance()) wallet->ShowBetSelectionPopup();
+}
+
+void LobbyController::CheckDailyBonus() {
+    if (!LoginDone()) return;
+    if (auto* bonus = DailyBonusController::Instance()) bonus->ShowDailyBonusPopup(false);
+}
+
+void LobbyController::WatchRewardedAd() {
+    if (auto* rewards = StandaloneFeatures::WatchAdsController::Instance())
+        rewards->ShowRewardedAd("Lobby_Reward_Coins");
+}
+
+void LobbyController::ShareRoomLink() {
+    std::string link = inviteLink;
+    if (link.empty()) {
+        try {
+            link = QZ::ConfigFile::getInstance().Value("Korvel", "InviteLink");
+        } catch (const std::exception& e) {
+            engine::Debug::LogWarning(std::string("LobbyController: no invitation link: ") + e.what());
+        }
+    }
+    if (QZ::QZSDK::IsInitialized()) {
+        QZ::QZSDK::Instance().NativeShareText("", "Hey! Come join me in Lumora. Tap on " + link);
+    } else {
+        engine::Debug::LogWarning("LobbyController: the SDK is not started; nothing shared");
+    }
+    QZ::Count({.counter = "button", .count = 1, .kingdom = "share", .phylum = "native", .classs = "lobby"});
+}
+
+void LobbyController::LoadMultiPlayerGame() {
+    if (Korvel::SceneLoader* loader = Korvel::SceneLoader::instance.get())
+        loader->LoadGameScene("korvel_game_scene_mp", engine::ScreenOrientation::Portrait);
+}
+
+void LobbyController::EnableDailyBonus(bool enable) {
+    if (m_DailyBonusButton) m_DailyBonusButton->SetActive(enable);
+    if (m_ShareButton) m_ShareButton->SetActive(!enable);
 }
 
 void LobbyController::OnEnable() {

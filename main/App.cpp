@@ -287,6 +287,11 @@ std::optional<int> App::Start() {
         Fail(std::string("cannot load the boot scene ") + BootSceneName());
         return 1;
     }
+    // The named scene is loaded before the first frame, whose start-up check then finds it and opens no lobby.
+    if (!o.scene.empty() && !engine::SceneManager::LoadScene(o.scene, engine::LoadMode::Additive)) {
+        Fail("cannot load the scene " + o.scene);
+        return 1;
+    }
     return std::nullopt;
 }
 
@@ -355,7 +360,6 @@ bool App::Frame(Clock::time_point frameStart) {
     engine_->Step(dt);
     ++frames_;
     gameSeconds_ += dt;
-    if (frames_ == 1 && !o.scene.empty()) engine::SceneManager::LoadSceneAsync(o.scene, engine::LoadMode::Additive);
     if (engine::FramePacing::ShouldRender(engine_->frame())) renderer_->Draw(ui.drawList());
     if (trimHeap_) {
         trimHeap_ = false;

@@ -141,7 +141,7 @@ std::string Options::Usage() {
            "  --seconds S            stop after S seconds of game time\n"
            "  --fixed-step           advance the clock 1/60 s a frame without waiting (fast runs)\n"
            "  --seed N               seed the game's random source\n"
-           "  --scene NAME           open the scene NAME after the boot scene\n"
+           "  --scene NAME           open the scene NAME in place of the lobby\n"
            "  --screenshot FILE      write a PNG of the last frame to FILE (the window's pixels in a window)\n"
            "  --offscreen-copies     beside each screenshot of a window, write FILE.offscreen.png, the\n"
            "                         offscreen renderer's picture of the same frame\n"

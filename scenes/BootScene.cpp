@@ -32,6 +32,8 @@
 #include "engine/ui/EventTrigger.h"
 #include "engine/ui/GraphicRaycaster.h"
 #include "engine/ui/RawImage.h"
+#include "lobby/login/AuthenticationManager.h"
+#include "lobby/login/LobbyLoader.h"
 
 namespace scenes {
 
@@ -112,28 +114,12 @@ Korvel::SceneLoader* BuildManagers() {
     return loader;
 }
 
-// The title: "KORVEL" over "CARD GAME", with a drop shadow.
-void MakeLogo(GameObject* parent) {
-    GameObject* logo = Box("Logo", parent, {960, 520}, {0, 330});
-    auto* shadow = Label(Stretch("Shadow", logo), "", 150, Color{0, 0, 0, 0.45f}, engine::FontStyle::Bold);
-    shadow->transform()->SetAnchoredPosition({6, -8});
-    auto* text = Label(Stretch("Text", logo), "", 150, kGold, engine::FontStyle::Bold);
-    auto* customLogo = logo->AddComponent<Korvel::CustomLogo>();
-    customLogo->ActualText = text;
-    customLogo->ActualTextShadow = shadow;
-    customLogo->FirstLine = "KORVEL";
-    customLogo->OtherLines = {"CARD GAME"};
-    customLogo->OtherLineSize = {56};
-    customLogo->LineSize = 150;
-    customLogo->LineSpacing = 1.1f;
-}
-
 // What the boot scene shows beneath every other scene: the table cloth and the title.
 void BuildBackdrop() {
     GameObject* canvas = Canvas("Backdrop", -100, false);
     GameObject* background = Stretch("Background", canvas);
     Paint(background, engine::Color::white(), "bg/0")->raycastTarget = false;
-    MakeLogo(background);
+    MakeLogo(background, {960, 520}, {0, 330}, 150, 56);
 }
 
 Korvel::LoadingScreen* BuildLoadingScreen() {
@@ -148,7 +134,7 @@ Korvel::LoadingScreen* BuildLoadingScreen() {
     background->AddComponent<engine::CanvasGroup>()->SetAlpha(1);  // the app opens behind the overlay
     screen->m_Background = image;
 
-    MakeLogo(background);
+    MakeLogo(background, {960, 520}, {0, 330}, 150, 56);
 
     GameObject* caption = Box("LoadingText", background, {900, 80}, {0, -560});
     screen->m_LoadingText = Label(caption, Korvel::LoadingScreen::kLoadingText, 44, kPaper, engine::FontStyle::Bold);
@@ -266,26 +252,23 @@ void BuildToasts() {
     bubble->SetActive(false);
 }
 
-// Until the lobby's own loader is in the scene: bring up the lobby when no lobby or table scene is loaded,
-// else take the overlay away.
-class BootStarter final : public engine::Behaviour {
-    void Start() override {
-        for (int i = 0; i < engine::SceneManager::sceneCount(); ++i) {
-            const std::string& name = engine::SceneManager::GetSceneAt(i)->name();
-            if (name.find(Korvel::SceneLoader::kTableMark) != std::string::npos ||
-                name.find(Korvel::SceneLoader::kLobbyMark) != std::string::npos) {
-                if (auto* screen = Korvel::LoadingScreen::instance.get()) {
-                    screen->ResetLoadingText();
-                    screen->TransitOut(0);
-                }
-                return;
-            }
-        }
-        if (Korvel::SceneLoader::instance) Korvel::SceneLoader::instance->LoadMainMenu(true);
-    }
-};
-
 }  // namespace
+
+GameObject* MakeLogo(GameObject* parent, Vector2 size, Vector2 at, float lineSize, int secondLineSize) {
+    GameObject* logo = Box("Logo", parent, size, at);
+    auto* shadow = Label(Stretch("Shadow", logo), "", lineSize, Color{0, 0, 0, 0.45f}, engine::FontStyle::Bold);
+    shadow->transform()->SetAnchoredPosition({6, -8});
+    auto* text = Label(Stretch("Text", logo), "", lineSize, kGold, engine::FontStyle::Bold);
+    auto* customLogo = logo->AddComponent<Korvel::CustomLogo>();
+    customLogo->ActualText = text;
+    customLogo->ActualTextShadow = shadow;
+    customLogo->FirstLine = "KORVEL";
+    customLogo->OtherLines = {"CARD GAME"};
+    customLogo->OtherLineSize = {secondLineSize};
+    customLogo->LineSize = lineSize;
+    customLogo->LineSpacing = 1.1f;
+    return logo;
+}
 
 void BuildBootScene(engine::Scene&) {
     BuildBootServices();
@@ -295,7 +278,10 @@ void BuildBootScene(engine::Scene&) {
     BuildConfirmationPanel();
     BuildCommonPopup();
     BuildToasts();
-    GameObject::Create("BootStarter")->AddComponent<BootStarter>();
+    // The start-up check: the lobby when no lobby or table scene is loaded, else the overlay goes.
+    GameObject* startUp = GameObject::Create("StartUp");
+    startUp->AddComponent<LOBBY::LobbyLoader>();
+    startUp->AddComponent<IdentityAndSocial::AuthenticationManager>();
 }
 
 }  // namespace scenes

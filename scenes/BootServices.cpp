@@ -167,6 +167,9 @@ void BuildEconomy() {
     auto& bonus = LOBBY::DailyBonusController::services;
     bonus.dailyBonusPopup = [daily]() -> LOBBY::IDailyBonusPopup* { return daily.get(); };
     bonus.lobbyOnScreen = [] { return LOBBY::LobbyController::instance.get() != nullptr; };
+    bonus.enableLobbyDailyBonus = [](bool on) {
+        if (auto* lobby = LOBBY::LobbyController::instance.get()) lobby->EnableDailyBonus(on);
+    };
     // The lobby's top bar shows every change of the wallet.
     LOBBY::EconomyController::CoinsChanged.Add([] {
         if (auto* top = LobbyTop::LobbyTopManager::Get()) top->SetCoins(false);

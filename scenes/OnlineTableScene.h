@@ -1,5 +1,6 @@
 #pragma once
-// The online table scene: for now the game's client glue, which connects to the game server when it starts.
+// The online table scene: the seats, the match state, the HUD and the client glue, which connects to the game
+// server when it starts.
 
 #include <string>
 

@@ -3,6 +3,7 @@
 #include "engine/core/SceneManager.h"
 #include "scenes/BootScene.h"
 #include "scenes/LiveLobbyScene.h"
+#include "scenes/LobbyScene.h"
 #include "scenes/OfflineTableScene.h"
 #include "scenes/OnlineTableScene.h"
 
@@ -10,6 +11,7 @@ namespace scenes {
 
 void RegisterAllScenes() {
     engine::SceneManager::RegisterScene(kBootScene, BuildBootScene);
+    engine::SceneManager::RegisterScene(kLobbyScene, BuildLobbyScene);
     engine::SceneManager::RegisterScene(kOfflineTableScene, BuildOfflineTableScene);
     engine::SceneManager::RegisterScene(kLiveLobbyScene, BuildLiveLobbyScene);
     engine::SceneManager::RegisterScene(kOnlineTableScene, BuildOnlineTableScene);

@@ -152,15 +152,7 @@ Korvel::KVEmojiPanel* MakeEmotePanel(TableParts& parts) {
     };
 
     GameObject* box = Box("Panel", root, kPanelSize, kPanelAt);
-    auto* group = box->AddComponent<engine::CanvasGroup>();
-    group->SetAlpha(0);
-    group->blocksRaycasts = false;
-    auto* slide = box->AddComponent<Korvel::EmojiSlidePanel>();
-    GameObject* window = Stretch("Window", box);
-    Paint(window, Color{0.09f, 0.11f, 0.19f, 0.97f}, "ui/round");
-    window->transform()->SetLocalScale({0, 0, 0});
-    slide->window = window->transform();
-    slide->canvasGroup = group;
+    GameObject* window = Korvel::EmojiSlidePanel::Build(box, Color{0.09f, 0.11f, 0.19f, 0.97f});
     panel->m_Panel = box->transform();
     TextAt("Title", window, {560, 60}, {0, 345}, "EMOTES & CHAT", 38, kGold, engine::FontStyle::Bold);
 

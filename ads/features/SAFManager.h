@@ -16,6 +16,7 @@
 #include "engine/core/Event.h"
 #include "engine/core/Handle.h"
 #include "engine/core/Instance.h"
+#include "engine/core/Math.h"
 
 namespace StandaloneFeatures {
 
@@ -27,6 +28,9 @@ class InternetChecker;
 class SAFManager final : public engine::Behaviour {
 public:
     static inline engine::SceneInstance<SAFManager> instance;
+
+    /// A colour shared between screens: the lobby background writes its tint here, other screens read it.
+    static inline engine::Color ThemeColor = engine::Color::white();
 
     /// Stores the int preference `key` as 1 or 0.
     static void SetBool(const std::string& key, bool state);

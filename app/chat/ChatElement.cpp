@@ -2,6 +2,7 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/storage/Log.h"
+#include "engine/tween/Tweens.h"
 
 namespace CHAT_SYSTEM {
 
@@ -49,6 +50,27 @@ void ChatElement::Show(Callback callback) {
 
 void ChatElement::Hide() {
     gameObject()->SetActive(false);
+}
+
+engine::Sequence ChatElement::PopIn(float scale, float reveal, engine::Ease ease, Callback callback) {
+    engine::tween::KillTweensOf(transform());  // a hide still shrinking the element
+    transform()->SetLocalScale({0, 0, 0});
+    gameObject()->SetActive(true);
+    engine::Sequence pop = engine::Sequence::Create();
+    pop.SetTarget(gameObject());
+    pop.Append(engine::tween::Scale(transform(), engine::Vector3{scale, scale, 1}, reveal).SetEase(ease));
+    pop.AppendInterval(ShowDuration);
+    pop.AppendCallback([callback = std::move(callback)] {
+        if (callback) callback();
+    });
+    return pop;
+}
+
+void ChatElement::ShrinkAway(float duration) {
+    engine::Handle<engine::GameObject> self = gameObject();
+    engine::tween::Scale(transform(), 0.0f, duration).OnComplete([self] {
+        if (self) self->SetActive(false);
+    });
 }
 
 void ChatElement::OnEmoteClick() {

@@ -9,6 +9,7 @@
 #include "app/chat/EmotionValues.h"
 #include "engine/core/Behaviour.h"
 #include "engine/core/Handle.h"
+#include "engine/tween/Tween.h"
 #include "engine/ui/Button.h"
 
 namespace CHAT_SYSTEM {
@@ -39,6 +40,12 @@ public:
     virtual void OnEmoteClick();
 
 protected:
+    /// The emote items' motion: from scale 0 to (scale, scale, 1) over `reveal` with `ease`, a wait of
+    /// ShowDuration, then `callback` when given; any earlier shrink is stopped. The sequence is returned.
+    engine::Sequence PopIn(float scale, float reveal, engine::Ease ease, Callback callback);
+    /// Shrinks to 0 over `duration`, then deactivates the item.
+    void ShrinkAway(float duration);
+
     void OnDisable() override { EndShow(generation_); }
     void OnDestroy() override { EndShow(generation_); }
 

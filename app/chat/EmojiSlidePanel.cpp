@@ -1,9 +1,24 @@
 #include "app/chat/EmojiSlidePanel.h"
 
+#include "app/ui/UiBuild.h"
 #include "engine/core/Transform.h"
 #include "engine/tween/Tweens.h"
+#include "engine/ui/CanvasGroup.h"
 
 namespace Korvel {
+
+engine::GameObject* EmojiSlidePanel::Build(engine::GameObject* box, engine::Color color) {
+    auto* group = box->AddComponent<engine::CanvasGroup>();
+    group->SetAlpha(0);
+    group->blocksRaycasts = false;
+    auto* slide = box->AddComponent<EmojiSlidePanel>();
+    engine::GameObject* window = UiBuild::Stretch("Window", box->transform());
+    UiBuild::Paint(window, color, "ui/round");
+    window->transform()->SetLocalScale({0, 0, 0});
+    slide->window = window->transform();
+    slide->canvasGroup = group;
+    return window;
+}
 
 void EmojiSlidePanel::Awake() {
     Scale = false;

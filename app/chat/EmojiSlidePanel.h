@@ -4,6 +4,8 @@
 #include <functional>
 
 #include "app/ui/CommonPanel.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Math.h"
 
 namespace Korvel {
 
@@ -13,6 +15,10 @@ public:
     float SlideDistance = 300;
 
     void Show(std::function<void()> endCallBack = {}) override;
+
+    /// Makes `box` the panel: hidden and letting touches through until shown, with a window of `color` filling
+    /// it, which is returned for the panel's contents.
+    static engine::GameObject* Build(engine::GameObject* box, engine::Color color);
 
 private:
     void Awake() override;

@@ -1,5 +1,9 @@
 #include "app/table/AnimAvatarBehavior.h"
 
+#include "app/table/AnimAvaterScript.h"
+#include "app/table/AvatarAudio.h"
+#include "app/table/AvaterAnimController.h"
+
 namespace Korvel {
 
 AnimAvatarBehavior& AnimAvatarBehavior::Get() {
@@ -22,6 +26,31 @@ void AnimAvatarBehavior::ResetForTests() {
     Get().positiveIndex = 0;
     Get().negativeIndex = 0;
     result = AnimAvatarCapsule(0, AvatarAudioName::Angry);
+}
+
+void AnimAvatarBehavior::PlayReaction(AnimAvater::AnimAvaterScript& character) {
+    using AnimAvater::AvatarAudioName;
+    const AvatarAudioName reaction = AnimAvatarBehavior::Result().anim;
+    if (auto* controller = character.GetController()) {
+        switch (reaction) {
+            case AvatarAudioName::Angry:
+                controller->Angry();
+                break;
+            case AvatarAudioName::Cry:
+                controller->Cry();
+                break;
+            case AvatarAudioName::Laugh:
+                controller->Laughing();
+                break;
+            case AvatarAudioName::Smile:
+                controller->Smile();
+                break;
+            case AvatarAudioName::Surprise:
+                controller->Surprise();
+                break;
+        }
+    }
+    if (auto* voices = AnimAvater::AvatarAudio::Get()) voices->Play(character.Gender(), reaction);
 }
 
 }  // namespace Korvel

@@ -7,6 +7,10 @@
 
 #include "app/table/AnimAvaters.h"
 
+namespace AnimAvater {
+class AnimAvaterScript;
+}
+
 namespace Korvel {
 
 struct AnimAvatarCapsule {
@@ -29,6 +33,8 @@ public:
     static const AnimAvatarCapsule& Result() { return result; }
     /// Moves both lists on by one, wrapping.
     void AnimDone();
+    /// Plays the shared result's reaction on `character` with its voice.
+    static void PlayReaction(AnimAvater::AnimAvaterScript& character);
 
     const std::array<AvatarAudioName, 3> positiveAnims = {AvatarAudioName::Laugh, AvatarAudioName::Surprise,
                                                           AvatarAudioName::Smile};

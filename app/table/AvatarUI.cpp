@@ -327,28 +327,7 @@ void AvatarUI::RoundComplete(int winner) {
 }
 
 void AvatarUI::PlayReaction() {
-    using AnimAvater::AvatarAudioName;
-    const AvatarAudioName reaction = AnimAvatarBehavior::Result().anim;
-    if (auto* character = newAvater->GetController()) {
-        switch (reaction) {
-            case AvatarAudioName::Angry:
-                character->Angry();
-                break;
-            case AvatarAudioName::Cry:
-                character->Cry();
-                break;
-            case AvatarAudioName::Laugh:
-                character->Laughing();
-                break;
-            case AvatarAudioName::Smile:
-                character->Smile();
-                break;
-            case AvatarAudioName::Surprise:
-                character->Surprise();
-                break;
-        }
-    }
-    if (auto* voices = AnimAvater::AvatarAudio::Get()) voices->Play(newAvater->Gender(), reaction);
+    AnimAvatarBehavior::PlayReaction(*newAvater);
 }
 
 void AvatarUI::RestartAnimAvatarBehaviour() {

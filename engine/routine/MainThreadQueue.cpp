@@ -21,6 +21,17 @@ void MainThreadQueue::Post(Action action) {
     if (wake) wake();
 }
 
+void MainThreadQueue::ReleaseLater(std::shared_ptr<void> object) {
+    if (!object) return;
+    std::function<void()> wake;
+    {
+        std::lock_guard lock(mutex_);
+        releases_.push_back(std::move(object));
+        wake = wake_;
+    }
+    if (wake) wake();
+}
+
 void MainThreadQueue::SetWake(std::function<void()> wake) {
     std::lock_guard lock(mutex_);
     wake_ = std::move(wake);
@@ -51,6 +62,11 @@ std::size_t MainThreadQueue::Drain(std::size_t limit) {
             std::fprintf(stderr, "[error] main-thread action failed\n");
         }
     }
+    std::vector<std::shared_ptr<void>> releases;
+    {
+        std::lock_guard lock(mutex_);
+        releases.swap(releases_);
+    }
     return ran;
 }
 
@@ -77,8 +93,10 @@ std::size_t MainThreadQueue::Pending() const {
 }
 
 void MainThreadQueue::Clear() {
+    std::vector<std::shared_ptr<void>> releases;
     std::lock_guard lock(mutex_);
     actions_.clear();
+    releases.swap(releases_);
 }
 
 }  // namespace engine

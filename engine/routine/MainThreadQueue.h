@@ -4,7 +4,9 @@
 #include <cstddef>
 #include <deque>
 #include <functional>
+#include <memory>
 #include <mutex>
+#include <vector>
 
 namespace engine {
 
@@ -20,6 +22,9 @@ public:
     static MainThreadQueue& Main();
 
     void Post(Action action);
+    /// Hands over a reference to be dropped on the main thread at the next drain, so that an object whose last
+    /// owner is another thread ends on the main thread. Not an action: it takes no place in Pending() or a frame.
+    void ReleaseLater(std::shared_ptr<void> object);
     /// Called on the posting thread after each post: wakes a main loop that sleeps between frames.
     void SetWake(std::function<void()> wake);
 
@@ -38,6 +43,7 @@ public:
 private:
     mutable std::mutex mutex_;
     std::deque<Action> actions_;
+    std::vector<std::shared_ptr<void>> releases_;
     OverflowHook overflowHook_;
     std::function<void()> wake_;
 };

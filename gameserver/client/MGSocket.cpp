@@ -5,6 +5,7 @@
 #include <future>
 #include <mutex>
 
+#include "engine/routine/MainThreadQueue.h"
 #include "engine/routine/WorkerPool.h"
 
 #include "gameserver/client/MiniGame.h"
@@ -113,7 +114,7 @@ MGSocket::MGSocket(MiniGame& miniGame, int requested, const sdk::SocketOptions& 
 // A handler on the client's thread holds the last reference when the session dropped the socket meanwhile; the
 // socket, and with it the client whose thread that is, must then go on the main thread, never on its own thread.
 void MGSocket::ReleaseOnMainThread(std::shared_ptr<MGSocket> self) {
-    QZ::QZSDK::EnqueueOnMainThread([self = std::move(self)] {});
+    engine::MainThreadQueue::Main().ReleaseLater(std::move(self));
 }
 
 MGSocket::~MGSocket() {
@@ -282,6 +283,8 @@ void MGSocket::SendMessage(const common::ClientMessage& clientMessage) {
             self->sendStats.RecordLatency(seconds, success, type, self->RoomId());
             self->connectionGaurd_->markHealth(success ? sdk::HeartBeatStatus::CONNECTED
                                                        : sdk::HeartBeatStatus::ERROR_ONSEND);
+            // The completion runs on the client's thread: the reference it took must not be the one to go last.
+            ReleaseOnMainThread(std::move(self));
         });
     } catch (const std::exception& e) {
         connectionGaurd_->markHealth(sdk::HeartBeatStatus::ERROR_ONSEND);

@@ -44,6 +44,12 @@ void EconomyController::DeductCoins() {
     CoinsChanged.Raise();
 }
 
+void EconomyController::DeductCoins(std::int64_t amount) {
+    if (!m_EconomyData || amount <= 0) return;
+    m_EconomyData->DeductCoins(amount);
+    CoinsChanged.Raise();
+}
+
 bool EconomyController::HasEnoughCoinsToStartBet() const {
     return !m_EconomyData || m_EconomyData->HasEnoughCoinsToStartBet();
 }

@@ -39,6 +39,8 @@ public:
     void AddCoins(std::int64_t coins, bool withAnimation);
     /// Takes the current stake from the wallet.
     void DeductCoins();
+    /// Takes `amount` from the wallet (the stake a room was joined with); nothing for an amount of 0 or less.
+    void DeductCoins(std::int64_t amount);
     bool HasEnoughCoinsToStartBet() const;
     std::int64_t GetWinningAmount() const;
     std::int64_t GetLossingingAmount() const;

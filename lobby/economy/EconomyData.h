@@ -29,7 +29,8 @@ public:
     /// Also writes the wallet into the identity cache.
     void SetCoins(std::int64_t finalWalletAmount);
     void AddCoins(std::int64_t amount) { SetCoins(coins_ + amount); }
-    void DeductCoins() { SetCoins(coins_ - CurrentBetAmount); }
+    void DeductCoins() { DeductCoins(CurrentBetAmount); }
+    void DeductCoins(std::int64_t amount) { SetCoins(coins_ - amount); }
     bool HasEnoughCoinsToStartBet() const { return coins_ >= CurrentBetAmount; }
 
     /// The stake of a bucket; 0 when the mapping has no such bucket.

@@ -14,6 +14,7 @@
 #include "engine/time/Time.h"
 #include "engine/ui/Screen.h"
 #include "engine/ui/UISystem.h"
+#include "lobby/login/LobbyLoader.h"
 #include "platform/vendors/Joined.h"
 
 namespace IdentityAndSocial {
@@ -53,7 +54,7 @@ void AuthenticationManager::OnDestroy() {
 
 void AuthenticationManager::Start() {
     if (!LobbyOrTableLoaded()) {
-        if (Korvel::SceneLoader::instance) Korvel::SceneLoader::instance->LoadMainMenu(true);
+        LOBBY::LobbyLoader::LoadLobby();
         return;
     }
     if (auto* screen = Korvel::LoadingScreen::instance.get()) {

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "app/table/TrumpPanelAnimController.h"
 #include "cardgame/kit/CardVisual.h"
 #include "engine/anim/Animator.h"
 #include "engine/core/Behaviour.h"
@@ -22,7 +23,6 @@
 #include "offline/OfflineSession.h"
 #include "offline/table/KVBidPanelNew.h"
 #include "offline/table/RulesPanel.h"
-#include "offline/table/TrumpPanelAnimController.h"
 
 namespace ZUNDRA_KIT {
 class GameManager;

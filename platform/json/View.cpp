@@ -362,6 +362,12 @@ std::string View::String(std::uint32_t i) const {
     return out;
 }
 
+std::size_t View::Children(std::uint32_t i) const {
+    std::size_t count = 0;
+    for (std::uint32_t c = i + 1; c < nodes_[i].end; c = nodes_[c].end) ++count;
+    return count;
+}
+
 Tree View::ToTree(std::uint32_t i) const {
     const Node& node = nodes_[i];
     switch (node.kind) {
@@ -388,14 +394,21 @@ Tree View::ToTree(std::uint32_t i) const {
         }
         case Kind::Array: {
             Tree out = Tree::array();
+            out.get_ref<Tree::array_t&>().reserve(Children(i));
             for (std::uint32_t c = i + 1; c < node.end; c = nodes_[c].end) out.push_back(ToTree(c));
             return out;
         }
         case Kind::Object: {
+            // Reserved first: the members' keys are const, so a growing object would copy every subtree it holds.
             Tree out = Tree::object();
+            auto& members = out.get_ref<Tree::object_t&>();
+            members.reserve(Children(i) / 2);
             for (std::uint32_t k = i + 1; k < node.end;) {
                 const std::uint32_t v = k + 1;
-                out[String(k)] = ToTree(v);
+                Tree value = ToTree(v);
+                // A repeated name keeps its first place and takes the last value, as the tree parser does.
+                auto [at, added] = members.emplace(String(k), std::move(value));
+                if (!added) at->second = std::move(value);
                 k = nodes_[v].end;
             }
             return out;

@@ -38,6 +38,9 @@ public:
     Tree ToTree(std::uint32_t i) const;
 
 private:
+    /// The nodes directly below a container: its elements, or its members' names and values.
+    std::size_t Children(std::uint32_t i) const;
+
     std::vector<Node> nodes_;
 };
 

@@ -2,6 +2,7 @@
 
 #include <any>
 #include <mutex>
+#include <stdexcept>
 
 #include "platform/json/View.h"
 
@@ -49,14 +50,16 @@ void ApplyDataRule(PlayerLoadResponse& answer) {
     answer.data = tree ? *tree : platform::json::Tree();
 }
 
+// A reader's failure, not the backend's: it is no QZException, so callers that renew or retry on those leave it
+// to their own handler.
 std::shared_ptr<PlayerLoadResponse> ReadAnswer(const std::string& text) {
     auto view = platform::json::View::Parse(text);
-    if (!view) throw QZException("The answer is not JSON: " + view.Message());
+    if (!view) throw std::runtime_error("The answer is not JSON: " + view.Message());
     if (view.Value().At(0).kind != platform::json::View::Kind::Object)
-        throw QZException("The answer is not a JSON object");
+        throw std::runtime_error("The answer is not a JSON object");
     auto answer = std::make_shared<PlayerLoadResponse>();
     if (auto s = platform::json::FromView(view.Value(), 0, *answer); !s)
-        throw QZException("The answer is not a login answer: " + s.Message());
+        throw std::runtime_error("The answer is not a login answer: " + s.Message());
     return answer;
 }
 

@@ -59,6 +59,12 @@ UserManager& UserManager::SharedController() {
 
 UserManager::UserManager() {
     QZSecurity::SetIdentitySources([] { return GenerateDuid(); }, [] { return SharedController().GetPid(); });
+    AskInstallReferrer();
+}
+
+void UserManager::AskInstallReferrer() {
+    platform::vendors::InstallReferrerStandIn::Shared().Request(
+        [this](const platform::vendors::InstallReferrerAnswer& answer) { setInstallReferrerData(answer); });
 }
 
 std::string UserManager::GenerateDuid() {
@@ -87,15 +93,24 @@ std::string UserManager::getPNToken() {
     return pnToken;
 }
 
-void UserManager::setInstallReferrerData(const std::optional<InstallReferrerDetails>& details,
-                                         const std::string& error) {
-    if (!error.empty() || !details) {
+void UserManager::setInstallReferrerData(const platform::vendors::InstallReferrerAnswer& answer) {
+    std::optional<InstallReferrerDetails> details;
+    std::string exceptionMessage = answer.exceptionMessage;
+    if (answer.error.empty() && answer.details) {
+        details.emplace();
+        if (auto read = platform::json::FromTree(*answer.details, *details); !read) {
+            details.reset();
+            exceptionMessage = read.Message();
+        }
+    }
+    if (!details) {
         QZLogger::error(kModule, "error getting referrer data: possibly installed without link");
-        if (!error.empty()) QZLogger::error(kModule, "Exception message: " + error);
+        if (!exceptionMessage.empty()) QZLogger::error(kModule, "Exception message: " + exceptionMessage);
         return;
     }
+    details->Error = std::nullopt;  // never sent
     std::lock_guard lock(mutex_);
-    installReferrerDetails = details;
+    installReferrerDetails = std::move(details);
 }
 
 // ---- state ----
@@ -427,21 +442,28 @@ void UserManager::ValidateFromOrbek(LoginModes mode, const engine::Task<AnswerPt
             sessionCheckInProcess_ = false;
         }
         Login(mode, true).Then([this, mode, source](const engine::Task<AnswerPtr>& login) {
-            AnswerPtr fresh = login.Failed() ? nullptr : login.Result();
-            if (!fresh) {
+            if (login.Failed()) {
+                try {
+                    std::rethrow_exception(login.Error());
+                } catch (const std::exception& e) {
+                    QZLogger::error(kModule, e);
+                    HandleException(e);
+                }
                 source.SetResult(nullptr);
                 return;
             }
-            FinishAutoLogin(fresh, mode, source);
+            FinishAutoLogin(login.Result(), mode, source);
         });
     });
 }
 
+// With no answer (the full login after a refused check failed too) nothing is announced, and the result is the
+// session's current answer, if any; the callback hears it either way.
 void UserManager::FinishAutoLogin(AnswerPtr answer, LoginModes mode, const engine::Task<AnswerPtr>::Source& source) {
     AnswerPtr result;
     try {
         saveCache();
-        SendDataToObservable(LoginResponse(answer, LoginModeName(mode)));
+        if (answer) SendDataToObservable(LoginResponse(answer, LoginModeName(mode)));
         result = handleOrbekServerResponse(answer);
         {
             std::lock_guard lock(mutex_);
@@ -612,9 +634,12 @@ void UserManager::ResetForTests() {
         gameLoginCallBack = nullptr;
         installReferrerDetails.reset();
     }
-    std::lock_guard lock(staticMutex);
-    duidValue.clear();
-    pnToken.clear();
+    {
+        std::lock_guard lock(staticMutex);
+        duidValue.clear();
+        pnToken.clear();
+    }
+    AskInstallReferrer();
 }
 
 }  // namespace QZ

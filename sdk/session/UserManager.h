@@ -17,6 +17,7 @@
 
 #include "engine/routine/Task.h"
 #include "platform/json/Json.h"
+#include "platform/vendors/InstallReferrerStandIn.h"
 #include "sdk/api/HttpUtils.h"
 #include "sdk/api/OrbekRecords.h"
 #include "sdk/api/PlayerLoadResponse.h"
@@ -94,8 +95,8 @@ public:
     std::string getPhoneNumber() const { return ""; }
     static void setPNToken(const std::string& token);
     static std::string getPNToken();
-    /// The store's install-referrer details; an error keeps nothing.
-    void setInstallReferrerData(const std::optional<InstallReferrerDetails>& details, const std::string& error = "");
+    /// The install-referrer service's answer: its details are kept for the later logins; an error keeps nothing.
+    void setInstallReferrerData(const platform::vendors::InstallReferrerAnswer& answer);
 
     void RegisterLoginCallBack(std::function<void(const AnswerPtr&)> callback);
     void AddListener(const QZListener& listener);
@@ -108,7 +109,7 @@ public:
     /// Tests: every later ReloadUser runs `reload` on a worker and puts a non-null answer in place as the login
     /// record; an exception it throws fails the reload. An empty function restores AutoLogin.
     void SetReloadForTests(std::function<AnswerPtr()> reload);
-    /// Back to a new process's state (tests).
+    /// Back to a new process's state (tests): the install-referrer details are asked for again.
     void ResetForTests();
 
 private:
@@ -118,6 +119,7 @@ private:
         std::exception_ptr error;
     };
 
+    void AskInstallReferrer();
     void initializeLoginFlow(LoginModes mode);
     Attempt LoginAnonymous(std::string duid, AuditInfo audit, platform::json::Tree gameData);
     AnswerPtr handleOrbekServerResponse(const AnswerPtr& answer);

@@ -80,12 +80,6 @@ TEST(BackKeyEndToEnd, InTheLobbyTheKeyAsksToExitAndYesEndsTheRun) {
     EXPECT_NE(run.dump.find("Exit game?"), std::string::npos);
 }
 
-std::size_t Occurrences(const std::string& text, const std::string& what) {
-    std::size_t n = 0;
-    for (auto at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
-    return n;
-}
-
 TEST(BackKeyEndToEnd, AtTheTableTheKeyOffersTheMainMenuNoStaysAndYesAsksForTheLobby) {
     const std::vector<std::string> table = {"--scene", "korvel_game_scene"};
     const std::string ask = "waitfor KorvelTable/Game 20\nwait 2\nkey back\nwait 0.5\ndump ui.json\n";
@@ -94,10 +88,13 @@ TEST(BackKeyEndToEnd, AtTheTableTheKeyOffersTheMainMenuNoStaysAndYesAsksForTheLo
     ASSERT_EQ(no.status, 0) << no.log;
     EXPECT_NE(no.dump.find("Go to Main Menu?"), std::string::npos);
     korvel::test::TempDir yesDir;
-    const Outcome yes = Korvel(yesDir, ask + "tap ConfirmationCanvas/ContentHolder/Window/Yes\nwait 2\nquit\n", table);
+    const Outcome yes = Korvel(
+        yesDir, ask + "tap ConfirmationCanvas/ContentHolder/Window/Yes\nwaitfor Lobby/SafeArea/AllModes 20\nquit\n",
+        table);
+    // The named scene opened alone; only "Yes" brings up the lobby.
+    EXPECT_EQ(no.dump.find("\"LobbyController\""), std::string::npos);
+    EXPECT_EQ(yes.dump.find("\"LobbyController\""), std::string::npos);
     ASSERT_EQ(yes.status, 0) << yes.log;
-    // The start asks for the lobby once in both runs; only "Yes" asks again (and, with no lobby, stays at the table).
-    EXPECT_EQ(Occurrences(yes.log, kLobbyMissing), Occurrences(no.log, kLobbyMissing) + 1);
 }
 
 }  // namespace

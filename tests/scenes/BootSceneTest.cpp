@@ -19,9 +19,13 @@
 #include "engine/input/Input.h"
 #include "engine/storage/PlayerPrefs.h"
 #include "engine/time/Time.h"
+#include "gameserver/room/RoomJoin.h"
+#include "lobby/LobbyController.h"
+#include "lobby/economy/DailyBonusController.h"
 #include "platform/vendors/AdScreen.h"
 #include "platform/vendors/VendorSettings.h"
 #include "scenes/Scenes.h"
+#include "sdk/game/LoginSinks.h"
 #include "sdk/game/QZSDKController.h"
 #include "telemetry/notifications/LocalNotif.h"
 #include "telemetry/stats/StatsController.h"
@@ -323,6 +327,104 @@ TEST_F(Boot, WithNoExitAdvertReadyTheLobbyCountsTheMissAsksForOneAndStillAsks) {
     for (const auto& row : stats->GetRecordedRows())
         counted = counted || row.rfind("ads,1,failed,,,interstitial,Exit_Interstitial,", 0) == 0;
     EXPECT_TRUE(counted);
+}
+
+}  // namespace
+
+namespace {
+
+// The real lobby and tables, as the executable registers them.
+class BootWithLobby : public korvel::test::UiFixture {
+protected:
+    void SetUp() override {
+        UiFixture::SetUp();
+        GlobalSettings::ResetInstance();
+        QZ::LocalNotif::onAppLaunchData.reset();
+        scenes::RegisterAllScenes();
+    }
+    void TearDown() override {
+        QZ::StatsController::clearInstance();
+        GlobalSettings::ResetInstance();
+        SceneLoader::CurrentGameMode = GameMode::CLASSIC;
+        RoomJoin::RoomCode = "default";
+        UiFixture::TearDown();
+    }
+    bool Idle() {
+        return RunUntil([] { return !SceneLoader::instance->IsReplacing(); }, 10);
+    }
+    static std::vector<std::string> Loaded() {
+        std::vector<std::string> names;
+        for (int i = 0; i < SceneManager::sceneCount(); ++i) names.push_back(SceneManager::GetSceneAt(i)->name());
+        return names;
+    }
+};
+
+TEST_F(BootWithLobby, TheBootSceneAloneBringsUpTheLobbyOnce) {
+    ASSERT_NE(SceneManager::LoadScene(scenes::kBootScene), nullptr);
+    Step();
+    ASSERT_TRUE(Idle());
+    RunFor(1);
+    EXPECT_EQ(Loaded(), (std::vector<std::string>{scenes::kBootScene, "lobby_scene"}));
+    EXPECT_EQ(SceneLoader::instance->GetLoadCountByScene("lobby_scene"), 1);
+    EXPECT_NE(LOBBY::LobbyController::instance.get(), nullptr);
+    EXPECT_FALSE(LoadingScreen::instance->m_Background->gameObject()->activeSelf());
+}
+
+// As `korvel --scene NAME` starts: the named scene is loaded with the boot scene, before the first frame.
+TEST_F(BootWithLobby, ASceneLoadedWithTheBootSceneIsLeftAloneAndTheOverlayGoesAtOnce) {
+    for (const std::string table : {"korvel_game_scene", "rizuvo_game_scene"}) {
+        SCOPED_TRACE(table);
+        ASSERT_NE(SceneManager::LoadScene(scenes::kBootScene), nullptr);
+        ASSERT_NE(SceneManager::LoadScene(table, engine::LoadMode::Additive), nullptr);
+        Step();
+        EXPECT_FALSE(LoadingScreen::instance->m_Background->gameObject()->activeSelf());
+        RunFor(1);
+        EXPECT_EQ(Loaded(), (std::vector<std::string>{scenes::kBootScene, table}));
+        EXPECT_EQ(LOBBY::LobbyController::instance.get(), nullptr);
+        SceneManager::Reset();
+        Step();
+    }
+}
+
+// The "private_room" deep link's join, in the real lobby: its room chooser takes the code and the online table
+// loads as a private table.
+TEST_F(BootWithLobby, TheDeepLinkJoinUsesTheLobbysRoomChooser) {
+    // A table of the test's own: the real one would connect to a game server.
+    SceneManager::RegisterScene("korvel_game_scene_mp", [](engine::Scene&) { korvel::test::MakeCanvas("Online"); });
+    ASSERT_NE(SceneManager::LoadScene(scenes::kBootScene), nullptr);
+    Step();
+    ASSERT_TRUE(Idle());
+    RoomJoin* lobbys = RoomJoin::instance.get();
+    ASSERT_NE(lobbys, nullptr);
+    EXPECT_EQ(lobbys->gameObject()->scene()->name(), "lobby_scene");
+    ASSERT_TRUE(QZSDK_::LoginSinks::isRoomCode && QZSDK_::LoginSinks::joinPrivateRoom);
+    EXPECT_FALSE(QZSDK_::LoginSinks::isRoomCode("AB12"));
+    ASSERT_TRUE(QZSDK_::LoginSinks::isRoomCode("AB1C2DE3"));
+    QZSDK_::LoginSinks::joinPrivateRoom("AB1C2DE3");
+    EXPECT_EQ(RoomJoin::RoomCode, "AB1C2DE3");
+    EXPECT_EQ(RoomJoin::RoomInfo().roomCode, "AB1C2DE3");
+    EXPECT_EQ(RoomJoin::RoomInfo().betAmt, 0);
+    EXPECT_EQ(SceneLoader::CurrentGameMode, GameMode::MULTIPLAYERPRIVATETABLE);
+    ASSERT_TRUE(RunUntil([] { return SceneManager::GetSceneByName("korvel_game_scene_mp") != nullptr; }, 10));
+    EXPECT_EQ(SceneManager::GetSceneByName("lobby_scene"), nullptr);
+}
+
+// The daily bonus's switch reaches the lobby on screen: the bonus button or the share button in its place.
+TEST_F(BootWithLobby, TheDailyBonusSwitchSwapsTheLobbysBonusAndShareButtons) {
+    ASSERT_NE(SceneManager::LoadScene(scenes::kBootScene), nullptr);
+    Step();
+    ASSERT_TRUE(Idle());
+    auto* bonus = LOBBY::DailyBonusController::Instance();
+    ASSERT_NE(bonus, nullptr);
+    GameObject* daily = FindPath("Lobby/SafeArea/Entries/DailyBonusButton");
+    GameObject* share = FindPath("Lobby/SafeArea/Entries/ShareButton");
+    ASSERT_TRUE(daily && share);
+    bonus->EnableDB(false);
+    EXPECT_FALSE(daily->activeSelf());
+    EXPECT_TRUE(share->activeSelf());
+    bonus->EnableDB(true);
+    EXPECT_TRUE(daily->activeSelf());
+    EXPECT_FALSE(share->activeSelf());
 }
 
 }  // namespace

@@ -69,8 +69,8 @@ class CheckLayers(unittest.TestCase):
                 self.assertEqual(self.run_check().returncode, 0)
 
     def test_trees_kept_apart_do_not_include_each_other(self):
-        # A folder of the table that holds no code yet, so the probe replaces nothing.
-        os.makedirs(os.path.join(self.tree, "online", "ui"))
+        # A folder of the online table: the probe's file and CMake list stand in the copy's own.
+        os.makedirs(os.path.join(self.tree, "online", "ui"), exist_ok=True)
         with open(os.path.join(self.tree, "online", "ui", "Hud.cpp"), "w", encoding="utf-8") as f:
             f.write('#include "offline/KorvelGame.h"\n')
         with open(os.path.join(self.tree, "online", "ui", "CMakeLists.txt"), "w", encoding="utf-8") as f:

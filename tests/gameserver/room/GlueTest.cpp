@@ -111,15 +111,23 @@ TEST_F(Glue, AnEmptySettingIsLoggedAndConnectsNowhere) {
     EXPECT_TRUE(server.Connections().empty());
 }
 
-TEST_F(Glue, ARefusedStakeForcesTheLeaveAndAKickRaisesTheKick) {
+// The table's HUD answers the forced leave by leaving the room and disconnecting, so the kick has a test of its
+// own on a session that stays.
+TEST_F(Glue, ARefusedStakeForcesTheLeaveAndTheTableDisconnects) {
     server.Edit([](auto& s) { s.acceptStake = false; });
     LoadTable();
     ASSERT_TRUE(Until([&] { return !log.empty(); }));
     EXPECT_EQ(log, std::vector<std::string>{"leave false"});
-    Room::IsAlreadyPlayerJoined = true;
+    EXPECT_TRUE(Until([] { return Korvel_MG::korvelDefaultMg && !Korvel_MG::korvelDefaultMg->mgSocket; }));
+}
+
+// The table's HUD leaves the room on a refused stake, so the kick comes on a table that was let in.
+TEST_F(Glue, AKickRaisesTheKick) {
+    LoadTable();
+    ASSERT_TRUE(Until([&] { return Room::IsAlreadyPlayerJoined; }));
     server.Kick(0, "p1");
-    ASSERT_TRUE(Until([&] { return log.size() == 2; }));
-    EXPECT_EQ(log[1], "kick p1");
+    ASSERT_TRUE(Until([&] { return !log.empty(); }));
+    EXPECT_EQ(log[0], "kick p1");
     EXPECT_FALSE(Room::IsAlreadyPlayerJoined);
 }
 

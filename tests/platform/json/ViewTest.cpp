@@ -15,6 +15,7 @@ TEST(JsonView, AgreesWithTheTreeParserOnValidAndInvalidText) {
         R"("\u00e9\u2660\ud83c\udca1 \"q\" \\ \/ \b\f\n\r\t")",
         "\"Zo\xc3\xab \xe2\x99\xa0\"",
         R"({"dup":1,"dup":2})",
+        R"({"dup":1,"x":[1,2],"dup":{"y":3},"z":[]})",
         R"({"":{"":[]}})",
         "null",
         "12",

@@ -3,6 +3,7 @@
 #include <atomic>
 #include <condition_variable>
 #include <future>
+#include <memory>
 #include <mutex>
 #include <set>
 #include <string>
@@ -158,6 +159,32 @@ TEST(Cancellation, ResultsReturnThroughTheMainThreadQueue) {
     EXPECT_EQ(result, 0);  // nothing runs until the main thread drains
     EXPECT_EQ(queue.Drain(), 1u);
     EXPECT_EQ(result, 42);
+}
+
+// A socket's handlers released their reference through one posted action each, so every frame took two places
+// in the queue and its limits counted half the messages.
+TEST(MainThreadRelease, AReferenceHandedOverEndsAtTheNextDrainOnTheDrainingThreadAndTakesNoPlace) {
+    engine::MainThreadQueue queue;
+    struct Probe {
+        std::thread::id* endedOn = nullptr;
+        ~Probe() { *endedOn = std::this_thread::get_id(); }
+    };
+    std::thread::id endedOn;
+    std::weak_ptr<Probe> weak;
+    std::thread other([&] {
+        auto probe = std::make_shared<Probe>();
+        probe->endedOn = &endedOn;
+        weak = probe;
+        queue.ReleaseLater(std::move(probe));
+        queue.ReleaseLater(nullptr);
+    });
+    other.join();
+    EXPECT_EQ(queue.Pending(), 0u);
+    EXPECT_FALSE(weak.expired());
+    queue.Post([] {});
+    EXPECT_EQ(queue.Drain(), 1u);
+    EXPECT_TRUE(weak.expired());
+    EXPECT_EQ(endedOn, std::this_thread::get_id());
 }
 
 TEST(ConcurrentContainers, ProducersOnThreeThreadsLoseNothing) {

@@ -174,6 +174,40 @@ TEST_F(ApiTest, ErrorAnswersBecomeExceptionsOrNullOnTheLoginPaths) {
     }
 }
 
+// "received response->" follows only an answer obtained with a success status; an error status fails before it.
+TEST_F(ApiTest, TheTransportsLinesFollowTheAnswer) {
+    const std::string errorBody = R"({"errorCode":1,"errorMessage":"bad","httpCode":400})";
+    const struct {
+        const char* name;
+        BackendReply reply;
+        bool received;
+        std::string errorLine;
+    } cases[] = {
+        {"success", BackendReply::Login(), true, ""},
+        {"error record", {400, errorBody}, false, "Error occured, data  " + errorBody},
+        {"plain text", {500, "Internal trouble"}, false, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        backend.Answer("/methodCall", c.reply);
+        korvel::test::LogCapture log;
+        ThrownMessage([] { Method("getShopData", nullptr); });
+        const std::string text = log.Text();
+        const auto url = text.find("url->" + backend.url("/methodCall"));
+        const auto timeout = text.find("request timeout->");
+        const auto written = text.find("Streamwriter finished->");
+        ASSERT_NE(url, std::string::npos);
+        EXPECT_LT(url, timeout);
+        EXPECT_LT(timeout, written);
+        EXPECT_NE(written, std::string::npos);
+        EXPECT_EQ(Count(log, "received response->"), c.received ? 1 : 0);
+        EXPECT_EQ(Count(log, "Error occured, data  "), c.errorLine.empty() ? 0 : 1);
+        if (!c.errorLine.empty()) {
+            EXPECT_TRUE(Contains(log, c.errorLine));
+        }
+    }
+}
+
 TEST_F(ApiTest, ADelayPastTheTimeOutIsAFailureWithoutApiError) {
     QZ::HttpUtils::SetOptionsForTests(
         platform::HttpOptions{std::chrono::milliseconds(2000), std::chrono::milliseconds(300), {}, {}});

@@ -7,6 +7,7 @@
 
 #include "engine/routine/WorkerPool.h"
 #include "engine/storage/FileIO.h"
+#include "platform/vendors/InstallReferrerStandIn.h"
 #include "sdk/api/HttpUtils.h"
 #include "sdk/api/OrbekApiCalls.h"
 #include "sdk/api/QZServerConfigMgr.h"
@@ -67,6 +68,7 @@ protected:
     void TearDown() override {
         engine::WorkerPool::Shared().WaitIdle();
         harness.Step();
+        platform::vendors::InstallReferrerStandIn::Shared().SetAnswerForTests(std::nullopt);
         users().ResetForTests();
         ResetServices();
         QZ::ConfigFile::SetOverrideText(std::nullopt);
@@ -152,6 +154,57 @@ TEST_F(UserManagerTest, FirstGuestLoginTakesThePlayerDataTokenSavesTheSessionAnd
     EXPECT_EQ(backend.Calls("/methodCall").at(0).body["auditInfo"]["serverCity"], "Pune");
 }
 
+TEST_F(UserManagerTest, TheInstallReferrerDetailsTravelWithTheGuestLogin) {
+    using platform::vendors::InstallReferrerAnswer;
+    const char* noLink = "error getting referrer data: possibly installed without link";
+    const Tree fromStore = {{"installReferrer", "utm_source=invite"},
+                            {"referrerClickTimestampSeconds", 1700000000},
+                            {"installBeginTimestampSeconds", 1700000060},
+                            {"installVersion", "1.0"},
+                            {"googlePlayInstant", false},
+                            {"error", "dropped"}};
+    const struct {
+        const char* name;
+        std::optional<InstallReferrerAnswer> answer;
+        int noLinkLines;
+        const char* exception;
+        const char* sent;
+    } cases[] = {
+        {"the desktop's answer", std::nullopt, 1, "", "null"},
+        {"the store's details", InstallReferrerAnswer{fromStore, "", ""}, 0, "",
+         R"({"InstallReferrer":"utm_source=invite","ReferrerClickTimestampSeconds":1700000000,)"
+         R"("InstallBeginTimestampSeconds":1700000060,"ReferrerClickTimestampServerSeconds":null,)"
+         R"("InstallBeginTimestampServerSeconds":null,"InstallVersion":"1.0","GooglePlayInstant":false,"Error":null})"},
+        {"an error from an exception", InstallReferrerAnswer{std::nullopt, "SERVICE_DISCONNECTED", "store closed"}, 1,
+         "Exception message: store closed", "null"},
+        {"details that do not read", InstallReferrerAnswer{Tree{{"referrerClickTimestampSeconds", "soon"}}, "", ""}, 1,
+         "Exception message: ", "null"},
+    };
+    (void)users();  // made before the first restart, which alone is to ask
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        platform::vendors::InstallReferrerStandIn::Shared().SetAnswerForTests(c.answer);
+        std::string logged;
+        {
+            korvel::test::LogCapture log;
+            Restart();  // a new process asks the service once
+            logged = log.Text();
+        }
+        const auto count = [&](const std::string& text) {
+            int n = 0;
+            for (auto at = logged.find(text); at != std::string::npos; at = logged.find(text, at + 1)) ++n;
+            return n;
+        };
+        EXPECT_EQ(count(noLink), c.noLinkLines);
+        EXPECT_EQ(count("Exception message: "), *c.exception ? 1 : 0);
+        if (*c.exception) {
+            EXPECT_EQ(count(c.exception), 1);
+        }
+        ASSERT_TRUE(GuestLogin());
+        EXPECT_EQ(backend.Calls("/userLoadOrCreate").back().body["installReferrerDetails"].dump(), c.sent);
+    }
+}
+
 TEST_F(UserManagerTest, TheTokenOfTheLaterExpiryIsKept) {
     backend.AnswerLogin(Answer("token-A", 50));
     ASSERT_TRUE(GuestLogin());
@@ -216,12 +269,15 @@ TEST_F(UserManagerTest, AutoLoginWithoutAUsableSavedSession) {
     EXPECT_FALSE(users().IsOnlineLoggedIn());
 
     auto& cache = QZ::DiskCacheHandler::getInstance();
-    for (const char* mode : {"LOGIN_SOMETHING", ""}) {
+    const std::pair<const char*, const char*> saved[] = {
+        {"LOGIN_SOMETHING", "device"}, {"", "device"}, {"LOGIN_ANONYMOUS", ""}};
+    for (const auto& [mode, duid] : saved) {
         cache.UpdateData("QZ_Login", "login_mode", mode);
         cache.UpdateData("QZ_Login", "pid", "P-1");
         cache.UpdateData("QZ_Login", "access_token", "token-A");
-        cache.UpdateData("QZ_Login", "duid", "device");
-        EXPECT_EQ(Await(users().AutoLogin()), nullptr) << mode;
+        cache.UpdateData("QZ_Login", "duid", duid);
+        EXPECT_EQ(Await(users().AutoLogin()), nullptr) << mode << "/" << duid;
+        EXPECT_FALSE(users().IsOnlineLoggedIn());
     }
     EXPECT_TRUE(backend.Calls().empty());
     EXPECT_EQ(events.seen.size(), 1u);
@@ -250,9 +306,17 @@ TEST_F(UserManagerTest, TheSavedSessionIsCheckedAfterARestart) {
     Restart();
     backend.AnswerLogin(Answer("token-C", 70));
     backend.Refuse("/login", QZ::ApiErrorCode::Not_allowed);
+    std::vector<AnswerPtr> calledBack;
+    users().RegisterLoginCallBack([&](const AnswerPtr& a) { calledBack.push_back(a); });
+    events.seen.clear();
     ASSERT_TRUE(Await(users().ReloadUser()));
     EXPECT_EQ(backend.Calls("/userLoadOrCreate").size(), 2u);
     EXPECT_EQ(Saved("access_token"), "token-C");
+    // The full login and the reload each announce the answer and call back.
+    EXPECT_EQ(events.seen, (std::vector<std::string>{"login:LOGIN_ANONYMOUS", "login:LOGIN_ANONYMOUS"}));
+    ASSERT_EQ(calledBack.size(), 2u);
+    EXPECT_EQ(calledBack[0], calledBack[1]);
+    users().RegisterLoginCallBack(nullptr);
 
     Restart();
     PointAt(backend.droppingUrl());
@@ -262,6 +326,23 @@ TEST_F(UserManagerTest, TheSavedSessionIsCheckedAfterARestart) {
     EXPECT_FALSE(users().IsOnlineLoggedIn()) << "a failed check is not a login";
     EXPECT_EQ(Saved("access_token"), "token-C");
     EXPECT_EQ(Saved("pid"), "P-1");
+}
+
+TEST_F(UserManagerTest, ARefusedSessionWhoseFullLoginFailsCallsBackFromBoth) {
+    backend.AnswerLogin(Answer("token-A", 50));
+    ASSERT_TRUE(GuestLogin());
+    Restart();
+    std::vector<AnswerPtr> calledBack;
+    users().RegisterLoginCallBack([&](const AnswerPtr& a) { calledBack.push_back(a); });
+    backend.Refuse("/login", QZ::ApiErrorCode::Not_allowed);
+    backend.Refuse("/userLoadOrCreate", QZ::ApiErrorCode::Bad_Params);
+    EXPECT_EQ(Await(users().ReloadUser()), nullptr);
+    // The full login calls back with its null, then the reload with its own.
+    EXPECT_EQ(calledBack, (std::vector<AnswerPtr>{nullptr, nullptr}));
+    EXPECT_EQ(events.Count("login:"), 1);  // the first login's only
+    EXPECT_EQ(Saved("pid"), "<none>");     // the failed full login logged out
+    EXPECT_FALSE(users().IsOnlineLoggedIn());
+    EXPECT_EQ(users().GetLoginMode(), LoginModes::NONE);
 }
 
 TEST_F(UserManagerTest, TheSessionCheckDoesNotHoldTheCallingThread) {
@@ -326,6 +407,7 @@ TEST_F(UserManagerTest, ATokenNoLongerAllowedRenewsOnceAndRetries) {
     ASSERT_TRUE(GuestLogin());
     backend.Answer("/userLoadOrCreate", BackendReply::Login(Answer("token-B", 60)));
     backend.Script("/methodCall", {BackendReply::Refusal(QZ::ApiErrorCode::Not_allowed, "expired", 401, 401)});
+    events.seen.clear();
     AnswerPtr answer = Await(users().callGameMethod("getShopData", nullptr));
     ASSERT_TRUE(answer);
     auto calls = backend.Calls("/methodCall");
@@ -333,23 +415,51 @@ TEST_F(UserManagerTest, ATokenNoLongerAllowedRenewsOnceAndRetries) {
     EXPECT_EQ(calls[0].body["accessToken"], "token-A");
     EXPECT_EQ(calls[1].body["accessToken"], "token-B");
     EXPECT_EQ(backend.Calls("/userLoadOrCreate").size(), 2u);
-    EXPECT_EQ(events.seen.back(), "method:getShopData");
+    EXPECT_EQ(events.seen, (std::vector<std::string>{"login:LOGIN_ANONYMOUS", "method:getShopData"}));
 
-    // Refused twice: one renewal, then null.
+    // Refused twice: one renewal, then null with the retry's failure alone.
     backend.Refuse("/methodCall", QZ::ApiErrorCode::Not_allowed, "expired", 401, 401);
+    events.seen.clear();
     EXPECT_EQ(Await(users().callGameMethod("getShopData", nullptr)), nullptr);
     EXPECT_EQ(backend.Calls("/userLoadOrCreate").size(), 3u);
     EXPECT_EQ(backend.Calls("/methodCall").size(), 4u);
+    ASSERT_EQ(events.seen.size(), 2u);
+    EXPECT_EQ(events.seen[0], "login:LOGIN_ANONYMOUS");
+    EXPECT_NE(events.seen[1].find("expired"), std::string::npos) << events.seen[1];
+
+    // The renewal refused: "Not able to authenticate" twice, and the failed renewal logged the session out.
+    backend.Refuse("/userLoadOrCreate", QZ::ApiErrorCode::Bad_Params);
+    events.seen.clear();
+    EXPECT_EQ(Await(users().callGameMethod("getShopData", nullptr)), nullptr);
+    EXPECT_EQ(events.seen,
+              (std::vector<std::string>{"error:Not able to authenticate", "error:Not able to authenticate"}));
+    EXPECT_FALSE(users().IsOnlineLoggedIn());
+    EXPECT_EQ(Saved("pid"), "<none>");
+    backend.AnswerLogin(Answer("token-E", 80));
 
     // Another error: no renewal, "Not able to authenticate".
     ASSERT_TRUE(GuestLogin());
     backend.Refuse("/methodCall", QZ::ApiErrorCode::Bad_Params);
     events.seen.clear();
     EXPECT_EQ(Await(users().callGameMethod("getShopData", nullptr)), nullptr);
-    EXPECT_EQ(backend.Calls("/userLoadOrCreate").size(), 4u);
+    EXPECT_EQ(backend.Calls("/userLoadOrCreate").size(), 5u);  // the guest login's only
     ASSERT_EQ(events.seen.size(), 2u);
     EXPECT_EQ(events.seen[0], "error:Not able to authenticate");
     EXPECT_EQ(events.seen[1], "error:Not able to authenticate");
+}
+
+TEST_F(UserManagerTest, AMethodAnswerThatIsNoJsonObjectGoesToTheCallsHandlerAlone) {
+    ASSERT_TRUE(GuestLogin());
+    for (const char* body : {"<html>busy</html>", "[1,2]", R"({"pid": 7})"}) {
+        backend.Answer("/methodCall", BackendReply{200, body});
+        events.seen.clear();
+        EXPECT_EQ(Await(users().callGameMethod("getShopData", nullptr)), nullptr) << body;
+        // One ErrorResponse with the reader's text: no renewal, no "Not able to authenticate".
+        ASSERT_EQ(events.seen.size(), 1u) << body;
+        EXPECT_EQ(events.Count("error:Not able to authenticate"), 0) << body;
+        EXPECT_TRUE(users().IsOnlineLoggedIn()) << body;
+    }
+    EXPECT_EQ(backend.Calls("/userLoadOrCreate").size(), 1u);
 }
 
 TEST_F(UserManagerTest, TheTestSeamSetsTheLoginRecord) {

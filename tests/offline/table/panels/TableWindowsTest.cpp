@@ -4,13 +4,13 @@
 
 #include <vector>
 
+#include "app/table/TrumpPanelAnimController.h"
 #include "app/ui/Palette.h"
 #include "app/ui/UiBuild.h"
 #include "engine/ui/Button.h"
 #include "offline/table/KorvelNativeAd.h"
 #include "offline/table/PanelFrame.h"
 #include "offline/table/RulesPanel.h"
-#include "offline/table/TrumpPanelAnimController.h"
 #include "tests/offline/table/panels/PanelFixture.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "offline/table/TrumpPanelAnimController.h"
+#include "app/table/TrumpPanelAnimController.h"
 
 #include "engine/core/Bind.h"
 #include "engine/core/GameObject.h"

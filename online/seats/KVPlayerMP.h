@@ -1,0 +1,171 @@
+#pragma once
+// One seat of the online table. Four per table, in local order (0 the device's player at the bottom, 1 right,
+// 2 the partner at the top, 3 left). The seating writes who sits here; every seat subscribes to the same 38 room
+// events while enabled, and each handler first decides whether this seat is the one that acts.
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "engine/core/Behaviour.h"
+#include "engine/core/Event.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Handle.h"
+#include "engine/core/InterfaceRef.h"
+#include "engine/routine/RoutineScheduler.h"
+#include "engine/ui/Text.h"
+#include "gameserver/room/KorvelGameRoom.h"
+#include "online/cards/IKVTrickSeat.h"
+#include "online/model/KVCardMP.h"
+#include "online/seats/IKVTableHud.h"
+
+namespace KorvelMP {
+
+class AvatarUIMP;
+class KVAvatarLoaderMP;
+class KVCardPoolMP;
+class KVRoundMP;
+
+class KVPlayerMP final : public engine::Behaviour {
+public:
+    using Cards = KorvelGameRoom::Cards;
+    using Snapshot = KorvelGameRoom::Snapshot;
+    using Completion = KorvelGameRoom::Completion;
+
+    static constexpr float kJoinBurstSeconds = 2;
+    static constexpr float kEmoteSeconds = 1;
+    /// How many room events a seat follows while enabled.
+    static constexpr int kSubscribedEvents = 38;
+
+    /// A trick winner's reaction for the seat avatars, by local seat.
+    static inline engine::Event<int> ShowAnimAvatarReact;
+
+    // Scene data.
+    engine::InterfaceRef<IKVSeatTable> game;
+    engine::Handle<KVRoundMP> round;
+    engine::Handle<KVAvatarLoaderMP> AvatarLoaderMp;
+    engine::Handle<KVCardPoolMP> cardPool;
+    engine::Handle<engine::GameObject> cardHolder;
+    engine::Handle<engine::GameObject> playerTurnIndicator;
+    engine::Handle<engine::GameObject> emote;
+    engine::Handle<AvatarUIMP> avatar;
+    /// One emote object per emote number, in number order.
+    std::vector<engine::Handle<engine::GameObject>> emoteList;
+    int indexInPlayerPool = 0;
+    engine::Handle<engine::GameObject> winBlastParticleObj;
+    engine::Handle<engine::Text> thinkingTxt;
+
+    // Run time.
+    CardList distributedCards;
+    std::string username;
+    std::string profilePicUrl;
+    std::string myPid;
+    bool isNorthTeam = false;
+    int seventhCardIndex = -1;
+    bool hasSeventhCard = false;
+    bool isHighestBidder = false;
+    bool isSingleHandPlayer = false;
+    bool avatarGlow = false;
+    CardRef seventhCard = std::make_shared<KVCardMP>();
+    CardRef playedCard = std::make_shared<KVCardMP>();
+    std::string partnerPid;
+    int partnerIndex = -1;
+    std::string _cardSeq;
+    engine::RoutineId _cardStateCoroutine{};
+    int _playedCardIndex = -1;
+    std::function<void()> _clientPlayerTurnTask;
+    CardList _clubList, _diamondList, _heartList, _spadeList;
+
+    int MyGlobalIndex() const { return myGlobalIndex_; }
+    /// Stores `g`, takes the team (north for an even `g`) and the partner across the table.
+    void MyGlobalIndex(int g);
+    /// The pid of the seat across from local seat `index` (0 with 2, 1 with 3).
+    std::string GetPartnerPid(int index) const;
+    /// The seat's side as the trick sequencer reads it.
+    IKVTrickSeat* TrickSeat() { return &trickSeat_; }
+
+    /// Whether this seat's player is the device's player.
+    bool IsDeviceSeat() const;
+    /// The seat at local index `index` of the table, or null.
+    KVPlayerMP* SeatAt(int index) const;
+    /// Runs `action` once, `delay` seconds of game time later; stops with the seat.
+    engine::Routine DelayedAction(std::function<void()> action, float delay);
+
+    // Presence, dealer star and emotes.
+    void OnJoinParticle();
+    void OnPlayerLeave(const std::string& pid);
+    void KickPlayerFromRoom(const std::string& pid);
+    void SetPlayerAvatarFrameOnServerMsg(const mg::common::SAvatarInfo& msg);
+    void SetDealerIconFromServer(const mg::common::SStartMatch& msg);
+    void SetDealerIconFromServerOnRec(const std::string& dealerPid);
+    void ShowEmote(const mg::common::SEmoteMsg& msg);
+    /// Shows emote `emoteNumber` for 1 s; a text that is not a whole number or lies outside the list shows nothing.
+    void EmoteShow(const std::string& emoteNumber);
+
+    // Handlers whose steps come with the bidding, hand, turn, trick and reconnection work.
+    void ClientGetPlayerInputBeforeSTurnInfo(const Snapshot& snapshot);
+    void SyncCardOnTable(const Cards& tableCards, const std::vector<std::string>& playedCardPids);
+    void HandlePlayerCardMisMatch(const std::string& turnPid, const Cards& hand, const Cards& table,
+                                  const std::vector<std::int32_t>& cardCounts, const std::string& bidWinPid,
+                                  const std::optional<mg::common::ICard>& seventh, bool isSeventhCardTrump,
+                                  bool isTrumpRevealed, const Completion& action);
+    void ResetPlayingCardsFromServerOnReconnection(const Snapshot& snapshot, const Cards& hand, const Cards& table,
+                                                   const Completion& action);
+    void ResetPlayingCardsFromServerOnReconnectionBeforeTurn(const Snapshot& snapshot, const Cards& hand,
+                                                             const Cards& table, const Completion& action);
+    void SendPlayingCardsToServer(const mg::common::STurnInformation& turn, const Cards& hand, const Cards& table);
+    void PlayerAvatarLoader(const mg::common::STurnInformation& turn, float seconds);
+    void SetPlayingCardState(const mg::common::STurnInformation& turn, const Cards& table);
+    void PlayerTurnIndicatorEnable(const mg::common::STurnInformation& turn);
+    void PlayerAvatarLoaderOnRec(const Snapshot& snapshot, float seconds);
+    void OnFinalScoreAfterRec(const Snapshot& snapshot);
+    void TrumpRevealOnClick(const mg::common::STurnInformation& turn);
+    void ShowCard(const mg::common::SSelectedCard& msg);
+    void SetHighestBidder(const mg::common::SBidWinnerAck& msg);
+    void ShowBid(const mg::common::SBidSelected& msg);
+    void PlayerAvatarLoaderInBid(const mg::common::SBidWar& msg, float seconds);
+    void UnSetPlayerAvatarLoader(const mg::common::SBidSelected& msg);
+    void OnTrumpSelect(const mg::common::STrumpAck& msg);
+    void ShowRoundWinner(const mg::common::SWinnerDec& msg);
+    void UpdatePointOnRec(const Snapshot& snapshot);
+    void PlayTrumpRevealInUI(const mg::common::STrumpRevealed& msg);
+    void OnMatchEnd(const mg::common::SGameScores& msg);
+    void MatchScoreUDateOnRec(const Snapshot& snapshot);
+    void OnFinalScore(const mg::common::SFinalScore& msg);
+    void MarriageRevealed(const mg::common::SMarriageInfo& msg);
+    void OnPassHideTrumpPanel(const mg::common::STrumpAck& msg);
+    void OnGameChallengeUpdateUI(const mg::common::SDeclareChallenge& msg);
+    void EnableChallengePanel(const mg::common::SChallengeType& msg);
+    void DisableChallengePanel();
+    void SetPlayerAvatarLoader(const mg::common::STimerMsg& msg);
+    void SetPlayerIndicatorState(bool state);
+    void OnDisconnectSetPanel(bool state, const std::string& message);
+
+    /// How many room subscriptions the seat holds now (38 while enabled, 0 while disabled).
+    std::size_t SubscriptionCount() const { return unsubscribe_.size(); }
+
+private:
+    class TrickSide final : public IKVTrickSeat {
+    public:
+        explicit TrickSide(KVPlayerMP& seat) : seat_(seat) {}
+        int indexInPlayerPool() const override { return seat_.indexInPlayerPool; }
+        std::string username() const override { return seat_.username; }
+        CardRef playedCard() const override { return seat_.playedCard; }
+        KVCardPoolMP* cardPool() const override;
+
+    private:
+        KVPlayerMP& seat_;
+    };
+
+    void OnEnable() override;
+    void OnDisable() override;
+    void Subscribe();
+    template <class... Args, class... Params>
+    void Follow(RoomEvent<Args...>& event, void (KVPlayerMP::*handler)(Params...));
+
+    int myGlobalIndex_ = -1;
+    TrickSide trickSeat_{*this};
+    std::vector<std::function<void()>> unsubscribe_;
+};
+
+}  // namespace KorvelMP

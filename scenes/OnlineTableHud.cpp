@@ -1,0 +1,309 @@
+// The online table's heads-up display as scene data, laid out like the offline table on the 1080 x 1920 canvas:
+// the title row (exit, team markers, score corner, settings), the trump slot and button, the seats' dealer stars
+// and bid holders, the emote button, and every panel above the table.
+
+#include "scenes/OnlineTableHud.h"
+
+#include <string>
+
+#include "app/chat/EmojiSlidePanel.h"
+#include "app/chat/KVEmojiPanel.h"
+#include "app/table/BasicSettingsPanel.h"
+#include "app/table/KVFinalScoreBoard.h"
+#include "app/table/KorvelDRSS.h"
+#include "app/table/KorvelMarriageIcons.h"
+#include "app/table/KorvelMarriagePanel.h"
+#include "app/table/KorvelNewCommonPanel.h"
+#include "app/table/KorvelTeamScoreView.h"
+#include "app/table/SeventhAnnouncement.h"
+#include "app/table/TrumpPanelAnimController.h"
+#include "app/ui/ButtonSound.h"
+#include "app/ui/Palette.h"
+#include "app/ui/UiBuild.h"
+#include "engine/anim/Animator.h"
+#include "engine/ui/CanvasGroup.h"
+#include "engine/ui/Image.h"
+#include "online/seats/KVAvatarLoaderMP.h"
+#include "online/ui/KVEmote.h"
+#include "online/ui/KVGameScoreKeeperMP.h"
+#include "online/ui/KVLastHandPanelMP.h"
+#include "online/ui/KVUIManagerMP.h"
+
+namespace scenes {
+
+using namespace Korvel::UiBuild;
+using engine::Color;
+using engine::GameObject;
+using engine::Vector2;
+using KorvelMP::KVUIManagerMP;
+
+namespace {
+
+constexpr float kTrumpRingSize = 250;
+// Above the trump button, clear of the right seat and the played cards.
+constexpr Vector2 kTrumpSlotAt{380, -200};
+constexpr Vector2 kEmoteButtonAt{440, -560};
+constexpr Vector2 kEmotePanelAt{170, -200};
+// From each seat anchor's centre: the dealer star at the avatar's upper side, the bid bubble beside it.
+constexpr Vector2 kDealerAt[] = {{90, 90}, {-90, 90}, {90, 90}, {90, 90}};
+constexpr Vector2 kBidAt[] = {{150, 0}, {-150, 0}, {150, 0}, {150, 0}};
+// Where the seat widgets go when the scene has no anchor for a seat.
+constexpr Vector2 kSeatAt[] = {{-330, -420}, {390, -300}, {0, 390}, {-390, -300}};
+
+// A full-screen shade with a window in its middle; inactive.
+GameObject* Shaded(const std::string& name, GameObject* overlay, Vector2 size, GameObject** window) {
+    GameObject* panel = Stretch(name, overlay);
+    Paint(panel, kShade);
+    *window = Box("Window", panel, size);
+    Paint(*window, kPaper, "ui/round");
+    panel->SetActive(false);
+    return panel;
+}
+
+void MakeTitleRow(GameObject* table, KVUIManagerMP* hud, KorvelMP::KVGameScoreKeeperMP* keeper) {
+    engine::Handle<KVUIManagerMP> self = hud;
+    MakeButton(
+        "Exit", table, {170, 80}, {-440, 900}, kRed, "EXIT",
+        [self] {
+            if (self) self->ShowExitWindow();
+        },
+        34);
+
+    // The two teams' match-point markers, ours on the left.
+    GameObject* us = Box("TeamUs", table, {190, 250}, {-420, 740});
+    TextAt("Label", us, {190, 40}, {0, 105}, "US", 30, kPaper, engine::FontStyle::Bold);
+    hud->TopDownTeamScoreView = Korvel::KorvelTeamScoreView::Build(us->transform(), true, "TopDownTeamScoreView");
+    GameObject* them = Box("TeamThem", table, {190, 250}, {-220, 740});
+    TextAt("Label", them, {190, 40}, {0, 105}, "THEM", 30, kPaper, engine::FontStyle::Bold);
+    hud->LeftRightTeamScoreView =
+        Korvel::KorvelTeamScoreView::Build(them->transform(), false, "LeftRightTeamScoreView");
+
+    // The score corner: the round's worth, the highest bid, then our points and theirs.
+    GameObject* corner = Box("ScoreKeeper", table, {400, 220}, {150, 760});
+    Paint(corner, kShade, "ui/round");
+    keeper->challengeTxt =
+        TextAt("Challenge", corner, {400, 44}, {0, 75}, "Normal Round ( x1 )", 30, kGold, engine::FontStyle::Bold);
+    keeper->highestBiderText = TextAt("HighestBidder", corner, {400, 44}, {0, 27}, "", 30, kPaper);
+    TextAt("UsLabel", corner, {190, 40}, {-100, -25}, "US", 26, kPaper);
+    TextAt("ThemLabel", corner, {190, 40}, {100, -25}, "THEM", 26, kPaper);
+    keeper->clientPointTxt =
+        TextAt("ClientPoints", corner, {190, 50}, {-100, -70}, "0", 40, kGreen, engine::FontStyle::Bold);
+    keeper->opponentPointTxt =
+        TextAt("OpponentPoints", corner, {190, 50}, {100, -70}, "0", 40, kRed, engine::FontStyle::Bold);
+
+    GameObject* gear = Box("SettingsButton", table, {100, 100}, {440, 800});
+    Paint(gear, kShade, "ui/circle");
+    Paint(Box("Icon", gear, {64, 64}), kGold, "icon/settings")->raycastTarget = false;
+    hud->settingBtn = gear->AddComponent<engine::Button>();
+    hud->settingBtn->onClick.AddListener([self] {
+        if (self) self->ShowSettings();
+    });
+    gear->AddComponent<Korvel::ButtonSound>();
+    hud->lastHandDataButton = MakeButton("LastHand", table, {150, 80}, {455, 690}, kShade, "LAST", {}, 34);
+    hud->lastHandDataButton->gameObject()->SetActive(false);
+}
+
+void MakeTrumpWidgets(GameObject* table, KVUIManagerMP* hud, GameObject* deviceSeat) {
+    // The glow under the trump slot; the slot's suit marker and the trump card lying in it.
+    GameObject* glow = Box("TrumpGlow", table, {220, 280}, kTrumpSlotAt);
+    Paint(glow, kGold, "ui/glow")->raycastTarget = false;
+    glow->AddComponent<engine::CanvasGroup>()->SetAlpha(0);
+    hud->TrumpGlow = AddInOutAnimator(glow, 0.35f, "", "");
+    GameObject* suit = Box("TrumpSuit", table, {104, 144}, kTrumpSlotAt);
+    Paint(suit, kShade, "ui/round")->raycastTarget = false;
+    suit->SetActive(false);
+    hud->trumpSuit = suit;
+    hud->TrumpButton = MakeButton("TrumpButton", table, {260, 90}, {380, -400}, kGold, "ASK TRUMP", {}, 36);
+    hud->TrumpButton->SetInteractable(false);
+    // The device's countdown while it chooses the trump, round its avatar.
+    GameObject* ring = deviceSeat ? Box("TrumpSelectLoader", deviceSeat, {kTrumpRingSize, kTrumpRingSize})
+                                  : Box("TrumpSelectLoader", table, {kTrumpRingSize, kTrumpRingSize}, kSeatAt[0]);
+    engine::Image* fill = Paint(ring, Color{0, 1, 0, 1}, "ui/ring");
+    fill->raycastTarget = false;
+    fill->fillMethod = engine::FillMethod::Radial360;
+    fill->SetFillAmount(0);
+    hud->clientTrumpSelectLoader = fill;
+}
+
+void MakeSeatWidgets(GameObject* table, KVUIManagerMP* hud, const std::array<GameObject*, 4>& anchors) {
+    for (int seat = 0; seat < 4; ++seat) {
+        GameObject* anchor = anchors[seat];
+        hud->AvatarPos.push_back(anchor);
+        GameObject* parent = anchor ? anchor : Box("Seat" + std::to_string(seat), table, {160, 160}, kSeatAt[seat]);
+        GameObject* star = Box("DealerStar", parent, {56, 56}, kDealerAt[seat]);
+        Paint(star, kGold, "star")->raycastTarget = false;
+        star->SetActive(false);
+        hud->dealerIndicators.push_back(star);
+        // The seat's own bid bubble when its ring has one.
+        auto* ring = anchor ? anchor->GetComponentInChildren<KorvelMP::KVAvatarLoaderMP>(true) : nullptr;
+        GameObject* bid = ring ? ring->playerBidHolder.get() : nullptr;
+        if (!bid) {
+            bid = Box("BidHolder", parent, {110, 64}, kBidAt[seat]);
+            Paint(bid, kPanel, "ui/pill")->raycastTarget = false;
+            TextAt("Bid", bid, {110, 64}, {0, 0}, "___", 34, kGold, engine::FontStyle::Bold);
+            bid->SetActive(false);
+        }
+        hud->playerBidHolders.push_back(bid);
+    }
+}
+
+// The versus banner: the two team names zoom in on either side of "VS" while the table fills.
+void MakeVersus(GameObject* table, KVUIManagerMP* hud) {
+    GameObject* glow = Box("RoundGlow", table, {760, 760}, {0, 60});
+    Paint(glow, Color{1, 0.85f, 0.3f, 0.5f}, "ui/glow")->raycastTarget = false;
+    glow->SetActive(false);
+    hud->roundGlow = glow;
+    GameObject* vs = Box("Versus", table, {640, 220}, {0, 60});
+    TextAt("VS", vs, {220, 160}, {0, 0}, "VS", 110, kGold, engine::FontStyle::Bold);
+    GameObject* left = Box("Us", vs, {220, 90}, {-230, 0});
+    Label(left, "US", 56, kGreen, engine::FontStyle::Bold);
+    left->SetActive(false);
+    GameObject* right = Box("Them", vs, {220, 90}, {230, 0});
+    Label(right, "THEM", 56, kRed, engine::FontStyle::Bold);
+    right->SetActive(false);
+    vs->transform()->SetLocalScale({0, 0, 1});
+    vs->SetActive(false);
+    hud->vsObj = vs;
+
+    GameObject* banner = Box("PrivateTable", table, {760, 100}, {0, 560});
+    Paint(banner, kShade, "ui/pill");
+    Label(banner, "PRIVATE TABLE - waiting for players", 34, kGold, engine::FontStyle::Bold);
+    banner->SetActive(false);
+    hud->privateTablePanel = banner;
+}
+
+Korvel::KVEmojiPanel* MakeEmotes(GameObject* table, KVUIManagerMP* hud) {
+    GameObject* root = Stretch("EmojiPanel", table);
+    auto* panel = root->AddComponent<Korvel::KVEmojiPanel>();
+    engine::Handle<Korvel::KVEmojiPanel> self = panel;
+    auto toggle = [self] {
+        if (self) self->ShowPanel();
+    };
+    GameObject* box = Box("Panel", root, {640, 420}, kEmotePanelAt);
+    GameObject* window = Korvel::EmojiSlidePanel::Build(box, Color{0.09f, 0.11f, 0.19f, 0.97f});
+    panel->m_Panel = box->transform();
+    TextAt("Title", window, {560, 60}, {0, 160}, "EMOTES", 38, kGold, engine::FontStyle::Bold);
+
+    auto* emote = window->AddComponent<KorvelMP::KVEmote>();
+    for (std::size_t i = 0; i < kOnlineEmotes.size(); ++i) {
+        const Vector2 at{-220.0f + 110.0f * static_cast<float>(i), -20};
+        GameObject* button = Box(std::string("Emote_") + kOnlineEmotes[i].name, window, {100, 100}, at);
+        Paint(button, Color{0.98f, 0.97f, 0.93f, 1}, "ui/circle");
+        Paint(Box("Face", button, {82, 82}), kWhite, std::string(kOnlineEmoteCharacter) + kOnlineEmotes[i].face)
+            ->raycastTarget = false;
+        emote->emoteBtns.push_back(button->AddComponent<engine::Button>());
+        button->AddComponent<Korvel::ButtonSound>();
+    }
+
+    auto icon = [root, toggle](const std::string& name, const std::string& sprite) {
+        GameObject* go = Box(name, root, {110, 110}, kEmoteButtonAt);
+        Paint(go, kShade, "ui/circle");
+        Paint(Box("Icon", go, {70, 70}), kGold, sprite)->raycastTarget = false;
+        auto* button = go->AddComponent<engine::Button>();
+        button->onClick.AddListener(toggle);
+        return button;
+    };
+    panel->m_BtnShow = icon("EmojiButton", "icon/emoji");
+    panel->m_BtnHide = icon("EmojiClose", "icon/close");
+    panel->m_BtnHide->gameObject()->SetActive(false);
+    root->SetActive(false);  // the seats show the emote button once play starts
+    hud->emoteBtnObj = root;
+    return panel;
+}
+
+void MakeTrumpPanel(GameObject* overlay, KVUIManagerMP* hud) {
+    GameObject* window = nullptr;
+    GameObject* root = Shaded("TrumpPanel", overlay, {980, 700}, &window);
+    auto* panel = root->AddComponent<Korvel::TrumpPanelAnimController>();
+    panel->anim = AddInOutAnimator(window, 0.3f, "", "");
+    hud->TrumpPanel = panel;
+    engine::Handle<Korvel::TrumpPanelAnimController> self = panel;
+    auto choose = [self](int n) {
+        return [self, n] {
+            if (self) self->TrumpButtonClick(n);
+        };
+    };
+    TextAt("Title", window, {900, 100}, {0, 260}, "CHOOSE TRUMP", 56, kInk, engine::FontStyle::Bold);
+    const char* sprites[] = {"suit/C", "suit/D", "suit/H", "suit/S"};
+    for (int n = 0; n < 4; ++n) {
+        engine::Button* button = MakeButton("Suit" + std::to_string(n), window, {190, 220},
+                                            {-330.0f + 220.0f * static_cast<float>(n), 60}, kPaper, "", choose(n), 44);
+        button->GetComponent<engine::Image>()->sprite = sprites[n];
+    }
+    MakeButton("SEVENTH", window, {520, 120}, {0, -220}, kGold, "SEVENTH CARD", choose(4), 44);
+}
+
+void MakePanels(GameObject* table, GameObject* overlay, KVUIManagerMP* hud) {
+    GameObject* challenge = Stretch("ChallengePanel", overlay);
+    hud->NewCommonPanel = Korvel::KorvelNewCommonPanel::Build(challenge->transform());
+    challenge->SetActive(false);
+    hud->ChallengePanel = challenge;
+    hud->DRSS_panel = Korvel::KorvelDRSS::Build(overlay->transform(), table->transform());
+    GameObject* marriage = Stretch("MarriagePanel", overlay);
+    Korvel::KorvelMarriagePanel::Build(marriage->transform());
+    hud->marriagePanelObject = marriage;
+    GameObject* icons = Stretch("MarriageIcons", table);
+    hud->MarriageController = Korvel::KorvelMarriageIcons::Build(icons->transform());
+    icons->SetActive(false);
+    hud->marriageIcon = icons;
+    hud->SeventhAnnounce = Korvel::SeventhAnnouncement::Build(overlay->transform());
+
+    // The last trick; its card slots come with the bidding work.
+    GameObject* window = nullptr;
+    GameObject* last = Shaded("LastHandPanel", overlay, {900, 700}, &window);
+    last->AddComponent<engine::CanvasGroup>()->SetAlpha(0);
+    auto* lastPanel = last->AddComponent<KorvelMP::KVLastHandPanelMP>();
+    lastPanel->window = window->transform();
+    window->transform()->SetLocalScale({0, 0, 0});
+    TextAt("Title", window, {800, 100}, {0, 260}, "LAST TRICK", 56, kInk, engine::FontStyle::Bold);
+    engine::Handle<KorvelMP::KVLastHandPanelMP> lastSelf = lastPanel;
+    MakeButton(
+        "Close", window, {360, 110}, {0, -260}, kGreen, "CLOSE",
+        [lastSelf] {
+            if (lastSelf)
+                lastSelf->Hide([lastSelf] {
+                    if (lastSelf) lastSelf->gameObject()->SetActive(false);
+                });
+        },
+        44);
+    hud->lastHandPanel = lastPanel;
+
+    GameObject* reconnect = Stretch("ReconnectPanel", overlay);
+    Paint(reconnect, kShade);
+    GameObject* card = Box("Window", reconnect, {860, 260});
+    Paint(card, kPanel, "ui/round");
+    hud->reconnectTxt = TextAt("Message", card, {800, 200}, {0, 0}, "", 40, kPaper, engine::FontStyle::Bold);
+    reconnect->SetActive(false);
+    hud->reconnectionPanelObj = reconnect;
+
+    hud->SettingsPanel = Korvel::BasicSettingsPanel::Build(overlay->transform());
+}
+
+}  // namespace
+
+OnlineTableHud BuildOnlineTableHud(GameObject* table, GameObject* overlay,
+                                   const std::array<GameObject*, 4>& seatAnchors) {
+    OnlineTableHud parts;
+    GameObject* root = GameObject::Create("Hud", overlay);
+    auto* hud = root->AddComponent<KVUIManagerMP>();
+    auto* keeper = root->AddComponent<KorvelMP::KVGameScoreKeeperMP>();
+    parts.hud = hud;
+    parts.scoreKeeper = keeper;
+
+    MakeTitleRow(table, hud, keeper);
+    MakeTrumpWidgets(table, hud, seatAnchors[0]);
+    MakeSeatWidgets(table, hud, seatAnchors);
+    MakeVersus(table, hud);
+    parts.emojiPanel = MakeEmotes(table, hud);
+    MakeTrumpPanel(overlay, hud);
+    MakePanels(table, overlay, hud);
+    parts.finalScoreMp = Korvel::KVFinalScoreBoard::Build(overlay->transform());
+    parts.finalScoreBoard = parts.finalScoreMp->gameObject();
+    // The emote button lies under every panel; the challenge offer's ring passes for the player when it runs
+    // out, so nothing may cover it.
+    root->transform()->SetAsFirstSibling();
+    if (hud->ChallengePanel) hud->ChallengePanel->transform()->SetAsLastSibling();
+    return parts;
+}
+
+}  // namespace scenes

@@ -1,0 +1,207 @@
+// The real lobby scene brought up by the boot scene: the classic button's label after the login, the logo and the
+// mode area on wide and narrow windows, the cards out of sight taking no input, and a still lobby that changes
+// nothing on screen between its shine sweeps.
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+
+#include "app/shell/SceneLoader.h"
+#include "app/ui/GlobalSettings.h"
+#include "engine/core/Engine.h"
+#include "engine/core/SceneManager.h"
+#include "engine/core/Transform.h"
+#include "engine/routine/WorkerPool.h"
+#include "engine/ui/CanvasGroup.h"
+#include "engine/ui/Screen.h"
+#include "engine/ui/Text.h"
+#include "engine/ui/UISystem.h"
+#include "lobby/LobbyController.h"
+#include "lobby/ModeScrollHandler.h"
+#include "lobby/ShineEffect.h"
+#include "scenes/Scenes.h"
+#include "sdk/base/ConfigFile.h"
+#include "sdk/game/LoginSinks.h"
+#include "sdk/game/QZSDKController.h"
+#include "sdk/session/UserManager.h"
+#include "telemetry/notifications/LocalNotif.h"
+#include "telemetry/stats/StatsController.h"
+#include "tests/sdk/api/BackendServices.h"
+#include "tests/support/FakeBackend.h"
+#include "tests/support/UiTestHelpers.h"
+
+namespace {
+
+using engine::GameObject;
+using engine::SceneManager;
+
+constexpr const char* kCards = "Lobby/SafeArea/AllModes/Cards/";
+
+class LobbyScene : public korvel::test::UiFixture {
+protected:
+    void SetUp() override {
+        UiFixture::SetUp();
+        Korvel::GlobalSettings::ResetInstance();
+        QZ::LocalNotif::onAppLaunchData.reset();
+        // No backend answers unless a test answers the login.
+        korvel::test::PointBackendAt(backend.droppingUrl());
+        scenes::RegisterAllScenes();
+    }
+    void TearDown() override {
+        engine::WorkerPool::Shared().WaitIdle();
+        Step();
+        engine::Screen::SetSize(1080, 1920);
+        UiFixture::TearDown();
+        QZ::UserManager::SharedController().ResetForTests();
+        korvel::test::ResetBackendServices();
+        QZ::ConfigFile::SetOverrideText(std::nullopt);
+        QZSDK_::LoginSinks::ResetForTests();
+        QZ::StatsController::clearInstance();
+        Korvel::GlobalSettings::ResetInstance();
+    }
+    // The boot scene alone, as the executable starts, until the lobby is up.
+    void Start() {
+        ASSERT_NE(SceneManager::LoadScene(scenes::kBootScene), nullptr);
+        ASSERT_TRUE(RunUntil([] { return LOBBY::LobbyController::instance.get() != nullptr; }, 10));
+        RunFor(0.5);
+    }
+    // Frames with the workers' answers taken in between, until `done`.
+    bool SettleUntil(const std::function<bool()>& done, double limit) {
+        for (double t = 0; t < limit; t += korvel::test::TestEngine::kFrame) {
+            if (done()) return true;
+            engine::WorkerPool::Shared().WaitIdle();
+            Step();
+        }
+        return done();
+    }
+    // As the process ends and starts again, the preferences kept.
+    void Restart() {
+        SceneManager::Reset();
+        Step();
+        engine::WorkerPool::Shared().WaitIdle();
+        QZ::UserManager::SharedController().ResetForTests();
+        korvel::test::ResetBackendServices();
+        QZSDK_::LoginSinks::ResetForTests();
+        QZ::StatsController::clearInstance();
+    }
+    static std::string Label(const std::string& path) {
+        GameObject* go = FindPath(path);
+        auto* text = go ? go->GetComponent<engine::Text>() : nullptr;
+        return text ? text->text() : "<missing>";
+    }
+
+    korvel::test::FakeBackend backend;
+};
+
+TEST_F(LobbyScene, TheClassicButtonReadsComputerUnderItsVariantOnceTheLoginIsDone) {
+    struct Case {
+        int variant;
+        const char* label;
+    };
+    for (const Case c : {Case{1, "PLAY"}, Case{2, "COMPUTER"}}) {
+        SCOPED_TRACE(c.variant);
+        korvel::test::LoginAnswer answer;
+        answer.data["experimentData"] = {{"Korvel_offline_button_change", c.variant}};
+        backend.AnswerLogin(answer);
+        korvel::test::PointBackendAt(backend.url());
+        Start();
+        EXPECT_EQ(Label(std::string(kCards) + "ClassicCard/Play/Text"), "PLAY") << "before the login";
+        auto& sdk = *QZSDK_::QZSDKController::instance;
+        ASSERT_TRUE(SettleUntil([&] { return sdk.IsLoginDone(); }, 10));
+        Step();
+        EXPECT_EQ(Label(std::string(kCards) + "ClassicCard/Play/Text"), c.label);
+        Restart();
+    }
+    // The next run starts with the stored variant, before any login answers.
+    korvel::test::PointBackendAt(backend.droppingUrl());
+    Start();
+    EXPECT_EQ(Label(std::string(kCards) + "ClassicCard/Play/Text"), "COMPUTER");
+}
+
+TEST_F(LobbyScene, TheLogoAndTheModeAreaMoveOnWideAndNarrowWindows) {
+    struct Case {
+        int width, height;
+        bool logoShown;
+        float logoY, modesY;
+    };
+    // The scene's own places: the logo 200 under the top, the mode area 400 over the bottom.
+    const Case cases[] = {{1080, 1920, true, -200, 400},
+                          {1000, 1400, false, -200, 400},
+                          {1000, 1900, true, -220, 450},
+                          {900, 2000, true, -220, 450}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height));
+        engine::Screen::SetSize(c.width, c.height);
+        Start();
+        GameObject* logo = FindPath("Lobby/SafeArea/Logo");
+        GameObject* modes = FindPath("Lobby/SafeArea/AllModes");
+        ASSERT_TRUE(logo && modes);
+        EXPECT_EQ(logo->activeSelf(), c.logoShown);
+        EXPECT_FLOAT_EQ(logo->transform()->anchoredPosition().y, c.logoY);
+        EXPECT_FLOAT_EQ(logo->transform()->anchoredPosition().x, 0);
+        EXPECT_FLOAT_EQ(modes->transform()->anchoredPosition().y, c.modesY);
+        EXPECT_FLOAT_EQ(modes->transform()->anchoredPosition().x, 0);
+        // A shown logo stays clear of the cards.
+        engine::Vector3 logoCorners[4], cardCorners[4];
+        logo->transform()->GetWorldCorners(logoCorners);
+        FindPath(std::string(kCards) + "ClassicCard")->transform()->GetWorldCorners(cardCorners);
+        if (c.logoShown) {
+            EXPECT_GE(logoCorners[0].y, cardCorners[1].y);
+        }
+        Restart();
+    }
+}
+
+// A card first laid out off screen takes no input and does not shine; only the middle card's button sweeps.
+TEST_F(LobbyScene, OnlyTheMiddleCardTakesInputAndShines) {
+    Start();
+    auto* carousel = FindPath("Lobby/SafeArea/AllModes")->GetComponent<LOBBY::ModeScrollHandler>();
+    ASSERT_NE(carousel, nullptr);
+    for (int move = 0; move < 5; ++move) {
+        SCOPED_TRACE(move);
+        for (std::size_t i = 0; i < carousel->AllGameModes.size(); ++i) {
+            engine::Transform* card = carousel->AllGameModes[i].get();
+            const bool middle = int(i) == carousel->ScrollStartIndex;
+            EXPECT_EQ(card->gameObject()->GetComponent<engine::CanvasGroup>()->interactable, middle) << i;
+            EXPECT_EQ(card->GetSiblingIndex() == card->parent()->childCount() - 1, middle) << i;
+        }
+        carousel->LeftSwipe();
+        RunFor(0.5);
+    }
+    // Over one whole period of the shine, the bands of the side cards never leave their rest.
+    std::vector<engine::Transform*> sideBands;
+    for (std::size_t i = 0; i < carousel->AllGameModes.size(); ++i)
+        if (int(i) != carousel->ScrollStartIndex)
+            sideBands.push_back(
+                carousel->AllGameModes[i]->Find("Play")->GetComponent<LOBBY::ShineEffect>()->band.get());
+    for (int frame = 0; frame < 4 * 60; ++frame) {
+        Step();
+        for (engine::Transform* band : sideBands) ASSERT_FLOAT_EQ(std::abs(band->localPosition().x), 260) << frame;
+    }
+}
+
+// Nothing moves between the shine's sweeps: the draw list stays as it was, so a window draws nothing anew.
+TEST_F(LobbyScene, AStillLobbyRedrawsOnlyWhileTheShineSweeps) {
+    Start();
+    RunFor(5);  // the start's fades and the first sweeps done
+    auto* carousel = FindPath("Lobby/SafeArea/AllModes")->GetComponent<LOBBY::ModeScrollHandler>();
+    engine::Transform* band = carousel->AllGameModes[std::size_t(carousel->ScrollStartIndex)]
+                                  ->Find("Play")
+                                  ->GetComponent<LOBBY::ShineEffect>()
+                                  ->band.get();
+    auto& ui = engine::Engine::Current().Service<engine::UISystem>();
+    int redrawn = 0, redrawnStill = 0;
+    float lastX = band->localPosition().x;
+    for (int frame = 0; frame < 8 * 60; ++frame) {
+        Step();
+        const float x = band->localPosition().x;
+        redrawn += ui.dirty();
+        if (x == lastX) redrawnStill += ui.dirty();
+        lastX = x;
+    }
+    EXPECT_GT(redrawn, 0) << "the sweeps redraw";
+    EXPECT_EQ(redrawnStill, 0);
+}
+
+}  // namespace
