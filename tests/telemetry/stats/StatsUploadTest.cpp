@@ -254,6 +254,29 @@ TEST_F(StatsUploadTest, OpenRowsGoOneAPostAndFailedOnesAreQueuedAgain) {
     EXPECT_TRUE(stats->GetQueuedOpenRows().empty());
 }
 
+TEST_F(StatsUploadTest, AnOpenPostWhileAnotherPostRunsPutsAllItsRowsBack) {
+    collector.Next({FakeCollector::Answer::Refuse});
+    stats->Open("open", 1, 0, false);
+    stats->WaitForWorkers();
+    ASSERT_EQ(stats->GetQueuedOpenRows().size(), 1u);
+    const std::string first = stats->GetQueuedOpenRows()[0];
+
+    collector.HoldPosts();
+    stats->Count("user_load", 1, "", "", "", "", "", true);
+    ASSERT_TRUE(collector.WaitForPosts(2));  // the immediate post runs
+    auto rows = stats->RetriveAndDequeueAllOpenStatsQueue();
+    rows.push_back({{"o", "second"}, {"nv", "2"}});
+    stats->tryFlushingOpenStatsToServer(collector.url(), rows);
+    EXPECT_EQ(stats->GetQueuedOpenRows(), (std::vector<std::string>{first, "second"})) << "all back, in order";
+    EXPECT_EQ(collector.Posts("o").size(), 1u);
+    collector.ReleasePosts();
+    stats->WaitForWorkers();
+
+    Tick(15s);  // the next disk tick sends them
+    EXPECT_EQ(collector.AcceptedOpenRows(), (std::vector<std::string>{first, "second"}));
+    EXPECT_TRUE(stats->GetQueuedOpenRows().empty());
+}
+
 TEST_F(StatsUploadTest, HeartbeatNumbersAndTotalsStayWholeUnderConcurrentUploads) {
     std::vector<std::thread> threads;
     for (int t = 0; t < 4; ++t)
@@ -333,6 +356,33 @@ TEST_F(StatsUploadTest, StartupPassPostsTheOpenFileOrKeepsItForTheNextStart) {
         if (c.after) {
             EXPECT_EQ(engine::FileIO::ReadAllText(open).value_or(""), *c.after);
         }
+    }
+}
+
+// The background save appends to the open file while its upload runs: the appended rows stay for the next try.
+TEST_F(StatsUploadTest, RowsAppendedToTheOpenFileDuringItsUploadStay) {
+    const struct {
+        const char* name;
+        std::vector<FakeCollector::Answer> answers;
+        std::string after;
+    } cases[] = {
+        {"accepted", {FakeCollector::Answer::Success, FakeCollector::Answer::Success}, "row3\n"},
+        {"second refused", {FakeCollector::Answer::Success, FakeCollector::Answer::Refuse}, "row2\nrow3\n"},
+    };
+    const std::string open = QZ::StatsFileHandler::fileDirPath() + "/open";
+    QZ::StatsFileHandler& store = QZ::StatsFileHandler::GetInstance("");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Write("open", "row1\nrow2\n");
+        const std::size_t before = collector.Posts().size();
+        for (FakeCollector::Answer answer : c.answers) collector.Next({answer});
+        collector.HoldPosts();
+        std::thread upload([&] { QZ::StatsFileHandler::UploadData({open}, "open"); });
+        ASSERT_TRUE(collector.WaitForPosts(before + 1));
+        ASSERT_TRUE(store.FlushOpenStatsToDisk("row3\n"));
+        collector.ReleasePosts();
+        upload.join();
+        EXPECT_EQ(engine::FileIO::ReadAllText(open).value_or("(gone)"), c.after);
     }
 }
 
