@@ -1,5 +1,7 @@
 #include "lobby/achievements/ui/InGameNotification.h"
 
+#include <memory>
+
 #include "engine/core/GameObject.h"
 #include "engine/tween/Tweens.h"
 #include "lobby/achievements/ui/AchievementUISound.h"
@@ -77,21 +79,29 @@ engine::Routine InGameNotification::Animate(engine::Vector3 position) {
     GetTarget(position);
     if (unlocked) SetIcons();
     gameObject()->SetActive(true);
-    bool done = false;
-    engine::tween::MoveWorldY(card, target.y, animationInTime).SetTarget(this).OnComplete([this, card, &done] {
-        CountPopup("show");
-        if (unlocked && iconPos) AnimateIcons();
-        engine::tween::MoveLocalY(card, yPos, animationOutTime)
-            .SetDelay(animationStayTime)
-            .SetTarget(this)
-            .OnComplete([this, &done] {
-                done = true;
-                CountPopup("hide");
-            });
-    });
-    const engine::Handle<InGameNotification> self(this);
-    co_await engine::WaitUntil([&done, self] { return done || !self; });
-    if (self) engine::Object::Destroy(gameObject());
+    // The flag outlives the card: a card destroyed early (its scene went) ends the wait too.
+    auto done = std::make_shared<bool>(false);
+    auto started = std::make_shared<bool>(false);  // the slide out began
+    engine::tween::MoveWorldY(card, target.y, animationInTime)
+        .SetTarget(this)
+        .OnComplete([this, card, done, started] {
+            *started = true;
+            CountPopup("show");
+            if (unlocked && iconPos) AnimateIcons();
+            engine::tween::MoveLocalY(card, yPos, animationOutTime)
+                .SetDelay(animationStayTime)
+                .SetTarget(this)
+                .OnComplete([this, done] {
+                    *done = true;
+                    CountPopup("hide");
+                })
+                .OnKill([done] { *done = true; });
+        })
+        .OnKill([done, started] {
+            if (!*started) *done = true;
+        });
+    auto out = [done] { return *done; };
+    co_await engine::WaitUntil(out);
 }
 
 }  // namespace LOBBY

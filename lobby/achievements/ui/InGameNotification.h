@@ -39,7 +39,7 @@ public:
     /// Picks the icon of the new badge and hides it until it pops in.
     void SetIcons();
     void AnimateIcons();
-    /// Slides in to `position`'s height, rests, slides out; the card is destroyed at the end.
+    /// Slides in to `position`'s height, rests and slides out; ends when it is out, or when the card goes.
     engine::Routine Animate(engine::Vector3 position);
 
     // Scene data of the card template.

@@ -90,9 +90,10 @@ engine::Routine InGameNotificationController::OnAnimate(engine::Vector3 position
             isRunning_ = false;
             co_return;
         }
-        InGameNotification* card = m_NotificationQueue.front().get();
+        const engine::Handle<InGameNotification> card = m_NotificationQueue.front();
         m_NotificationQueue.pop_front();
         co_await card->Animate(position);
+        if (card) engine::Object::Destroy(card->gameObject());
     }
 }
 
