@@ -11,6 +11,7 @@
 
 #include "platform/json/Json.h"
 #include "platform/json/Record.h"
+#include "sdk/api/ConvertOnce.h"
 
 namespace QZ {
 
@@ -52,15 +53,7 @@ struct LBPlayer {
     /// another type throws std::bad_any_cast.
     template <class T>
     std::shared_ptr<T> getMetaData() {
-        if (!_metaDataCache.has_value()) {
-            std::shared_ptr<T> value;
-            if (!metaData.is_null()) {
-                value = std::make_shared<T>();
-                if (!platform::json::FromTree(metaData, *value)) value = nullptr;
-            }
-            _metaDataCache = value;
-        }
-        return std::any_cast<std::shared_ptr<T>>(_metaDataCache);
+        return ConvertOnce<T>(metaData, _metaDataCache);
     }
 
     template <class V>
