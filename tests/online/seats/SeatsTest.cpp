@@ -15,6 +15,7 @@
 #include "online/seats/IKVTableHud.h"
 #include "online/seats/KVAvatarLoaderMP.h"
 #include "online/seats/KVPlayerMP.h"
+#include "online/ui/KVUIManagerMP.h"
 #include "scenes/OnlineTableScene.h"
 #include "tests/gameserver/room/TableSessionFixture.h"
 
@@ -310,6 +311,34 @@ TEST_F(Seats, LeavesKicksAndTheDealerStar) {
 
     Room::OnKickPlayer.Raise("p1");
     EXPECT_EQ(hud.CountOf("leave"), 1);
+}
+
+// The scene's own HUD: no dealer star while the table fills and waits, then only the dealer's.
+TEST_F(Seats, TheDealerStarShowsOnlyOnceADealNamesTheDealer) {
+    KorvelMP::KVUIManagerMP* real = KorvelMP::KVUIManagerMP::instance.get();
+    ASSERT_TRUE(real);
+    KorvelMP::IKVTableHud::Install(real);
+    auto shown = [real] {
+        std::vector<int> seats;
+        for (int i = 0; i < static_cast<int>(real->dealerIndicators.size()); ++i)
+            if (real->dealerIndicators[static_cast<std::size_t>(i)]->activeInHierarchy()) seats.push_back(i);
+        return seats;
+    };
+    ASSERT_EQ(real->dealerIndicators.size(), 4u);
+    for (int count = 1; count <= 4; ++count) {
+        Join(Players(0, count));
+        RunFor(0.6);
+        EXPECT_EQ(shown(), std::vector<int>{}) << count;
+    }
+    RunFor(3);
+    EXPECT_EQ(shown(), std::vector<int>{});
+
+    for (int dealer : {1, 3, 0}) {
+        mg::common::SStartMatch start;
+        start.dealerPid = Seat(dealer).myPid;
+        Room::OnStartMatch.Raise(start);
+        EXPECT_EQ(shown(), std::vector<int>{dealer});
+    }
 }
 
 TEST_F(Seats, ASeatFollowsItsThirtyEightEventsOnlyWhileEnabled) {

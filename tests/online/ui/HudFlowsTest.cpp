@@ -435,6 +435,16 @@ TEST_F(Hud, AForcedLeaveCountsItAndAnUnexpectedOneShowsItsToastFirst) {
 
 namespace {
 
+TEST_F(Hud, TheTablesSuitIconsAllTakeTheSpadePictureAtStart) {
+    Open();
+    EXPECT_EQ(hud->spadesSprite, "suit/S");
+    ASSERT_FALSE(hud->spades.empty());
+    for (const auto& image : hud->spades) {
+        ASSERT_TRUE(image);
+        EXPECT_EQ(image->sprite, "suit/S") << image->gameObject()->name();
+    }
+}
+
 TEST_F(Hud, TheSettingsAndLastHandButtonsOpenTheirPanelsOverTheTable) {
     Open();
     ASSERT_TRUE(ClickPath("TableMP/SettingsButton"));
