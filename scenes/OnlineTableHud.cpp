@@ -119,6 +119,7 @@ void MakeTrumpWidgets(GameObject* table, KVUIManagerMP* hud, GameObject* deviceS
     Paint(glow, kGold, "ui/glow")->raycastTarget = false;
     glow->AddComponent<engine::CanvasGroup>()->SetAlpha(0);
     hud->TrumpGlow = AddInOutAnimator(glow, 0.35f, "", "");
+    glow->SetActive(false);  // until a seat arms the reveal
     GameObject* suit = Box("TrumpSuit", table, {104, 144}, kTrumpSlotAt);
     Paint(suit, kShade, "ui/round")->raycastTarget = false;
     suit->SetActive(false);

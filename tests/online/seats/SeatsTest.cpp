@@ -6,7 +6,10 @@
 #include <string>
 #include <vector>
 
+#include "engine/anim/Animator.h"
+#include "engine/core/Find.h"
 #include "engine/core/SceneManager.h"
+#include "engine/ui/UISystem.h"
 #include "gameserver/room/RoomJoin.h"
 #include "lobby/shop/AvaterOfflineData.h"
 #include "online/match/GameManagerMP.h"
@@ -339,6 +342,30 @@ TEST_F(Seats, TheDealerStarShowsOnlyOnceADealNamesTheDealer) {
         Room::OnStartMatch.Raise(start);
         EXPECT_EQ(shown(), std::vector<int>{dealer});
     }
+}
+
+// With picture avatars at every seat nothing moves once the intro has closed: no frame draws anything new.
+TEST_F(Seats, AFullTableOfPicturesWaitingForTheDealDrawsNoNewFrame) {
+    KorvelMP::IKVTableHud::Install(KorvelMP::KVUIManagerMP::instance.get());
+    const auto list = Players(0, 4);
+    Join(list);
+    std::vector<mg::common::PlayerInfo> info(4);
+    for (std::size_t g = 1; g < info.size(); ++g) {
+        info[g].pid = list[g].pid;
+        info[g].playerDetails = mg::common::PlayerDetailsToShow{"", "", static_cast<std::int32_t>(500 + g), 2};
+    }
+    Room::OnPlayerInfo.Raise(info);
+    RunFor(6);
+    auto& ui = engine::Engine::Current().Service<engine::UISystem>();
+    ui.BuildDrawList();
+    const std::uint64_t version = ui.version();
+    for (int frame = 0; frame < 90; ++frame) {
+        Step();
+        ui.BuildDrawList();
+    }
+    EXPECT_EQ(ui.version(), version);
+    for (auto* animator : engine::FindObjectsOfType<engine::Animator>(false))
+        EXPECT_FALSE(animator->isActiveAndEnabled()) << animator->gameObject()->name();
 }
 
 TEST_F(Seats, ASeatFollowsItsThirtyEightEventsOnlyWhileEnabled) {

@@ -16,8 +16,10 @@
 #include "app/table/KorvelMarriagePanel.h"
 #include "app/table/KorvelNewCommonPanel.h"
 #include "app/ui/ToastNotification.h"
+#include "engine/anim/Animator.h"
 #include "engine/time/DateTime.h"
 #include "engine/time/Time.h"
+#include "engine/ui/CanvasGroup.h"
 #include "lobby/economy/EconomyController.h"
 #include "lobby/shop/AvaterOfflineData.h"
 #include "online/match/KorvelGameControllerMP.h"
@@ -126,6 +128,19 @@ TEST_F(Hud, TheTrumpChoiceRingFillsFromGreenToRedAndEmptiesAtItsEndOrWhenStopped
     EXPECT_FLOAT_EQ(ring.fillAmount(), 0);
     RunFor(3);
     EXPECT_FLOAT_EQ(ring.fillAmount(), 0) << "a stopped ring stays empty";
+}
+
+// The glow's animator used to run every frame while the glow was not shown.
+TEST_F(Hud, TheTrumpGlowRunsOnlyOnceItIsShown) {
+    Open();
+    engine::Animator& glow = *hud->TrumpGlow;
+    RunFor(1);
+    EXPECT_FALSE(glow.isActiveAndEnabled());
+    hud->SetTrumpGlow();
+    RunFor(0.5);
+    EXPECT_TRUE(glow.gameObject()->activeInHierarchy());
+    EXPECT_EQ(glow.currentState(), "Forward");
+    EXPECT_FLOAT_EQ(glow.GetComponent<engine::CanvasGroup>()->alpha(), 1);
 }
 
 TEST_F(Hud, TheChallengeOfferBindsItsButtonsByTheDealsWorth) {
