@@ -14,7 +14,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/SceneManager.h"
 #include "engine/input/ObjectPath.h"
-#include "lobby/achievements/AchievementPanel.h"
+#include "lobby/achievements/ui/AchievementPanel.h"
 #include "offline/table/KorvelUIManager.h"
 #include "scenes/BootScene.h"
 #include "scenes/OfflineTableScene.h"
