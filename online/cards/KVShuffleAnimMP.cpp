@@ -45,7 +45,8 @@ void KVShuffleAnimMP::KillAllTween() {
 
 void KVShuffleAnimMP::StartShuffle(std::function<void()> callback) {
     transform()->SetLocalScale({0.5f, 0.5f, 1});
-    for (auto* t : {&LeftCardsHolder, &RightCardsHolder, &RightTopCard, &LeftTopCard, &LeftBottomCard, &RightBottomCard})
+    for (auto* t :
+         {&LeftCardsHolder, &RightCardsHolder, &RightTopCard, &LeftTopCard, &LeftBottomCard, &RightBottomCard})
         SetLocal(*t, kZero);
     if (LeftCardsHolder) engine::tween::MoveLocal(LeftCardsHolder.get(), kLeftHalf, kPartSeconds);
     if (CenterCard) CenterCard->SetLocalScale(kZero);

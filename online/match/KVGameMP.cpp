@@ -53,9 +53,9 @@ void KVGameMP::OnDestroy() {
 void KVGameMP::OnEnable() {
     if (subscribed_) return;
     subscribed_ = true;
-    turnInfo_ = KorvelGameRoom::OnSTurnInformationEvent.Add(engine::Bind(
-        this, [](KVGameMP* self, const mg::common::STurnInformation& turn, const KorvelGameRoom::Cards&,
-                 const KorvelGameRoom::Cards&) { self->playerPid = turn.nextPlayerPid; }));
+    turnInfo_ = KorvelGameRoom::OnSTurnInformationEvent.Add(
+        engine::Bind(this, [](KVGameMP* self, const mg::common::STurnInformation& turn, const KorvelGameRoom::Cards&,
+                              const KorvelGameRoom::Cards&) { self->playerPid = turn.nextPlayerPid; }));
 }
 
 void KVGameMP::OnDisable() {
@@ -156,7 +156,8 @@ void KVGameMP::DistributeCards() {
         const std::size_t from = static_cast<std::size_t>(i * DISTRIBUTION_PER_PLAYER);
         if (from >= cards.size()) continue;
         const std::size_t to = std::min(cards.size(), from + DISTRIBUTION_PER_PLAYER);
-        CardList wave(cards.begin() + static_cast<std::ptrdiff_t>(from), cards.begin() + static_cast<std::ptrdiff_t>(to));
+        CardList wave(cards.begin() + static_cast<std::ptrdiff_t>(from),
+                      cards.begin() + static_cast<std::ptrdiff_t>(to));
         seat->SetCards(wave);
         seat->AddCards(wave, false, true);
     }
@@ -202,7 +203,8 @@ void KVGameMP::DistributeMoreCards() {
         const std::size_t from = static_cast<std::size_t>(4 * DISTRIBUTION_PER_PLAYER + b * DISTRIBUTION_PER_PLAYER);
         if (from >= cards.size()) continue;
         const std::size_t to = std::min(cards.size(), from + DISTRIBUTION_PER_PLAYER);
-        CardList wave(cards.begin() + static_cast<std::ptrdiff_t>(from), cards.begin() + static_cast<std::ptrdiff_t>(to));
+        CardList wave(cards.begin() + static_cast<std::ptrdiff_t>(from),
+                      cards.begin() + static_cast<std::ptrdiff_t>(to));
         if (seat->cardPool) seat->cardPool->RemoveListenersFromCards();
         seat->SetCards(wave);
         seat->AddCards(wave, b == 0, true);

@@ -4,20 +4,20 @@
 #include <utility>
 
 #include "app/chat/KVEmoteWithSound.h"
+#include "app/chat/KorvelParticalController.h"
+#include "app/ui/AudioClipHolders.h"
+#include "app/ui/AudioManager.h"
+#include "app/ui/VibrationSystem.h"
 #include "engine/core/Bind.h"
 #include "engine/routine/Routine.h"
 #include "engine/storage/Log.h"
 #include "gameserver/room/Korvel_MG.h"
 #include "online/cards/KVCardPoolMP.h"
-#include "online/seats/AvatarUIMP.h"
-#include "online/seats/KVAvatarLoaderMP.h"
-#include "app/chat/KorvelParticalController.h"
-#include "app/ui/AudioClipHolders.h"
-#include "app/ui/AudioManager.h"
-#include "app/ui/VibrationSystem.h"
 #include "online/cards/KVCardVisualMP.h"
 #include "online/model/KVCardConverter.h"
 #include "online/model/KVUtilityMP.h"
+#include "online/seats/AvatarUIMP.h"
+#include "online/seats/KVAvatarLoaderMP.h"
 #include "telemetry/stats/StatsController.h"
 
 namespace KorvelMP {
@@ -370,7 +370,8 @@ void KVPlayerMP::SetCardState(const CardList& tableCards, bool isTrumpRevealed, 
 std::vector<int> KVPlayerMP::GetNonPlayableCardIndexList(const KVCardMP& ledCard) const {
     std::vector<int> out;
     for (std::size_t k = 0; k < distributedCards.size(); ++k)
-        if (distributedCards[k] && distributedCards[k]->CardType != ledCard.CardType) out.push_back(static_cast<int>(k));
+        if (distributedCards[k] && distributedCards[k]->CardType != ledCard.CardType)
+            out.push_back(static_cast<int>(k));
     return out;
 }
 
@@ -565,8 +566,7 @@ void KVPlayerMP::MarriageRevealed(const mg::common::SMarriageInfo& msg) {
             holder = seat->indexInPlayerPool;
             break;
         }
-    const std::string teamText =
-        holder == 0 || holder == 2 ? "Your Team has Marriage" : "Opponent Team has Marriage";
+    const std::string teamText = holder == 0 || holder == 2 ? "Your Team has Marriage" : "Opponent Team has Marriage";
     if (IKVTableHud* hud = Hud()) {
         hud->ShowMarriageIcon(holder);
         hud->UpdateMarriagePanelStatus(teamText, bidText);
