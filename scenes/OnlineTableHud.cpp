@@ -67,7 +67,9 @@ GameObject* Shaded(const std::string& name, GameObject* overlay, Vector2 size, G
 // A shaded panel that a CommonPanel fades in and out: active, transparent, its window at scale 0.
 GameObject* FadedPanel(const std::string& name, GameObject* overlay, Vector2 size, GameObject** window) {
     GameObject* root = Shaded(name, overlay, size, window);
-    root->AddComponent<engine::CanvasGroup>()->SetAlpha(0);
+    auto* group = root->AddComponent<engine::CanvasGroup>();
+    group->SetAlpha(0);
+    group->blocksRaycasts = false;
     (*window)->transform()->SetLocalScale({0, 0, 0});
     return root;
 }
