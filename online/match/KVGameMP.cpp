@@ -317,6 +317,7 @@ void KVGameMP::AssignTrumpCard(KVCardType _trumpType) {
         t->SetAnchoredPosition(kTrumpRest);
         t->SetLocalScale({0.55f, 0.55f, 0});
         engine::tween::KillTweensOf(static_cast<const engine::Object*>(t));
+        engine::tween::KillTweensOf(static_cast<const engine::Object*>(view));
         engine::Sequence::Create(view)
             .Append(engine::tween::Scale(t, engine::Vector3{0, 0, 0}, 0))
             .Append(engine::tween::Scale(t, kTrumpRestScale, 0.5f));
@@ -334,6 +335,7 @@ void KVGameMP::RevealTrump(bool sound) {
     trumpRevealed = true;
     engine::Transform* t = view->transform();
     engine::tween::KillTweensOf(static_cast<const engine::Object*>(t));
+    engine::tween::KillTweensOf(static_cast<const engine::Object*>(view));
     if (!sound) {
         t->SetAnchoredPosition(kTrumpRest);
         t->SetLocalScale(kTrumpRestScale);

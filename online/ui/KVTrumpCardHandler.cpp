@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "app/table/TrumpPanelAnimController.h"
 #include "app/ui/VibrationSystem.h"
 #include "engine/anim/Animator.h"
 #include "engine/core/Bind.h"
@@ -51,11 +52,15 @@ void KVTrumpCardHandler::OnDisable() {
 
 void KVTrumpCardHandler::ActivateTrumpPanel() {
     if (auto* game = KorvelMP::KVGameMP::instance.get()) game->DisableEmojiPanel();
-    if (animator) {
+    auto* hud = KorvelMP::KVUIManagerMP::instance.get();
+    // The HUD's trump panel holds the animator on its window: opening it shows the panel with its window.
+    if (hud && hud->TrumpPanel) {
+        hud->ShowTrumpPanel();
+    } else if (animator) {
         animator->gameObject()->SetActive(true);
         animator->SetTrigger("Forward");
     }
-    if (auto* hud = KorvelMP::KVUIManagerMP::instance.get()) hud->StartLoad(kChoiceSeconds);
+    if (hud) hud->StartLoad(kChoiceSeconds);
 }
 
 void KVTrumpCardHandler::DeactivateTrumpPanel() {
