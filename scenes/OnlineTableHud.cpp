@@ -245,7 +245,7 @@ void MakeTrumpPanel(GameObject* overlay, KVUIManagerMP* hud, GameObject* hudRoot
         *suits[n] = button;
     }
     handler->SeventhBtn = MakeButton("SEVENTH", window, {420, 110}, {-220, -170}, kGold, "SEVENTH CARD", {}, 40);
-    handler->JokerBtn = MakeButton("NoTrump", window, {420, 110}, {220, -170}, kPaper, "NO TRUMP", {}, 40);
+    handler->JokerBtn = MakeButton("NoTrump", window, {420, 110}, {220, -170}, kRed, "NO TRUMP", {}, 40);
 }
 
 void MakeSeventhCardPanel(GameObject* overlay, KVUIManagerMP* hud) {
@@ -293,7 +293,7 @@ void MakeBidPanel(GameObject* overlay) {
         const int col = i % 5;
         const Vector2 at{-360.0f + 180.0f * static_cast<float>(col), 200.0f - 150.0f * static_cast<float>(row)};
         panel->AllBidButtons.push_back(
-            MakeButton("Bid" + std::to_string(16 + i), window, {160, 130}, at, kPaper, std::to_string(16 + i), {}, 52));
+            MakeButton("Bid" + std::to_string(16 + i), window, {160, 130}, at, kGreen, std::to_string(16 + i), {}, 52));
     }
     panel->PassBidButton = MakeButton("Pass", window, {420, 120}, {0, -300}, kRed, "PASS", {}, 48);
     GameObject* ring = Box("BidLoader", window, {150, 150}, {390, -300});
