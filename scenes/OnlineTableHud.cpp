@@ -74,6 +74,15 @@ GameObject* FadedPanel(const std::string& name, GameObject* overlay, Vector2 siz
     return root;
 }
 
+// A suit mark of the table's trim on a light disc; the HUD gives every mark the spade picture when it starts.
+void SuitIcon(const std::string& name, GameObject* parent, KVUIManagerMP* hud, float size, Vector2 at) {
+    GameObject* disc = Box(name, parent, {size, size}, at);
+    Paint(disc, kPaper, "ui/circle")->raycastTarget = false;
+    engine::Image* mark = Paint(Box("Suit", disc, {size * 0.68f, size * 0.68f}), kWhite);
+    mark->raycastTarget = false;
+    hud->spades.push_back(mark);
+}
+
 void MakeTitleRow(GameObject* table, KVUIManagerMP* hud, KorvelMP::KVGameScoreKeeperMP* keeper) {
     engine::Handle<KVUIManagerMP> self = hud;
     MakeButton(
@@ -100,6 +109,7 @@ void MakeTitleRow(GameObject* table, KVUIManagerMP* hud, KorvelMP::KVGameScoreKe
     keeper->highestBiderText = TextAt("HighestBidder", corner, {400, 44}, {0, 27}, "", 30, kPaper);
     TextAt("UsLabel", corner, {190, 40}, {-100, -25}, "US", 26, kPaper);
     TextAt("ThemLabel", corner, {190, 40}, {100, -25}, "THEM", 26, kPaper);
+    SuitIcon("Spade", corner, hud, 46, {0, -50});
     keeper->clientPointTxt =
         TextAt("ClientPoints", corner, {190, 50}, {-100, -70}, "0", 40, kGreen, engine::FontStyle::Bold);
     keeper->opponentPointTxt =
@@ -123,6 +133,7 @@ void MakeTrumpWidgets(GameObject* table, KVUIManagerMP* hud, GameObject* deviceS
     Paint(glow, kGold, "ui/glow")->raycastTarget = false;
     glow->AddComponent<engine::CanvasGroup>()->SetAlpha(0);
     hud->TrumpGlow = AddInOutAnimator(glow, 0.35f, "", "");
+    glow->SetActive(false);  // until a seat arms the reveal
     GameObject* suit = Box("TrumpSuit", table, {104, 144}, kTrumpSlotAt);
     Paint(suit, kShade, "ui/round")->raycastTarget = false;
     suit->SetActive(false);
@@ -179,9 +190,10 @@ void MakeVersus(GameObject* table, KVUIManagerMP* hud) {
     vs->SetActive(false);
     hud->vsObj = vs;
 
-    GameObject* banner = Box("PrivateTable", table, {760, 100}, {0, 560});
+    GameObject* banner = Box("PrivateTable", table, {880, 100}, {0, 560});
     Paint(banner, kShade, "ui/pill");
     Label(banner, "PRIVATE TABLE - waiting for players", 34, kGold, engine::FontStyle::Bold);
+    for (float x : {-400.0f, 400.0f}) SuitIcon("Spade", banner, hud, 56, {x, 0});
     banner->SetActive(false);
     hud->privateTablePanel = banner;
 }
@@ -359,6 +371,7 @@ OnlineTableHud BuildOnlineTableHud(GameObject* table, GameObject* overlay,
     auto* keeper = root->AddComponent<KorvelMP::KVGameScoreKeeperMP>();
     parts.hud = hud;
     parts.scoreKeeper = keeper;
+    hud->spadesSprite = "suit/S";
 
     MakeTitleRow(table, hud, keeper);
     MakeTrumpWidgets(table, hud, seatAnchors[0]);

@@ -240,7 +240,10 @@ void KVUIManagerMP::SetTrumpButton(bool state) {
 }
 
 void KVUIManagerMP::SetTrumpGlow() {
-    if (TrumpGlow) TrumpGlow->SetTrigger("Forward");
+    if (!TrumpGlow) return;
+    // The glow's object rests inactive, so that its animator does not run while nothing is shown.
+    TrumpGlow->gameObject()->SetActive(true);
+    TrumpGlow->SetTrigger("Forward");
 }
 
 void KVUIManagerMP::SetTrumpSuit(bool state) {
