@@ -291,7 +291,7 @@ void KVUIManagerMP::SetChallengePanel(int score, int indexPool) {
     SetActive(ChallengePanel, true);
 }
 
-void KVUIManagerMP::SetNewCommonPanel(int indexPool) {
+void KVUIManagerMP::SetNewCommonPanel(int) {
     if (!NewCommonPanel) return;
     const std::string offer = m_CurrentChallenge;
     auto send = [](const std::string& word) { KorvelGameControllerMP::Get().SendChallengeType(word); };
@@ -300,10 +300,12 @@ void KVUIManagerMP::SetNewCommonPanel(int indexPool) {
     } else if (offer == "REDOUBLE") {
         NewCommonPanel->SetReDoubleButton([send] { send("REDOUBLE"); });
     } else if (offer == "SINGLE") {
-        NewCommonPanel->SetSingleButton([send, indexPool] {
+        // Only the device presses Single Hand, so the caller is the device's seat, whichever seat opened the
+        // panel last.
+        NewCommonPanel->SetSingleButton([send] {
             if (auto* game = KVGameMP::instance.get()) {
                 SetActive(game->eyeTrumpObj, false);
-                game->singleHandCallerlayerIndex = indexPool;
+                game->singleHandCallerlayerIndex = 0;
             }
             send("SINGLE");
         });

@@ -61,8 +61,26 @@ public:
     void EnablePrivateTableState(bool state) override { banner = state; }
     void SetEmoteBtn(bool state) override { emoteButton = state; }
     bool IsEmoteBtnActive() const override { return emoteButton; }
-    bool IsReconnectPanelActive() const override { return false; }
+    bool IsReconnectPanelActive() const override { return reconnectPanel; }
     void UnexpectedForceLeave(bool) override { Note("leave"); }
+    void SetChallengePanel(int score, int indexPool) override {
+        Note("challenge " + std::to_string(score) + " " + std::to_string(indexPool));
+    }
+    void DisableChallengePanel(bool) override { Note("challengeOff"); }
+    void HideTrumpPanel() override { Note("trumpPanelOff"); }
+    void AnnounceSeventhCard(Action) override { Note("seventh"); }
+    void SetSeventhCardInPanel(int value, KorvelMP::KVCardType, Action done) override {
+        Note("seventhPanel " + std::to_string(value));
+        if (done) done();
+    }
+    KorvelMP::KVCardVisualMP* SetTrumpCard(const KorvelMP::KVCardMP& card) override {
+        Note("trumpCard " + std::to_string(card.Value) + " " + std::to_string(static_cast<int>(card.CardType)));
+        return nullptr;
+    }
+    void ShowMarriageIcon(int index) override { Note("pairIcon " + std::to_string(index)); }
+    void UpdateMarriagePanelStatus(const std::string& one, const std::string& two) override { Note(one + " / " + two); }
+
+    bool reconnectPanel = false;
 };
 
 class Seats : public TableSessionFixture {
@@ -385,6 +403,8 @@ TEST_F(Seats, TheFirstWaveStartsAfterTheDealerAndADealResetClearsTheTable) {
     Join(Players(0, 4));
     auto* game = KVGameMP::instance.get();
     for (auto [dealer, starter] : std::vector<std::pair<int, int>>{{3, 0}, {1, 2}}) {
+        // Each deal starts with empty hands (the deal-end reset clears them).
+        for (int seat = 0; seat < 4; ++seat) Seat(seat).ClearLists();
         Manager().dealerIndex = dealer;
         Manager().IsFirstWaveOfCards = true;
         Room::OnCardDistribution.Raise({{"CLUB", 7}, {"HEART", 14}, {"SPADE", 11}, {"DIAMOND", 9}});

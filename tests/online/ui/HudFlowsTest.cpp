@@ -191,7 +191,8 @@ TEST_F(Hud, TheSingleHandOfferHidesTheEyeRecordsTheCallerAndSendsSingle) {
     RunFor(0.4);
     ASSERT_TRUE(Click(Offer().CommonButton->gameObject()));
     EXPECT_FALSE(game->eyeTrumpObj->activeSelf());
-    EXPECT_EQ(game->singleHandCallerlayerIndex, 2);
+    // Only the device presses Single Hand: its seat is recorded, whichever seat opened the offer.
+    EXPECT_EQ(game->singleHandCallerlayerIndex, 0);
     EXPECT_EQ(socket->Values("CChallengeType", "challenge"), std::vector<std::string>{"SINGLE"});
 }
 
