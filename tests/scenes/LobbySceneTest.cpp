@@ -91,12 +91,14 @@ protected:
         QZSDK_::LoginSinks::ResetForTests();
         QZ::StatsController::clearInstance();
     }
-    // The counted fields of the recorder's rows that begin with `counter`, without the time and context after them.
+    // The counted fields of the recorder's rows that begin with `counter`, without the time and context after them;
+    // the achievements list's close, which its first open and close at start counts, is left out.
     static std::vector<std::string> Rows(const std::string& counter) {
         std::vector<std::string> rows;
         if (auto* stats = QZ::StatsController::GetInstance())
             for (const std::string& row : stats->GetRecordedRows()) {
                 if (row.rfind(counter + ",", 0) != 0) continue;
+                if (row.rfind("button,1,cross,,achievement,", 0) == 0) continue;
                 std::size_t end = 0;
                 for (int field = 0; field < 7 && end != std::string::npos; ++field) end = row.find(',', end + 1);
                 rows.push_back(row.substr(0, end));
