@@ -34,6 +34,8 @@ public:
     virtual void SetTrumpSuit(bool state) = 0;
     virtual void SetMarriageIconState(bool state) = 0;
     virtual void SetLastHandBtnState(bool state) = 0;
+    /// Shows the last-hand panel's card slot of a local seat again (a single-hand trick hid one).
+    virtual void ShowLastHandCardSlot(int seat) = 0;
     virtual void EnablePrivateTableState(bool state) = 0;
     virtual void SetEmoteBtn(bool state) = 0;
     virtual bool IsEmoteBtnActive() const = 0;

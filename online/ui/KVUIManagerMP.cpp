@@ -444,6 +444,13 @@ void KVUIManagerMP::SetLastHandBtnState(bool state) {
     if (lastHandDataButton) lastHandDataButton->gameObject()->SetActive(state);
 }
 
+void KVUIManagerMP::ShowLastHandCardSlot(int seat) {
+    KVLastHandPanelMP* panel = KVLastHandPanelMP::Instance.get();
+    if (!panel || seat < 0 || seat >= static_cast<int>(panel->playerCardVisualPosition.size())) return;
+    if (KVCardVisualMP* slot = panel->playerCardVisualPosition[static_cast<std::size_t>(seat)].get())
+        slot->gameObject()->SetActive(true);
+}
+
 void KVUIManagerMP::EnablePrivateTableState(bool state) {
     SetActive(privateTablePanel, state);
 }

@@ -133,6 +133,7 @@ public:
     void SetEmoteBtn(bool state) override;
     bool IsEmoteBtnActive() const override;
     void SetLastHandBtnState(bool state) override;
+    void ShowLastHandCardSlot(int seat) override;
     void EnablePrivateTableState(bool state) override;
     static void FadeInPanel(engine::GameObject* target, float delay);
     static void FadeOutPanel(engine::GameObject* target, float delay);

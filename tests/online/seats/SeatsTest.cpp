@@ -58,6 +58,7 @@ public:
     void SetTrumpSuit(bool) override {}
     void SetMarriageIconState(bool) override {}
     void SetLastHandBtnState(bool) override {}
+    void ShowLastHandCardSlot(int seat) override { Note("lastHandSlot " + std::to_string(seat)); }
     void EnablePrivateTableState(bool state) override { banner = state; }
     void SetEmoteBtn(bool state) override { emoteButton = state; }
     bool IsEmoteBtnActive() const override { return emoteButton; }
@@ -427,7 +428,9 @@ TEST_F(Seats, TheFirstWaveStartsAfterTheDealerAndADealResetClearsTheTable) {
     Seat(2).isHighestBidder = true;
     Seat(2).seventhCardIndex = 4;
     Room::reconnectionFlag = true;
+    hud.calls.clear();
     Room::OnStartMatchReset.Raise();
+    for (int seat = 0; seat < 4; ++seat) EXPECT_EQ(hud.CountOf("lastHandSlot " + std::to_string(seat)), 1) << seat;
     EXPECT_EQ(game->highestBidder, -1);
     EXPECT_FALSE(game->trumpRevealed);
     EXPECT_FALSE(Seat(2).isHighestBidder);
