@@ -200,7 +200,7 @@ void AndroidBackgroundThread::Stop() {
     poller.reset();  // waits for a running check, outside the lock it takes
 }
 
-bool AndroidBackgroundThread::Open(int id) {
+bool AndroidBackgroundThread::Open(int id, bool running) {
     LocalNotification opened;
     {
         std::lock_guard lock(mutex_);
@@ -212,13 +212,15 @@ bool AndroidBackgroundThread::Open(int id) {
         SaveLocked();
     }
     auto& intent = LaunchIntent::Current();
+    intent.RemoveExtra("isProcessed");  // a new intent, not yet read by the app
     intent.PutExtra("notificationData", opened.notifMsg);
     intent.PutExtra("statsMsg", opened.statsData);
     intent.PutExtra("notifId", std::to_string(opened.id));
     // The tap reaches the running app as its parameter text.
-    engine::NativeMessages::Send(HandlerOf(opened), "OnLocalNotification",
-                                 "notificationData=" + opened.notifMsg + "&statsMsg=" + opened.statsData +
-                                     "&notifId=" + std::to_string(opened.id));
+    if (running)
+        engine::NativeMessages::Send(HandlerOf(opened), "OnLocalNotification",
+                                     "notificationData=" + opened.notifMsg + "&statsMsg=" + opened.statsData +
+                                         "&notifId=" + std::to_string(opened.id));
     return true;
 }
 

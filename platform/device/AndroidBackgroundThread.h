@@ -107,9 +107,10 @@ public:
     void Start(std::chrono::milliseconds poll = std::chrono::seconds(1));
     void Stop();
 
-    /// The user opens a shown notification: it leaves the tray and the launch intent gets "notificationData",
-    /// "statsMsg" and "notifId". False when no notification of that id is shown.
-    bool Open(int id);
+    /// The user opens a shown notification: it leaves the tray and the launch intent becomes a fresh one with
+    /// "notificationData", "statsMsg" and "notifId". A running app (`running`) is also sent the tap as a message;
+    /// one that starts from the tap reads only the intent. False when no notification of that id is shown.
+    bool Open(int id, bool running = true);
 
     /// Raised on the delivering thread for each notification shown.
     ConcurrentEvent<const LocalNotification&> OnDelivered;

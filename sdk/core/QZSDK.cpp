@@ -21,6 +21,9 @@
 #include "sdk/session/UserManager.h"
 #include "telemetry/attribution/URIHandler.h"
 #include "telemetry/notifications/LocalNotif.h"
+#include "telemetry/notifications/PushNotif.h"
+#include "telemetry/notifications/QZLocalNotification.h"
+#include "telemetry/notifications/QZNotificationUtils.h"
 #include "telemetry/stats/GlobalVariables.h"
 #include "telemetry/stats/StatsController.h"
 #include "telemetry/stats/StatsFileHandler.h"
@@ -52,11 +55,14 @@ std::shared_ptr<GenericPopupData> QZSDK::GetGenericPopupData() {
     return QZSDKGenericPopupController::GetInstance().GetGenericPopupData();
 }
 
-// The services of later steps (first-launch attribution event, notification check and push registration, install
-// attribution) join here as they land.
 void QZSDK::StartUp() {
     QZSDKDelegate::Init();
     QZLogger::crashlyticsEnabled = true;
+    // The device's notification helper shows what fell due while the app was away; a tap that launched the app
+    // is read from the launch intent, before the push handlers register.
+    QZNotificationUtils::StartHelper();
+    CheckNotification(false);
+    PNInstance().RegisterFCMHandler();
     try {
         ConfigFile& config = ConfigFile::getInstance();
         config.Value("QZ_AppsFlyer", "devKey");
@@ -188,6 +194,22 @@ StatsController* QZSDK::StatsInstance() {
     }
 }
 
+void QZSDK::CheckNotification(bool paused) {
+    try {
+        QZNotificationUtils::CheckNotification(paused);
+    } catch (const std::exception& e) {
+        QZLogger::error("Base", std::string("Notification check failed: ") + e.what());
+    }
+}
+
+PushNotif& QZSDK::PNInstance() {
+    try {
+        return PushNotif::GetInstance();
+    } catch (const std::exception&) {
+        throw QZException("Unable to initialize Push Notification", std::current_exception());
+    }
+}
+
 LocalNotif& QZSDK::LNInstance() {
     if (LocalNotif* notifier = LocalNotif::GetInstance()) return *notifier;
     if (!LocalNotif::InitializeQZNotification(_instance.get()))
@@ -254,8 +276,11 @@ void QZSDK::OnApplicationPause(bool paused) {
         // Back in the foreground the recorder sends this session's files again: the desktop uploader stops.
         platform::BackgroundStatsUploader::Instance().setAppState(false, StatsFileHandler::fileDirPath(),
                                                                   GlobalVariables::STATS_SERVER_URL.Get());
+        // Notifications that fall due from now on reach the running app as messages again.
+        QZLocalNotification::Helper().SetAppState(true);
     }
     if (StatsController* stats = StatsController::GetInstance()) stats->EnableStatsTimers(!paused);
+    CheckNotification(paused);
 }
 
 void QZSDK::OnApplicationQuit() {
@@ -289,7 +314,7 @@ void QZSDK::BackgroundHandOff(bool startUploader) {
         }
         if (startUploader)
             platform::BackgroundStatsUploader::Instance().setAppState(true, StatsFileHandler::fileDirPath(), url);
-        platform::AndroidBackgroundThread::Instance().SetAppState(false);
+        QZLocalNotification::Helper().SetAppState(false);
     } catch (const std::exception& e) {
         QZLogger::fatal("Base", std::string(e.what()));
         throw QZException(std::string("Error occured while sending background Stats \n") + e.what());

@@ -17,6 +17,7 @@ namespace QZ {
 class IQZSDKBridge;
 struct GenericPopupData;
 class LocalNotif;
+class PushNotif;
 class StatsController;
 class UserManager;
 class LBManager;
@@ -45,6 +46,9 @@ public:
     static QZUserEngagmentMgr* InitEngagement();
     /// The local-notification facade, set up on first use.
     static LocalNotif& LNInstance();
+    /// The push facade, made on first use; a failure is raised as QZException "Unable to initialize Push
+    /// Notification".
+    static PushNotif& PNInstance();
     /// The session manager; a failure to make it is raised with its cause.
     static UserManager& GetUserMgr();
     /// The leaderboard manager.
@@ -110,6 +114,8 @@ private:
     /// Writes the telemetry files and tells the background helpers; `startUploader` starts the desktop uploader.
     void BackgroundHandOff(bool startUploader);
     static void StartUp();
+    /// The launch-intent check; a failure (settings without "QZ_PN") is logged.
+    static void CheckNotification(bool paused);
     static void OnQueueOverflow(std::size_t remaining);
 
     static inline engine::Handle<QZSDK> _instance;

@@ -56,11 +56,6 @@ struct LNForegroundMsgCls {
     std::string data;
 };
 
-/// The payload of a tapped push message: its parameters as a JSON object text.
-struct PNBackgroundMsgCls {
-    std::string data;
-};
-
 struct Color32 {
     std::uint8_t r = 0, g = 0, b = 0, a = 255;
 };
