@@ -6,6 +6,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/routine/MainThreadQueue.h"
 #include "engine/storage/Log.h"
+#include "engine/storage/PlayerPrefs.h"
 #include "platform/device/AndroidBackgroundThread.h"
 #include "platform/device/BackgroundStatsUploader.h"
 #include "platform/device/Device.h"
@@ -19,6 +20,7 @@
 #include "sdk/core/QZUserEngagment.h"
 #include "sdk/leaderboard/LBManager.h"
 #include "sdk/session/UserManager.h"
+#include "telemetry/attribution/AppsFlyerManager.h"
 #include "telemetry/attribution/URIHandler.h"
 #include "telemetry/notifications/LocalNotif.h"
 #include "telemetry/notifications/PushNotif.h"
@@ -56,6 +58,14 @@ std::shared_ptr<GenericPopupData> QZSDK::GetGenericPopupData() {
 }
 
 void QZSDK::StartUp() {
+    // Once per install. The flag is set when the event has gone to the service (after the first login's player
+    // id), so an event still queued when the run ends is sent by a later run.
+    if (engine::PlayerPrefs::GetInt(kFirstLaunchKey, 0) == 0) {
+        AppsFlyerManager::getInstance().sendEvent("af_first_launch", AppsFlyerManager::Params{}, [] {
+            engine::PlayerPrefs::SetInt(kFirstLaunchKey, 1);
+            engine::PlayerPrefs::Save();
+        });
+    }
     QZSDKDelegate::Init();
     QZLogger::crashlyticsEnabled = true;
     // The device's notification helper shows what fell due while the app was away; a tap that launched the app
@@ -65,8 +75,9 @@ void QZSDK::StartUp() {
     PNInstance().RegisterFCMHandler();
     try {
         ConfigFile& config = ConfigFile::getInstance();
-        config.Value("QZ_AppsFlyer", "devKey");
-        config.Value("QZ_AppsFlyer", "appID");
+        const std::string devKey = config.Value("QZ_AppsFlyer", "devKey");
+        const std::string appID = config.Value("QZ_AppsFlyer", "appID");
+        AppsFlyerManager::getInstance().InitAppsFlyer(devKey, appID, false);
     } catch (const std::exception& e) {
         QZLogger::error("Base", std::string("Unable to init appsflyer. Found Exception: ") + e.what());
     }
@@ -108,10 +119,7 @@ void QZSDK::TriggerURIHandlers() {
 }
 
 void QZSDK::setAppLaunchURI(const platform::json::Tree& uriParams) {
-    if (!uriParams.is_object() || uriParams.size() < 2) return;
-    URIHandler::Params params;
-    for (const auto& [key, value] : uriParams.items()) params[key] = platform::json::ScalarText(value);
-    URIHandler::getInstance().checkAndParseURIAppsFlyer(params);
+    URIHandler::TakeAttributionParams(uriParams);
 }
 
 void QZSDK::setAppLaunchURI(const std::string& uri) {

@@ -27,6 +27,9 @@ class PlayerLoadResponse;
 
 class QZSDK final : public engine::Behaviour {
 public:
+    /// The preference that is 1 once the first-launch attribution event was sent.
+    static constexpr const char* kFirstLaunchKey = "QZ_First_Launch";
+
     /// Creates the persistent object "QZSDK" with the facade once, keeping the game's bridge; later calls do nothing.
     static void Init(std::shared_ptr<IQZSDKBridge> bridge = nullptr);
     /// The bridge the game gave Init; null without one.
