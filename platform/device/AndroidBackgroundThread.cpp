@@ -79,7 +79,23 @@ void AndroidBackgroundThread::Load() {
     identity_ = std::move(state->identity);
 }
 
+AndroidBackgroundThread::DeferredSave::DeferredSave(AndroidBackgroundThread& helper) : helper_(helper) {
+    std::lock_guard lock(helper_.mutex_);
+    ++helper_.deferDepth_;
+}
+
+AndroidBackgroundThread::DeferredSave::~DeferredSave() {
+    std::lock_guard lock(helper_.mutex_);
+    if (--helper_.deferDepth_ > 0 || !helper_.unsaved_) return;
+    helper_.unsaved_ = false;
+    helper_.SaveLocked();
+}
+
 void AndroidBackgroundThread::SaveLocked() const {
+    if (deferDepth_ > 0) {
+        unsaved_ = true;
+        return;
+    }
     SavedState state{channels_, pending_, showing_, identity_};
     auto written = engine::FileIO::WriteAllText(file_, json::Encode(state));
     if (!written) engine::Debug::LogError("Notification state not saved: " + written.Message());

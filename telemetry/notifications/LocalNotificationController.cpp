@@ -10,6 +10,7 @@
 #include "platform/device/AndroidBackgroundThread.h"
 #include "platform/json/Record.h"
 #include "platform/vendors/CrashReporterStandIn.h"
+#include "sdk/base/DiskCacheHandler.h"
 #include "sdk/base/QZLogger.h"
 #include "sdk/session/VerdoCache.h"
 #include "telemetry/notifications/LocalNotif.h"
@@ -122,6 +123,9 @@ void LocalNotificationController::CancelLocalNotification(LocalNotifType type) {
 }
 
 void LocalNotificationController::CheckForNotificationTrigger(bool hasFocus) {
+    // The reminders of one pause or return reach the helper's file and the LN cache's file in one write each.
+    platform::AndroidBackgroundThread::DeferredSave helperWrites(QZLocalNotification::Helper());
+    DiskCacheHandler::DeferredSave cacheWrites(DiskCacheHandler::getInstance());
     if (hasFocus) {
         if (!classicGameID.empty()) CreateLocalNotification(LocalNotifType::GameResumeNotif);
         SendLocalNotificationAchievement();
