@@ -187,6 +187,19 @@ TEST_F(RoomChoice, InvitationLinksGoThroughTheAttributionServiceWithTheirParamet
                             {"roomCode", "KQ4R7ST2"}, {"iscache", "false"}, {"is_retargeting", "true"}}));
 }
 
+TEST_F(RoomChoice, ALinkThatNeverComesLeavesNothingToShareAfterTheTimeOut) {
+    platform::vendors::AttributionStandIn::Shared().SetLinkAnswer(
+        [](const std::string&, const QZ::AppsFlyerManager::Params&, std::function<void(std::string)>) {});
+    RoomJoin::RoomCode = "KQ4R7ST2";
+    auto link = join->GetRoomLink();
+    join->ShareRoomLink();
+    RunFor(QZ::AppsFlyerManager::kLinkTimeoutSeconds + 0.5);
+    ASSERT_TRUE(link.IsDone());
+    EXPECT_TRUE(link.Failed());
+    EXPECT_TRUE(RoomJoin::RoomLink.empty());
+    EXPECT_FALSE(QZ::AppsFlyerManager::getInstance().link_generation_in_progress);
+}
+
 TEST_F(RoomChoice, EachRoomJoinListensToDeepLinksWhileItLives) {
     QZ::QZListener probe{join, "OnDeepLinkInteraction", {}};
     EXPECT_TRUE(QZ::QZObservable::Instance().IsListenerPresent(probe, QZ::QZObservableType::DeepLink));
