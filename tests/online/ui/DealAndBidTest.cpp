@@ -14,6 +14,7 @@
 #include "app/table/TrumpPanelAnimController.h"
 #include "app/ui/AudioClipHolders.h"
 #include "app/ui/AudioManager.h"
+#include "engine/audio/AudioClip.h"
 #include "engine/audio/ClipBook.h"
 #include "engine/ui/Text.h"
 #include "gameserver/messages/DealMessages.h"
@@ -466,6 +467,63 @@ protected:
     }
     KorvelMP::KVDeckMP* deck = nullptr;
 };
+
+TEST_F(Waves, EachWaveRevealsFromGlobalSeatZeroAndSoundsItsLayoutOnceUnlessTheReconnectPanelShows) {
+    // A clip far longer than a deal: every layout sound keeps a source of its own busy to the end.
+    auto probe =
+        std::make_shared<engine::AudioClip>("LAYOUT_PROBE", 1, std::size_t{60 * engine::AudioClip::kSampleRate},
+                                            [] { return std::vector<std::int16_t>(60 * 44100); });
+    Korvel::CommonCardGameAudioClipDB::instance->CARD_SORT.Clip = probe;
+    auto plays = [&probe] {
+        int n = 0;
+        for (auto& source : Korvel::AudioManager::instance->audioSources)
+            n += source && source->clip == probe && source->isPlaying();
+        return n;
+    };
+    const CardList device = {MakeCard(7, KVCardType::CLUB), MakeCard(14, KVCardType::SPADE),
+                             MakeCard(10, KVCardType::HEART), MakeCard(9, KVCardType::DIAMOND)};
+    manager->secondSetOfCards = {MakeCard(8, KVCardType::CLUB), MakeCard(13, KVCardType::HEART),
+                                 MakeCard(12, KVCardType::HEART), MakeCard(11, KVCardType::SPADE)};
+    for (int global = 0; global < 4; ++global)
+        for (bool reconnecting : {false, true}) {
+            SCOPED_TRACE("device at global seat " + std::to_string(global) + (reconnecting ? ", reconnecting" : ""));
+            manager->myClientGlobalIndex = global;
+            hud->reconnectionPanelObj->SetActive(reconnecting);
+            const int first = (4 - global) % 4;  // the local seat of global seat 0
+            const int before = plays();
+            socket->sent.clear();
+            std::vector<std::string> order;
+            game->Init(Deck(device), 1, [&] {
+                order.push_back("resume");
+                for (const auto& ack : Acks()) order.push_back(ack);
+            });
+            RunFor(0.55);
+            for (int i = 0; i < 4; ++i)
+                EXPECT_EQ(seats[i]->cardPool->RevealedCards.size(), i == first ? 4u : 0u) << "seat " << i;
+            ASSERT_TRUE(RunUntil([&] { return !order.empty(); }, 5));
+            EXPECT_EQ(order, (std::vector<std::string>{"resume", "FirstFourCardDistribution"}));
+            EXPECT_EQ(plays() - before, reconnecting ? 0 : 1) << "the first wave's layout sound";
+
+            bool resumed = false;
+            std::vector<std::string> atResume;
+            game->SecondWaveCardDistributionFunc(manager->secondSetOfCards, [&] {
+                resumed = true;
+                atResume = Acks();
+            });
+            RunFor(0.55);
+            for (int i = 0; i < 4; ++i)
+                EXPECT_EQ(seats[i]->cardPool->RevealedCards.size(), i == first ? 8u : 4u) << "seat " << i;
+            ASSERT_TRUE(RunUntil([&] { return resumed; }, 5));
+            EXPECT_EQ(atResume, std::vector<std::string>{"FirstFourCardDistribution"});
+            EXPECT_EQ(plays() - before, reconnecting ? 0 : 2) << "the second wave's layout sound";
+            for (int i = 0; i < 4; ++i) EXPECT_EQ(seats[i]->cardPool->RevealedCards.size(), 8u) << "seat " << i;
+            RunFor(1.1);
+            EXPECT_EQ(Acks(), (std::vector<std::string>{"FirstFourCardDistribution", "LastFourCardDistribution"}));
+
+            game->ResetOnMatchEnd({});
+            RunFor(1.1);
+        }
+}
 
 TEST_F(Waves, TheFirstWaveRevealsInGlobalSeatOrderThenAcknowledgesBeforeTheQueueResumes) {
     manager->myClientGlobalIndex = 1;
