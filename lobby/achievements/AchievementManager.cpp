@@ -1,5 +1,6 @@
 #include "lobby/achievements/AchievementManager.h"
 
+#include <algorithm>
 #include <string>
 #include <utility>
 
@@ -250,14 +251,21 @@ void AchievementManager::ShowAchievementsInOrder() {
     if (scrollRef) scrollRef->SetEnabled(false);
     scrollPos = AchievementItemHolder;
     if (scrollPos) scrollPos->SetAnchoredPosition({0, 0});
-    unLockedObj.clear();
+    // One queue at a time: a check while the rows play (the lobby loaded again) adds only rows not yet in it.
+    const bool playing = IsRoutineRunning(unlocking_);
+    if (!playing) unLockedObj.clear();
+    const auto queued = [this](const IAchievementRow* row) {
+        return inFlight_.get() == row ||
+               std::any_of(unLockedObj.begin(), unLockedObj.end(), [row](const auto& r) { return r.get() == row; });
+    };
     if (AchievementItemHolder)
         for (engine::Transform* child : AchievementItemHolder->children()) {
             IAchievementRow* row = child->gameObject()->GetComponent<IAchievementRow>();
             Achievement* achievement = row ? row->GetAssociatedAchievement() : nullptr;
-            if (achievement && achievement->currentState == AchievemetState::Unlocked) unLockedObj.emplace_back(row);
+            if (achievement && achievement->currentState == AchievemetState::Unlocked && !(playing && queued(row)))
+                unLockedObj.emplace_back(row);
         }
-    StartRoutine(UnlockAchievements());
+    if (!playing) unlocking_ = StartRoutine(UnlockAchievements());
 }
 
 engine::Routine AchievementManager::UnlockAchievements() {

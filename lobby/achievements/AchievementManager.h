@@ -97,6 +97,7 @@ private:
     // Rows waiting for their earned-badge animation.
     std::deque<engine::InterfaceRef<IAchievementRow>> unLockedObj;
     engine::InterfaceRef<IAchievementRow> inFlight_;  // the row whose animation plays
+    engine::RoutineId unlocking_{};                   // the routine that plays the queue
     engine::Handle<engine::Transform> scrollPos;
 };
 

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -190,6 +191,30 @@ TEST_F(AchievementListTest, AnEarnedBronzeFillsTheBarFliesTheMedalAndEndsTowardS
     manager->CheckAndShowToast(nullptr);
     Step();
     EXPECT_FALSE(row->IsAnimating());
+}
+
+// A second check while the queue plays (the lobby loaded again at once) joins that queue: the row plays once and
+// its medal grows to 2.2 times its own size, not to 2.2 times the size it had reached.
+TEST_F(AchievementListTest, ASecondCheckWhileTheQueuePlaysStartsNoSecondQueue) {
+    Start({Steps(AllAchievementPropertyIDs::WIN_GAME, {1, 10, 20})});
+    manager->IncreamentProperty(AllAchievementPropertyIDs::WIN_GAME);
+    AchievementItem* row = Row(0);
+    const float scale = row->animObj->transform()->localScale().x;
+    manager->CheckAndShowToast(nullptr);
+    float widest = 0;
+    int starts = 0;
+    for (int frame = 0; frame < 6 * 60; ++frame) {
+        if (frame == 20) manager->CheckAndShowToast(nullptr);  // the bar is about to fill
+        const bool flying = row->animObj->activeSelf();
+        Step();
+        if (!flying && row->animObj->activeSelf()) ++starts;
+        widest = std::max(widest, row->animObj->transform()->localScale().x);
+    }
+    EXPECT_EQ(starts, 1);
+    EXPECT_NEAR(widest, 2.2f * scale, 0.01f);
+    EXPECT_FALSE(row->IsAnimating());
+    EXPECT_FALSE(Pending(AllAchievementPropertyIDs::WIN_GAME));
+    EXPECT_EQ(row->statText->text(), "0/10");
 }
 
 TEST_F(AchievementListTest, OpeningTheListDirectlyLeavesPendingUnlocksForTheNextCheck) {
