@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "engine/core/GameObject.h"
 #include "engine/storage/FileIO.h"
@@ -219,6 +220,75 @@ void AchievementManager::SaveIntoJson() {
         platform::vendors::CrashReporterStandIn::Shared().RecordNonFatal(written.Message());
         engine::Debug::Log(written.Message());
     }
+}
+
+void AchievementManager::SaveAchievementData() {
+    const std::string text = platform::json::WriteCompact(platform::json::ToTree(NewAchData));
+    if (const engine::Status written = engine::FileIO::WriteAllText(newDataLocation, text); !written) {
+        engine::Debug::Log(written.Message());
+        CrashLog("Trying to write file at location : $" + newDataLocation);
+        platform::vendors::CrashReporterStandIn::Shared().RecordNonFatal(written.Message());
+        return;
+    }
+    engine::Debug::Log("ach Achievement Data Saved");
+}
+
+void AchievementManager::RemoveSavedAchievementData() {
+    engine::Debug::Log("Trying to delete saved Achievement Data");
+    if (!engine::FileIO::Exists(DataLocation)) return;
+    if (const engine::Status deleted = engine::FileIO::Delete(DataLocation); !deleted) {
+        engine::Debug::Log(deleted.Message());
+        return;
+    }
+    PopulateProperties();
+    engine::Debug::Log("Achievement Data Deleted");
+}
+
+void AchievementManager::SortAchievements() {
+    const std::size_t count = AllAchievements.size();
+    std::vector<std::size_t> order(count);
+    std::vector<float> percent(count);
+    for (std::size_t i = 0; i < count; ++i) {
+        order[i] = i;
+        percent[i] = AllAchievements[i].CalculatePercentage();
+    }
+    std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) { return percent[a] > percent[b]; });
+    std::stable_partition(order.begin(), order.end(), [&](std::size_t i) { return percent[i] < 100; });
+
+    std::vector<Achievement> sorted;
+    sorted.reserve(count);
+    std::vector<std::size_t> movedTo(count);
+    for (std::size_t i = 0; i < count; ++i) {
+        movedTo[order[i]] = i;
+        sorted.push_back(std::move(AllAchievements[order[i]]));
+    }
+    // Each row follows its achievement to its new place.
+    std::vector<std::pair<IAchievementRow*, std::size_t>> rows;
+    if (AchievementItemHolder)
+        for (engine::Transform* child : AchievementItemHolder->children()) {
+            IAchievementRow* row = child->gameObject()->GetComponent<IAchievementRow>();
+            Achievement* achievement = row ? row->GetAssociatedAchievement() : nullptr;
+            if (!achievement || count == 0 || achievement < AllAchievements.data() ||
+                achievement >= AllAchievements.data() + count)
+                continue;
+            rows.emplace_back(row, static_cast<std::size_t>(achievement - AllAchievements.data()));
+        }
+    AllAchievements = std::move(sorted);
+    for (const auto& [row, was] : rows) row->SetAssociatedAchievement(&AllAchievements[movedTo[was]]);
+}
+
+void AchievementManager::DeleteSaveFile() {
+    IncreamentProperty(AllAchievementPropertyIDs::MINI_ROUND_WIN);
+}
+
+void AchievementManager::SetGameNotif() {
+    OnAchievementNotification.Raise(AchievementCard{static_cast<int>(BadgeProperty::Gold), "test description", 3, 30,
+                                                    AllAchievementPropertyIDs::PLAY_GAME, true});
+}
+
+void AchievementManager::SetAdsNotif() {
+    OnWatchAdsNotification.Raise("Watch an ad to play without breaks (test)",
+                                 [] { engine::Debug::Log("Watch ads clicked"); });
 }
 
 void AchievementManager::CheckAndShowToast(std::function<void()> pendingCallback) {

@@ -275,6 +275,32 @@ TEST_F(AchievementListTest, ClosingMidQueueLeavesEveryRowFinalAndSaved) {
     EXPECT_EQ(crosses, 2u);  // the start's close and this one
 }
 
+// Most advanced first, the completed ones last in their earlier order; every row keeps its achievement.
+TEST_F(AchievementListTest, SortingOrdersByProgressCompletedLastAndRowsKeepTheirAchievements) {
+    NewAchievementData data;
+    data.PlayerAchievement[AllAchievementPropertyIDs::WIN_GAME] = {0, BadgeProperty::Gold, false};          // 100
+    data.PlayerAchievement[AllAchievementPropertyIDs::PLAY_GAME] = {1, BadgeProperty::None, false};         // 10
+    data.PlayerAchievement[AllAchievementPropertyIDs::COMPLETE_GAME] = {0, BadgeProperty::Gold, false};     // 100
+    data.PlayerAchievement[AllAchievementPropertyIDs::LUCKY_ROUND_PLAY] = {5, BadgeProperty::None, false};  // 50
+    data.PlayerAchievement[AllAchievementPropertyIDs::LATE_NIGHT_PLAY] = {0, BadgeProperty::None, false};   // 0
+    Save(data);
+    const AllAchievementPropertyIDs ids[] = {AllAchievementPropertyIDs::WIN_GAME, AllAchievementPropertyIDs::PLAY_GAME,
+                                             AllAchievementPropertyIDs::COMPLETE_GAME,
+                                             AllAchievementPropertyIDs::LUCKY_ROUND_PLAY,
+                                             AllAchievementPropertyIDs::LATE_NIGHT_PLAY};
+    std::vector<Achievement> list;
+    for (auto id : ids) list.push_back(Steps(id, {10, 10, 10}));
+    Start(std::move(list));
+
+    manager->SortAchievements();
+    std::vector<AllAchievementPropertyIDs> order;
+    for (const auto& achievement : manager->AllAchievements) order.push_back(achievement.Properties[0].ID);
+    EXPECT_EQ(order, (std::vector{AllAchievementPropertyIDs::LUCKY_ROUND_PLAY, AllAchievementPropertyIDs::PLAY_GAME,
+                                  AllAchievementPropertyIDs::LATE_NIGHT_PLAY, AllAchievementPropertyIDs::WIN_GAME,
+                                  AllAchievementPropertyIDs::COMPLETE_GAME}));
+    for (int i = 0; i < 5; ++i) EXPECT_EQ(Row(i)->GetAssociatedAchievement()->Properties[0].ID, ids[i]) << i;
+}
+
 TEST(AchievementInfoHolder, MedalsAreEarnedCurrentOrDisabled) {
     AchievementInfoHolder holder;
     holder.SetState(BadgeProperty::Bronze);
