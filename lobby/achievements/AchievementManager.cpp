@@ -5,10 +5,12 @@
 #include <utility>
 #include <vector>
 
+#include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/storage/FileIO.h"
 #include "engine/storage/Log.h"
 #include "engine/storage/Storage.h"
+#include "engine/ui/UISystem.h"
 #include "lobby/achievements/AchievementSerializationBinder.h"
 #include "platform/json/Record.h"
 #include "platform/vendors/CrashReporterStandIn.h"
@@ -63,6 +65,7 @@ void AchievementManager::Start() {
     DataLocation = folder + "/" + saveFilename + "_sessionData.sav";
     PrimaryDataLocation = folder + "/" + primarysaveFilename + "_sessionData.sav";
     newDataLocation = folder + "/" + newSaveName;
+    engine::Debug::Log(PrimaryDataLocation);
     const bool ok = LoadAchievementData();
     engine::Debug::Log(std::string("ach State: ") + (ok ? "True" : "False"));
     InitialiseValues();
@@ -376,6 +379,7 @@ void AchievementManager::ClearUnlockObj() {
 
 engine::Vector2 AchievementManager::GetSnapToPositionToBringChildIntoView(const engine::ScrollRect* scroll,
                                                                           const engine::Transform* child) {
+    if (engine::Engine::Exists()) engine::Engine::Current().Service<engine::UISystem>().Layout();
     const engine::Transform* viewport = scroll && scroll->viewport ? scroll->viewport.get()
                                         : scroll                   ? scroll->transform()
                                                                    : nullptr;

@@ -8,6 +8,7 @@
 #include "engine/storage/FileIO.h"
 #include "engine/storage/Storage.h"
 #include "engine/ui/CanvasGroup.h"
+#include "engine/ui/ScrollRect.h"
 #include "lobby/achievements/AchievementManager.h"
 #include "lobby/achievements/ui/AchievementInfoHolder.h"
 #include "lobby/achievements/ui/AchievementItem.h"
@@ -273,6 +274,35 @@ TEST_F(AchievementListTest, ClosingMidQueueLeavesEveryRowFinalAndSaved) {
     for (const auto& row : stats->GetRecordedRows())
         if (row.starts_with("button,1,cross,,achievement,,")) ++crosses;
     EXPECT_EQ(crosses, 2u);  // the start's close and this one
+}
+
+// A queued row anchored below the scroll limit is brought into view before it plays; scrolling is off meanwhile.
+TEST_F(AchievementListTest, ARowFarDownIsScrolledIntoViewBeforeItPlays) {
+    NewAchievementData data;
+    data.PlayerAchievement[AllAchievementPropertyIDs::WIN_GAME] = {0, BadgeProperty::Bronze, true};
+    data.PlayerAchievement[AllAchievementPropertyIDs::PLAY_GAME] = {0, BadgeProperty::Bronze, true};
+    Save(data);
+    Start({Steps(AllAchievementPropertyIDs::WIN_GAME, {1, 10, 20}),
+           Steps(AllAchievementPropertyIDs::PLAY_GAME, {1, 10, 20})});
+    GameObject* view = Child("View", panel->window->gameObject());
+    auto* scroll = view->AddComponent<engine::ScrollRect>();
+    scroll->content = manager->AchievementItemHolder;
+    scroll->viewport = view->transform();
+    view->transform()->SetLocalPosition({0, 100, 0});
+    manager->scrollRef = scroll;
+    Row(1)->transform()->SetAnchoredPosition({0, -1000});
+    Row(1)->transform()->SetLocalPosition({0, -1000, 0});
+
+    manager->CheckAndShowToast(nullptr);
+    Step();
+    EXPECT_FALSE(scroll->enabled());
+    EXPECT_TRUE(Row(0)->IsAnimating());
+    EXPECT_FLOAT_EQ(manager->AchievementItemHolder->localPosition().y, 0.0f) << "the first row is in view";
+    ASSERT_TRUE(RunUntil([&] { return Row(1)->IsAnimating(); }, 10));
+    EXPECT_FLOAT_EQ(manager->AchievementItemHolder->localPosition().y, 900.0f);  // -(100 + -1000)
+    ASSERT_TRUE(RunUntil([&] { return !Row(1)->IsAnimating(); }, 10));
+    Step();
+    EXPECT_TRUE(scroll->enabled());
 }
 
 // Most advanced first, the completed ones last in their earlier order; every row keeps its achievement.
