@@ -161,6 +161,7 @@ TEST_F(InGameNotificationTest, TestHooksQueueAGoldCardAndAWatchAdsCardShownAfter
     RunFor(0.6);  // the watch-ads card came first and rests at the achievement position
     EXPECT_TRUE(ads->gameObject()->activeSelf());
     EXPECT_NEAR(ads->transform()->position().y, 300, 1.0f);
+    EXPECT_EQ(Shown("show"), 1u) << "its id, never set, reads WIN_GAME";
     std::vector<std::string> lines;
     engine::Debug::SetSink([&](engine::Debug::Level, const std::string& line) { lines.push_back(line); });
     ads->m_PrimaryButton->onClick.Invoke();
