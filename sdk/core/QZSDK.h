@@ -101,6 +101,8 @@ public:
     static void OpenWhatsappChatWithContact(const std::string& preText);
     /// Opens "mailto:" with the percent-encoded address, subject and body.
     static void OpenGmailWithContact(const std::string& email, const std::string& subject, const std::string& body);
+    /// Sends a game request to friends through the social login (nothing while the player is signed out there).
+    static void sendFBAppRequest(const std::string& title, const std::string& message);
 
 private:
     void Awake() override;

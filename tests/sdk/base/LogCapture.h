@@ -10,6 +10,10 @@
 
 namespace korvel::test {
 
+// Its own inline namespace: the support library has another LogCapture, and tests link both; one name for two
+// classes would let the linker join their members.
+inline namespace log_lines {
+
 class LogCapture {
 public:
     LogCapture() {
@@ -37,6 +41,8 @@ public:
     std::vector<std::string> lines;
     std::vector<engine::Debug::Level> levels;
 };
+
+}  // namespace log_lines
 
 /// The text of what the call throws; "" when it returns.
 inline std::string ThrownMessage(const std::function<void()>& call) {

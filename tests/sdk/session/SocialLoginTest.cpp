@@ -163,6 +163,50 @@ TEST_F(SocialLoginTest, ACancelGivesNoListNotTheLoginDataOfAnEarlierLogin) {
     EXPECT_TRUE(log.Text().find("User cancelled login") != std::string::npos);
 }
 
+TEST_F(SocialLoginTest, AGameRequestNeedsASignedInPlayer) {
+    fb().InitilizeFBLogin();
+    Frames(2);
+    fb().FacebookGameRequest("Korvel", "Join my table");
+    Frames(2);
+    EXPECT_TRUE(sdk().requests().empty());
+    sdk().SetLoggedIn(true);
+    fb().FacebookGameRequest("Korvel", "Join my table");
+    Frames(2);
+    ASSERT_EQ(sdk().requests().size(), 1u);
+    EXPECT_EQ(sdk().requests()[0].message, "Join my table");
+    EXPECT_EQ(sdk().requests()[0].title, "Korvel");
+}
+
+TEST_F(SocialLoginTest, AShareOpensTheShareDialogForTheGamesPageAndLogsItsOutcome) {
+    std::vector<bool> shown;
+    sdk().Init(nullptr, [&](bool isGameShown) { shown.push_back(isGameShown); });
+    Frames(2);
+    struct Case {
+        std::optional<platform::vendors::SocialShareResult> answer;
+        std::string logged;
+    };
+    const Case cases[] = {
+        {std::nullopt, "Shared, post post-1"},
+        {platform::vendors::SocialShareResult{"", true, ""}, "Share cancelled"},
+        {platform::vendors::SocialShareResult{"network down", false, ""}, "Share failed: network down"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.logged);
+        if (c.answer) sdk().ScriptShare(*c.answer);
+        korvel::test::LogCapture outcome;
+        fb().FacebookShare();
+        Frames(2);
+        EXPECT_NE(outcome.Text().find(c.logged), std::string::npos);
+    }
+    ASSERT_EQ(sdk().shares().size(), 3u);
+    const auto& shared = sdk().shares()[0];
+    EXPECT_EQ(shared.contentURL, FBLogin::kShareLink);
+    EXPECT_EQ(shared.contentTitle, FBLogin::kShareTitle);
+    EXPECT_EQ(shared.contentDescription, FBLogin::kShareDescription);
+    EXPECT_EQ(shared.photoURL, FBLogin::kSharePicture);
+    EXPECT_EQ(shown, (std::vector<bool>{false, true, false, true, false, true}));  // the dialog covers the game
+}
+
 TEST_F(SocialLoginTest, ALoginWithoutAnAnswerTimesOut) {
     fb().SetWaitForTests(1ms, 20ms);
     fb().InitilizeFBLogin();
