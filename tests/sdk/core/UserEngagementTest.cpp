@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 
 #include "engine/storage/FileIO.h"
@@ -12,6 +13,7 @@
 #include "sdk/core/QZUserEngagment.h"
 #include "sdk/core/UserEngagementPTS.h"
 #include "sdk/session/UserManager.h"
+#include "telemetry/stats/ChannelTime.h"
 #include "tests/sdk/api/BackendServices.h"
 #include "tests/support/EngineFixture.h"
 #include "tests/support/FakeBackend.h"
@@ -43,8 +45,9 @@ protected:
         QZLogger::ResetForTests();
         EngineFixture::TearDown();
     }
-    /// The engagement section replaced by `section` (a JSON object's members), the backend at `url`.
-    static void Settings(const std::string& url, const std::string& section) {
+    /// The engagement section replaced by `section` (a JSON object's members), the backend at `url`. Reloaded,
+    /// the shipped keys come back beside them; kept in process, the section holds only them.
+    static void Settings(const std::string& url, const std::string& section, bool reload = true) {
         QZ::ConfigFile::ResetForTests();
         QZ::ConfigFile::SetOverrideText(std::nullopt);
         QZ::ConfigFile& config = QZ::ConfigFile::getInstance();
@@ -54,11 +57,22 @@ protected:
         ASSERT_TRUE(tree);
         for (const auto& [key, value] : tree.Value().items())
             config.UpdateData("QZ_UserEngagment", key, value.get<std::string>());
+        if (!reload) return;
         QZ::ConfigFile::ResetForTests();
         QZ::OrbekApiCalls::ResetForTests();
     }
     static constexpr const char* kAccount = R"("CleverTapAccountID": "acc", "CleverTapAccountToken": "tok",
                                                "CTMaxAgeForOldSessionFiles": "864000")";
+
+    /// The text of what the call throws; "" when it returns.
+    static std::string Thrown(const std::function<void()>& call) {
+        try {
+            call();
+        } catch (const std::exception& e) {
+            return e.what();
+        }
+        return "";
+    }
 
     /// Finishes two groups of batches on the channel, so that an upload pass sends them.
     static void FinishGroup(QZ::QZPushToServer& channel) {
@@ -195,6 +209,33 @@ TEST_F(UserEngagementTest, TheChannelSettingsFallBackOnBadNumbersAndFailWithABad
     EXPECT_FALSE(QZ::QZUserEngagmentMgr::GetInstance());
 }
 
+TEST_F(UserEngagementTest, AnAgeLimitThatIsNoNumberIsTenDaysAndAMissingOneFailsTheEngagementStart) {
+    QZ::UserManager::SharedController().SetLoginRecordForTests("P-9", "token-9");
+    const std::string dir = dataDir() + "/userEngagementPTSDir";
+    const std::string old = dir + "/" + std::to_string(QZ::NowSeconds() - 20000) + "_pts_0";
+    for (const auto& [limit, sent] : {std::pair{"10000", true}, {"abc", false}}) {
+        SCOPED_TRACE(limit);
+        const std::size_t before = backend.Calls(kPath).size();
+        ASSERT_TRUE(engine::FileIO::CreateDirectory(dir));
+        ASSERT_TRUE(engine::FileIO::WriteAllText(old, "|old~"));
+        Settings(backend.url(), std::string(kAccount) + R"(, "CTMaxAgeForOldSessionFiles": ")" + limit + "\"");
+        QZ::QZUserEngagmentMgr::CreateUserEngagmentInstance(nullptr);
+        QZ::QZUserEngagmentMgr::PushToServer()->fileHandler().WaitForStartupPass();
+        EXPECT_EQ(backend.Calls(kPath).size() - before, sent ? 1u : 0u);
+        EXPECT_EQ(engine::FileIO::Exists(old), !sent);  // younger than 864000 s: left for a later start
+        QZ::QZUserEngagmentMgr::ResetForTests();
+    }
+
+    // The shipped settings hold the key, so the section is kept in process without it.
+    Settings(backend.url(), R"("CleverTapAccountID": "acc", "CleverTapAccountToken": "tok")", false);
+    EXPECT_EQ(Thrown([] { QZ::QZUserEngagmentMgr::CreateUserEngagmentInstance(nullptr); }),
+              "Key CTMaxAgeForOldSessionFiles not found");
+    EXPECT_FALSE(QZ::QZUserEngagmentMgr::GetInstance());
+    EXPECT_FALSE(QZ::QZUserEngagmentMgr::PushToServer());
+    EXPECT_ANY_THROW(QZ::QZSDK::InitEngagement());
+    EXPECT_EQ(Thrown([] { QZ::QZSDK::GetUserEngagementInstance(); }), "Please Initialize UserEngagement");
+}
+
 TEST_F(UserEngagementTest, TheFacadeStartsTheEngineOnceAndItsIdReachesTheLoginRecord) {
     Settings(backend.url(), kAccount);
     QZ::QZUserEngagmentMgr* manager = QZ::QZSDK::InitEngagement();
@@ -207,6 +248,7 @@ TEST_F(UserEngagementTest, TheFacadeStartsTheEngineOnceAndItsIdReachesTheLoginRe
     EXPECT_EQ(manager->GetUserEngagementID(), "engagement-user-1");
     EXPECT_EQ(QZ::AuditInfo("", "", "").userEngagementId, "engagement-user-1");
     EXPECT_EQ(QZ::QZSDK::InitEngagement(), manager);
+    EXPECT_EQ(&QZ::QZSDK::GetUserEngagementInstance(), manager);
     EXPECT_EQ(service.channels().size(), 3u);  // set up once
 
     manager->SendImmediateEvent("now", platform::json::Tree{{"x", 1}});
