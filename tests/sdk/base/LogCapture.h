@@ -1,12 +1,12 @@
 #pragma once
-// Captures the engine log's lines, and the text of a thrown failure, for the SDK base tests.
+// Captures the engine log's lines for the SDK base tests; the text of a thrown failure comes with it.
 
-#include <exception>
 #include <functional>
 #include <string>
 #include <vector>
 
 #include "engine/storage/Log.h"
+#include "tests/support/ThrownMessage.h"
 
 namespace korvel::test {
 
@@ -43,15 +43,5 @@ public:
 };
 
 }  // namespace log_lines
-
-/// The text of what the call throws; "" when it returns.
-inline std::string ThrownMessage(const std::function<void()>& call) {
-    try {
-        call();
-    } catch (const std::exception& e) {
-        return e.what();
-    }
-    return "";
-}
 
 }  // namespace korvel::test

@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <functional>
 #include <string>
 
 #include "engine/storage/FileIO.h"
@@ -18,6 +17,7 @@
 #include "tests/support/EngineFixture.h"
 #include "tests/support/FakeBackend.h"
 #include "tests/support/TestHttpServer.h"
+#include "tests/support/ThrownMessage.h"
 
 using namespace std::chrono_literals;
 using korvel::test::BackendReply;
@@ -63,16 +63,6 @@ protected:
     }
     static constexpr const char* kAccount = R"("CleverTapAccountID": "acc", "CleverTapAccountToken": "tok",
                                                "CTMaxAgeForOldSessionFiles": "864000")";
-
-    /// The text of what the call throws; "" when it returns.
-    static std::string Thrown(const std::function<void()>& call) {
-        try {
-            call();
-        } catch (const std::exception& e) {
-            return e.what();
-        }
-        return "";
-    }
 
     /// Finishes two groups of batches on the channel, so that an upload pass sends them.
     static void FinishGroup(QZ::QZPushToServer& channel) {
@@ -228,12 +218,13 @@ TEST_F(UserEngagementTest, AnAgeLimitThatIsNoNumberIsTenDaysAndAMissingOneFailsT
 
     // The shipped settings hold the key, so the section is kept in process without it.
     Settings(backend.url(), R"("CleverTapAccountID": "acc", "CleverTapAccountToken": "tok")", false);
-    EXPECT_EQ(Thrown([] { QZ::QZUserEngagmentMgr::CreateUserEngagmentInstance(nullptr); }),
+    EXPECT_EQ(korvel::test::ThrownMessage([] { QZ::QZUserEngagmentMgr::CreateUserEngagmentInstance(nullptr); }),
               "Key CTMaxAgeForOldSessionFiles not found");
     EXPECT_FALSE(QZ::QZUserEngagmentMgr::GetInstance());
     EXPECT_FALSE(QZ::QZUserEngagmentMgr::PushToServer());
     EXPECT_ANY_THROW(QZ::QZSDK::InitEngagement());
-    EXPECT_EQ(Thrown([] { QZ::QZSDK::GetUserEngagementInstance(); }), "Please Initialize UserEngagement");
+    EXPECT_EQ(korvel::test::ThrownMessage([] { QZ::QZSDK::GetUserEngagementInstance(); }),
+              "Please Initialize UserEngagement");
 }
 
 TEST_F(UserEngagementTest, TheFacadeStartsTheEngineOnceAndItsIdReachesTheLoginRecord) {
