@@ -4,6 +4,7 @@
 
 #include "engine/storage/FileIO.h"
 #include "platform/net/PeriodicTimer.h"
+#include "platform/vendors/CrashReporterStandIn.h"
 #include "platform/vendors/EngagementServiceStandIn.h"
 #include "sdk/api/OrbekRecords.h"
 #include "sdk/base/ConfigFile.h"
@@ -154,9 +155,11 @@ TEST_F(UserEngagementTest, TheEngineReadsItsSwitchesFromTheSettingsAndSetsTheAcc
         bool personalization, inbox;
         int level;
         bool errorLogged;
+        bool reload = true;  // false: none of the optional keys
     };
     const Case cases[] = {
         {kAccount, false, false, 0, false},
+        {R"("CleverTapAccountID": "acc", "CleverTapAccountToken": "tok")", false, false, 0, false, false},
         {std::string(kAccount) + R"(, "CleverTapPersonalizationEnabled": "1", "InitializeCleverTapInbox": "yes",
                                       "CleverTapDebugLevel": "2")",
          true, true, 2, false},
@@ -165,7 +168,7 @@ TEST_F(UserEngagementTest, TheEngineReadsItsSwitchesFromTheSettingsAndSetsTheAcc
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.section);
-        Settings(backend.url(), c.section);
+        Settings(backend.url(), c.section, c.reload);
         service.Reset();
         korvel::test::LogCapture log;
         auto* holder = engine::GameObject::Create("EngagementEngine");
@@ -199,7 +202,7 @@ TEST_F(UserEngagementTest, TheChannelSettingsFallBackOnBadNumbersAndFailWithABad
     EXPECT_FALSE(QZ::QZUserEngagmentMgr::GetInstance());
 }
 
-TEST_F(UserEngagementTest, AnAgeLimitThatIsNoNumberIsTenDaysAndAMissingOneFailsTheEngagementStart) {
+TEST_F(UserEngagementTest, AnAgeLimitThatIsNoNumberIsTenDaysAndAMissingAccountOrAgeLimitFailsTheEngagementStart) {
     QZ::UserManager::SharedController().SetLoginRecordForTests("P-9", "token-9");
     const std::string dir = dataDir() + "/userEngagementPTSDir";
     const std::string old = dir + "/" + std::to_string(QZ::NowSeconds() - 20000) + "_pts_0";
@@ -216,15 +219,22 @@ TEST_F(UserEngagementTest, AnAgeLimitThatIsNoNumberIsTenDaysAndAMissingOneFailsT
         QZ::QZUserEngagmentMgr::ResetForTests();
     }
 
-    // The shipped settings hold the key, so the section is kept in process without it.
-    Settings(backend.url(), R"("CleverTapAccountID": "acc", "CleverTapAccountToken": "tok")", false);
-    EXPECT_EQ(korvel::test::ThrownMessage([] { QZ::QZUserEngagmentMgr::CreateUserEngagmentInstance(nullptr); }),
-              "Key CTMaxAgeForOldSessionFiles not found");
-    EXPECT_FALSE(QZ::QZUserEngagmentMgr::GetInstance());
-    EXPECT_FALSE(QZ::QZUserEngagmentMgr::PushToServer());
-    EXPECT_ANY_THROW(QZ::QZSDK::InitEngagement());
-    EXPECT_EQ(korvel::test::ThrownMessage([] { QZ::QZSDK::GetUserEngagementInstance(); }),
-              "Please Initialize UserEngagement");
+    // The shipped settings hold the keys, so the section is kept in process without them. Without the account
+    // id the engine's wake-up fails; without the age limit the manager does.
+    const std::pair<const char*, const char*> missing[] = {
+        {R"("CleverTapAccountToken": "tok", "CTMaxAgeForOldSessionFiles": "864000")",
+         "Key CleverTapAccountID not found"},
+        {R"("CleverTapAccountID": "acc", "CleverTapAccountToken": "tok")", "Key CTMaxAgeForOldSessionFiles not found"},
+    };
+    for (const auto& [section, error] : missing) {
+        SCOPED_TRACE(error);
+        Settings(backend.url(), section, false);
+        EXPECT_EQ(korvel::test::ThrownMessage([] { QZ::QZSDK::InitEngagement(); }), error);
+        EXPECT_FALSE(QZ::QZUserEngagmentMgr::GetInstance());
+        EXPECT_FALSE(QZ::QZUserEngagmentMgr::PushToServer());
+        EXPECT_EQ(korvel::test::ThrownMessage([] { QZ::QZSDK::GetUserEngagementInstance(); }),
+                  "Please Initialize UserEngagement");
+    }
 }
 
 TEST_F(UserEngagementTest, TheFacadeStartsTheEngineOnceAndItsIdReachesTheLoginRecord) {
@@ -251,6 +261,22 @@ TEST_F(UserEngagementTest, TheFacadeStartsTheEngineOnceAndItsIdReachesTheLoginRe
     manager->AddOrUpdateUserProps(&props);
     manager->AddOrUpdateUserProps(nullptr);
     EXPECT_EQ(service.profile().at("tier"), "gold");
+
+    auto& crashes = platform::vendors::CrashReporterStandIn::Shared();
+    crashes.Reset();
+    QZLogger::InitCrashlytics(true);
+    manager->RecordChargedEventWithDetailsAndItems(platform::json::Tree{{"Amount", 99}},
+                                                   platform::json::Tree::array({{{"Name", "deck"}}}));
+    manager->SendEvent("queued");
+    manager->SendImmediateEvent("now");
+    QZLogger::InitCrashlytics(false);
+    ASSERT_EQ(service.chargedEvents().size(), 1u);
+    EXPECT_EQ(service.chargedEvents()[0].properties["details"]["Amount"], 99);
+    EXPECT_EQ(service.chargedEvents()[0].properties["items"][0]["Name"], "deck");
+    EXPECT_EQ(crashes.lines(), (std::vector<std::string>{"UserEngagement_RecordChargedEventWithDetailsAndItems",
+                                                         "UserEngagement_SendEvent : queued",
+                                                         "UserEngagement_SendImmediateEvent : now"}));
+    crashes.Reset();
 }
 
 TEST_F(UserEngagementTest, PausingTheAppStopsTheChannelsTimersAndResumingRestartsThem) {
