@@ -153,6 +153,12 @@ void SocialLoginStandIn::ScriptLogin(bool granted, std::vector<std::string> perm
     loginAnswer_ = std::move(answer);
 }
 
+void SocialLoginStandIn::ScriptLoginError(std::string error) {
+    SocialLoginResult answer;
+    answer.error = std::move(error);
+    loginAnswer_ = std::move(answer);
+}
+
 void SocialLoginStandIn::ScriptGraph(const std::string& query, SocialGraphResult answer) {
     graphAnswers_[query] = std::move(answer);
 }

@@ -107,6 +107,8 @@ public:
     // Scripting and inspection (tests).
     /// The answer of the following sign-ins: granted with these permissions, or refused (cancelled).
     void ScriptLogin(bool granted, std::vector<std::string> permissions = {"public_profile", "email", "user_friends"});
+    /// The following sign-ins fail with the network's error text.
+    void ScriptLoginError(std::string error);
     /// The answer of GETs of `query`, of posts to it, or of the request dialog ("apprequests").
     void ScriptGraph(const std::string& query, SocialGraphResult answer);
     /// The answer of the following shares.

@@ -9,6 +9,7 @@
 
 #include "engine/routine/MainThreadQueue.h"
 #include "engine/routine/WorkerPool.h"
+#include "platform/vendors/CrashReporterStandIn.h"
 #include "platform/vendors/SocialLoginStandIn.h"
 #include "sdk/base/DiskCacheHandler.h"
 #include "sdk/base/QZException.h"
@@ -20,6 +21,7 @@
 #include "tests/sdk/api/BackendServices.h"
 #include "tests/support/EngineFixture.h"
 #include "tests/support/FakeBackend.h"
+#include "tests/support/ThrownMessage.h"
 
 namespace {
 
@@ -161,6 +163,26 @@ TEST_F(SocialLoginTest, ACancelGivesNoListNotTheLoginDataOfAnEarlierLogin) {
     sdk().ScriptLogin(false);
     EXPECT_EQ(SignIn(), std::nullopt);
     EXPECT_TRUE(log.Text().find("User cancelled login") != std::string::npos);
+}
+
+TEST_F(SocialLoginTest, ASignInErrorFailsWithItsTextAfterABreadcrumbAndTheSessionLoginGivesNull) {
+    auto& crashes = platform::vendors::CrashReporterStandIn::Shared();
+    crashes.Reset();
+    QZLogger::InitCrashlytics(true);
+    sdk().ScriptLoginError("network unreachable");
+    fb().InitilizeFBLogin();
+    const auto task = Await(fb().FacebookLogin());
+    ASSERT_TRUE(task.Failed());
+    EXPECT_EQ(korvel::test::ThrownMessage([&] { std::rethrow_exception(task.Error()); }), "network unreachable");
+    EXPECT_EQ(crashes.lines(), (std::vector<std::string>{"network unreachable"}));
+
+    const auto login = Await(users().Login(LoginModes::LOGIN_FACEBOOK, true));
+    ASSERT_FALSE(login.Failed());
+    EXPECT_EQ(login.Result(), nullptr);
+    EXPECT_EQ(Rows("fb_connect,1,ingame_login_fail,"), 1);
+    EXPECT_TRUE(backend.Calls("/userLoadOrCreate").empty());
+    QZLogger::InitCrashlytics(false);
+    crashes.Reset();
 }
 
 TEST_F(SocialLoginTest, AGameRequestNeedsASignedInPlayer) {
