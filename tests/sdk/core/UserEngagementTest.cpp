@@ -279,7 +279,7 @@ TEST_F(UserEngagementTest, TheFacadeStartsTheEngineOnceAndItsIdReachesTheLoginRe
     crashes.Reset();
 }
 
-TEST_F(UserEngagementTest, PausingTheAppStopsTheChannelsTimersAndResumingRestartsThem) {
+TEST_F(UserEngagementTest, PausingTheAppStopsTheChannelsTimersResumingRestartsThemAndQuittingStopsThem) {
     Settings(backend.url(), kAccount);
     platform::ManualTimerSource ticks;
     QZ::QZSDK::InitEngagement();
@@ -290,6 +290,9 @@ TEST_F(UserEngagementTest, PausingTheAppStopsTheChannelsTimersAndResumingRestart
     EXPECT_EQ(channel.highestKeyofPTS(), 0);
     engine().SendApplicationPause(false);
     ticks.Advance(15s);
+    EXPECT_EQ(channel.highestKeyofPTS(), 1);
+    engine().Quit();  // the quit stops them too
+    ticks.Advance(60s);
     EXPECT_EQ(channel.highestKeyofPTS(), 1);
     channel.WaitForWorkers();
     QZ::QZUserEngagmentMgr::ResetForTests();
