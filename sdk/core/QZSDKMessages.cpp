@@ -18,6 +18,7 @@
 #include "sdk/base/QZObservable.h"
 #include "sdk/base/Utility.h"
 #include "sdk/core/QZSDK.h"
+#include "sdk/session/FBLogin.h"
 #include "telemetry/notifications/LocalNotif.h"
 #include "telemetry/notifications/PushNotif.h"
 #include "telemetry/stats/StatsController.h"
@@ -218,6 +219,10 @@ void QZSDK::OpenGmailWithContact(const std::string& email, const std::string& su
     }
     platform::Device::OpenMailUrl("mailto:" + address + "?subject=" + cleanUrlString(subject) +
                                   "&body=" + cleanUrlString(body));
+}
+
+void QZSDK::sendFBAppRequest(const std::string& title, const std::string& message) {
+    FBLogin::GetInstance().FacebookGameRequest(title, message);
 }
 
 std::string QZSDK::cleanUrlString(const std::string& url) {
