@@ -14,6 +14,8 @@
 #include "engine/ui/Image.h"
 #include "gameserver/room/Korvel_MG.h"
 #include "online/cards/KVCardBuilderMP.h"
+#include "online/cards/KVCardTemplateMP.h"
+#include "online/cards/KVCardVisualMP.h"
 #include "online/cards/KVRoundMP.h"
 #include "online/cards/KVShuffleAnimMP.h"
 #include "online/match/GameManagerMP.h"
@@ -114,8 +116,12 @@ void BuildOnlineTableScene(engine::Scene&) {
     // The last trick's slots, by local seat: bottom, right, top, left.
     if (auto* last = hud.hud->lastHandPanel.get(); last && last->window) {
         const engine::Vector2 at[] = {{0, -130}, {250, 40}, {0, 150}, {-250, 40}};
+        // The builder has no template before it wakes, so the slots are made from the template itself.
         for (std::size_t i = 0; i < 4; ++i) {
-            KorvelMP::KVCardVisualMP* slot = builder->BuildCard(KorvelMP::KVCardMP(), last->window.get());
+            GameObject* card = KorvelMP::KVCardTemplateMP::Make(ZUNDRA_KIT::CardStyle::SIMPLE, last->window.get());
+            card->SetName("LastHandSlot" + std::to_string(i));
+            card->SetActive(true);
+            auto* slot = card->GetComponent<KorvelMP::KVCardVisualMP>();
             if (!slot) continue;
             slot->transform()->SetAnchoredPosition(at[i]);
             last->playerCardVisualPosition[i] = slot;
