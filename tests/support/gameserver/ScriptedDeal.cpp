@@ -149,7 +149,10 @@ ScriptedDeal::Out ScriptedDeal::OnClient(const Message& message) {
         const bool waiting = phase_ == Phase::FirstWaveAck || phase_ == Phase::SecondWaveAck ||
                              phase_ == Phase::ChallengeAck || phase_ == Phase::PlayedAck || phase_ == Phase::TrickAck ||
                              phase_ == Phase::DealAck;
-        if (!waiting) return out;
+        if (!waiting) {
+            Fault("acknowledgement " + text + " while the server waits for none");
+            return out;
+        }
         if (text != awaitedAck_) {
             Fault("acknowledgement " + text + " while the server waits for " + awaitedAck_);
             return out;
