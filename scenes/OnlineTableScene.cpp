@@ -15,7 +15,6 @@
 #include "gameserver/room/Korvel_MG.h"
 #include "online/cards/KVCardBuilderMP.h"
 #include "online/cards/KVCardTemplateMP.h"
-#include "online/cards/KVCardVisualMP.h"
 #include "online/cards/KVRoundMP.h"
 #include "online/cards/KVShuffleAnimMP.h"
 #include "online/match/GameManagerMP.h"
@@ -113,18 +112,16 @@ void BuildOnlineTableScene(engine::Scene&) {
     game->TrumpEyeBtn = eye->AddComponent<engine::Button>();
     eye->SetActive(false);
     game->eyeTrumpObj = eye;
-    // The last trick's slots, by local seat: bottom, right, top, left.
+    // The last trick's slots, by local seat: bottom, right, top, left. They come from the card template itself:
+    // the builder makes its own templates only when it wakes, after the scene is built.
     if (auto* last = hud.hud->lastHandPanel.get(); last && last->window) {
         const engine::Vector2 at[] = {{0, -130}, {250, 40}, {0, 150}, {-250, 40}};
-        // The builder has no template before it wakes, so the slots are made from the template itself.
         for (std::size_t i = 0; i < 4; ++i) {
             GameObject* card = KorvelMP::KVCardTemplateMP::Make(ZUNDRA_KIT::CardStyle::SIMPLE, last->window.get());
-            card->SetName("LastHandSlot" + std::to_string(i));
+            card->SetName("Slot" + std::to_string(i));
             card->SetActive(true);
-            auto* slot = card->GetComponent<KorvelMP::KVCardVisualMP>();
-            if (!slot) continue;
-            slot->transform()->SetAnchoredPosition(at[i]);
-            last->playerCardVisualPosition[i] = slot;
+            card->transform()->SetAnchoredPosition(at[i]);
+            last->playerCardVisualPosition[i] = card->GetComponent<KorvelMP::KVCardVisualMP>();
         }
     }
     manager->finalScoreBoard = hud.finalScoreBoard;
