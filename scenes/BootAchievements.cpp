@@ -13,6 +13,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/CanvasGroup.h"
+#include "engine/ui/GraphicRaycaster.h"
 #include "engine/ui/ScrollRect.h"
 #include "engine/ui/Slider.h"
 #include "engine/ui/VerticalLayoutGroup.h"
@@ -149,14 +150,17 @@ GameObject* RowTemplate(GameObject* parent, engine::Transform* centre) {
     GameObject* info = Box("Info", row, {560, 60}, {-130, -60});
     Paint(Box("Completed", info, {200, 50}, {-180, 0}), kGreen, "icon/check");
     GameObject* bar = Box("Bar", info, {560, 40}, {0, 0});
-    Paint(bar, kShade, "ui/round");
+    // The bar only shows progress: its pictures let the pointer through, so a drag on it scrolls the list.
+    Paint(bar, kShade, "ui/round")->raycastTarget = false;
     auto* slider = bar->AddComponent<engine::Slider>();
     slider->SetInteractable(false);
     GameObject* fill = Box("Fill", bar, {560, 40}, {0, 0});
     item->FillImage = Paint(fill, kWhite, "badge/bronze");
+    item->FillImage->raycastTarget = false;
     slider->fillRect = fill->transform();
     item->AchievementPercentageSlider = slider;
     item->statText = TextAt("Count", bar, {300, 40}, {0, 0}, "", 30, kWhite, engine::FontStyle::Bold);
+    item->statText->raycastTarget = false;
     item->infoBox = info;
     const char* names[] = {"Bronze", "Silver", "Gold"};
     engine::Handle<engine::Transform>* slots[] = {&item->targetOBjBronze, &item->targetOBjSilver, &item->targetOBjGold};
@@ -204,21 +208,31 @@ void BuildList(LOBBY::AchievementManager* manager) {
     GameObject* canvas = GameObject::Create("AchievementList");
     engine::Object::DontDestroyOnLoad(canvas);
     canvas->AddComponent<engine::Canvas>()->sortingOrder = 55;  // over the lobby and the tables, under the cards
+    canvas->AddComponent<engine::GraphicRaycaster>();  // the list scrolls and closes, and covers what lies under it
     GameObject* popup = Korvel::UiBuild::Stretch("AchievementPanel", canvas);
     popup->AddComponent<engine::CanvasGroup>();
     Paint(popup, kShade);
     GameObject* window = Box("Window", popup, {1000, 1500}, {0, 0});
     Paint(window, kPanel, "ui/round");
     TextAt("Title", window, {800, 80}, {0, 680}, "ACHIEVEMENTS", 52, kGold, engine::FontStyle::Bold);
+    // The content hangs from the top of a viewport whose pivot is its top left corner: at (0, 0) the list shows its
+    // first rows, and the manager's scroll into view puts a row's centre on the viewport's centre.
     GameObject* view = Box("List", window, {960, 1280}, {0, -40});
-    const float height = kRowHeight * static_cast<float>(std::size(kAchievements)) + 12.0f * std::size(kAchievements);
-    GameObject* content = Box("Content", view, {960, height}, {0, 640 - height / 2});
+    GameObject* viewport = Korvel::UiBuild::Stretch("Viewport", view);
+    viewport->transform()->SetPivot({0, 1});
+    constexpr float kSpacing = 12;
+    constexpr auto kRows = static_cast<float>(std::size(kAchievements));
+    const float height = kRowHeight * kRows + kSpacing * (kRows - 1);
+    GameObject* content = Box("Content", viewport, {960, height}, {0, 0});
+    content->transform()->SetAnchors({0.5f, 1}, {0.5f, 1});
+    content->transform()->SetPivot({0.5f, 1});
     auto* column = content->AddComponent<engine::VerticalLayoutGroup>();
-    column->spacing = 12;
+    column->spacing = kSpacing;
     column->childAlignment = engine::TextAnchor::UpperCenter;
     column->childForceExpandWidth = false;
     column->childForceExpandHeight = false;
     auto* scroll = view->AddComponent<engine::ScrollRect>();
+    scroll->viewport = viewport->transform();
     scroll->content = content->transform();
     manager->scrollRef = scroll;
     manager->AchievementItemHolder = content->transform();
