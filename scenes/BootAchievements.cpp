@@ -14,6 +14,7 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/GraphicRaycaster.h"
+#include "engine/ui/HorizontalLayoutGroup.h"
 #include "engine/ui/ScrollRect.h"
 #include "engine/ui/Slider.h"
 #include "engine/ui/VerticalLayoutGroup.h"
@@ -87,8 +88,11 @@ std::vector<LOBBY::Achievement> AchievementList() {
     return out;
 }
 
+constexpr const char* kNotEarned = "badge/locked";
+
 LOBBY::AchievementIconDictionary BadgePictures() {
-    return {{LOBBY::AchievementIconType::Bronze, "badge/bronze"},
+    return {{LOBBY::AchievementIconType::Disable, kNotEarned},
+            {LOBBY::AchievementIconType::Bronze, "badge/bronze"},
             {LOBBY::AchievementIconType::Silver, "badge/silver"},
             {LOBBY::AchievementIconType::Gold, "badge/gold"}};
 }
@@ -108,7 +112,12 @@ void BuildCardHolder() {
     auto* notification = card->AddComponent<LOBBY::InGameNotification>();
     notification->m_Description =
         TextAt("Description", card, {560, 80}, {110, 50}, "", 44, kInk, engine::FontStyle::Bold);
-    GameObject* icons = Box("Icons", card, {300, 100}, {-290, -30});
+    GameObject* icons = Box("Icons", card, {300, 100}, {-260, -30});
+    auto* iconRow = icons->AddComponent<engine::HorizontalLayoutGroup>();  // bronze, silver, gold side by side
+    iconRow->spacing = 15;
+    iconRow->childAlignment = engine::TextAnchor::MiddleCenter;
+    iconRow->childForceExpandWidth = false;
+    iconRow->childForceExpandHeight = false;
     notification->m_IconParent = icons->transform();
     GameObject* progress = Box("Progress", card, {560, 80}, {110, -50});
     notification->m_ProgressPanel = progress;
@@ -169,7 +178,8 @@ GameObject* RowTemplate(GameObject* parent, engine::Transform* centre) {
     for (int i = 0; i < 3; ++i) {
         const engine::Vector2 at{200.0f + 100.0f * static_cast<float>(i), 0};
         GameObject* slot = Box(std::string(names[i]) + "Medal", row, {90, 90}, at);
-        *medals[i] = Paint(slot, kShade, "badge/bronze");
+        // Not earned until the row gives the slot its medal's picture, shown in its own colours.
+        *medals[i] = Paint(slot, kWhite, kNotEarned);
         *slots[i] = slot->transform();
         Paint(Box(std::string("Glow") + names[i], glow, {120, 120}, {at.x - 300, 0}), kGold, "ui/glow");
     }
@@ -200,7 +210,7 @@ void BuildList(LOBBY::AchievementManager* manager) {
     manager->BrozeImage = manager->progressIconBronze = "badge/bronze";
     manager->SilverMedalImage = manager->progressIconSilver = "badge/silver";
     manager->goldImage = manager->progressIconGold = "badge/gold";
-    manager->DisabledIconMedal = "badge/bronze";
+    manager->DisabledIconMedal = kNotEarned;
     manager->ActiveIconMedal = "badge/silver";
     manager->AchievedIconMedal = "badge/gold";
     manager->BG = "ui/round";

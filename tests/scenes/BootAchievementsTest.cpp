@@ -1,20 +1,26 @@
-// The boot scene's achievements list as the game builds it: a row that plays its earned badge is inside the list's
-// viewport when its animation starts.
+// The boot scene's achievements list and cards as the game builds them: where a row that plays stands, how the
+// list scrolls, and how earned and unearned medals look.
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
 #include "app/ui/GlobalSettings.h"
+#include "engine/core/Engine.h"
 #include "engine/core/SceneManager.h"
 #include "engine/core/Transform.h"
+#include "engine/render/OffscreenRenderer.h"
 #include "engine/storage/FileIO.h"
 #include "engine/storage/Storage.h"
 #include "engine/ui/ScrollRect.h"
+#include "engine/ui/UISystem.h"
 #include "lobby/achievements/AchievementManager.h"
 #include "lobby/achievements/IAchievementList.h"
+#include "lobby/achievements/ui/AchievementIcon.h"
 #include "lobby/achievements/ui/AchievementItem.h"
+#include "lobby/achievements/ui/InGameNotificationController.h"
 #include "platform/json/Record.h"
 #include "scenes/Scenes.h"
 #include "telemetry/stats/StatsController.h"
@@ -40,6 +46,10 @@ protected:
     void Start(const std::vector<AllAchievementPropertyIDs>& pending) {
         NewAchievementData data;
         for (AllAchievementPropertyIDs id : pending) data.PlayerAchievement[id] = {0, BadgeProperty::Bronze, true};
+        Start(data);
+    }
+    // The boot scene over this save file.
+    void Start(const NewAchievementData& data) {
         ASSERT_TRUE(engine::FileIO::WriteAllText(engine::Storage::persistentDataPath() + "/KV_Achievement3.txt",
                                                  platform::json::WriteIndented(platform::json::ToTree(data))));
         scenes::RegisterAllScenes();
@@ -102,7 +112,7 @@ TEST_F(BootAchievements, EachRowThatPlaysIsInsideTheViewportWhenItsAnimationStar
 // Opened from a button, the list shows its first rows, scrolls by a drag no further than its last row, and its
 // button closes it.
 TEST_F(BootAchievements, TheOpenedListStartsAtItsFirstRowsScrollsByDragAndCloses) {
-    Start({});
+    Start(NewAchievementData{});
     IAchievementList::Get()->ShowPanel(nullptr);
     RunFor(0.5);
     engine::Rect row, view;
@@ -119,6 +129,72 @@ TEST_F(BootAchievements, TheOpenedListStartsAtItsFirstRowsScrollsByDragAndCloses
     ASSERT_TRUE(ClickPath("AchievementList/AchievementPanel/Window/Close"));
     RunFor(0.5);
     EXPECT_FALSE(manager->scrollRef->gameObject()->activeInHierarchy());
+}
+
+// Earned medals show their metal's own colours; a medal not earned yet shows the grey, see-through medal.
+TEST_F(BootAchievements, EarnedMedalsShowTheirMetalsAndTheOthersLookNotEarned) {
+    NewAchievementData data;
+    data.PlayerAchievement[AllAchievementPropertyIDs::WIN_GAME] = {2, BadgeProperty::Silver, false};
+    Start(data);
+    IAchievementList::Get()->ShowPanel(nullptr);
+    RunFor(0.5);
+    engine::render::OffscreenRenderer renderer(540, 960);
+    renderer.Draw(engine::Engine::Current().Service<engine::UISystem>().drawList());
+    const auto drawn = [&](engine::Image* medal) {
+        return renderer.CanvasPixel(medal->transform()->position().xy() + engine::Vector2{0, 6});
+    };
+    const AchievementItem* row = Row(0);
+    ASSERT_EQ(row->AssociatedAchievement->Properties.front().ID, AllAchievementPropertyIDs::WIN_GAME);
+    const struct {
+        engine::Image* medal;
+        const char* picture;
+    } slots[] = {{row->BronzeMedal.get(), "badge/bronze"},
+                 {row->SilverMedal.get(), "badge/silver"},
+                 {row->GoldMedal.get(), "badge/locked"}};
+    for (const auto& [medal, picture] : slots) {
+        SCOPED_TRACE(picture);
+        EXPECT_EQ(medal->sprite, picture);
+        EXPECT_EQ(medal->color(), engine::Color::white()) << "drawn in the picture's own colours";
+    }
+    const engine::Color bronze = drawn(row->BronzeMedal.get()), silver = drawn(row->SilverMedal.get()),
+                        gold = drawn(row->GoldMedal.get());
+    EXPECT_GT(bronze.r, bronze.b + 0.2f) << "copper, not grey";
+    EXPECT_GT(silver.r + silver.g + silver.b, 1.8f) << "bright metal";
+    EXPECT_LT(gold.r + gold.g + gold.b, silver.r + silver.g + silver.b - 0.6f) << "dim";
+    EXPECT_LT(std::abs(gold.r - gold.b), 0.08f) << "grey";
+}
+
+// Every card shows all three badges of the achievement, in a row: the earned ones in colour, the others not earned.
+TEST_F(BootAchievements, TheCardShowsEveryBadgeEarnedOrNot) {
+    Start(NewAchievementData{});
+    auto* cards = InGameNotificationController::Instance();
+    ASSERT_NE(cards, nullptr);
+    for (int i = 0; i < 5; ++i) manager->IncreamentProperty(AllAchievementPropertyIDs::WIN_GAME);  // bronze at 5
+    std::vector<InGameNotification*> shown;
+    for (int i = 0; i < cards->m_Parent->childCount(); ++i)
+        if (auto* card = cards->m_Parent->GetChild(i)->gameObject()->GetComponent<InGameNotification>())
+            if (card != cards->m_Prefab.get()) shown.push_back(card);
+    ASSERT_EQ(shown.size(), 5u);
+    const auto icons = [](const InGameNotification* card) {
+        std::vector<std::string> out;
+        for (int i = 0; i < card->m_IconParent->childCount(); ++i) {
+            const engine::Image* image =
+                card->m_IconParent->GetChild(i)->gameObject()->GetComponent<AchievementIcon>()->m_Icon.get();
+            out.push_back(image->enabled() ? image->sprite : "(none)");
+        }
+        return out;
+    };
+    using Icons = std::vector<std::string>;
+    EXPECT_EQ(icons(shown[0]), (Icons{"badge/locked", "badge/locked", "badge/locked"}));
+    EXPECT_EQ(icons(shown[4]), (Icons{"badge/bronze", "badge/locked", "badge/locked"}));
+    // On screen the three stand side by side, bronze first.
+    RunFor(0.6);
+    ASSERT_TRUE(shown[0]->gameObject()->activeInHierarchy());
+    for (int i = 1; i < 3; ++i) {
+        const engine::Transform* left = shown[0]->m_IconParent->GetChild(i - 1);
+        const engine::Transform* right = shown[0]->m_IconParent->GetChild(i);
+        EXPECT_GE(right->localPosition().x - left->localPosition().x, left->rect().width) << "icon " << i;
+    }
 }
 
 }  // namespace
