@@ -327,10 +327,11 @@ void AchievementManager::CheckAndShowToast(std::function<void()> pendingCallback
 
 void AchievementManager::ShowAchievementsInOrder() {
     if (scrollRef) scrollRef->SetEnabled(false);
-    scrollPos = AchievementItemHolder;
-    if (scrollPos) scrollPos->SetAnchoredPosition({0, 0});
-    // One queue at a time: a check while the rows play (the lobby loaded again) adds only rows not yet in it.
+    // One queue at a time: a check while the rows play (the lobby loaded again) adds only rows not yet in it, and
+    // leaves the list where the row in flight is shown.
     const bool playing = IsRoutineRunning(unlocking_);
+    scrollPos = AchievementItemHolder;
+    if (scrollPos && !playing) scrollPos->SetAnchoredPosition({0, 0});
     if (!playing) unLockedObj.clear();
     const auto queued = [this](const IAchievementRow* row) {
         return inFlight_.get() == row ||

@@ -197,4 +197,22 @@ TEST_F(BootAchievements, TheCardShowsEveryBadgeEarnedOrNot) {
     }
 }
 
+// A second check while a far row plays (the lobby loaded again) leaves the list where that row is shown.
+TEST_F(BootAchievements, ACheckWhileAFarRowPlaysLeavesItInView) {
+    Start({AllAchievementPropertyIDs::LUCKY_ROUND_PLAY, AllAchievementPropertyIDs::ALL_HAND_WIN});
+    manager->CheckAndShowToast(nullptr);
+    ASSERT_TRUE(RunUntil([&] { return Row(18)->IsAnimating(); }, 10));
+    RunFor(0.2);
+    manager->CheckAndShowToast(nullptr);
+    Step();
+    engine::Rect row, view;
+    Placement(18, row, view);
+    EXPECT_GE(row.y, view.y);
+    EXPECT_LE(row.y + row.height, view.y + view.height);
+    ASSERT_TRUE(RunUntil([&] { return Row(21)->IsAnimating(); }, 10));
+    Placement(21, row, view);
+    EXPECT_GE(row.y, view.y);
+    EXPECT_LE(row.y + row.height, view.y + view.height);
+}
+
 }  // namespace
