@@ -1,5 +1,6 @@
 #include "lobby/shop/ShopOrbekServer.h"
 
+#include <algorithm>
 #include <charconv>
 
 #include "app/util/GameRandom.h"
@@ -177,12 +178,18 @@ void ShopOrbekServer::UpdateDataClass() {
 }
 
 void ShopOrbekServer::SetUnlockUpdate(const std::string& type, int id) {
+    // An id already owned is not stored, held or reported again.
+    const std::vector<int> owned = GetUnlocks(type);
+    if (std::find(owned.begin(), owned.end(), id) != owned.end()) return;
     engine::PlayerPrefs::SetString(Key(type, Unlocked),
                                    AddStrArray(engine::PlayerPrefs::GetString(Key(type, Unlocked), ""), id));
     if (LoginDone()) StartRoutine(DBUnlockUpdate(type, id));
     auto& looks = AnimAvater::AvaterOfflineData::Instance();
-    if (type == Avatar) looks.AvatarUnlocks.push_back(id);
-    if (type == Frame) looks.FrameUnlocks.push_back(id);
+    auto add = [id](std::vector<int>& list) {
+        if (std::find(list.begin(), list.end(), id) == list.end()) list.push_back(id);
+    };
+    if (type == Avatar) add(looks.AvatarUnlocks);
+    if (type == Frame) add(looks.FrameUnlocks);
 }
 
 void ShopOrbekServer::SetUsingItem(const std::string& type, int id, int playerID) {

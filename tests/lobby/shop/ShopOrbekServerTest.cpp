@@ -114,7 +114,7 @@ TEST_F(ShopTest, BotsGetTwoOfOneKindOfLookAndOneOfTheOtherAndSeatZeroIsKept) {
     EXPECT_GE(avatarSeatSets.size(), 4u);
 }
 
-TEST_F(ShopTest, UsingItemsAreStoredPerSeatAndUnlocksAppend) {
+TEST_F(ShopTest, UsingItemsAreStoredPerSeatAndUnlocksAppendOnce) {
     auto* store = StartStore();
     store->SetUsingItem("avatar", 7, 2);
     EXPECT_EQ(engine::PlayerPrefs::GetString("avatar_using_ids"), "500_501_7_503");
@@ -122,10 +122,15 @@ TEST_F(ShopTest, UsingItemsAreStoredPerSeatAndUnlocksAppend) {
     store->SetUsingItem("frame", 5, 4);
     store->SetUsingItem("frame", 5, -1);
     EXPECT_FALSE(engine::PlayerPrefs::HasKey("frame_using_ids"));
+    // An id already owned is neither stored nor held twice.
     store->SetUnlockUpdate("frame", 4);
     store->SetUnlockUpdate("frame", 4);
-    EXPECT_EQ(engine::PlayerPrefs::GetString("frame_unlocked"), "4_4");
-    EXPECT_EQ(AvaterOfflineData::Instance().FrameUnlocks, (std::vector<int>{4, 4}));
+    store->SetUnlockUpdate("frame", 9);
+    EXPECT_EQ(engine::PlayerPrefs::GetString("frame_unlocked"), "4_9");
+    EXPECT_EQ(AvaterOfflineData::Instance().FrameUnlocks, (std::vector<int>{4, 9}));
+    store->SetUnlockUpdate("background", 2);
+    store->SetUnlockUpdate("background", 2);
+    EXPECT_EQ(engine::PlayerPrefs::GetString("background_unlocked"), "2");
     store->SetAdsUpdateIncrease("avatar", 3);
     EXPECT_EQ(store->GetAdsUpdate("avatar", 3), 1);
     EXPECT_EQ(engine::PlayerPrefs::GetInt("avataritem_3"), 1);
