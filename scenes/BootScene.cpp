@@ -1,5 +1,6 @@
 #include "scenes/BootScene.h"
 #include "scenes/BootServices.h"
+#include "scenes/BootShop.h"
 
 #include <string>
 
@@ -272,6 +273,7 @@ GameObject* MakeLogo(GameObject* parent, Vector2 size, Vector2 at, float lineSiz
 
 void BuildBootScene(engine::Scene&) {
     BuildBootServices();
+    BuildBootShop();
     Korvel::SceneLoader* loader = BuildManagers();
     BuildBackdrop();
     loader->m_LoadingSlider = BuildLoadingScreen()->m_Slider;  // one bar serves both

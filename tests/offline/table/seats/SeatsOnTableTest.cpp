@@ -18,6 +18,7 @@
 #include "engine/storage/PlayerPrefs.h"
 #include "lobby/shop/AvaterOfflineData.h"
 #include "offline/table/KorvelUIManager.h"
+#include "scenes/BootShop.h"
 #include "scenes/OfflineTableScene.h"
 #include "tests/support/UiTestHelpers.h"
 
@@ -42,6 +43,7 @@ protected:
     /// The mini table with its rules card put away before the match starts: no deal runs.
     void Open() {
         Korvel::OfflineSession::CurrentGameMode = Korvel::GameMode::MINI;
+        scenes::BuildBootShop();  // the boot scene's store and catalogue, which the seats read
         scenes::BuildOfflineTableScene(*engine::SceneManager::GetActiveScene());
         Step();
         ui = engine::GameObject::FindWithTag(KorvelUIManager::kTag)->GetComponent<KorvelUIManager>();
