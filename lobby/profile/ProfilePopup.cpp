@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "engine/core/Bind.h"
+
 #include "lobby/shop/AvaterOfflineData.h"
 #include "lobby/shop/PopupManager.h"
 #include "lobby/shop/ShopSpriteRef.h"
@@ -88,6 +90,10 @@ void ProfilePopup::ChangeShopItem(int /*id*/) {
 void ProfilePopup::OnSelectBtn() {
     isPart2Opened = true;
     shown_ = false;
+    if (openStore) {
+        openStore(engine::Bind(this, &ProfilePopup::OnCloseBtn));
+        return;
+    }
     if (PopupSystem::PopupManager* popups = PopupSystem::PopupManager::Get())
         if (engine::GameObject* store = popups->Popup(PopupSystem::Popup::Store)) store->SetActive(true);
 }

@@ -22,6 +22,8 @@ public:
     using SetFrame = std::function<void(int frameId)>;
 
     static inline engine::SceneInstance<ProfilePopup> Instance;
+    /// Opens the store in quick-update mode with the exit action given; set by the store's screens.
+    static inline std::function<void(std::function<void()> exit)> openStore;
 
     /// Opens the editor with the seat's current look and frame and runs `open`.
     void ShowPanel(bool isNewAvater, const std::string& playerName, const std::string& avatarImage,

@@ -1,0 +1,45 @@
+#include "lobby/store/ChooserLinks.h"
+
+#include "app/table/AnimAvaterScript.h"
+#include "lobby/profile/ProfilePopup.h"
+#include "lobby/shop/GameBackgroundItem.h"
+#include "lobby/store/ShopItems.h"
+#include "lobby/store/ShopPopup.h"
+
+namespace ShopItem {
+
+namespace {
+
+Profile::ProfilePopup* Chooser() {
+    return Profile::ProfilePopup::Instance.get();
+}
+
+}  // namespace
+
+void ChooserLinks::Start() {
+    AnimAvater::AnimAvaterScript::ClickAtUpdateProfile = [](AnimAvater::AnimAvaters character) {
+        if (auto* chooser = Chooser()) chooser->OnAnimatorPopupSelected(static_cast<int>(character));
+    };
+    frame_ = ShopFrameItem::FrameSelectedCallback.Add([](int id) {
+        if (auto* chooser = Chooser()) chooser->ChnageFrame(id);
+    });
+    background_ = GameBackgroundItem::OnGameBGChange.Add([](int id) {
+        if (auto* chooser = Chooser()) chooser->ChangeShopItem(id);
+    });
+    card_ = ShopCardItem::OnCardChange.Add([](int id, bool) {
+        if (auto* chooser = Chooser()) chooser->ChangeShopItem(id);
+    });
+    Profile::ProfilePopup::openStore = [](std::function<void()> exit) {
+        if (auto* store = PopupSystem::ShopPopup::instance.get()) store->ShowPanel(std::move(exit), true);
+    };
+}
+
+void ChooserLinks::OnDestroy() {
+    ShopFrameItem::FrameSelectedCallback.Remove(frame_);
+    GameBackgroundItem::OnGameBGChange.Remove(background_);
+    ShopCardItem::OnCardChange.Remove(card_);
+    AnimAvater::AnimAvaterScript::ClickAtUpdateProfile = nullptr;
+    Profile::ProfilePopup::openStore = nullptr;
+}
+
+}  // namespace ShopItem
