@@ -122,8 +122,7 @@ void ShopItemRow::SetShown(ShopItemBtn button, bool shown) {
 }
 
 void ShopItemRow::ShowBtn(ShopItemBtn item, int id, int coin, int shownAds, int totalAds) {
-    SetShown(currentBtn, false);
-    SetShown(usingBtn, false);
+    for (int b = 0; b < 4; ++b) SetShown(static_cast<ShopItemBtn>(b), false);  // exactly one is shown
     usingBtn = item;
     if (InUse(id)) {
         usingBtn = ShopItemBtn::Using;
