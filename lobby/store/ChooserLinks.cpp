@@ -29,6 +29,10 @@ void ChooserLinks::Start() {
     card_ = ShopCardItem::OnCardChange.Add([](int id, bool) {
         if (auto* chooser = Chooser()) chooser->ChangeShopItem(id);
     });
+    Profile::ProfilePopup::showCharacter = [view = preview](int character) {
+        if (view && (!view->GetController() || static_cast<int>(view->GetName()) != character))
+            view->SetAvater(static_cast<AnimAvater::AnimAvaters>(character));
+    };
     Profile::ProfilePopup::openStore = [](std::function<void()> exit) {
         if (auto* store = PopupSystem::ShopPopup::instance.get()) store->ShowPanel(std::move(exit), true);
     };
@@ -40,6 +44,7 @@ void ChooserLinks::OnDestroy() {
     ShopCardItem::OnCardChange.Remove(card_);
     AnimAvater::AnimAvaterScript::ClickAtUpdateProfile = nullptr;
     Profile::ProfilePopup::openStore = nullptr;
+    Profile::ProfilePopup::showCharacter = nullptr;
 }
 
 }  // namespace ShopItem
