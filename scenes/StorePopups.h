@@ -1,0 +1,17 @@
+#pragma once
+// The popups of the cosmetics store on a canvas of their own: the popup registry with its dimming background,
+// the avatar and frame chooser, the store with its four pages of item rows, and the two previews.
+
+namespace AnimAvater {
+class AnimAvatarRef;
+}
+
+namespace scenes {
+
+/// Number of picture avatars and of animated characters the avatar page offers.
+inline constexpr int kStorePictureAvatars = 8;
+
+/// Builds the store's popups for a scene; `characters` gives the animated avatars their figures.
+void BuildStorePopups(AnimAvater::AnimAvatarRef* characters);
+
+}  // namespace scenes
