@@ -3,6 +3,7 @@
 #include "app/table/AnimAvaterScript.h"
 #include "lobby/profile/ProfilePopup.h"
 #include "lobby/shop/GameBackgroundItem.h"
+#include "lobby/shop/PopupManager.h"
 #include "lobby/store/ShopItems.h"
 #include "lobby/store/ShopPopup.h"
 
@@ -34,7 +35,11 @@ void ChooserLinks::Start() {
             view->SetAvater(static_cast<AnimAvater::AnimAvaters>(character));
     };
     Profile::ProfilePopup::openStore = [](std::function<void()> exit) {
-        if (auto* store = PopupSystem::ShopPopup::instance.get()) store->ShowPanel(std::move(exit), true);
+        // The registry's entry: a store that has never been on screen has not registered itself yet.
+        auto* popups = PopupSystem::PopupManager::Get();
+        engine::GameObject* entry = popups ? popups->Popup(PopupSystem::Popup::Store) : nullptr;
+        if (auto* store = entry ? entry->GetComponent<PopupSystem::ShopPopup>() : nullptr)
+            store->ShowPanel(std::move(exit), true);
     };
 }
 

@@ -125,7 +125,7 @@ TEST_F(SeatsOnTable, SeatOperationsWorkTheRings) {
 
 TEST_F(SeatsOnTable, TheChooserChangesThePlayersFrameThroughTheStoreOnOk) {
     Open();
-    Seat(0)->OnAvaterClick();  // the seat avatar's tap
+    ASSERT_TRUE(Click(Seat(0)->avatarButton->gameObject()));
     auto* chooser = Profile::ProfilePopup::Instance.get();
     ASSERT_NE(chooser, nullptr);
     ASSERT_TRUE(chooser->view->activeSelf());
