@@ -11,6 +11,7 @@
 #include <string>
 
 #include "engine/storage/FileIO.h"
+#include "tests/e2e/UiDump.h"
 #include "tests/support/EngineFixture.h"
 #include "tests/support/FakeBackend.h"
 
@@ -25,20 +26,7 @@ std::string ReadAll(const std::filesystem::path& path) {
     return s.str();
 }
 
-const json* Find(const json& node, const std::string& path) {
-    if (node.value("path", "") == path) return &node;
-    if (node.contains("children"))
-        for (const json& child : node["children"])
-            if (const json* found = Find(child, path)) return found;
-    return nullptr;
-}
-
-const json* FindInTree(const json& tree, const std::string& path) {
-    for (const json& scene : tree["scenes"])
-        for (const json& root : scene["objects"])
-            if (const json* found = Find(root, path)) return found;
-    return nullptr;
-}
+using korvel::test::FindInTree;
 
 TEST(StoreEndToEnd, TheChooserAndTheStoreChangeThePlayersFrameAtTheTable) {
     korvel::test::TempDir dir;
