@@ -1,4 +1,6 @@
 #include "scenes/BootScene.h"
+
+#include "scenes/BootAchievements.h"
 #include "scenes/BootServices.h"
 #include "scenes/BootShop.h"
 
@@ -280,6 +282,7 @@ void BuildBootScene(engine::Scene&) {
     BuildConfirmationPanel();
     BuildCommonPopup();
     BuildToasts();
+    BuildAchievements();
     // The start-up check: the lobby when no lobby or table scene is loaded, else the overlay goes.
     GameObject* startUp = GameObject::Create("StartUp");
     startUp->AddComponent<LOBBY::LobbyLoader>();

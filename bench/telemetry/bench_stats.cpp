@@ -9,6 +9,7 @@
 #include "engine/storage/Storage.h"
 #include "platform/net/PeriodicTimer.h"
 #include "telemetry/stats/BatchTable.h"
+#include "telemetry/stats/CounterRow.h"
 #include "telemetry/stats/GlobalVariables.h"
 #include "telemetry/stats/StatsController.h"
 #include "telemetry/stats/StatsCounter.h"
@@ -50,6 +51,29 @@ void BM_Count(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations());
 }
 BENCHMARK(BM_Count)->Unit(benchmark::kNanosecond);
+
+// The short form the app calls: the shared recorder reached through WithInstance.
+void BM_CountShortForm(benchmark::State& state) {
+    platform::ManualTimerSource ticks;
+    FreshRecorder();
+    long counted = 0;
+    for (auto _ : state) {
+        QZ::Count({.counter = "button",
+                   .kingdom = "table",
+                   .phylum = "play",
+                   .classs = "offline",
+                   .family = "classic",
+                   .genus = "korvel_game_scene"});
+        if (++counted % 100'000 == 0) {
+            state.PauseTiming();
+            FreshRecorder();
+            state.ResumeTiming();
+        }
+    }
+    QZ::StatsController::clearInstance();
+    state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_CountShortForm)->Unit(benchmark::kNanosecond);
 
 std::shared_ptr<QZ::StatsCounter> Row(int i) {
     auto row = std::make_shared<QZ::StatsCounter>();

@@ -7,6 +7,7 @@
 #include "engine/storage/Log.h"
 #include "engine/storage/Storage.h"
 #include "lobby/achievements/AchievementPanel.h"
+#include "lobby/achievements/AchievementSerializationBinder.h"
 #include "platform/json/Record.h"
 #include "platform/vendors/CrashReporterStandIn.h"
 #include "sdk/session/VerdoCache.h"
@@ -29,6 +30,20 @@ T ReadRecord(const std::string& path) {
     auto parsed = platform::json::Decode<T>(*text);
     if (!parsed) throw std::runtime_error(parsed.Message());
     return std::move(parsed.Value());
+}
+
+// Moves a damaged file to the first free "<path>.damaged<n>"; a file that cannot be moved stays in place.
+void MoveAside(const std::string& path) {
+    constexpr int kKeptCopies = 5;
+    for (int n = 0; n < kKeptCopies; ++n) {
+        const std::string to = path + ".damaged" + (n ? std::to_string(n) : "");
+        if (engine::FileIO::Exists(to)) continue;
+        const engine::Status moved = engine::FileIO::Move(path, to);
+        engine::Debug::Log(moved ? "Damaged achievement file moved to " + to
+                                 : "Damaged achievement file not moved: " + moved.Message());
+        return;
+    }
+    engine::Debug::Log("Damaged achievement file left in place: " + path);
 }
 
 }  // namespace
@@ -69,13 +84,20 @@ bool AchievementManager::LoadAchievementData() {
             return true;
         }
         if (engine::FileIO::Exists(DataLocation)) {
-            // The oldest generation is in a binary format this build does not read.
             label = "datalocation";
-            throw std::runtime_error("the binary achievement file is not supported");
+            const auto bytes = engine::FileIO::ReadAllBytes(DataLocation);
+            if (!bytes) throw std::runtime_error("unreadable file");
+            auto older = ReadBinaryAchievementData(*bytes);
+            if (!older) throw std::runtime_error(older.Message());
+            if (!older->AllProperties.empty()) CopySaveData(older.Value());
+            PopulateProperties();
+            return true;
         }
     } catch (const std::exception& e) {
         CrashLog("Trying to load achievements from $" + label + " but did not work out");
-        CrashLog(e.what());
+        platform::vendors::CrashReporterStandIn::Shared().RecordNonFatal(e.what());
+        // The next save would replace a damaged current file: keep it beside for a later look.
+        if (label == "newdatalocation") MoveAside(newDataLocation);
     }
     NewAchData = NewAchievementData{};
     PopulateProperties();
@@ -157,7 +179,7 @@ void AchievementManager::IncreamentProperty(AllAchievementPropertyIDs id) {
     } catch (const std::exception& e) {
         CrashLog(std::string("Key not found fix : ") + PropertyName(id) + " : " +
                  std::to_string(NewAchData.PlayerAchievement.size()));
-        CrashLog(e.what());
+        platform::vendors::CrashReporterStandIn::Shared().RecordNonFatal(e.what());
     }
 }
 
@@ -175,6 +197,7 @@ void AchievementManager::SaveIntoJson() {
     const std::string text = platform::json::WriteIndented(platform::json::ToTree(NewAchData));
     if (const engine::Status written = engine::FileIO::WriteAllText(newDataLocation, text); !written) {
         CrashLog("Trying to write file at location : $" + newDataLocation + " $" + VerdoCache::Pid());
+        platform::vendors::CrashReporterStandIn::Shared().RecordNonFatal(written.Message());
         engine::Debug::Log(written.Message());
     }
 }

@@ -56,7 +56,16 @@ void SocialLoginStandIn::LogInWithReadPermissions(const std::vector<std::string>
             result = *loginAnswer_;
         else
             result.cancelled = true;
-        loggedIn_ = result.error.empty() && !result.cancelled;
+        SetLoggedIn(result.error.empty() && !result.cancelled);
+        if (loggedIn_) {
+            json::Tree raw = {{"access_token", currentToken_->tokenString},
+                              {"user_id", currentToken_->userId},
+                              {"permissions", Joined(currentToken_->permissions)},
+                              {"granted_permissions", currentToken_->permissions},
+                              {"expiration_timestamp", std::to_string(currentToken_->expirationTime)},
+                              {"last_refresh", currentToken_->lastRefresh}};
+            result.rawResult = json::WriteCompact(raw);
+        }
         SetGameShown(true);
         if (done) done(result);
     });
@@ -104,6 +113,18 @@ void SocialLoginStandIn::AppRequest(SocialAppRequest request, GraphCallback done
     });
 }
 
+SocialAccessToken SocialLoginStandIn::DefaultToken() {
+    return {"social-token", "10001", {"public_profile", "email", "user_friends"}, 1'900'000'000, ""};
+}
+
+void SocialLoginStandIn::SetLoggedIn(bool loggedIn) {
+    loggedIn_ = loggedIn;
+    if (loggedIn)
+        currentToken_ = scriptedToken_;
+    else
+        currentToken_.reset();
+}
+
 void SocialLoginStandIn::ScriptLogin(bool granted, std::vector<std::string> permissions) {
     SocialLoginResult answer;
     answer.cancelled = !granted;
@@ -118,6 +139,8 @@ void SocialLoginStandIn::ScriptGraph(const std::string& query, SocialGraphResult
 void SocialLoginStandIn::Reset() {
     initialized_ = false;
     loggedIn_ = false;
+    currentToken_.reset();
+    scriptedToken_ = DefaultToken();
     loginAnswer_.reset();
     graphAnswers_.clear();
     visibility_ = {};

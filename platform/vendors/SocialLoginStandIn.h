@@ -16,11 +16,24 @@
 
 namespace platform::vendors {
 
+/// The signed-in player's access token.
+struct SocialAccessToken {
+    std::string tokenString;
+    std::string userId;
+    std::vector<std::string> permissions;
+    /// Seconds since 1970 UTC.
+    std::int64_t expirationTime = 0;
+    /// "" when unknown.
+    std::string lastRefresh;
+};
+
 struct SocialLoginResult {
     /// Empty when the network answered.
     std::string error;
     bool cancelled = false;
     std::vector<std::string> grantedPermissions;
+    /// The network's raw answer (JSON with the token); "" on an error or a cancel.
+    std::string rawResult;
 };
 
 struct SocialGraphResult {
@@ -62,7 +75,12 @@ public:
     bool IsLoggedIn() const { return loggedIn_; }
     /// Opens the sign-in dialog; the scripted answer closes it at the next frame. A granted sign-in signs in.
     void LogInWithReadPermissions(const std::vector<std::string>& permissions, LoginCallback done);
-    void LogOut() { loggedIn_ = false; }
+    void LogOut() {
+        loggedIn_ = false;
+        currentToken_.reset();
+    }
+    /// The signed-in player's token; none when no one is signed in.
+    const std::optional<SocialAccessToken>& CurrentAccessToken() const { return currentToken_; }
     /// A graph GET of `query` ("me?fields=id,name"); needs a signed-in player.
     void Get(const std::string& query, GraphCallback done);
     /// A graph POST of `form` to `path` ("me/photos"); needs a signed-in player.
@@ -75,7 +93,10 @@ public:
     void ScriptLogin(bool granted, std::vector<std::string> permissions = {"public_profile", "email", "user_friends"});
     /// The answer of GETs of `query`, of posts to it, or of the request dialog ("apprequests").
     void ScriptGraph(const std::string& query, SocialGraphResult answer);
-    void SetLoggedIn(bool loggedIn) { loggedIn_ = loggedIn; }
+    /// The token a granted sign-in gives.
+    void ScriptToken(SocialAccessToken token) { scriptedToken_ = std::move(token); }
+    /// Signs the player in (with the scripted token) or out.
+    void SetLoggedIn(bool loggedIn);
 
     struct PostedForm {
         std::string path;
@@ -96,9 +117,12 @@ private:
     void Log(std::string line);
     SocialGraphResult AnswerOf(const std::string& query, SocialGraphResult fallback) const;
     void SetGameShown(bool shown);
+    static SocialAccessToken DefaultToken();
 
     bool initialized_ = false;
     bool loggedIn_ = false;
+    std::optional<SocialAccessToken> currentToken_;
+    SocialAccessToken scriptedToken_ = DefaultToken();
     std::optional<SocialLoginResult> loginAnswer_;
     std::map<std::string, SocialGraphResult> graphAnswers_;
     VisibilityCallback visibility_;

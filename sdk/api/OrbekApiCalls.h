@@ -13,6 +13,7 @@
 #include "platform/json/Json.h"
 #include "platform/json/Record.h"
 #include "platform/json/TypeRegistry.h"
+#include "sdk/api/FriendRecords.h"
 #include "sdk/api/HttpUtils.h"
 #include "sdk/api/OrbekRecords.h"
 #include "sdk/api/PlayerLoadResponse.h"
@@ -95,6 +96,29 @@ public:
                                                        const std::string& productId, const std::string& transaction_id,
                                                        const std::string& store, const std::string& localPrice,
                                                        const std::string& ISOCurrencyCode);
+
+    PlayerFriendsResponse fetchFriends(const std::string& accessToken, const std::string& pid) {
+        return call<OrbekFetchFriends, PlayerFriendsResponse>({pid, accessToken}, "/fetchFriends");
+    }
+    PlayerFriendsResponse sendFriendRequest(const std::string& accessToken, const std::string& pidSender,
+                                            const std::string& pidReceiver) {
+        return call<OrbekFriendRequest, PlayerFriendsResponse>({pidSender, pidReceiver, accessToken},
+                                                               "/sendFriendRequest");
+    }
+    PlayerFriendsResponse acceptFriendRequest(const std::string& accessToken, const std::string& pidSender,
+                                              const std::string& pidReceiver) {
+        return call<OrbekFriendRequest, PlayerFriendsResponse>({pidSender, pidReceiver, accessToken},
+                                                               "/acceptFriendRequest");
+    }
+    PlayerFriendsResponse cancelFriendRequest(const std::string& accessToken, const std::string& pidSender,
+                                              const std::string& pidReceiver) {
+        return call<OrbekFriendRequest, PlayerFriendsResponse>({pidSender, pidReceiver, accessToken},
+                                                               "/cancelFriendRequest");
+    }
+    PlayerFriendsResponse removeFriend(const std::string& accessToken, const std::string& pidSelf,
+                                       const std::string& pidToRemove) {
+        return call<OrbekRemoveFriend, PlayerFriendsResponse>({pidSelf, pidToRemove, accessToken}, "/removeFriend");
+    }
 
     /// Posts the record to the base URL + methodUrl and reads the answer as Answer.
     template <class Request, class Answer>

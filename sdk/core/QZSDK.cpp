@@ -16,6 +16,7 @@
 #include "sdk/core/AVTalk.h"
 #include "sdk/core/IQZSDKBridge.h"
 #include "sdk/core/QZSDKGenericPopupController.h"
+#include "sdk/leaderboard/LBManager.h"
 #include "sdk/session/UserManager.h"
 #include "telemetry/attribution/URIHandler.h"
 #include "telemetry/notifications/LocalNotif.h"
@@ -184,6 +185,10 @@ UserManager& QZSDK::GetUserMgr() {
         throw std::runtime_error(std::string("Exception occured while configuring UserProfile controller: ") +
                                  e.what());
     }
+}
+
+LBManager& QZSDK::GetLBManager() {
+    return LBManager::Get();
 }
 
 void QZSDK::RegisterLoginCallBack(std::function<void(const std::shared_ptr<PlayerLoadResponse>&)> callback) {

@@ -19,6 +19,7 @@ struct GenericPopupData;
 class LocalNotif;
 class StatsController;
 class UserManager;
+class LBManager;
 class PlayerLoadResponse;
 
 class QZSDK final : public engine::Behaviour {
@@ -41,6 +42,8 @@ public:
     static LocalNotif& LNInstance();
     /// The session manager; a failure to make it is raised with its cause.
     static UserManager& GetUserMgr();
+    /// The leaderboard manager.
+    static LBManager& GetLBManager();
     /// Sets the session manager's login callback.
     static void RegisterLoginCallBack(std::function<void(const std::shared_ptr<PlayerLoadResponse>&)> callback);
     /// The device id of the session manager.

@@ -230,8 +230,12 @@ engine::Task<AnswerPtr> UserManager::Login(LoginModes mode, bool initialize, con
         audit = userProfileData->auditInfo;
         gameData = userProfileData->gameData;
     }
+    if (mode == LoginModes::LOGIN_FACEBOOK) {
+        LoginFacebook(source);
+        return source.task();
+    }
     if (mode != LoginModes::LOGIN_ANONYMOUS) {
-        // The social modes come with the social login; until then they give no answer.
+        // No sign-in of this mode is built: it gives no answer.
         FinishLogin(nullptr, mode, source);
         return source.task();
     }
@@ -350,6 +354,7 @@ void UserManager::Logout() {
     DiskCacheHandler::getInstance().deleteSection(kSection);
     {
         std::lock_guard lock(mutex_);
+        if (currentLoginModes == LoginModes::LOGIN_FACEBOOK && fbLogin) fbLogin->FacebookLogout();
         currentLoginModes = LoginModes::NONE;
         userProfileData.reset();
     }
@@ -514,8 +519,7 @@ engine::Task<AnswerPtr> UserManager::callGameMethod(const std::string& methodNam
     bool usable = false;
     {
         std::lock_guard lock(mutex_);
-        usable = !m_login_in_process && currentLoginModes != LoginModes::NONE && userProfileData &&
-                 userProfileData->orbekResponse;
+        usable = IsSessionUsable();
         if (usable) {
             pid = userProfileData->orbekResponse->pid;
             duid = userProfileData->duid;
@@ -596,6 +600,251 @@ void UserManager::FinishMethod(const std::string& method, Attempt attempt,
     source.SetResult(result);
 }
 
+bool UserManager::IsSessionUsable() const {
+    std::lock_guard lock(mutex_);
+    return !m_login_in_process && currentLoginModes != LoginModes::NONE && userProfileData &&
+           userProfileData->orbekResponse;
+}
+
+// ---- social login ----
+
+void UserManager::FailFbLogin(const std::exception& e) {
+    QZLogger::error(kModule, e);
+    Utility::sendStats("fb_connect", 1, "ingame_login_fail", "", "", "", "");
+    {
+        std::lock_guard lock(mutex_);
+        m_login_in_process = false;
+    }
+    HandleException(e);
+}
+
+void UserManager::LoginFacebook(const engine::Task<AnswerPtr>::Source& source) {
+    Count("fblogin");
+    LoginFb().Then([this, source](const engine::Task<FBLogin::LoginList>& signIn) {
+        const FBLogin::LoginList& list = signIn.Result();
+        if (!list || list->empty()) {
+            // Cancelled: no logout, no callback, no event; the saved session stays.
+            std::lock_guard lock(mutex_);
+            m_login_in_process = false;
+            source.SetResult(nullptr);
+            return;
+        }
+        engine::Task<Attempt>::Run([this, texts = *list] {
+            Attempt attempt;
+            try {
+                attempt.answer = SendFbData(texts);
+            } catch (...) {
+                attempt.error = std::current_exception();
+            }
+            return attempt;
+        }).Then([this, source](const engine::Task<Attempt>& sent) {
+            const Attempt& attempt = sent.Result();
+            if (attempt.error) {
+                try {
+                    std::rethrow_exception(attempt.error);
+                } catch (const std::exception& e) {
+                    FailFbLogin(e);
+                }
+            }
+            FinishLogin(attempt.answer, LoginModes::LOGIN_FACEBOOK, source);
+        });
+    });
+}
+
+engine::Task<FBLogin::LoginList> UserManager::LoginFb() {
+    if (!fbLogin) {
+        fbLogin = &FBLogin::GetInstance();
+        fbLogin->InitilizeFBLogin();
+    }
+    engine::Task<FBLogin::LoginList>::Source source;
+    fbLogin->FacebookLogin().Then([this, source](const engine::Task<FBLogin::LoginList>& done) {
+        if (!done.Failed()) {
+            source.SetResult(done.Result());
+            return;
+        }
+        try {
+            std::rethrow_exception(done.Error());
+        } catch (const std::exception& e) {
+            FailFbLogin(e);
+        }
+        source.SetResult(std::nullopt);
+    });
+    return source.task();
+}
+
+AnswerPtr UserManager::SendFbDataToOrbek(const std::vector<std::string>& list) {
+    try {
+        return SendFbData(list);
+    } catch (const std::exception& e) {
+        FailFbLogin(e);
+        return nullptr;
+    }
+}
+
+AnswerPtr UserManager::SendFbData(const std::vector<std::string>& list) {
+    if (list.empty() || list[0].empty()) throw QZException("Fb login failed or Cancelled by user.");
+    Utility::sendStats("fb_connect", 1, "ingame_login_success", "", "", "", "");
+    const std::string& userText = list.at(1);
+    auto user = FBUserData::CreateFromJSON(userText);
+    if (!user) throw QZException("The social profile could not be read");
+    std::string duid, snid;
+    AuditInfo audit;
+    platform::json::Tree gameData;
+    std::optional<InstallReferrerDetails> referrer;
+    {
+        std::lock_guard lock(mutex_);
+        if (!userProfileData) throw QZException("No session record to log in with");
+        userProfileData->fbUserData = user;
+        userProfileData->snid = user->id;
+        userProfileData->snidType = "1";
+        userProfileData->fbAuthData = FBAuthData::CreateFromJSON(list[0]);
+        duid = userProfileData->duid;
+        snid = user->id;
+        audit = userProfileData->auditInfo;
+        gameData = userProfileData->gameData;
+        referrer = installReferrerDetails;
+    }
+    // The sign-in record holds the network's token: it is never logged.
+    QZLogger::debug(kModule, "FB_User_Data_id: " + snid);
+    QZLogger::debug(kModule, "Login_Mode: 1");
+    QZLogger::debug(kModule, "FB: sending to Orbek");
+    AnswerPtr answer =
+        OrbekApiCalls::GetInstance().userLoadOrCreate(duid, snid, 1, userText, list[0], audit, gameData, referrer);
+    return handleOrbekServerResponse(answer);
+}
+
+// ---- friends and payment ----
+
+std::optional<UserManager::Own> UserManager::OwnIds() const {
+    std::lock_guard lock(mutex_);
+    if (!userProfileData || !userProfileData->orbekResponse || userProfileData->orbekResponse->pid.empty())
+        return std::nullopt;
+    return Own{userProfileData->orbekResponse->pid, userProfileData->access_token, userProfileData->duid};
+}
+
+UserManager::FriendsPtr UserManager::FriendsCall(
+    const std::function<PlayerFriendsResponse(OrbekApiCalls&, const std::string&, const std::string&)>& call) {
+    const auto own = OwnIds();
+    if (!own) return nullptr;
+    return std::make_shared<PlayerFriendsResponse>(call(OrbekApiCalls::GetInstance(), own->token, own->pid));
+}
+
+UserManager::FriendsPtr UserManager::OrbekFetchFriends() {
+    return FriendsCall([](OrbekApiCalls& api, const std::string& token, const std::string& own) {
+        return api.fetchFriends(token, own);
+    });
+}
+
+UserManager::FriendsPtr UserManager::OrbekAddFriend(const std::string& pidReceiver) {
+    return FriendsCall([&](OrbekApiCalls& api, const std::string& token, const std::string& own) {
+        return api.sendFriendRequest(token, own, pidReceiver);
+    });
+}
+
+UserManager::FriendsPtr UserManager::OrbekAcceptFriend(const std::string& pidSender) {
+    return FriendsCall([&](OrbekApiCalls& api, const std::string& token, const std::string& own) {
+        return api.acceptFriendRequest(token, pidSender, own);
+    });
+}
+
+UserManager::FriendsPtr UserManager::OrbekCancelFriendRequest(const std::string& pidSender) {
+    return FriendsCall([&](OrbekApiCalls& api, const std::string& token, const std::string& own) {
+        return api.cancelFriendRequest(token, pidSender, own);
+    });
+}
+
+UserManager::FriendsPtr UserManager::OrbekRemoveFriend(const std::string& pidToRemove) {
+    return FriendsCall([&](OrbekApiCalls& api, const std::string& token, const std::string& own) {
+        return api.removeFriend(token, own, pidToRemove);
+    });
+}
+
+AnswerPtr UserManager::OrbekProcessPayment(const std::string& purchaseToken, const std::string& productId,
+                                           const std::string& transaction_id, const std::string& store,
+                                           const std::string& localPrice, const std::string& ISOCurrencyCode) {
+    const auto own = OwnIds();
+    if (!own) return nullptr;
+    return OrbekApiCalls::GetInstance().processPayment(own->pid, own->duid, own->token, purchaseToken, productId,
+                                                       transaction_id, store, localPrice, ISOCurrencyCode);
+}
+
+UserManager::FriendsPtr UserManager::GetResponseForOrbekMethod(const std::string& methodName, const std::string& pid) {
+    if (methodName == "OrbekFetchFriends") return OrbekFetchFriends();
+    if (methodName == "OrbekAddFriend") return OrbekAddFriend(pid);
+    if (methodName == "OrbekCancelFriendRequest") return OrbekCancelFriendRequest(pid);
+    if (methodName == "OrbekAcceptFriend") return OrbekAcceptFriend(pid);
+    if (methodName == "OrbekRemoveFriend") return OrbekRemoveFriend(pid);
+    return nullptr;
+}
+
+engine::Task<UserManager::FriendsPtr> UserManager::callOrbekMethod(const std::string& methodName,
+                                                                   const std::string& pid) {
+    engine::Task<FriendsPtr>::Source source;
+    LoginModes mode;
+    {
+        std::lock_guard lock(mutex_);
+        if (!IsSessionUsable()) {
+            SendDataToObservable(ErrorResponse("Please login first"));
+            source.SetError(Failure("At callOrbekMethod : Please login first"));
+            return source.task();
+        }
+        mode = currentLoginModes;
+    }
+    struct Reply {
+        FriendsPtr answer;
+        std::exception_ptr error;
+    };
+    const auto send = [this, methodName, pid] {
+        return engine::Task<Reply>::Run([this, methodName, pid] {
+            Reply reply;
+            try {
+                reply.answer = GetResponseForOrbekMethod(methodName, pid);
+            } catch (...) {
+                reply.error = std::current_exception();
+            }
+            return reply;
+        });
+    };
+    const auto complete = [this, source](const Reply& reply) {
+        if (reply.error) {
+            source.SetError(reply.error);
+        } else if (!reply.answer) {
+            SendDataToObservable(ErrorResponse("Not able to authenticate"));
+            source.SetError(Failure("Not able to authenticate"));
+        } else {
+            source.SetResult(reply.answer);
+        }
+    };
+    send().Then([this, methodName, mode, send, complete](const engine::Task<Reply>& first) {
+        const Reply& reply = first.Result();
+        if (!reply.error) {
+            complete(reply);
+            return;
+        }
+        try {
+            std::rethrow_exception(reply.error);
+        } catch (const QZException& e) {
+            QZLogger::warn(kModule, "Exception occured while calling callOrbekMethod " + methodName + " " + e.what());
+            if (!e.apiError() || e.apiError()->errorCode != ApiErrorCode::Not_allowed) {
+                complete({});
+                return;
+            }
+        } catch (...) {
+            complete(reply);
+            return;
+        }
+        Login(mode, true).Then([this, send, complete](const engine::Task<AnswerPtr>& login) {
+            if (login.Failed() || !login.Result()) {
+                complete({});
+                return;
+            }
+            QZLogger::info(kModule, "Retrying Orbek Method call");
+            send().Then([complete](const engine::Task<Reply>& retry) { complete(retry.Result()); });
+        });
+    });
+    return source.task();
+}
+
 // ---- tests ----
 
 void UserManager::SetLoginRecordForTests(const std::string& pid, const std::string& token, std::int64_t expiryTime) {
@@ -633,6 +882,7 @@ void UserManager::ResetForTests() {
         auditSystemInfo.clear();
         gameLoginCallBack = nullptr;
         installReferrerDetails.reset();
+        fbLogin = nullptr;
     }
     {
         std::lock_guard lock(staticMutex);

@@ -18,12 +18,16 @@
 #include "engine/routine/Task.h"
 #include "platform/json/Json.h"
 #include "platform/vendors/InstallReferrerStandIn.h"
+#include "sdk/api/FriendRecords.h"
 #include "sdk/api/HttpUtils.h"
 #include "sdk/api/OrbekRecords.h"
 #include "sdk/api/PlayerLoadResponse.h"
 #include "sdk/base/QZObservable.h"
+#include "sdk/session/FBLogin.h"
 
 namespace QZ {
+
+class OrbekApiCalls;
 
 enum class LoginModes { NONE = -1, LOGIN_ANONYMOUS = 0, LOGIN_FACEBOOK = 1, LOGIN_APPLE = 2 };
 
@@ -36,6 +40,8 @@ struct UserProfileData {
     std::shared_ptr<PlayerLoadResponse> orbekResponse;
     std::string orbekResponseRawJsonString;
     std::shared_ptr<AppleData> appleUserData;
+    std::shared_ptr<FBUserData> fbUserData;
+    std::shared_ptr<FBAuthData> fbAuthData;
     std::optional<std::string> snid, snidType;
     std::string login_mode;
     std::string access_token;
@@ -67,6 +73,28 @@ public:
     /// manager handled. Fails with QZException "At callGameMethod : Please login first" without a usable session.
     engine::Task<AnswerPtr> callGameMethod(const std::string& methodName, const platform::json::Tree& payload,
                                            const std::vector<FormFileData>& files = {});
+
+    /// The social sign-in: [login data, profile], or none (cancelled, or it failed: logged and counted).
+    engine::Task<FBLogin::LoginList> LoginFb();
+    /// Logs in to the backend with the social sign-in's texts and applies the answer; null after a failure.
+    AnswerPtr SendFbDataToOrbek(const std::vector<std::string>& list);
+
+    using FriendsPtr = std::shared_ptr<PlayerFriendsResponse>;
+    /// One of the friends operations by name ("OrbekFetchFriends", "OrbekAddFriend", "OrbekAcceptFriend",
+    /// "OrbekCancelFriendRequest", "OrbekRemoveFriend") on a worker, with the other player's id. A token no longer
+    /// allowed renews the session once and retries. Fails with QZException without a session
+    /// ("At callOrbekMethod : Please login first") or without an answer ("Not able to authenticate").
+    engine::Task<FriendsPtr> callOrbekMethod(const std::string& methodName, const std::string& pid);
+    // The friends paths and the payment: synchronous, null without a request when the session has no player.
+    FriendsPtr OrbekFetchFriends();
+    FriendsPtr OrbekAddFriend(const std::string& pidReceiver);
+    FriendsPtr OrbekAcceptFriend(const std::string& pidSender);
+    FriendsPtr OrbekCancelFriendRequest(const std::string& pidSender);
+    FriendsPtr OrbekRemoveFriend(const std::string& pidToRemove);
+    AnswerPtr OrbekProcessPayment(const std::string& purchaseToken, const std::string& productId,
+                                  const std::string& transaction_id, const std::string& store,
+                                  const std::string& localPrice, const std::string& ISOCurrencyCode);
+    void LoginGplay() {}
 
     /// The current answer's player id; "" without one.
     std::string GetPid() const;
@@ -130,6 +158,20 @@ private:
     void FinishAutoLogin(AnswerPtr answer, LoginModes mode, const engine::Task<AnswerPtr>::Source& source);
     void FinishMethod(const std::string& method, Attempt attempt, const engine::Task<AnswerPtr>::Source& source);
     void Callback(const AnswerPtr& result);
+    void LoginFacebook(const engine::Task<AnswerPtr>::Source& source);
+    void FailFbLogin(const std::exception& e);
+    /// SendFbDataToOrbek's work; its failures leave as exceptions.
+    AnswerPtr SendFbData(const std::vector<std::string>& list);
+    /// No login runs, a mode is set and the session holds an answer.
+    bool IsSessionUsable() const;
+    struct Own {
+        std::string pid, token, duid;
+    };
+    /// The session's own player id, token and device id; none without an answer or with an empty id.
+    std::optional<Own> OwnIds() const;
+    FriendsPtr FriendsCall(
+        const std::function<PlayerFriendsResponse(OrbekApiCalls&, const std::string&, const std::string&)>& call);
+    FriendsPtr GetResponseForOrbekMethod(const std::string& methodName, const std::string& pid);
 
     mutable std::recursive_mutex mutex_;
     bool m_login_in_process = false;
@@ -140,6 +182,7 @@ private:
     std::function<void(const AnswerPtr&)> gameLoginCallBack;
     std::function<AnswerPtr()> reloadForTests_;
     std::optional<InstallReferrerDetails> installReferrerDetails;
+    FBLogin* fbLogin = nullptr;
 };
 
 }  // namespace QZ

@@ -1,7 +1,10 @@
 #include "telemetry/stats/BatchTable.h"
 
 #include <algorithm>
+#include <map>
 #include <set>
+
+#include "engine/storage/FileIO.h"
 
 namespace QZ {
 
@@ -50,6 +53,7 @@ void BatchTable::SaveFinished(
         if (!batch) continue;
         try {
             const std::string& text = batch->Text();
+            std::lock_guard files(filesMutex_);
             std::lock_guard lock(batch->mutex);
             if (batch->isUploadedToServer || batch->isAddedToFile) continue;
             batch->filePath = write(text, key);
@@ -89,6 +93,7 @@ void BatchTable::RemoveUploaded(const std::vector<int>& keys,
     for (int key : keys) {
         std::optional<std::shared_ptr<CounterQueue>> batch = table_.TryRemove(key);
         if (!batch || !*batch) continue;
+        std::lock_guard files(filesMutex_);
         std::lock_guard lock((*batch)->mutex);
         (*batch)->isUploadedToServer = true;  // a disk pass holding it already writes nothing more
         if ((*batch)->filePath && deleted.insert(*(*batch)->filePath).second && deleteFile)
@@ -98,8 +103,10 @@ void BatchTable::RemoveUploaded(const std::vector<int>& keys,
 
 std::size_t BatchTable::DropOldestOver(std::size_t maxRows) {
     std::lock_guard lock(addMutex_);
+    std::lock_guard files(filesMutex_);  // no disk pass writes a batch between the drop and the files' edits
     std::size_t dropped = 0;
     std::size_t held = RowCount();
+    std::map<std::string, std::vector<std::string>> written;  // group file → texts of the dropped batches in it
     for (int key : Keys()) {
         if (held <= maxRows || key == highest_.load()) break;
         std::optional<std::shared_ptr<CounterQueue>> batch = table_.TryRemove(key);
@@ -107,6 +114,38 @@ std::size_t BatchTable::DropOldestOver(std::size_t maxRows) {
         const std::size_t size = (*batch)->Size();
         held -= std::min(held, size);
         dropped += size;
+        std::lock_guard batchLock((*batch)->mutex);
+        (*batch)->isUploadedToServer = true;  // a disk pass holding it writes nothing more
+        if ((*batch)->isAddedToFile && (*batch)->filePath)
+            written[*(*batch)->filePath].push_back((*batch)->serializeData.value_or(""));
+    }
+    if (written.empty()) return dropped;
+    std::set<std::string> stillUsed;
+    for (int key : Keys())
+        if (auto batch = Find(key)) {
+            std::lock_guard batchLock(batch->mutex);
+            if (batch->filePath) stillUsed.insert(*batch->filePath);
+        }
+    for (const auto& [path, texts] : written) {
+        if (!stillUsed.contains(path)) {
+            (void)engine::FileIO::Delete(path);
+            continue;
+        }
+        // The group's later batches stay: cut the dropped texts out, each ending where a row or the file ends.
+        std::optional<std::string> content = engine::FileIO::ReadAllText(path);
+        if (!content) continue;
+        for (const std::string& text : texts) {
+            if (text.empty()) continue;
+            for (std::size_t at = content->find(text); at != std::string::npos; at = content->find(text, at + 1)) {
+                const std::size_t end = at + text.size();
+                if (end == content->size() || (*content)[end] == '|') {
+                    content->erase(at, text.size());
+                    break;
+                }
+            }
+        }
+        if (auto rewritten = engine::FileIO::WriteAllText(path, *content); !rewritten)
+            Error("Error while trimming " + path + ": " + rewritten.Message());
     }
     return dropped;
 }

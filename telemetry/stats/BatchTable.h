@@ -55,6 +55,8 @@ public:
     void RemoveUploaded(const std::vector<int>& keys, const std::function<void(const std::string& path)>& deleteFile);
 
     /// Drops the oldest finished batches while more than `maxRows` rows are held; returns how many rows went.
+    /// Their rows leave the group files as well: a file no batch left in the table holds is deleted, and from
+    /// the others the dropped batches' texts are cut out.
     std::size_t DropOldestOver(std::size_t maxRows);
     /// Rows held in all batches.
     std::size_t RowCount() const;
@@ -66,7 +68,8 @@ private:
 
     platform::ConcurrentMap<int, std::shared_ptr<CounterQueue>> table_;
     std::atomic<int> highest_{0};
-    std::mutex addMutex_;  // the disk tick's insertions and the drops, never the recording thread
+    std::mutex addMutex_;    // the disk tick's insertions and the drops, never the recording thread
+    std::mutex filesMutex_;  // the group files' writes, deletions and trims, taken before a batch's mutex
     ErrorSink onError_;
 };
 

@@ -32,8 +32,9 @@ std::chrono::milliseconds Period(float seconds) {
 // The file utility's short form of Count, for the SDK code below the recorder.
 void CountOnRecorder(const std::string& counter, int count, const std::string& kingdom, const std::string& phylum,
                      const std::string& classs, const std::string& family, const std::string& genus) {
-    if (StatsController* stats = StatsController::GetInstance())
-        stats->Count(counter, count, kingdom, phylum, classs, family, genus, false);
+    StatsController::WithInstance([&](StatsController* stats) {
+        if (stats) stats->Count(counter, count, kingdom, phylum, classs, family, genus, false);
+    });
 }
 
 }  // namespace
@@ -41,10 +42,19 @@ void CountOnRecorder(const std::string& counter, int count, const std::string& k
 StatsController* StatsController::GetSharedController(const std::string& pid, const std::string& duid,
                                                       const std::string& gameId, float dispatchTimeToDisk,
                                                       float dispatchTimeToServer) {
-    if (!m_controller.load())
-        m_controller.store(new StatsController(pid, duid, gameId, dispatchTimeToDisk, dispatchTimeToServer));
+    StatsController* shared;
+    {
+        std::lock_guard create(creationMutex_);
+        shared = m_controller.load();
+        if (!shared) {
+            // Made outside instanceMutex_: its start may count through WithInstance on this thread.
+            shared = new StatsController(pid, duid, gameId, dispatchTimeToDisk, dispatchTimeToServer);
+            std::unique_lock lock(instanceMutex_);
+            m_controller.store(shared);
+        }
+    }
     Utility::InstallStatsCounter(&CountOnRecorder);
-    return m_controller.load();
+    return shared;
 }
 
 StatsController* StatsController::GetInstance() {
@@ -54,6 +64,7 @@ StatsController* StatsController::GetInstance() {
 void StatsController::clearInstance() {
     StatsController* old;
     {
+        std::lock_guard create(creationMutex_);
         std::unique_lock lock(instanceMutex_);
         old = m_controller.exchange(nullptr);
     }
@@ -134,7 +145,9 @@ std::string StatsController::SanitizeStatVal(std::string text) {
 }
 
 void Count(const CounterRow& row) {
-    if (StatsController* stats = StatsController::GetInstance()) stats->Count(row);
+    StatsController::WithInstance([&row](StatsController* stats) {
+        if (stats) stats->Count(row);
+    });
 }
 
 void StatsController::Count(const std::string& counter, int count, const std::string& kingdom,

@@ -176,7 +176,8 @@ private:
     void Push(const char* method, const std::function<void()>& push);
 
     static inline std::atomic<StatsController*> m_controller{nullptr};
-    static inline std::shared_mutex instanceMutex_;  // held shared by WithInstance, alone by clearInstance
+    static inline std::shared_mutex instanceMutex_;  // held shared by WithInstance, alone to store or clear
+    static inline std::mutex creationMutex_;         // one first GetSharedController makes the recorder
 
     mutable std::mutex fields_;  // the device and session texts; held only to copy them
     std::atomic<bool> m_initialized{false};

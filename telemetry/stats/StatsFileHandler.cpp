@@ -4,6 +4,7 @@
 #include <charconv>
 #include <filesystem>
 #include <map>
+#include <mutex>
 #include <stdexcept>
 
 #include "engine/routine/WorkerPool.h"
@@ -86,6 +87,7 @@ std::optional<std::string> StatsFileHandler::FlushCounterStatsToDisk(const std::
 }
 
 bool StatsFileHandler::FlushOpenStatsToDisk(const std::string& data) {
+    std::lock_guard lock(openFileMutex_);
     engine::FileIO::CreateDirectory(fileDirPath());
     return static_cast<bool>(engine::FileIO::AppendText(openFilePath(), data));
 }
@@ -172,20 +174,28 @@ void StatsFileHandler::UploadData(const std::vector<std::string>& statsFilePathL
     if (url.empty() || statsFilePathList.empty()) return;
     for (const std::string& path : statsFilePathList) {
         const std::string text = engine::FileIO::ReadAllText(path).value_or("");
-        bool sent = text.empty();
-        if (!sent && type == "open") {
-            const auto kept = HttpOpenStatsUtil::HttpPostOpenStats(url, nullptr, text);
-            sent = !kept;
-            if (kept) {
-                // Rows already taken are not sent again.
-                std::string rest;
+        std::string rest;  // what stays of the text: the rows not taken
+        if (type == "open") {
+            if (const auto kept =
+                    text.empty() ? std::nullopt : HttpOpenStatsUtil::HttpPostOpenStats(url, nullptr, text))
                 for (const auto& row : *kept) rest += row + "\n";
-                (void)engine::FileIO::WriteAllText(path, rest);
-            }
-        } else if (!sent) {
-            sent = HttpCounterStatsUtil::HttpPostCounterStatsAsync(text, url);
+        } else if (!text.empty() && !HttpCounterStatsUtil::HttpPostCounterStatsAsync(text, url)) {
+            continue;
         }
-        if (sent) (void)engine::FileIO::Delete(path);
+        // The background save may have appended to the file during the post: its rows stay after the rest. A file
+        // changed otherwise is kept as it is.
+        std::lock_guard lock(openFileMutex_);
+        const std::string now = engine::FileIO::ReadAllText(path).value_or("");
+        if (!now.starts_with(text)) continue;
+        if (now.size() > text.size()) {
+            if (type != "open") continue;  // a counter file is one upload: it is sent again whole
+            rest += now.substr(text.size());
+        }
+        if (rest.empty()) {
+            (void)engine::FileIO::Delete(path);
+        } else if (rest != now) {
+            (void)engine::FileIO::WriteAllText(path, rest);
+        }
     }
 }
 

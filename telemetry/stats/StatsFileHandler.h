@@ -5,6 +5,7 @@
 
 #include <future>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <vector>
@@ -42,7 +43,7 @@ public:
     static void RunStartupPass(const std::string& openFile, const std::string& sessionID,
                                const std::vector<std::string>& statsFileList);
     /// Posts each file ("open": its rows, one post a row; otherwise a counter upload) and deletes the sent ones
-    /// and the empty ones. Nothing without a stats URL.
+    /// and the empty ones; rows appended to the open file during its post stay. Nothing without a stats URL.
     static void UploadData(const std::vector<std::string>& statsFilePathList, const std::string& type);
     /// Blocks until a start-up pass begun by this store has ended (tests).
     void WaitForStartupPass();
@@ -55,6 +56,7 @@ private:
     explicit StatsFileHandler(std::string sessionID);
 
     static inline std::unique_ptr<StatsFileHandler> instance;
+    static inline std::mutex openFileMutex_;  // the open file's appends and its edit after an upload
     std::string sessionID_;
     std::shared_future<void> startupPass_;
 };

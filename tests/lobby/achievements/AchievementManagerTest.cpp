@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -9,8 +11,10 @@
 #include "lobby/achievements/AchievementManager.h"
 #include "lobby/achievements/AchievementPanel.h"
 #include "platform/json/Record.h"
+#include "platform/vendors/CrashReporterStandIn.h"
 #include "telemetry/notifications/LocalNotificationController.h"
 #include "telemetry/stats/StatsController.h"
+#include "tests/lobby/achievements/BinaryAchievementFile.h"
 #include "tests/support/EngineFixture.h"
 
 using namespace LOBBY;
@@ -138,11 +142,81 @@ TEST_F(AchievementManagerTest, OlderFileIsMigratedCappedAndItsBadgesDoNotAnimate
     EXPECT_EQ(manager->NewAchData.PlayerAchievement.size(), 22u);
 }
 
-TEST_F(AchievementManagerTest, DamagedSaveFileStartsEmptyAndIsReplaced) {
-    ASSERT_TRUE(engine::FileIO::WriteAllText(savePath, "not json"));
-    auto* manager = StartManager({});
-    EXPECT_EQ(manager->NewAchData.PlayerAchievement.size(), 22u);
-    EXPECT_EQ(Saved().PlayerAchievement.size(), 22u);
+TEST_F(AchievementManagerTest, DamagedSaveFileIsMovedAsideAndTheRecordStartsEmpty) {
+    for (const char* damaged : {"not json", ""}) {
+        ASSERT_TRUE(engine::FileIO::WriteAllText(savePath, damaged));
+        auto* manager = StartManager({});
+        EXPECT_EQ(manager->NewAchData.PlayerAchievement.size(), 22u);
+        EXPECT_EQ(Saved().PlayerAchievement.size(), 22u);
+        engine::Object::Destroy(manager->gameObject());
+        Step();
+    }
+    // Each damaged file is kept beside, the first under its plain name.
+    EXPECT_EQ(engine::FileIO::ReadAllText(savePath + ".damaged"), "not json");
+    EXPECT_EQ(engine::FileIO::ReadAllText(savePath + ".damaged1"), "");
+    const auto lines = platform::vendors::CrashReporterStandIn::Shared().lines();
+    EXPECT_NE(
+        std::find(lines.begin(), lines.end(), "Trying to load achievements from $newdatalocation but did not work out"),
+        lines.end());
+}
+
+TEST_F(AchievementManagerTest, OldestBinaryFileIsMigratedCapped) {
+    const std::string folder = engine::Storage::persistentDataPath();
+    ASSERT_TRUE(engine::FileIO::WriteAllBytes(folder + "/KV_Achievement_sessionData.sav",
+                                              korvel::test::BinaryAchievementFile::Make({{0, 12}, {1, 2}})));
+    auto* manager = StartManager({Steps("Winner", AllAchievementPropertyIDs::WIN_GAME, {5, 10, 20})});
+    const auto saved = Saved().PlayerAchievement;
+    ASSERT_EQ(saved.size(), 22u);
+    EXPECT_EQ(saved.at(AllAchievementPropertyIDs::PLAY_GAME).Value, 2);
+    // 12 is capped at 5, which earns bronze at start without an animation.
+    EXPECT_EQ(manager->NewAchData.PlayerAchievement.at(AllAchievementPropertyIDs::WIN_GAME).savedBaddge,
+              BadgeProperty::Bronze);
+    EXPECT_FALSE(manager->NewAchData.PlayerAchievement.at(AllAchievementPropertyIDs::WIN_GAME).isAnimationPending);
+    EXPECT_TRUE(engine::FileIO::Exists(folder + "/KV_Achievement_sessionData.sav"));
+}
+
+TEST_F(AchievementManagerTest, OlderFilesThatMigrateNothingOrDoNotReadStartEmpty) {
+    const std::string folder = engine::Storage::persistentDataPath();
+    struct Case {
+        const char* what;
+        std::string file;
+        std::vector<std::uint8_t> bytes;
+        bool read;
+    };
+    const auto text = [](std::string_view s) { return std::vector<std::uint8_t>(s.begin(), s.end()); };
+    const std::vector<Case> cases = {
+        {"empty JSON map", "/KV_Achievement2_sessionData.sav", text(R"({"AllProperties":{}})"), true},
+        {"empty binary map", "/KV_Achievement_sessionData.sav", korvel::test::BinaryAchievementFile::Make({}), true},
+        {"unsupported type name", "/KV_Achievement_sessionData.sav",
+         korvel::test::BinaryAchievementFile::Make({{0, 3}}, "System.Collections.Hashtable"), false},
+    };
+    for (const auto& c : cases) {
+        ASSERT_TRUE(engine::FileIO::Delete(savePath));
+        ASSERT_TRUE(engine::FileIO::WriteAllBytes(folder + c.file, c.bytes));
+        auto* manager = engine::GameObject::Create("Achievements")->AddComponent<AchievementManager>();
+        manager->newDataLocation = savePath;
+        manager->PrimaryDataLocation = folder + "/KV_Achievement2_sessionData.sav";
+        manager->DataLocation = folder + "/KV_Achievement_sessionData.sav";
+        EXPECT_EQ(manager->LoadAchievementData(), c.read) << c.what;
+        EXPECT_FALSE(manager->firstTimeLaunch) << c.what;
+        EXPECT_EQ(manager->NewAchData.PlayerAchievement.size(), 22u) << c.what;
+        for (const auto& [id, entry] : manager->NewAchData.PlayerAchievement) EXPECT_EQ(entry.Value, 0) << c.what;
+        EXPECT_TRUE(engine::FileIO::Exists(folder + c.file)) << c.what;
+        ASSERT_TRUE(engine::FileIO::Delete(folder + c.file));
+        engine::Object::Destroy(manager->gameObject());
+        Step();
+    }
+}
+
+TEST_F(AchievementManagerTest, CurrentFileMissingIdsGetsThemOnTheNextSave) {
+    ASSERT_TRUE(engine::FileIO::WriteAllText(
+        savePath, R"({"PlayerAchievement":{"WIN_GAME":{"isAnimationPending":true,"savedBaddge":1,"Value":3}}})"));
+    auto* manager = StartManager({Steps("Winner", AllAchievementPropertyIDs::WIN_GAME, {5, 10, 20})});
+    const auto saved = Saved().PlayerAchievement;
+    ASSERT_EQ(saved.size(), 22u);
+    EXPECT_EQ(saved.at(AllAchievementPropertyIDs::WIN_GAME).Value, 3);
+    EXPECT_EQ(saved.at(AllAchievementPropertyIDs::WIN_GAME).savedBaddge, BadgeProperty::Bronze);
+    EXPECT_TRUE(manager->AllAchievements[0].CheckAnimationPending());
 }
 
 TEST_F(AchievementManagerTest, ToastRunsTheCallbackWithoutPendingUnlocksElseOpensThePanel) {
@@ -179,6 +253,77 @@ TEST(AchievementProperty, BadgeArithmeticConsumesThresholdsPerStep) {
     EXPECT_EQ(property.NextBadge, BadgeProperty::Gold);
     EXPECT_EQ(property.tempPlayerAchievementStat, 2);
     EXPECT_EQ(property.GetUnlockValue(), 20);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(AchievementManagerTest, BadgeArithmeticTable) {
+    // Steps bronze 5, silver 10, gold 20 per step; (saved badge, saved value) -> the saved entry after the check.
+    struct Case {
+        BadgeProperty badge;
+        int value;
+        bool earned;
+        BadgeProperty after;
+        int remainder;
+        float percent;
+    };
+    const Case cases[] = {
+        {BadgeProperty::None, 4, false, BadgeProperty::None, 4, 80},
+        {BadgeProperty::None, 5, true, BadgeProperty::Bronze, 0, 0},
+        {BadgeProperty::None, 17, true, BadgeProperty::Silver, 2, 10},
+        {BadgeProperty::None, 40, true, BadgeProperty::Gold, 5, 100},
+        {BadgeProperty::Silver, 2, false, BadgeProperty::Silver, 2, 10},
+        {BadgeProperty::Bronze, 31, true, BadgeProperty::Gold, 1, 100},
+        {BadgeProperty::Gold, 7, false, BadgeProperty::Gold, 7, 100},
+    };
+    auto* manager = StartManager({});
+    for (const auto& c : cases) {
+        manager->NewAchData.PlayerAchievement[AllAchievementPropertyIDs::WIN_GAME] = {c.value, c.badge, false};
+        Achievement achievement = Steps("Winner", AllAchievementPropertyIDs::WIN_GAME, {5, 10, 20});
+        achievement.Initialise();
+        achievement.CheckAchievementCompleted();
+        EXPECT_EQ(!achievement.IsUnlocked && achievement.HasBeenUnlocked(), c.earned) << c.value;
+        const auto& entry = manager->NewAchData.PlayerAchievement.at(AllAchievementPropertyIDs::WIN_GAME);
+        EXPECT_EQ(entry.savedBaddge, c.after) << c.value;
+        EXPECT_EQ(entry.Value, c.remainder) << c.value;
+        EXPECT_EQ(entry.isAnimationPending, c.earned) << c.value;
+        EXPECT_FLOAT_EQ(achievement.CalculatePercentage(), c.percent) << c.value;
+    }
+}
+
+TEST_F(AchievementManagerTest, PropertiesWithoutBadgesUnlistedBadgesAndRepeatedCompletion) {
+    auto* manager = StartManager({});
+    AchievementProperty plain;
+    plain.ID = AllAchievementPropertyIDs::PLAY_GAME;
+    plain.UnlockValue = 3;
+    Achievement noBadges;
+    noBadges.Properties.push_back(plain);
+    manager->NewAchData.PlayerAchievement[AllAchievementPropertyIDs::PLAY_GAME] = {2, BadgeProperty::None, false};
+    noBadges.Initialise();
+    EXPECT_FALSE(noBadges.HasBeenUnlocked());
+    EXPECT_EQ(noBadges.Properties[0].GetUnlockValue(), -1);
+    EXPECT_FLOAT_EQ(noBadges.CalculatePercentage(), 0);
+    manager->NewAchData.PlayerAchievement[AllAchievementPropertyIDs::PLAY_GAME].Value = 3;
+    EXPECT_TRUE(noBadges.HasBeenUnlocked());
+    EXPECT_TRUE(noBadges.IsUnlocked);
+
+    AchievementProperty stepped = Steps("Step", AllAchievementPropertyIDs::WIN_GAME, {5, 10}).Properties[0];
+    stepped.Initialise();
+    std::string name = "kept", desc = "kept too";
+    stepped.GetNameAndDesc(BadgeProperty::Gold, name, desc);
+    EXPECT_EQ(name, "kept");
+    EXPECT_EQ(desc, "kept too");
+
+    manager->NewAchData.PlayerAchievement[AllAchievementPropertyIDs::WIN_GAME] = {0, BadgeProperty::Silver, false};
+    Achievement done = Steps("Done", AllAchievementPropertyIDs::WIN_GAME, {5, 10});
+    done.Initialise();
+    EXPECT_EQ(done.Properties[0].GetUnlockValue(), 10);
+    done.CheckAchievementCompleted();
+    done.CheckAchievementCompleted();
+    EXPECT_TRUE(done.IsUnlocked);
+    EXPECT_EQ(Rows("achievements,0,achievement_complete,WIN_GAME").size(), 2u);
 }
 
 }  // namespace

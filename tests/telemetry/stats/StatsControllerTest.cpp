@@ -4,11 +4,13 @@
 #include <atomic>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "engine/storage/FileIO.h"
 #include "engine/time/DateTime.h"
 #include "platform/vendors/CrashReporterStandIn.h"
 #include "sdk/base/QZLogger.h"
+#include "sdk/base/Utility.h"
 #include "telemetry/stats/StatsController.h"
 #include "telemetry/stats/StatsFileHandler.h"
 #include "telemetry/stats/StatsUploads.h"
@@ -162,6 +164,50 @@ TEST_F(StatsControllerTest, TheRecorderCanBeClearedWhileAnotherThreadReadsIt) {
     EXPECT_GT(reads.load(), 0);
     done = true;
     reader.join();
+}
+
+// Two first calls at once make one recorder, and a thread counting through the short forms while the recorder is
+// cleared and made again never reaches a deleted one (under the sanitizers).
+TEST_F(StatsControllerTest, FirstCallsAtOnceShareOneRecorderAndCountingSurvivesClearing) {
+    for (int i = 0; i < 20; ++i) {
+        StatsController::clearInstance();
+        std::atomic<int> ready{0};
+        StatsController* made[2] = {nullptr, nullptr};
+        std::vector<std::thread> callers;
+        for (int t = 0; t < 2; ++t)
+            callers.emplace_back([&, t] {
+                ++ready;
+                while (ready.load() < 2) std::this_thread::yield();
+                made[t] = StatsController::GetSharedController("p1", "d1", "", 15, 60);
+            });
+        for (auto& caller : callers) caller.join();
+        ASSERT_EQ(made[0], made[1]) << "round " << i;
+        ASSERT_EQ(StatsController::GetInstance(), made[0]);
+    }
+
+    std::atomic<bool> done{false};
+    std::atomic<int> counted{0};
+    std::thread counting([&] {
+        while (!done.load()) {
+            QZ::Count({.counter = "a"});
+            QZ::Utility::sendStats("b", 1, "", "", "", "", "");
+            ++counted;
+        }
+    });
+    for (int i = 0; i < 100 || counted.load() == 0; ++i) {
+        StatsController::clearInstance();
+        stats = StatsController::GetSharedController("p1", "d1", "", 15, 60);
+    }
+    done = true;
+    counting.join();
+    stats = StatsController::GetInstance();
+}
+
+TEST_F(StatsControllerTest, TheSessionIdIsACrashKey) {
+    EXPECT_EQ(platform::vendors::CrashReporterStandIn::Shared().keys().at("sessionId"), stats->GetSessoinId());
+    stats->SetSessoinId("12345678_54321");
+    EXPECT_EQ(platform::vendors::CrashReporterStandIn::Shared().keys().at("sessionId"), "12345678_54321");
+    EXPECT_EQ(stats->GetSessoinId(), "12345678_54321");
 }
 
 TEST_F(StatsControllerTest, WithoutAPlayerIdNothingIsWrittenUntilOneIsSet) {

@@ -254,6 +254,29 @@ TEST_F(StatsUploadTest, OpenRowsGoOneAPostAndFailedOnesAreQueuedAgain) {
     EXPECT_TRUE(stats->GetQueuedOpenRows().empty());
 }
 
+TEST_F(StatsUploadTest, AnOpenPostWhileAnotherPostRunsPutsAllItsRowsBack) {
+    collector.Next({FakeCollector::Answer::Refuse});
+    stats->Open("open", 1, 0, false);
+    stats->WaitForWorkers();
+    ASSERT_EQ(stats->GetQueuedOpenRows().size(), 1u);
+    const std::string first = stats->GetQueuedOpenRows()[0];
+
+    collector.HoldPosts();
+    stats->Count("user_load", 1, "", "", "", "", "", true);
+    ASSERT_TRUE(collector.WaitForPosts(2));  // the immediate post runs
+    auto rows = stats->RetriveAndDequeueAllOpenStatsQueue();
+    rows.push_back({{"o", "second"}, {"nv", "2"}});
+    stats->tryFlushingOpenStatsToServer(collector.url(), rows);
+    EXPECT_EQ(stats->GetQueuedOpenRows(), (std::vector<std::string>{first, "second"})) << "all back, in order";
+    EXPECT_EQ(collector.Posts("o").size(), 1u);
+    collector.ReleasePosts();
+    stats->WaitForWorkers();
+
+    Tick(15s);  // the next disk tick sends them
+    EXPECT_EQ(collector.AcceptedOpenRows(), (std::vector<std::string>{first, "second"}));
+    EXPECT_TRUE(stats->GetQueuedOpenRows().empty());
+}
+
 TEST_F(StatsUploadTest, HeartbeatNumbersAndTotalsStayWholeUnderConcurrentUploads) {
     std::vector<std::thread> threads;
     for (int t = 0; t < 4; ++t)
@@ -336,6 +359,33 @@ TEST_F(StatsUploadTest, StartupPassPostsTheOpenFileOrKeepsItForTheNextStart) {
     }
 }
 
+// The background save appends to the open file while its upload runs: the appended rows stay for the next try.
+TEST_F(StatsUploadTest, RowsAppendedToTheOpenFileDuringItsUploadStay) {
+    const struct {
+        const char* name;
+        std::vector<FakeCollector::Answer> answers;
+        std::string after;
+    } cases[] = {
+        {"accepted", {FakeCollector::Answer::Success, FakeCollector::Answer::Success}, "row3\n"},
+        {"second refused", {FakeCollector::Answer::Success, FakeCollector::Answer::Refuse}, "row2\nrow3\n"},
+    };
+    const std::string open = QZ::StatsFileHandler::fileDirPath() + "/open";
+    QZ::StatsFileHandler& store = QZ::StatsFileHandler::GetInstance("");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Write("open", "row1\nrow2\n");
+        const std::size_t before = collector.Posts().size();
+        for (FakeCollector::Answer answer : c.answers) collector.Next({answer});
+        collector.HoldPosts();
+        std::thread upload([&] { QZ::StatsFileHandler::UploadData({open}, "open"); });
+        ASSERT_TRUE(collector.WaitForPosts(before + 1));
+        ASSERT_TRUE(store.FlushOpenStatsToDisk("row3\n"));
+        collector.ReleasePosts();
+        upload.join();
+        EXPECT_EQ(engine::FileIO::ReadAllText(open).value_or("(gone)"), c.after);
+    }
+}
+
 TEST_F(StatsUploadTest, SessionNumbersAreRebuiltFromTheCurrentSecondsLeadingDigits) {
     EXPECT_EQ(QZ::StatsFileHandler::SessionStartSeconds(67225600, 1767225600), 1767225600);
     EXPECT_EQ(QZ::StatsFileHandler::SessionStartSeconds(67225000, 1767225600), 1767225000);
@@ -366,6 +416,37 @@ TEST_F(StatsUploadTest, RowsHeldInMemoryAreBoundedAndTheDropIsCounted) {
     EXPECT_TRUE(std::any_of(rows.begin(), rows.end(), [](const std::string& row) {
         return row.starts_with("debug,5,QZSDK.warn.Stats.RowsDropped,");
     }));
+}
+
+// Rows dropped from memory leave their group files too: a later start-up pass must not upload them.
+TEST_F(StatsUploadTest, DroppedBatchesLeaveTheirGroupFiles) {
+    QZ::GlobalVariables::STATS_SERVER_URL.Set("");  // uploads cannot take them: they pile up on disk
+    stats->SetMaxRowsInMemory(12);
+    for (int tick = 0; tick < 12; ++tick) {
+        for (int i = 0; i < 5; ++i) stats->Count("a", tick * 10 + i, "", "", "", "", "", false);
+        Tick(15s);
+    }
+    const auto held = stats->GetRecordedRows();
+    ASSERT_LT(held.size(), 60u);
+    const std::set<std::string> inMemory(held.begin(), held.end());
+    std::size_t onDisk = 0;
+    const std::string prefix = QZ::StatsFileHandler::GetInstance("").sessionID() + "_counter_";  // the first one
+    for (const auto& path :
+         engine::FileIO::ListFiles(QZ::StatsFileHandler::fileDirPath()).value_or(std::vector<std::string>{})) {
+        if (path.find(prefix) == std::string::npos) continue;
+        const std::string text = engine::FileIO::ReadAllText(path).value_or("");
+        ASSERT_TRUE(text.starts_with("p1,gplay|")) << path << ": " << text;
+        for (std::size_t at = text.find('|'); at != std::string::npos;) {
+            const std::size_t next = text.find('|', at + 1);
+            const std::string row = text.substr(at + 1, next == std::string::npos ? next : next - at - 1);
+            EXPECT_TRUE(inMemory.contains(row)) << "dropped but still in " << path << ": " << row;
+            ++onDisk;
+            at = next;
+        }
+    }
+    EXPECT_GT(onDisk, 0u);
+    EXPECT_FALSE(engine::FileIO::Exists(QZ::StatsFileHandler::fileDirPath() + "/" + prefix + "0"))
+        << "a group dropped whole loses its file";
 }
 
 TEST_F(StatsUploadTest, BackgroundUploaderPostsEachOpenRowAlone) {

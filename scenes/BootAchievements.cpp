@@ -1,0 +1,147 @@
+// The achievement manager with its list of achievements, the sounds of the achievement screens and the in-game
+// card holder, all on the boot scene so that they live for the whole run.
+
+#include "scenes/BootAchievements.h"
+
+#include <string>
+
+#include "app/ui/Palette.h"
+#include "app/ui/UiBuild.h"
+#include "engine/anim/ParticleEmitter.h"
+#include "engine/audio/ClipBook.h"
+#include "engine/core/GameObject.h"
+#include "engine/ui/Canvas.h"
+#include "lobby/achievements/AchievementManager.h"
+#include "lobby/achievements/ui/AchievementUISound.h"
+#include "lobby/achievements/ui/InGameNotificationController.h"
+
+namespace scenes {
+
+using engine::GameObject;
+using LOBBY::AllAchievementPropertyIDs;
+using LOBBY::BadgeProperty;
+using namespace Korvel::Palette;
+using Korvel::UiBuild::Box;
+using Korvel::UiBuild::Paint;
+using Korvel::UiBuild::TextAt;
+
+namespace {
+
+struct Entry {
+    AllAchievementPropertyIDs id;
+    const char* title;
+    const char* what;  // completes "... <n> times" in the description
+    int bronze, silver, gold;
+};
+
+// Every event id, thresholds per step (lowest badge first).
+constexpr Entry kAchievements[] = {
+    {AllAchievementPropertyIDs::WIN_GAME, "Winner", "Win a match", 5, 15, 30},
+    {AllAchievementPropertyIDs::PLAY_GAME, "Regular", "Play a match", 5, 20, 50},
+    {AllAchievementPropertyIDs::COMPLETE_GAME, "Finisher", "Finish a match", 5, 20, 50},
+    {AllAchievementPropertyIDs::DOUBLE_ROUND_PLAY, "Doubler", "Play a doubled deal", 3, 10, 25},
+    {AllAchievementPropertyIDs::DOUBLE_ROUND_WIN, "Double Trouble", "Win a doubled deal", 3, 10, 25},
+    {AllAchievementPropertyIDs::REDOUBLE_ROUND_PLAY, "Redoubler", "Play a redoubled deal", 2, 6, 15},
+    {AllAchievementPropertyIDs::REDOUBLE_ROUND_WIN, "Redouble Master", "Win a redoubled deal", 2, 6, 15},
+    {AllAchievementPropertyIDs::FULLSET_ROUND_PLAY, "Set Player", "Play a set deal", 2, 6, 15},
+    {AllAchievementPropertyIDs::FULLSET_ROUND_WIN, "Set Winner", "Win a set deal", 2, 6, 15},
+    {AllAchievementPropertyIDs::SINGLE_HAND_PLAY, "Lone Wolf", "Play a single hand", 2, 6, 15},
+    {AllAchievementPropertyIDs::SINGLE_HAND_WIN, "Solo Star", "Win a single hand", 1, 4, 10},
+    {AllAchievementPropertyIDs::SEVENTH_CARD_PLAY, "Seventh Sense", "Take the trump from the seventh card", 3, 10, 25},
+    {AllAchievementPropertyIDs::SEVENTH_CARD_WIN, "Hidden Trump", "Win with the seventh card's trump", 3, 10, 25},
+    {AllAchievementPropertyIDs::FULL_HOUSE_WIN, "Full House", "Win a full house", 1, 4, 10},
+    {AllAchievementPropertyIDs::EARLY_MORNING_PLAY, "Early Bird", "Play in the early morning", 3, 10, 25},
+    {AllAchievementPropertyIDs::EARLY_MORNING_WIN, "Sunrise Winner", "Win in the early morning", 3, 10, 25},
+    {AllAchievementPropertyIDs::LATE_NIGHT_PLAY, "Night Owl", "Play late at night", 3, 10, 25},
+    {AllAchievementPropertyIDs::LATE_NIGHT_WIN, "Midnight Winner", "Win late at night", 3, 10, 25},
+    {AllAchievementPropertyIDs::LUCKY_ROUND_PLAY, "Feeling Lucky", "Play the lucky round", 3, 10, 25},
+    {AllAchievementPropertyIDs::LUCKY_ROUND_WIN, "Lucky Streak", "Win the lucky round", 3, 10, 25},
+    {AllAchievementPropertyIDs::MINI_ROUND_WIN, "Mini Master", "Win a mini match", 3, 10, 25},
+    {AllAchievementPropertyIDs::ALL_HAND_WIN, "Clean Sweep", "Take every point of a deal", 1, 4, 10},
+};
+
+std::vector<LOBBY::Achievement> AchievementList() {
+    std::vector<LOBBY::Achievement> out;
+    for (const Entry& e : kAchievements) {
+        LOBBY::AchievementProperty property;
+        property.ID = e.id;
+        const std::pair<BadgeProperty, int> steps[] = {
+            {BadgeProperty::Bronze, e.bronze}, {BadgeProperty::Silver, e.silver}, {BadgeProperty::Gold, e.gold}};
+        for (const auto& [badge, count] : steps) {
+            const std::string title = std::string(e.title) + " " + LOBBY::BadgeName(badge);
+            property.Badges.push_back(
+                {badge, count, title, std::string(e.what) + " " + std::to_string(count) + " times"});
+        }
+        LOBBY::Achievement achievement;
+        achievement.Properties.push_back(std::move(property));
+        out.push_back(std::move(achievement));
+    }
+    return out;
+}
+
+LOBBY::AchievementIconDictionary BadgePictures() {
+    return {{LOBBY::AchievementIconType::Bronze, "badge/bronze"},
+            {LOBBY::AchievementIconType::Silver, "badge/silver"},
+            {LOBBY::AchievementIconType::Gold, "badge/gold"}};
+}
+
+void BuildCardHolder() {
+    GameObject* canvas = GameObject::Create("InGameNotifications");
+    canvas->AddComponent<engine::Canvas>()->sortingOrder = 60;  // above the tables, below the loading overlay
+    auto* controller = canvas->AddComponent<LOBBY::InGameNotificationController>();
+    controller->m_Parent = canvas->transform();
+    GameObject* rest = Box("AchievementTarget", canvas, {10, 10}, {0, 760});
+    controller->targetAchPosition = rest->transform();
+    controller->targetAdsPosition = Box("AdsTarget", canvas, {10, 10}, {0, -760})->transform();
+
+    // The card template.
+    GameObject* card = Box("Card", canvas, {900, 220}, {0, 1750});
+    Paint(card, kPaper, "ui/round");
+    auto* notification = card->AddComponent<LOBBY::InGameNotification>();
+    notification->m_Description =
+        TextAt("Description", card, {560, 80}, {110, 50}, "", 44, kInk, engine::FontStyle::Bold);
+    GameObject* icons = Box("Icons", card, {300, 100}, {-290, -30});
+    notification->m_IconParent = icons->transform();
+    GameObject* progress = Box("Progress", card, {560, 80}, {110, -50});
+    notification->m_ProgressPanel = progress;
+    notification->m_Progress = TextAt("Count", progress, {300, 70}, {0, 0}, "", 40, kInk);
+    GameObject* tick = Box("Tick", progress, {70, 70}, {0, 0});
+    Paint(tick, kGreen, "icon/check");
+    tick->SetActive(false);
+    GameObject* buttons = Box("Buttons", card, {560, 80}, {110, -50});
+    notification->m_ButtonPanel = buttons;
+    notification->m_PrimaryButton = Korvel::UiBuild::MakeButton("Watch", buttons, {300, 80}, {0, 0}, kGreen, "Watch");
+    GameObject* burst = Box("Burst", card, {10, 10}, {0, 0});
+    auto* particles = burst->AddComponent<engine::ParticleEmitter>();
+    particles->UsePreset(engine::ParticleEmitter::Preset::Burst);
+    notification->particleEffectRef = particles;
+    card->SetActive(false);
+    controller->m_Prefab = notification;
+
+    // One badge icon; the card makes three.
+    GameObject* icon = Box("BadgeIcon", canvas, {90, 90}, {0, 0});
+    auto* iconImage = Paint(icon, kWhite, "badge/bronze");
+    auto* badge = icon->AddComponent<LOBBY::AchievementIcon>();
+    badge->m_AchievemtnIconMapping = BadgePictures();
+    badge->m_Icon = iconImage;
+    icon->SetActive(false);
+    controller->m_Data[LOBBY::InGameNotifType::AchievementProgress] = {icon, LOBBY::ActionType::Progress};
+    controller->m_Data[LOBBY::InGameNotifType::WatchAdsToRemove] = {icon, LOBBY::ActionType::SingleButton};
+}
+
+}  // namespace
+
+void BuildAchievements() {
+    GameObject* holder = GameObject::Create("AchievementManager");
+    engine::Object::DontDestroyOnLoad(holder);
+    auto* manager = holder->AddComponent<LOBBY::AchievementManager>();
+    manager->AllAchievements = AchievementList();
+    auto* sounds = holder->AddComponent<LOBBY::AchievementUISound>();
+    sounds->progressBarFill = {engine::ClipBook::Get("progressBarFill"), 1};
+    sounds->medalSFx = {engine::ClipBook::Get("medalSFx"), 1};
+    sounds->endShine = {engine::ClipBook::Get("endShine"), 1};
+    sounds->medalSlot = {engine::ClipBook::Get("medalSlot"), 1};
+    BuildCardHolder();
+}
+
+}  // namespace scenes

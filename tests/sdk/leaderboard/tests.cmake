@@ -1,0 +1,1 @@
+korvel_test(sdk/leaderboard DEPS korvel_sdk_leaderboard korvel_sdk_session korvel_sdk_api korvel_telemetry_stats)
