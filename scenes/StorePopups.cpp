@@ -306,10 +306,8 @@ void BuildStorePopups(AnimAvater::AnimAvatarRef* characters) {
     canvas->AddComponent<engine::Canvas>()->sortingOrder = 30;
     canvas->AddComponent<engine::GraphicRaycaster>();
     auto* popups = canvas->AddComponent<PopupSystem::PopupManager>();
-    GameObject* dim = Stretch("Background", canvas);
-    Paint(dim, kShade);
-    dim->SetActive(false);
-    popups->background = dim;
+    // No shared dimming background: each of these popups dims behind its own window, and the table's other
+    // popups keep drawing as they did without a registry.
     popups->allPopups.resize(6);
     BuildChooser(canvas, characters, popups->allPopups[static_cast<std::size_t>(PopupSystem::Popup::Profile)]);
     BuildStore(canvas, characters, popups->allPopups[static_cast<std::size_t>(PopupSystem::Popup::Store)]);
