@@ -1,5 +1,6 @@
 #include "lobby/LobbyController.h"
 
+#include <memory>
 #include <string>
 
 #include "ads/networks/WatchAdsController.h"
@@ -7,12 +8,16 @@
 #include "app/ui/ToastNotification.h"
 #include "app/util/Utils.h"
 #include "engine/core/Bind.h"
+#include "engine/render/SpriteBook.h"
+#include "engine/routine/Task.h"
 #include "engine/storage/Log.h"
 #include "gameserver/room/KorvelGameRoom.h"
 #include "gameserver/room/RoomJoin.h"
 #include "lobby/ShineEffect.h"
 #include "lobby/economy/DailyBonusController.h"
 #include "lobby/economy/EconomyController.h"
+#include "platform/net/HttpClient.h"
+#include "platform/net/Url.h"
 #include "sdk/base/ConfigFile.h"
 #include "sdk/core/QZSDK.h"
 #include "sdk/game/QZSDKController.h"
@@ -48,6 +53,47 @@ bool LoginDone() {
 
 void SetY(engine::Transform* rect, float y) {
     if (rect) rect->SetAnchoredPosition({rect->anchoredPosition().x, y});
+}
+
+// A picture download as the worker leaves it: no answer (`error` set, `answered` false), an answer that is no
+// picture (`error` set), or the picture.
+struct Download {
+    bool answered = false;
+    std::string error;
+    engine::render::Image picture;
+};
+
+// Pictures come over https; plain http only from this machine (a local test server).
+bool Downloadable(const std::string& url) {
+    const auto parsed = platform::ParseUrl(url);
+    if (!parsed) return false;
+    return parsed->scheme == "https" ||
+           (parsed->scheme == "http" && (parsed->host == "127.0.0.1" || parsed->host == "localhost"));
+}
+
+Download FetchPicture(const std::string& url) {
+    Download out;
+    if (!Downloadable(url)) {
+        out.error = "not an https address";
+        return out;
+    }
+    platform::HttpOptions options;
+    options.maxBodyBytes = LobbyController::kMaxPictureBytes;
+    const platform::PictureResponse response =
+        platform::HttpClient::GetPicture(url, options, LobbyController::kMaxPictureSide);
+    const platform::HttpResponse& http = response.http;
+    out.answered = http.Answered() || http.failure == platform::HttpFailure::TooLarge;
+    if (!http.Answered()) {
+        out.error = http.error;
+    } else if (!http.Success()) {
+        out.error = "HTTP status " + std::to_string(http.status);
+    } else if (!response.picture) {
+        out.error = response.decodeError;
+    } else {
+        const platform::Picture& picture = *response.picture;
+        out.picture = engine::render::Image::FromRgbaBytes(picture.width, picture.height, picture.rgba);
+    }
+    return out;
 }
 
 }  // namespace
@@ -148,12 +194,59 @@ void LobbyController::EnableDailyBonus(bool enable) {
     if (m_ShareButton) m_ShareButton->SetActive(!enable);
 }
 
+void LobbyController::OnLoggedIn(bool loginSuccess, const Profile::ProfileData* data) {
+    if (!loginSuccess || !data) return;
+    if (LoadingIndicator) LoadingIndicator->SetActive(true);
+    if (pofileName) pofileName->SetText(data->Name);
+    StartRoutine(GetSpriteFromUrl(data->picURL, engine::Bind(this, &LobbyController::ShowProfilePicture)));
+}
+
+engine::Routine LobbyController::GetSpriteFromUrl(std::string url,
+                                                  std::function<void(std::optional<std::string>)> callback) {
+    if (profilePictureDownloadRunning) co_return;
+    profilePictureDownloadRunning = true;
+    auto download =
+        engine::Task<std::shared_ptr<Download>>::Run([url] { return std::make_shared<Download>(FetchPicture(url)); });
+    std::shared_ptr<Download> done;
+    try {
+        done = co_await download;
+    } catch (const std::exception& e) {
+        done = std::make_shared<Download>();
+        done->error = e.what();
+    }
+    if (!done->error.empty()) {
+        engine::Debug::LogWarning("Error while fetching image from " + platform::RedactUrl(url));
+        engine::Debug::LogWarning(done->error);
+        if (done->answered) {
+            Toast("Could not load Picture !", 2);
+        } else if (callback) {
+            callback(std::nullopt);
+        }
+    } else if (callback) {
+        callback(engine::render::SpriteBook::AddPicture(std::move(done->picture)));
+    }
+    if (LoadingIndicator) LoadingIndicator->SetActive(false);
+    profilePictureDownloadRunning = false;
+}
+
+void LobbyController::ShowProfilePicture(std::optional<std::string> sprite) {
+    if (!shownPicture_.empty()) engine::render::SpriteBook::RemovePicture(shownPicture_);
+    shownPicture_ = sprite.value_or("");
+    if (ProPic) ProPic->sprite = shownPicture_;
+}
+
+engine::Routine LobbyController::DelayedAction(std::function<void()> action, float delay) {
+    return engine::WaitThenCall(delay, std::move(action));
+}
+
 void LobbyController::OnEnable() {
     // A reconnection state left by an online table must not drop the next table's messages.
     KorvelGameRoom::reconnectionFlag = false;
 }
 
 void LobbyController::OnDestroy() {
+    if (!shownPicture_.empty()) engine::render::SpriteBook::RemovePicture(shownPicture_);
+    shownPicture_.clear();
     if (instance.get() != this) return;
     StandaloneFeatures::WatchAdsController::lobbyRewardSink = nullptr;
     instance.Release(this);

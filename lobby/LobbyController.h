@@ -3,10 +3,13 @@
 // in their mode, the online button opens the wallet's stake choice, the private-table buttons create or join a
 // private table and load the online table, and the share button shares an invitation. It also opens the daily
 // bonus and the lobby's rewarded advert, shows that advert's coin reward, swaps the daily-bonus button for the
-// share button when the bonus is off, and places the logo and the mode area by the screen's shape.
+// share button when the bonus is off, places the logo and the mode area by the screen's shape, and shows a social
+// profile's name and picture when handed one.
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 
 #include "engine/core/Behaviour.h"
@@ -15,9 +18,11 @@
 #include "engine/core/Handle.h"
 #include "engine/core/Instance.h"
 #include "engine/core/Transform.h"
+#include "engine/routine/Routine.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
+#include "lobby/profile/ProfileData.h"
 #include "offline/OfflineSession.h"
 
 namespace QZ {
@@ -38,6 +43,12 @@ public:
     /// The placements of the logo and the mode area on a narrow phone.
     static constexpr float kNarrowLogoY = -220;
     static constexpr float kNarrowModesY = 450;
+    /// The longest profile picture download taken, and its widest or tallest picture.
+    static constexpr std::size_t kMaxPictureBytes = 4 << 20;
+    static constexpr std::uint32_t kMaxPictureSide = 1024;
+
+    /// True while the social profile picture downloads.
+    bool profilePictureDownloadRunning = false;
 
     // The offline modes: the offline table in that mode, once per lobby visit.
     void LoadKorvelClassic() { LoadOffline(Korvel::GameMode::CLASSIC); }
@@ -62,6 +73,16 @@ public:
     void SetWatchAdsReward(std::int64_t coinCount);
     /// The daily-bonus button when on, the share button when off.
     void EnableDailyBonus(bool enable);
+    /// The social profile's display: nothing on failure; on success the spinner, the name, and the picture once
+    /// downloaded (or none).
+    void OnLoggedIn(bool loginSuccess, const Profile::ProfileData* data);
+    /// Downloads the picture at `url` (https, or http to this machine) on a worker and calls back on the main
+    /// thread with its sprite id, or with none when no answer came. An answer that is no picture (an error status,
+    /// another format, longer or larger than the caps) toasts "Could not load Picture !" and calls nothing. The
+    /// spinner hides at the end. While one download runs, another starts nothing.
+    engine::Routine GetSpriteFromUrl(std::string url, std::function<void(std::optional<std::string>)> callback);
+    /// Waits `delay` seconds of game time, then runs `action` once.
+    engine::Routine DelayedAction(std::function<void()> action, float delay);
 
     // Scene references.
     engine::Handle<engine::GameObject> Logo;
@@ -103,9 +124,13 @@ private:
     ModeEntry& Entry(Korvel::GameMode mode);
     /// "Connecting !!!", then the private-table load once the toast has slid in.
     void ConnectToPrivateTable(const char* button);
+    /// Shows the downloaded picture (or none) in ProPic, dropping the one shown before.
+    void ShowProfilePicture(std::optional<std::string> sprite);
 
     QZ::UserManager& m_UserManager;
     ModeEntry entries_[4];
+    /// The sprite book's id of the picture ProPic shows, which the lobby hands back when done with it.
+    std::string shownPicture_;
 };
 
 }  // namespace LOBBY

@@ -9,9 +9,16 @@
 #include "app/ui/UiBuild.h"
 #include "engine/anim/ParticleEmitter.h"
 #include "engine/audio/ClipBook.h"
+#include "engine/core/Bind.h"
 #include "engine/core/GameObject.h"
 #include "engine/ui/Canvas.h"
+#include "engine/ui/CanvasGroup.h"
+#include "engine/ui/ScrollRect.h"
+#include "engine/ui/Slider.h"
+#include "engine/ui/VerticalLayoutGroup.h"
 #include "lobby/achievements/AchievementManager.h"
+#include "lobby/achievements/ui/AchievementItem.h"
+#include "lobby/achievements/ui/AchievementPanel.h"
 #include "lobby/achievements/ui/AchievementUISound.h"
 #include "lobby/achievements/ui/InGameNotificationController.h"
 
@@ -129,6 +136,104 @@ void BuildCardHolder() {
     controller->m_Data[LOBBY::InGameNotifType::WatchAdsToRemove] = {icon, LOBBY::ActionType::SingleButton};
 }
 
+constexpr float kRowHeight = 230;
+
+// The row template: title, description, bar with its count, three medal slots, their glows and the completed
+// marker; the list makes one row of it per achievement.
+GameObject* RowTemplate(GameObject* parent, engine::Transform* centre) {
+    GameObject* row = Box("AchievementRow", parent, {940, kRowHeight}, {0, 0});
+    auto* item = row->AddComponent<LOBBY::AchievementItem>();
+    item->bg = Paint(row, kPaper, "ui/round");
+    item->AchievementName = TextAt("Name", row, {560, 60}, {-130, 70}, "", 40, kInk, engine::FontStyle::Bold);
+    item->AchievementDescription = TextAt("Description", row, {560, 50}, {-130, 20}, "", 30, kInk);
+    GameObject* info = Box("Info", row, {560, 60}, {-130, -60});
+    Paint(Box("Completed", info, {200, 50}, {-180, 0}), kGreen, "icon/check");
+    GameObject* bar = Box("Bar", info, {560, 40}, {0, 0});
+    Paint(bar, kShade, "ui/round");
+    auto* slider = bar->AddComponent<engine::Slider>();
+    slider->SetInteractable(false);
+    GameObject* fill = Box("Fill", bar, {560, 40}, {0, 0});
+    item->FillImage = Paint(fill, kWhite, "badge/bronze");
+    slider->fillRect = fill->transform();
+    item->AchievementPercentageSlider = slider;
+    item->statText = TextAt("Count", bar, {300, 40}, {0, 0}, "", 30, kWhite, engine::FontStyle::Bold);
+    item->infoBox = info;
+    const char* names[] = {"Bronze", "Silver", "Gold"};
+    engine::Handle<engine::Transform>* slots[] = {&item->targetOBjBronze, &item->targetOBjSilver, &item->targetOBjGold};
+    engine::Handle<engine::Image>* medals[] = {&item->BronzeMedal, &item->SilverMedal, &item->GoldMedal};
+    GameObject* glow = Box("Glow", row, {330, 110}, {300, 0});
+    for (int i = 0; i < 3; ++i) {
+        const engine::Vector2 at{200.0f + 100.0f * static_cast<float>(i), 0};
+        GameObject* slot = Box(std::string(names[i]) + "Medal", row, {90, 90}, at);
+        *medals[i] = Paint(slot, kShade, "badge/bronze");
+        *slots[i] = slot->transform();
+        Paint(Box(std::string("Glow") + names[i], glow, {120, 120}, {at.x - 300, 0}), kGold, "ui/glow");
+    }
+    item->glowMedalIcon = glow;
+    item->animPos = Box("MedalStart", row, {10, 10}, {-400, 0})->transform();
+    item->centreScreenPos = centre;
+    auto* burst = Box("Burst", row, {10, 10}, {0, 0})->AddComponent<engine::ParticleEmitter>();
+    burst->UsePreset(engine::ParticleEmitter::Preset::Burst);
+    item->particleEffect = burst;
+    row->SetActive(false);
+    return row;
+}
+
+// The shared flying medal: the backdrop behind it, then the medal with its burst, rays and picture.
+GameObject* FlyingMedal(GameObject* parent) {
+    GameObject* shared = Box("AchievementAnim", parent, {10, 10}, {0, 0});
+    Paint(Korvel::UiBuild::Stretch("Backdrop", shared), {0, 0, 0, 0});
+    GameObject* medal = Box("FlyingMedal", shared, {150, 150}, {0, 0});
+    Box("MedalBurst", medal, {10, 10}, {0, 0})
+        ->AddComponent<engine::ParticleEmitter>()
+        ->UsePreset(engine::ParticleEmitter::Preset::Burst);
+    Paint(Box("Rays", medal, {300, 300}, {0, 0}), kGold, "ui/glow");
+    Paint(Box("Picture", medal, {150, 150}, {0, 0}), kWhite, "badge/bronze");
+    return shared;
+}
+
+void BuildList(LOBBY::AchievementManager* manager) {
+    manager->BrozeImage = manager->progressIconBronze = "badge/bronze";
+    manager->SilverMedalImage = manager->progressIconSilver = "badge/silver";
+    manager->goldImage = manager->progressIconGold = "badge/gold";
+    manager->DisabledIconMedal = "badge/bronze";
+    manager->ActiveIconMedal = "badge/silver";
+    manager->AchievedIconMedal = "badge/gold";
+    manager->BG = "ui/round";
+
+    GameObject* canvas = GameObject::Create("AchievementList");
+    engine::Object::DontDestroyOnLoad(canvas);
+    canvas->AddComponent<engine::Canvas>()->sortingOrder = 55;  // over the lobby and the tables, under the cards
+    GameObject* popup = Korvel::UiBuild::Stretch("AchievementPanel", canvas);
+    popup->AddComponent<engine::CanvasGroup>();
+    Paint(popup, kShade);
+    GameObject* window = Box("Window", popup, {1000, 1500}, {0, 0});
+    Paint(window, kPanel, "ui/round");
+    TextAt("Title", window, {800, 80}, {0, 680}, "ACHIEVEMENTS", 52, kGold, engine::FontStyle::Bold);
+    GameObject* view = Box("List", window, {960, 1280}, {0, -40});
+    const float height = kRowHeight * static_cast<float>(std::size(kAchievements)) + 12.0f * std::size(kAchievements);
+    GameObject* content = Box("Content", view, {960, height}, {0, 640 - height / 2});
+    auto* column = content->AddComponent<engine::VerticalLayoutGroup>();
+    column->spacing = 12;
+    column->childAlignment = engine::TextAnchor::UpperCenter;
+    column->childForceExpandWidth = false;
+    column->childForceExpandHeight = false;
+    auto* scroll = view->AddComponent<engine::ScrollRect>();
+    scroll->content = content->transform();
+    manager->scrollRef = scroll;
+    manager->AchievementItemHolder = content->transform();
+    manager->AchievementToastUnlockedItemHolder = Box("Toasts", window, {10, 10}, {0, 0})->transform();
+
+    GameObject* centre = Box("Centre", popup, {10, 10}, {0, 0});
+    manager->AchievementItem = RowTemplate(Box("Templates", canvas, {10, 10}, {0, 0}), centre->transform());
+    manager->animObj = FlyingMedal(popup);
+
+    auto* panel = popup->AddComponent<LOBBY::AchievementPanel>();
+    panel->window = window->transform();
+    Korvel::UiBuild::MakeButton("Close", window, {90, 90}, {430, 680}, kRed, "X")
+        ->onClick.AddListener(engine::Bind(panel, &LOBBY::AchievementPanel::HidePanel));
+}
+
 }  // namespace
 
 void BuildAchievements() {
@@ -142,6 +247,7 @@ void BuildAchievements() {
     sounds->endShine = {engine::ClipBook::Get("endShine"), 1};
     sounds->medalSlot = {engine::ClipBook::Get("medalSlot"), 1};
     BuildCardHolder();
+    BuildList(manager);
 }
 
 }  // namespace scenes

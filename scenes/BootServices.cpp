@@ -32,6 +32,7 @@
 #include "lobby/economy/DailyBonusController.h"
 #include "lobby/economy/EconomyController.h"
 #include "offline/OfflineSession.h"
+#include "sdk/core/QZSDK.h"
 #include "sdk/game/LoginSinks.h"
 #include "sdk/game/QZSDKController.h"
 #include "telemetry/notifications/LocalNotificationController.h"
@@ -203,6 +204,8 @@ void BuildBootServices() {
     hub->AddComponent<StandaloneFeatures::InternetChecker>();
     hub->AddComponent<StandaloneFeatures::RateUs>();
     hub->AddComponent<StandaloneFeatures::SAFManager>();
+    // The hub's start creates the engagement engine and manager.
+    StandaloneFeatures::SAFManager::engagementInit = [] { QZ::QZSDK::InitEngagement(); };
     // The desktop networks show their adverts on the full-screen overlay; the ad network starts after the first
     // scene has loaded.
     Korvel::AdOverlay::Build();

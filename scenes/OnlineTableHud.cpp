@@ -23,10 +23,14 @@
 #include "engine/anim/Animator.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Image.h"
+#include "online/cards/KVSeventhCardPanelMP.h"
+#include "online/seats/AvatarUIMP.h"
 #include "online/seats/KVAvatarLoaderMP.h"
+#include "online/ui/KVBidPanelMP.h"
 #include "online/ui/KVEmote.h"
 #include "online/ui/KVGameScoreKeeperMP.h"
 #include "online/ui/KVLastHandPanelMP.h"
+#include "online/ui/KVTrumpCardHandler.h"
 #include "online/ui/KVUIManagerMP.h"
 
 namespace scenes {
@@ -60,6 +64,25 @@ GameObject* Shaded(const std::string& name, GameObject* overlay, Vector2 size, G
     return panel;
 }
 
+// A shaded panel that a CommonPanel fades in and out: active, transparent, its window at scale 0.
+GameObject* FadedPanel(const std::string& name, GameObject* overlay, Vector2 size, GameObject** window) {
+    GameObject* root = Shaded(name, overlay, size, window);
+    auto* group = root->AddComponent<engine::CanvasGroup>();
+    group->SetAlpha(0);
+    group->blocksRaycasts = false;
+    (*window)->transform()->SetLocalScale({0, 0, 0});
+    return root;
+}
+
+// A suit mark of the table's trim on a light disc; the HUD gives every mark the spade picture when it starts.
+void SuitIcon(const std::string& name, GameObject* parent, KVUIManagerMP* hud, float size, Vector2 at) {
+    GameObject* disc = Box(name, parent, {size, size}, at);
+    Paint(disc, kPaper, "ui/circle")->raycastTarget = false;
+    engine::Image* mark = Paint(Box("Suit", disc, {size * 0.68f, size * 0.68f}), kWhite);
+    mark->raycastTarget = false;
+    hud->spades.push_back(mark);
+}
+
 void MakeTitleRow(GameObject* table, KVUIManagerMP* hud, KorvelMP::KVGameScoreKeeperMP* keeper) {
     engine::Handle<KVUIManagerMP> self = hud;
     MakeButton(
@@ -86,6 +109,7 @@ void MakeTitleRow(GameObject* table, KVUIManagerMP* hud, KorvelMP::KVGameScoreKe
     keeper->highestBiderText = TextAt("HighestBidder", corner, {400, 44}, {0, 27}, "", 30, kPaper);
     TextAt("UsLabel", corner, {190, 40}, {-100, -25}, "US", 26, kPaper);
     TextAt("ThemLabel", corner, {190, 40}, {100, -25}, "THEM", 26, kPaper);
+    SuitIcon("Spade", corner, hud, 46, {0, -50});
     keeper->clientPointTxt =
         TextAt("ClientPoints", corner, {190, 50}, {-100, -70}, "0", 40, kGreen, engine::FontStyle::Bold);
     keeper->opponentPointTxt =
@@ -109,6 +133,7 @@ void MakeTrumpWidgets(GameObject* table, KVUIManagerMP* hud, GameObject* deviceS
     Paint(glow, kGold, "ui/glow")->raycastTarget = false;
     glow->AddComponent<engine::CanvasGroup>()->SetAlpha(0);
     hud->TrumpGlow = AddInOutAnimator(glow, 0.35f, "", "");
+    glow->SetActive(false);  // until a seat arms the reveal
     GameObject* suit = Box("TrumpSuit", table, {104, 144}, kTrumpSlotAt);
     Paint(suit, kShade, "ui/round")->raycastTarget = false;
     suit->SetActive(false);
@@ -165,9 +190,10 @@ void MakeVersus(GameObject* table, KVUIManagerMP* hud) {
     vs->SetActive(false);
     hud->vsObj = vs;
 
-    GameObject* banner = Box("PrivateTable", table, {760, 100}, {0, 560});
+    GameObject* banner = Box("PrivateTable", table, {880, 100}, {0, 560});
     Paint(banner, kShade, "ui/pill");
     Label(banner, "PRIVATE TABLE - waiting for players", 34, kGold, engine::FontStyle::Bold);
+    for (float x : {-400.0f, 400.0f}) SuitIcon("Spade", banner, hud, 56, {x, 0});
     banner->SetActive(false);
     hud->privateTablePanel = banner;
 }
@@ -211,26 +237,84 @@ Korvel::KVEmojiPanel* MakeEmotes(GameObject* table, KVUIManagerMP* hud) {
     return panel;
 }
 
-void MakeTrumpPanel(GameObject* overlay, KVUIManagerMP* hud) {
+void MakeTrumpPanel(GameObject* overlay, KVUIManagerMP* hud, GameObject* hudRoot) {
     GameObject* window = nullptr;
-    GameObject* root = Shaded("TrumpPanel", overlay, {980, 700}, &window);
+    GameObject* root = Shaded("TrumpPanel", overlay, {980, 760}, &window);
     auto* panel = root->AddComponent<Korvel::TrumpPanelAnimController>();
     panel->anim = AddInOutAnimator(window, 0.3f, "", "");
     hud->TrumpPanel = panel;
-    engine::Handle<Korvel::TrumpPanelAnimController> self = panel;
-    auto choose = [self](int n) {
-        return [self, n] {
-            if (self) self->TrumpButtonClick(n);
-        };
-    };
-    TextAt("Title", window, {900, 100}, {0, 260}, "CHOOSE TRUMP", 56, kInk, engine::FontStyle::Bold);
+    // The choice handler listens while the HUD lives; the panel itself opens only for a choice.
+    auto* handler = hudRoot->AddComponent<KVTrumpCardHandler>();
+    handler->animator = panel->anim;
+    TextAt("Title", window, {900, 100}, {0, 290}, "CHOOSE TRUMP", 56, kInk, engine::FontStyle::Bold);
     const char* sprites[] = {"suit/C", "suit/D", "suit/H", "suit/S"};
+    engine::Handle<engine::Button>* suits[] = {&handler->ClubBtn, &handler->DiamondBtn, &handler->HeartBtn,
+                                               &handler->SpadeBtn};
     for (int n = 0; n < 4; ++n) {
         engine::Button* button = MakeButton("Suit" + std::to_string(n), window, {190, 220},
-                                            {-330.0f + 220.0f * static_cast<float>(n), 60}, kPaper, "", choose(n), 44);
+                                            {-330.0f + 220.0f * static_cast<float>(n), 90}, kPaper, "", {}, 44);
         button->GetComponent<engine::Image>()->sprite = sprites[n];
+        *suits[n] = button;
     }
-    MakeButton("SEVENTH", window, {520, 120}, {0, -220}, kGold, "SEVENTH CARD", choose(4), 44);
+    handler->SeventhBtn = MakeButton("SEVENTH", window, {420, 110}, {-220, -170}, kGold, "SEVENTH CARD", {}, 40);
+    handler->JokerBtn = MakeButton("NoTrump", window, {420, 110}, {220, -170}, kRed, "NO TRUMP", {}, 40);
+}
+
+void MakeSeventhCardPanel(GameObject* overlay, KVUIManagerMP* hud) {
+    GameObject* root = Box("SeventhCardPanel", overlay, {560, 560}, {0, 120});
+    Paint(root, kShade, "ui/round")->raycastTarget = false;
+    auto* panel = root->AddComponent<KorvelMP::KVSeventhCardPanelMP>();
+    panel->anim = AddInOutAnimator(root, 1.0f, "ForwardEvent", "BackwardEvent");
+    panel->CardHolder = Box("Card", root, {200, 280}, {0, 40});
+    panel->Info = TextAt("Info", root, {520, 70}, {0, -200}, "", 44, kGold, engine::FontStyle::Bold);
+    root->SetActive(false);
+    engine::Handle<KorvelMP::KVSeventhCardPanelMP> self = panel;
+    hud->SeventhCardPanel = [self](int value, Korvel::KVCardType suit, KVUIManagerMP::Action done) {
+        if (self)
+            self->SetCard(value, suit, std::move(done));
+        else if (done)
+            done();
+    };
+}
+
+// The device's bid chooser: bids 16 to 28 in three rows, a pass, the two titles and the ring.
+void MakeBidPanel(GameObject* overlay) {
+    GameObject* window = nullptr;
+    GameObject* root = FadedPanel("BidPanel", overlay, {980, 900}, &window);
+    root->SetActive(true);
+    auto* panel = root->AddComponent<KorvelMP::KVBidPanelMP>();
+    panel->window = window->transform();
+    GameObject* first = Box("TitleFirst", window, {900, 110}, {0, 360});
+    Label(first, "YOUR BID", 56, kInk, engine::FontStyle::Bold);
+    panel->TitleBarFirst = first;
+    GameObject* second = Box("TitleSecond", window, {900, 130}, {0, 360});
+    // The top bidder's picture and frame, copied from the seat's view; not a seat view itself.
+    GameObject* face = Box("TopBidder", second, {110, 110}, {-380, 0});
+    face->SetActive(false);
+    auto* top = face->AddComponent<KorvelMP::AvatarUIMP>();
+    top->MyIndex = -1;
+    top->AvatarImage = Paint(Box("AvatarImage", face, {104, 104}), kWhite, "avatar/500");
+    top->oldProfileFrame = Paint(Box("Frame", face, {130, 130}), kWhite, "");
+    top->AvatarName = TextAt("Name", second, {700, 110}, {90, 0}, "", 38, kInk, engine::FontStyle::Bold);
+    face->SetActive(true);
+    panel->HighestBidderAvatar = top;
+    panel->TitleBarSecond = second;
+    second->SetActive(false);
+    for (int i = 0; i <= 12; ++i) {
+        const int row = i / 5;
+        const int col = i % 5;
+        const Vector2 at{-360.0f + 180.0f * static_cast<float>(col), 200.0f - 150.0f * static_cast<float>(row)};
+        panel->AllBidButtons.push_back(
+            MakeButton("Bid" + std::to_string(16 + i), window, {160, 130}, at, kGreen, std::to_string(16 + i), {}, 52));
+    }
+    panel->PassBidButton = MakeButton("Pass", window, {420, 120}, {0, -300}, kRed, "PASS", {}, 48);
+    GameObject* ring = Box("BidLoader", window, {150, 150}, {390, -300});
+    engine::Image* fill = Paint(ring, Color{0, 1, 0, 1}, "ui/ring");
+    fill->raycastTarget = false;
+    fill->fillMethod = engine::FillMethod::Radial360;
+    fill->SetFillAmount(0);
+    panel->clientBidLoader = fill;
+    panel->_mColor = Color{0, 1, 0, 1};
 }
 
 void MakePanels(GameObject* table, GameObject* overlay, KVUIManagerMP* hud) {
@@ -248,13 +332,11 @@ void MakePanels(GameObject* table, GameObject* overlay, KVUIManagerMP* hud) {
     hud->marriageIcon = icons;
     hud->SeventhAnnounce = Korvel::SeventhAnnouncement::Build(overlay->transform());
 
-    // The last trick; its card slots come with the bidding work.
+    // The last trick; the table puts its four card slots in the window.
     GameObject* window = nullptr;
-    GameObject* last = Shaded("LastHandPanel", overlay, {900, 700}, &window);
-    last->AddComponent<engine::CanvasGroup>()->SetAlpha(0);
+    GameObject* last = FadedPanel("LastHandPanel", overlay, {900, 700}, &window);
     auto* lastPanel = last->AddComponent<KorvelMP::KVLastHandPanelMP>();
     lastPanel->window = window->transform();
-    window->transform()->SetLocalScale({0, 0, 0});
     TextAt("Title", window, {800, 100}, {0, 260}, "LAST TRICK", 56, kInk, engine::FontStyle::Bold);
     engine::Handle<KorvelMP::KVLastHandPanelMP> lastSelf = lastPanel;
     MakeButton(
@@ -289,14 +371,17 @@ OnlineTableHud BuildOnlineTableHud(GameObject* table, GameObject* overlay,
     auto* keeper = root->AddComponent<KorvelMP::KVGameScoreKeeperMP>();
     parts.hud = hud;
     parts.scoreKeeper = keeper;
+    hud->spadesSprite = "suit/S";
 
     MakeTitleRow(table, hud, keeper);
     MakeTrumpWidgets(table, hud, seatAnchors[0]);
     MakeSeatWidgets(table, hud, seatAnchors);
     MakeVersus(table, hud);
     parts.emojiPanel = MakeEmotes(table, hud);
-    MakeTrumpPanel(overlay, hud);
+    MakeTrumpPanel(overlay, hud, root);
     MakePanels(table, overlay, hud);
+    MakeSeventhCardPanel(overlay, hud);
+    MakeBidPanel(overlay);
     parts.finalScoreMp = Korvel::KVFinalScoreBoard::Build(overlay->transform());
     parts.finalScoreBoard = parts.finalScoreMp->gameObject();
     // The emote button lies under every panel; the challenge offer's ring passes for the player when it runs

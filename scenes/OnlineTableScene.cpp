@@ -6,17 +6,21 @@
 #include "app/table/KVFinalScoreBoard.h"
 #include "app/ui/Palette.h"
 #include "app/ui/UiBuild.h"
+#include "engine/audio/ClipBook.h"
 #include "engine/core/GameObject.h"
+#include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/GraphicRaycaster.h"
 #include "engine/ui/Image.h"
 #include "gameserver/room/Korvel_MG.h"
 #include "online/cards/KVCardBuilderMP.h"
 #include "online/cards/KVRoundMP.h"
+#include "online/cards/KVShuffleAnimMP.h"
 #include "online/match/GameManagerMP.h"
 #include "online/match/KVDeckMP.h"
 #include "online/match/KVGameMP.h"
 #include "online/ui/KVGameScoreKeeperMP.h"
+#include "online/ui/KVLastHandPanelMP.h"
 #include "online/ui/KVUIManagerMP.h"
 #include "scenes/OnlineTableHud.h"
 #include "scenes/OnlineTableParts.h"
@@ -33,6 +37,31 @@ GameObject* MakeCanvas(const std::string& name, int order) {
     go->AddComponent<engine::Canvas>()->sortingOrder = order;
     go->AddComponent<engine::GraphicRaycaster>();
     return go;
+}
+
+// The shuffle: two half-packs of card backs and a middle card, shown at the dealer's seat before each deal.
+KVShuffleAnimMP* MakeShuffle(GameObject* table) {
+    GameObject* root = Box("Shuffle", table, {300, 300});
+    auto* shuffle = root->AddComponent<KVShuffleAnimMP>();
+    shuffle->defaultBg = "back/0";
+    shuffle->MaxShuffleCount = 3;
+    shuffle->CardDeal = engine::ClipBook::Get("CARD_DEAL");
+    auto card = [shuffle](const std::string& name, GameObject* parent, engine::Vector2 at) {
+        GameObject* go = Box(name, parent, {150, 210}, at);
+        shuffle->suffleCards.push_back(Paint(go, kWhite, "back/0"));
+        return go->transform();
+    };
+    shuffle->CenterCard = card("CenterCard", root, {0, 120});
+    GameObject* left = Box("LeftCards", root, {150, 210});
+    GameObject* right = Box("RightCards", root, {150, 210});
+    shuffle->LeftCardsHolder = left->transform();
+    shuffle->RightCardsHolder = right->transform();
+    shuffle->LeftBottomCard = card("LeftBottom", left, {0, 0});
+    shuffle->LeftTopCard = card("LeftTop", left, {0, 0});
+    shuffle->RightBottomCard = card("RightBottom", right, {0, 0});
+    shuffle->RightTopCard = card("RightTop", right, {0, 0});
+    root->SetActive(false);
+    return shuffle;
 }
 
 }  // namespace
@@ -73,6 +102,25 @@ void BuildOnlineTableScene(engine::Scene&) {
     game->kvuiManagerMp = hud.hud;
     game->kvGameScoreKeeperMp = hud.scoreKeeper;
     manager->_kvGameScoreKeeperMp = hud.scoreKeeper;
+    game->Shuffler = MakeShuffle(table);
+    // The trump card lies in the HUD's trump slot; its eye lets the bid winner look at a hidden trump.
+    game->TrumpSuitPos = hud.hud->trumpSuit;
+    game->TrumpBtn = hud.hud->TrumpButton;
+    GameObject* eye = Box("TrumpEye", hud.hud->trumpSuit.get(), {70, 70}, {0, -100});
+    Paint(eye, kGold, "icon/eye");
+    game->TrumpEyeBtn = eye->AddComponent<engine::Button>();
+    eye->SetActive(false);
+    game->eyeTrumpObj = eye;
+    // The last trick's slots, by local seat: bottom, right, top, left.
+    if (auto* last = hud.hud->lastHandPanel.get(); last && last->window) {
+        const engine::Vector2 at[] = {{0, -130}, {250, 40}, {0, 150}, {-250, 40}};
+        for (std::size_t i = 0; i < 4; ++i) {
+            KorvelMP::KVCardVisualMP* slot = builder->BuildCard(KorvelMP::KVCardMP(), last->window.get());
+            if (!slot) continue;
+            slot->transform()->SetAnchoredPosition(at[i]);
+            last->playerCardVisualPosition[i] = slot;
+        }
+    }
     manager->finalScoreBoard = hud.finalScoreBoard;
     manager->finalScoreMp = hud.finalScoreMp;
 

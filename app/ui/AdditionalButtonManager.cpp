@@ -1,7 +1,7 @@
 #include "app/ui/AdditionalButtonManager.h"
 
 #include "lobby/achievements/AchievementManager.h"
-#include "lobby/achievements/AchievementPanel.h"
+#include "lobby/achievements/IAchievementList.h"
 #include "telemetry/stats/CounterRow.h"
 
 namespace Korvel {
@@ -13,7 +13,7 @@ void AdditionalButtonManager::Start() {
 
 void AdditionalButtonManager::OnAchievementButton() {
     QZ::Count({.counter = "button", .kingdom = "achievement"});
-    LOBBY::AchievementPanel::ShowPanel({});
+    if (auto* list = LOBBY::IAchievementList::Get()) list->ShowPanel({});
     QZ::Count({.counter = "popup", .kingdom = "achievement", .phylum = "Lobby"});
 }
 

@@ -48,7 +48,9 @@ struct OnlineSceneRun {
     /// The room lists the device and the first `count` - 1 others, with their looks.
     void Seat(int count) {
         static const char* const names[] = {"Asha Rao", "Birk Holm", "Cato Vance"};
+        // The partner wears an animated character unless the run seats pictures only.
         static const int avatars[][2] = {{502, 2}, {4, 7}, {506, 11}};
+        const int partnerAvatar = picturesOnly_ ? 504 : avatars[1][0];
         std::vector<mg::common::PlayerDisplayInfo> list;
         std::vector<mg::common::PlayerInfo> info;
         for (int g = 0; g < count; ++g) {
@@ -59,7 +61,8 @@ struct OnlineSceneRun {
             mg::common::PlayerInfo i;
             i.pid = p.pid;
             if (g > 0)
-                i.playerDetails = mg::common::PlayerDetailsToShow{p.name, "", avatars[g - 1][0], avatars[g - 1][1]};
+                i.playerDetails = mg::common::PlayerDetailsToShow{
+                    p.name, "", g == 2 ? partnerAvatar : avatars[g - 1][0], avatars[g - 1][1]};
             info.push_back(i);
         }
         KorvelGameRoom::OnPlayerRoomJoinUpdateInfo.Raise(list.back(), list);

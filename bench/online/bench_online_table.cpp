@@ -6,6 +6,7 @@
 #include "bench/online/OnlineSceneRun.h"
 #include "engine/render/OffscreenRenderer.h"
 #include "engine/ui/UISystem.h"
+#include "online/match/KVGameMP.h"
 
 namespace {
 
@@ -70,6 +71,42 @@ void Idle(benchmark::State& state, bool draw) {
 }
 BENCHMARK_CAPTURE(Idle, headless, false)->Unit(benchmark::kMicrosecond)->Arg(0)->Arg(1);
 BENCHMARK_CAPTURE(Idle, offscreen, true)->Unit(benchmark::kMicrosecond)->Arg(0)->Arg(1);
+
+/// Frames of the deal animation: the shuffle at the dealer and the first wave laid out seat by seat; a new deal
+/// starts when the wave is done.
+void Dealing(benchmark::State& state, bool draw) {
+    OnlineSceneRun table("default", true);
+    for (int count = 2; count <= 4; ++count) {
+        table.Seat(count);
+        table.harness.RunFor(0.6);
+    }
+    table.harness.RunFor(6.0);
+    engine::render::OffscreenRenderer renderer{540, 960};
+    auto& ui = engine::Engine::Current().Service<engine::UISystem>();
+    auto* game = KorvelMP::KVGameMP::instance.get();
+    bool dealing = false;
+    std::int64_t deals = 0;
+    for (auto _ : state) {
+        if (!dealing) {
+            state.PauseTiming();
+            game->ReSetListAndUI({});
+            table.harness.Step();
+            dealing = true;
+            ++deals;
+            KorvelGameRoom::OnCardDistribution.Raise({{"CLUB", 7}, {"HEART", 14}, {"SPADE", 11}, {"DIAMOND", 9}});
+            // The wave's end runs the room's resumption; without a room the deal only ends the animation.
+            game->StartRoutine(game->DelayedAction(3.5f, [&dealing] { dealing = false; }));
+            state.ResumeTiming();
+        }
+        const std::uint64_t before = ui.version();
+        table.harness.Step();
+        ui.BuildDrawList();
+        if (draw && ui.version() != before) renderer.Draw(ui.drawList());
+    }
+    state.counters["deals"] = static_cast<double>(deals);
+}
+BENCHMARK_CAPTURE(Dealing, headless, false)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(Dealing, offscreen, true)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

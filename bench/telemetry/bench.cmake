@@ -1,2 +1,4 @@
 korvel_bench(bench_stats SOURCES telemetry/bench_stats.cpp
   DEPS korvel_telemetry_stats korvel_platform_net korvel_test_support)
+korvel_bench(bench_push_to_server SOURCES telemetry/bench_push_to_server.cpp
+  DEPS korvel_telemetry_stats korvel_platform_net korvel_test_support)

@@ -3,6 +3,7 @@
 // (bytes R, G, B, A in memory on little-endian machines), straight alpha, rows top to bottom.
 
 #include <cstdint>
+#include <span>
 #include <vector>
 
 namespace engine::render {
@@ -30,6 +31,14 @@ struct Image {
 
     Image() = default;
     Image(int w, int h, std::uint32_t fill = 0) : width(w), height(h), pixels(std::size_t(w) * std::size_t(h), fill) {}
+    /// An image of decoded bytes R, G, B, A per pixel, rows top to bottom; empty when the sizes do not match.
+    static Image FromRgbaBytes(int w, int h, std::span<const std::uint8_t> rgba) {
+        if (w <= 0 || h <= 0 || rgba.size() != std::size_t(w) * std::size_t(h) * 4) return {};
+        Image image(w, h);
+        for (std::size_t i = 0; i < image.pixels.size(); ++i)
+            image.pixels[i] = PackRgba(rgba[4 * i], rgba[4 * i + 1], rgba[4 * i + 2], rgba[4 * i + 3]);
+        return image;
+    }
     bool empty() const { return width <= 0 || height <= 0; }
     std::uint32_t at(int x, int y) const { return pixels[std::size_t(y) * std::size_t(width) + std::size_t(x)]; }
     std::uint32_t& at(int x, int y) { return pixels[std::size_t(y) * std::size_t(width) + std::size_t(x)]; }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <atomic>
 #include <charconv>
+#include <cstdint>
 #include <thread>
 #include <unordered_map>
 
@@ -93,6 +94,8 @@ Image DrawKnown(const std::string& id) {
 
 struct Cache {
     std::unordered_map<std::string, Image> images;
+    std::unordered_map<std::string, Image> pictures;  // AddPicture's, which no drawing can make again
+    std::uint64_t nextPicture = 0;
     Image fallback;
 };
 
@@ -116,6 +119,7 @@ bool SpriteBook::IsKnown(const std::string& id) {
 
 const Image& SpriteBook::Get(const std::string& id) {
     auto& cache = TheCache();
+    if (auto it = cache.pictures.find(id); it != cache.pictures.end()) return it->second;
     if (auto it = cache.images.find(id); it != cache.images.end())
         return it->second.empty() ? cache.fallback : it->second;
     Image image = DrawKnown(id);
@@ -129,7 +133,8 @@ void SpriteBook::Prepare(std::span<const std::string> ids) {
     auto& cache = TheCache();
     std::vector<std::string> missing;
     for (const std::string& id : ids)
-        if (!cache.images.contains(id) && std::find(missing.begin(), missing.end(), id) == missing.end())
+        if (!cache.images.contains(id) && !cache.pictures.contains(id) &&
+            std::find(missing.begin(), missing.end(), id) == missing.end())
             missing.push_back(id);
     if (missing.size() < 2) return;  // Get draws a single one as fast
     std::vector<Image> drawn(missing.size());
@@ -155,6 +160,21 @@ void SpriteBook::Release(const std::string& id) {
 
 void SpriteBook::Clear() {
     TheCache().images.clear();
+}
+
+std::string SpriteBook::AddPicture(Image image) {
+    auto& cache = TheCache();
+    std::string id = "remote/" + std::to_string(cache.nextPicture++);
+    if (image.empty()) {
+        if (cache.fallback.empty()) cache.fallback = art::Fallback();
+        image = cache.fallback;
+    }
+    cache.pictures.emplace(id, std::move(image));
+    return id;
+}
+
+void SpriteBook::RemovePicture(const std::string& id) {
+    TheCache().pictures.erase(id);
 }
 
 std::size_t SpriteBook::cachedCount() {

@@ -23,6 +23,7 @@
 //   icon/<name>                  button icons, see IconNames()
 //   ui/<name>                    round, circle, ring, glow, pill, shadow, white
 //   fx/<name>                    particles: spark, confetti, dot, flash, smoke, star
+//   remote/<n>                   a picture made at run time (a download), kept from AddPicture to RemovePicture
 // Any other id draws the fallback: a magenta and black checker with a question mark.
 
 #include <span>
@@ -49,6 +50,12 @@ public:
     /// Forgets one picture (the next Get draws it again); no reference to it may be in use.
     static void Release(const std::string& id);
     static std::size_t cachedCount();
+
+    /// Keeps a picture made at run time under a fresh id "remote/<n>" and returns the id. Release and Clear, which
+    /// drop drawings that can be made again, keep it; ids are never reused, so no renderer holds a stale texture.
+    static std::string AddPicture(Image image);
+    /// Drops a picture AddPicture kept; the id then draws the fallback.
+    static void RemovePicture(const std::string& id);
 
     /// One id of every family above (for tests and a gallery).
     static std::vector<std::string> SampleIds();

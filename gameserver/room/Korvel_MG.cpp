@@ -104,6 +104,12 @@ void Korvel_MG::Update() {
     if (auto room = GetRoom()) room->Update();
 }
 
+// The session's watchdog runs on a worker the pool's shutdown waits for: a run that ends at the table disconnects
+// first, or its reconnection attempts would keep the process from ending.
+void Korvel_MG::OnApplicationQuit() {
+    if (korvelDefaultMg) korvelDefaultMg->Disconnect();
+}
+
 void Korvel_MG::OnApplicationPause(bool paused) {
     const std::int64_t now = LocalTicks();
     if (paused) {

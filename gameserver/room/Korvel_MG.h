@@ -92,6 +92,7 @@ protected:
     void Start() override;
     void Update() override;
     void OnApplicationPause(bool paused) override;
+    void OnApplicationQuit() override;
 
 private:
     static std::shared_ptr<KorvelGameRoom> GetRoom();

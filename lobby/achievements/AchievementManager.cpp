@@ -3,10 +3,10 @@
 #include <string>
 #include <utility>
 
+#include "engine/core/GameObject.h"
 #include "engine/storage/FileIO.h"
 #include "engine/storage/Log.h"
 #include "engine/storage/Storage.h"
-#include "lobby/achievements/AchievementPanel.h"
 #include "lobby/achievements/AchievementSerializationBinder.h"
 #include "platform/json/Record.h"
 #include "platform/vendors/CrashReporterStandIn.h"
@@ -120,8 +120,26 @@ void AchievementManager::InitialiseValues() {
 }
 
 void AchievementManager::PopulateAchievements() {
-    // The list rows are built by the achievements screen; opening and closing it once writes the record.
-    ClearUnlockObj();
+    if (AchievementItem && AchievementItemHolder) {
+        for (auto& achievement : AllAchievements) {
+            engine::GameObject* object =
+                engine::Object::Instantiate(AchievementItem.get(), AchievementItemHolder.get());
+            object->SetName(achievement.Name);
+            object->SetActive(true);
+            IAchievementRow* row = object->GetComponent<IAchievementRow>();
+            if (!row) continue;
+            row->SetAssociatedAchievement(&achievement);
+            row->SetAnimObjRef(animObj.get());
+            row->OnLaunch();
+        }
+    }
+    // Opening and closing the list once writes the record (the close ends in ClearUnlockObj).
+    if (IAchievementList* list = IAchievementList::Get()) {
+        list->ShowPanel(nullptr);
+        list->HidePanel();
+    } else {
+        ClearUnlockObj();
+    }
     CheckForAchievementsUnlock();
     if (firstTimeLaunch) {
         for (auto& achievement : AllAchievements) achievement.SetIsAnimationPending();
@@ -203,6 +221,10 @@ void AchievementManager::SaveIntoJson() {
 }
 
 void AchievementManager::CheckAndShowToast(std::function<void()> pendingCallback) {
+    if (AchievementToastUnlockedItemHolder)
+        for (engine::Transform* child : AchievementToastUnlockedItemHolder->children())
+            engine::Object::Destroy(child->gameObject());
+    IAchievementList* list = IAchievementList::Get();
     bool pending = false;
     for (auto& achievement : AllAchievements) pending = achievement.CheckAnimationPending() || pending;
     if (pending) {
@@ -210,47 +232,101 @@ void AchievementManager::CheckAndShowToast(std::function<void()> pendingCallback
             QZ::Count({.counter = "popup", .count = 0, .kingdom = "achievement", .phylum = "auto"});
         }
         canShowPopup = false;
-        AchievementPanel::ShowPanel(pendingCallback);
+        if (list) {
+            list->PlayConeExplotion();
+            list->ShowPanel(pendingCallback);
+        }
         ShowAchievementsInOrder();
     } else if (pendingCallback) {
         pendingCallback();
     }
     if (canShowPopup) {
         canShowPopup = false;
-        AchievementPanel::ShowPanel(pendingCallback);
+        if (list) list->ShowPanel(pendingCallback);
     }
 }
 
 void AchievementManager::ShowAchievementsInOrder() {
+    if (scrollRef) scrollRef->SetEnabled(false);
+    scrollPos = AchievementItemHolder;
+    if (scrollPos) scrollPos->SetAnchoredPosition({0, 0});
     unLockedObj.clear();
-    for (std::size_t i = 0; i < AllAchievements.size(); ++i)
-        if (AllAchievements[i].currentState == AchievemetState::Unlocked) unLockedObj.push_back(static_cast<int>(i));
+    if (AchievementItemHolder)
+        for (engine::Transform* child : AchievementItemHolder->children()) {
+            IAchievementRow* row = child->gameObject()->GetComponent<IAchievementRow>();
+            Achievement* achievement = row ? row->GetAssociatedAchievement() : nullptr;
+            if (achievement && achievement->currentState == AchievemetState::Unlocked) unLockedObj.emplace_back(row);
+        }
     StartRoutine(UnlockAchievements());
 }
 
 engine::Routine AchievementManager::UnlockAchievements() {
-    // One unlock a frame; the list rows animate them as they come.
     while (!unLockedObj.empty()) {
-        Achievement& achievement = AllAchievements[static_cast<std::size_t>(unLockedObj.front())];
+        inFlight_ = unLockedObj.front();
         unLockedObj.pop_front();
-        achievement.SetIsAnimationPending();
-        achievement.currentState = achievement.IsUnlocked ? AchievemetState::Completed : AchievemetState::InProgress;
-        co_await engine::NextFrame();
+        if (IAchievementRow* shown = NextRowInView(inFlight_.get())) co_await shown->InitialiseItem();
     }
+    inFlight_ = nullptr;
+    if (scrollRef) scrollRef->SetEnabled(true);
     ClearAchievementReminder();
     SaveIntoJson();
 }
 
+IAchievementRow* AchievementManager::NextRowInView(IAchievementRow* row) const {
+    auto* component = dynamic_cast<engine::Component*>(row);
+    if (!component || !component->gameObject()->activeInHierarchy()) return nullptr;
+    engine::Transform* rowTransform = component->transform();
+    if (rowTransform->anchoredPosition().y < scrollAnimationValue && scrollRef && scrollRef->content) {
+        const engine::Vector2 to = GetSnapToPositionToBringChildIntoView(scrollRef.get(), rowTransform);
+        scrollRef->content->SetLocalPosition({to.x, to.y, 0});
+    }
+    return row;
+}
+
 void AchievementManager::ClearUnlockObj() {
+    if (scrollRef) scrollRef->SetEnabled(true);
     StopAllRoutines();
     ClearAchievementReminder();
-    for (int index : unLockedObj) {
-        Achievement& achievement = AllAchievements[static_cast<std::size_t>(index)];
-        achievement.SetIsAnimationPending();
-        achievement.currentState = achievement.IsUnlocked ? AchievemetState::Completed : AchievemetState::InProgress;
-    }
+    // The row in flight ends in its final look with the queued ones.
+    if (inFlight_) inFlight_->DisableItems();
+    inFlight_ = nullptr;
+    for (const auto& row : unLockedObj)
+        if (row) row->DisableItems();
     unLockedObj.clear();
     SaveIntoJson();
+}
+
+engine::Vector2 AchievementManager::GetSnapToPositionToBringChildIntoView(const engine::ScrollRect* scroll,
+                                                                          const engine::Transform* child) {
+    const engine::Transform* viewport = scroll && scroll->viewport ? scroll->viewport.get()
+                                        : scroll                   ? scroll->transform()
+                                                                   : nullptr;
+    const engine::Vector3 view = viewport ? viewport->localPosition() : engine::Vector3{};
+    const engine::Vector3 row = child ? child->localPosition() : engine::Vector3{};
+    return {-(view.x + row.x), -(view.y + row.y)};
+}
+
+namespace {
+
+// Puts the picture of a badge, one of three, on `image`; None has no picture.
+void ShowBadgePicture(engine::Image* image, BadgeProperty badge, const std::string& bronze, const std::string& silver,
+                      const std::string& gold) {
+    if (!image) return;
+    if (badge == BadgeProperty::None) {
+        engine::Debug::LogError("No picture for the badge None");
+        return;
+    }
+    image->sprite = badge == BadgeProperty::Bronze ? bronze : badge == BadgeProperty::Silver ? silver : gold;
+}
+
+}  // namespace
+
+void AchievementManager::SetMedals(engine::Image* image, BadgeProperty badge) const {
+    ShowBadgePicture(image, badge, BrozeImage, SilverMedalImage, goldImage);
+}
+
+void AchievementManager::SetProgressBarIcon(engine::Image* image, BadgeProperty badge) const {
+    ShowBadgePicture(image, badge, progressIconBronze, progressIconSilver, progressIconGold);
 }
 
 void AchievementManager::ClearAchievementReminder() {

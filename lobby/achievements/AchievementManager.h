@@ -11,7 +11,12 @@
 #include "engine/core/Event.h"
 #include "engine/core/Handle.h"
 #include "engine/core/Instance.h"
+#include "engine/core/InterfaceRef.h"
+#include "engine/core/Math.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/ScrollRect.h"
 #include "lobby/achievements/Achievement.h"
+#include "lobby/achievements/IAchievementList.h"
 
 namespace LOBBY {
 
@@ -42,6 +47,13 @@ public:
     void SaveIntoJson();
     /// Ends the unlock animations (the panel is closing), clears the achievement reminder and saves.
     void ClearUnlockObj();
+    /// The content position that brings `child` into the scroll view.
+    static engine::Vector2 GetSnapToPositionToBringChildIntoView(const engine::ScrollRect* scroll,
+                                                                 const engine::Transform* child);
+    /// The medal picture of a badge on `image`.
+    void SetMedals(engine::Image* image, BadgeProperty badge) const;
+    /// The progress-fill picture of a badge on `image`.
+    void SetProgressBarIcon(engine::Image* image, BadgeProperty badge) const;
 
     // Scene data.
     std::vector<Achievement> AllAchievements;
@@ -49,6 +61,17 @@ public:
     std::string primarysaveFilename = "KV_Achievement2";
     std::string newSaveName = "KV_Achievement3.txt";
     int maxCap = 5;
+    engine::Handle<engine::Transform> AchievementItemHolder;  // the list's content; rows go under it
+    engine::Handle<engine::GameObject> AchievementItem;       // the row template
+    engine::Handle<engine::Transform> AchievementToastUnlockedItemHolder;
+    engine::Handle<engine::ScrollRect> scrollRef;
+    float scrollAnimationValue = -900;           // rows anchored below this are scrolled into view before they animate
+    engine::Handle<engine::GameObject> animObj;  // the shared animation object every row gets
+    // Pictures (sprite ids): the medal states, the medals, the progress fills and a completed row's background.
+    std::string DisabledIconMedal, ActiveIconMedal, AchievedIconMedal;
+    std::string BrozeImage, SilverMedalImage, goldImage;
+    std::string progressIconBronze, progressIconSilver, progressIconGold;
+    std::string BG;
 
     std::string DataLocation, PrimaryDataLocation, newDataLocation;
     NewAchievementData NewAchData;
@@ -67,9 +90,14 @@ private:
     void PopulateAchievements();
     void ShowAchievementsInOrder();
     engine::Routine UnlockAchievements();
+    /// The row when it is shown, scrolled into view; null for a row that is gone or hidden.
+    IAchievementRow* NextRowInView(IAchievementRow* row) const;
     void ClearAchievementReminder();
 
-    std::deque<int> unLockedObj;  // indexes into AllAchievements waiting for their unlock to be shown
+    // Rows waiting for their earned-badge animation.
+    std::deque<engine::InterfaceRef<IAchievementRow>> unLockedObj;
+    engine::InterfaceRef<IAchievementRow> inFlight_;  // the row whose animation plays
+    engine::Handle<engine::Transform> scrollPos;
 };
 
 }  // namespace LOBBY

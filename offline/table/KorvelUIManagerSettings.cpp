@@ -1,7 +1,7 @@
 // The settings and achievements buttons of the table's screen controller.
 
 #include "app/table/BasicSettingsPanel.h"
-#include "lobby/achievements/AchievementPanel.h"
+#include "lobby/achievements/IAchievementList.h"
 #include "offline/table/KorvelUIManager.h"
 
 namespace Korvel {
@@ -11,7 +11,7 @@ void KorvelUIManager::ShowSettings() {
 }
 
 void KorvelUIManager::ShowAchievement() {
-    LOBBY::AchievementPanel::ShowPanel({});
+    if (auto* list = LOBBY::IAchievementList::Get()) list->ShowPanel({});
 }
 
 }  // namespace Korvel

@@ -221,6 +221,7 @@ void GameManagerMP::ReSetUI() {
             seat->isSingleHandPlayer = false;
             seat->avatarGlow = false;
             seat->seventhCardIndex = -1;
+            if (auto* hud = Hud()) hud->ShowLastHandCardSlot(i);
         }
     }
     if (auto* hud = Hud()) {

@@ -18,6 +18,8 @@
 #include "online/model/KVCardMP.h"
 #include "online/seats/IKVTableHud.h"
 
+class KVShuffleAnimMP;
+
 namespace KorvelMP {
 
 class AvatarUIMP;
@@ -36,12 +38,10 @@ public:
     engine::InterfaceRef<IKVTableHud> kvuiManagerMp;
     engine::Handle<KVCardBuilderMP> myKVCardBuilderMP;
     engine::Handle<KVRoundMP> round;
-    /// The shuffle animation; its component comes with the dealing work.
-    engine::Handle<engine::GameObject> Shuffler;
+    engine::Handle<::KVShuffleAnimMP> Shuffler;
     engine::Handle<engine::GameObject> TrumpSuitPos;
     engine::Handle<engine::Button> TrumpBtn;
     engine::Handle<engine::Button> TrumpEyeBtn;
-    engine::Handle<engine::GameObject> eyeTrumpObj;
     engine::InterfaceRef<IKVScoreKeeper> kvGameScoreKeeperMp;
     /// The four seats in local order.
     std::vector<engine::Handle<KVPlayerMP>> players;
@@ -49,33 +49,18 @@ public:
     std::vector<engine::Handle<AvatarUIMP>> avatars;
     engine::Handle<engine::GameObject> allPlayedCardsHolder;
 
-    // State.
+    // State (the deal's fields the seats share are in KVSeatMatchState).
     CardList cards;
-    KVCardType SeventhCardType = KVCardType::NONE;
-    KVCardType trumpCardType = KVCardType::NONE;
     CardRef seventhCard;
     engine::Handle<KVCardVisualMP> Trumpcard;
-    bool trumpAssign = false;
-    bool hasTrumpShown = false;
-    bool trumpRevealed = false;
-    std::string gameChallenge;
     std::string roomInstanceID;
-    std::string roomId;
-    int leadNo = 1;
-    int highestBid = 0;
-    bool clientTurnOn = false;
     bool isGameEnd = false;
     int dealerIndex = 0;
     int gameStarterIndex = 0;
-    int singleHandCallerlayerIndex = 0;
-    int highestBidder = -1;
-    std::string highestBidderPid;
-    std::string playerPid;
     std::vector<engine::Handle<engine::GameObject>> playedCardPositions;
     CardList playedCardsInRound;
     CardList playedCardsInLastRound;
     int count = 0;
-    int challengeScore = 0;
 
     // IKVSeatTable
     KVPlayerMP* SeatAt(int index) const override;
@@ -86,18 +71,50 @@ public:
     /// The avatar view at local seat `index`, or null.
     AvatarUIMP* AvatarAt(int index) const;
 
-    /// First wave of a deal: keeps the deck and the starter, then runs `callback`. The dealing animation comes
-    /// with the dealing work.
-    void Init(CardList deck, int _gameStarterIndex, std::function<void()> callback);
-    /// Second wave: hides the emoji panel, then runs `callback`. The dealing animation comes with the dealing work.
-    void SecondWaveCardDistributionFunc(const CardList& secondWaveCards, std::function<void()> callback);
+    void AssignTrumpCard(KVCardType _trumpType) override;
+    void ResetHighestBidderInfoInUI() override;
     /// Hides the emoji panel when there is one.
-    void DisableEmojiPanel();
+    void DisableEmojiPanel() override;
+    engine::Handle<engine::Transform> GetDealerCardParent() const override;
+    engine::Handle<engine::Transform> GetDealerCardPivot() const override;
+    const CardList& SecondSetOfCards() const override;
+    IKVScoreKeeper* ScoreKeeper() const override { return kvGameScoreKeeperMp.get(); }
+
+    /// First wave of a deal: shuffles at the dealer, deals four cards a seat, acknowledges
+    /// "FirstFourCardDistribution", then runs `callback` (the room's queue resumes).
+    void Init(CardList deck, int _gameStarterIndex, std::function<void()> callback);
+    /// Second wave: hides the emoji panel and deals the four more cards a seat; `callback` runs as the animation
+    /// ends and "LastFourCardDistribution" goes out 1 s later.
+    void SecondWaveCardDistributionFunc(const CardList& secondWaveCards, std::function<void()> callback);
+    /// The deal's end: the seats' cards go back, lists and views are cleared, `callback` runs and
+    /// "MatchWinnerAck" goes out 1 s later.
+    void ResetOnMatchEnd(std::function<void()> callback);
+    void ResetCard(std::function<void()> callback, bool anim);
+    void ReSetListAndUI(std::function<void()> callback);
+    /// Turns the trump card face up; with sound it also pops out for 2 s.
+    void RevealTrump(bool sound);
+    static KVCardType TrumpType(const std::string& type);
+    void EnableRevealTrump();
+    void DisableRevealTrump();
+    void OnClickTrumpBtn(std::function<void()> callback);
+    const CardList& GetLastHandPlayingCards() const { return playedCardsInLastRound; }
+    void RemoveExtraPlayedCardObjects();
     engine::Routine DelayedAction(float delay, std::function<void()> action);
 
 private:
+    void DoShuffle(std::function<void()> done);
+    void DistributeCards();
+    void DistributeMoreCards();
+    engine::Routine DistributeCardInUI(std::function<void()> callback, bool shouldFlip);
+    void SecondWaveCardDistribution(std::function<void()> callback);
+    void SecondWaveDealt(std::function<void()> callback);
+    void OnEnable() override;
+    void OnDisable() override;
     void Awake() override;
     void OnDestroy() override;
+
+    engine::Subscription turnInfo_;
+    bool subscribed_ = false;
 };
 
 }  // namespace KorvelMP

@@ -4,9 +4,16 @@
 
 #include <functional>
 #include <string>
+#include <vector>
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Handle.h"
+#include "engine/core/Transform.h"
+#include "online/model/KVCardMP.h"
 
 namespace KorvelMP {
 
+class KVCardVisualMP;
 class KVPlayerMP;
 
 /// The HUD operations the seating, the seats and the match state use.
@@ -27,11 +34,24 @@ public:
     virtual void SetTrumpSuit(bool state) = 0;
     virtual void SetMarriageIconState(bool state) = 0;
     virtual void SetLastHandBtnState(bool state) = 0;
+    /// Shows the last-hand panel's card slot of a local seat again (a single-hand trick hid one).
+    virtual void ShowLastHandCardSlot(int seat) = 0;
     virtual void EnablePrivateTableState(bool state) = 0;
     virtual void SetEmoteBtn(bool state) = 0;
     virtual bool IsEmoteBtnActive() const = 0;
     virtual bool IsReconnectPanelActive() const = 0;
     virtual void UnexpectedForceLeave(bool check) = 0;
+
+    // Bidding, trump and challenges.
+    virtual void SetChallengePanel(int score, int indexPool) = 0;
+    virtual void DisableChallengePanel(bool forceDisable) = 0;
+    virtual void HideTrumpPanel() = 0;
+    virtual void AnnounceSeventhCard(Action callback) = 0;
+    virtual void SetSeventhCardInPanel(int value, KVCardType cardType, Action callback) = 0;
+    /// The trump card's view, set up to show `card`; null without a card builder.
+    virtual KVCardVisualMP* SetTrumpCard(const KVCardMP& card) = 0;
+    virtual void ShowMarriageIcon(int pIndex) = 0;
+    virtual void UpdateMarriagePanelStatus(const std::string& lineOne, const std::string& lineTwo) = 0;
 
     /// The installed HUD; null when the scene has none.
     static IKVTableHud* Get() { return installed_; }
@@ -51,10 +71,55 @@ public:
     virtual ~IKVScoreKeeper() = default;
     virtual void ResetGameScoreKeeper() = 0;
     virtual void SetHighestBidderInUI(const std::string& name, int bid) = 0;
+    /// A double (`isDouble`) or a redouble challenger.
+    virtual void SetChallengerPid(const std::string& pid, bool isDouble) = 0;
+    /// The single-hand challenger.
+    virtual void SetChallengerPid(const std::string& pid) = 0;
+    virtual void SetChallengeInUI(int score, const std::string& gameId) = 0;
 };
 
-/// The table a seat sits at: its four seats in local order and the deal's dealer.
-class IKVSeatTable {
+/// The device's bid panel as the seats reach it: the top bidder it names.
+class IKVBidPanel {
+public:
+    virtual ~IKVBidPanel() = default;
+    virtual void SetLastHighestBidderInfo(const std::string& name, int bid, int playerIndex,
+                                          const std::string& imageUrl) = 0;
+
+    static IKVBidPanel* Get() { return installed_; }
+    static void Install(IKVBidPanel* panel) {
+        if (!installed_) installed_ = panel;
+    }
+    static void Uninstall(const IKVBidPanel* panel) {
+        if (installed_ == panel) installed_ = nullptr;
+    }
+
+private:
+    static inline IKVBidPanel* installed_ = nullptr;
+};
+
+/// The deal's state that the seats read and write on the match state.
+struct KVSeatMatchState {
+    KVCardType SeventhCardType = KVCardType::NONE;
+    /// The trump as this device knows it.
+    KVCardType trumpCardType = KVCardType::NONE;
+    bool trumpAssign = false;
+    bool hasTrumpShown = false;
+    bool trumpRevealed = false;
+    std::string gameChallenge;
+    std::string roomId;
+    int leadNo = 1;
+    int highestBid = 0;
+    bool clientTurnOn = false;
+    int singleHandCallerlayerIndex = 0;
+    int highestBidder = -1;
+    std::string highestBidderPid;
+    std::string playerPid;
+    int challengeScore = 0;
+    engine::Handle<engine::GameObject> eyeTrumpObj;
+};
+
+/// The table a seat sits at: its four seats in local order, the deal's dealer and the match state's deal fields.
+class IKVSeatTable : public KVSeatMatchState {
 public:
     virtual ~IKVSeatTable() = default;
     /// The seat at local index `index`, or null.
@@ -62,6 +127,18 @@ public:
     virtual int SeatCount() const = 0;
     /// Records the deal's dealer by local seat.
     virtual void SetDealerIndex(int localIndex) = 0;
+
+    /// Places the hidden trump card of `trumpType` (NONE: a face-down card with no suit).
+    virtual void AssignTrumpCard(KVCardType trumpType) = 0;
+    virtual void ResetHighestBidderInfoInUI() = 0;
+    virtual void DisableEmojiPanel() = 0;
+    /// Where dealt cards start: the card pool of the dealer's seat.
+    virtual engine::Handle<engine::Transform> GetDealerCardParent() const = 0;
+    virtual engine::Handle<engine::Transform> GetDealerCardPivot() const = 0;
+    /// The table's score keeper, or null.
+    virtual IKVScoreKeeper* ScoreKeeper() const = 0;
+    /// The device's cards of the deal's second wave, as the seating received them.
+    virtual const CardList& SecondSetOfCards() const = 0;
 };
 
 }  // namespace KorvelMP

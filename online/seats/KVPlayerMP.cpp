@@ -4,13 +4,21 @@
 #include <utility>
 
 #include "app/chat/KVEmoteWithSound.h"
+#include "app/chat/KorvelParticalController.h"
+#include "app/ui/AudioClipHolders.h"
+#include "app/ui/AudioManager.h"
+#include "app/ui/VibrationSystem.h"
 #include "engine/core/Bind.h"
 #include "engine/routine/Routine.h"
 #include "engine/storage/Log.h"
 #include "gameserver/room/Korvel_MG.h"
 #include "online/cards/KVCardPoolMP.h"
+#include "online/cards/KVCardVisualMP.h"
+#include "online/model/KVCardConverter.h"
+#include "online/model/KVUtilityMP.h"
 #include "online/seats/AvatarUIMP.h"
 #include "online/seats/KVAvatarLoaderMP.h"
+#include "telemetry/stats/StatsController.h"
 
 namespace KorvelMP {
 
@@ -25,6 +33,20 @@ int EmoteNumber(const std::string& text) {
     auto [ptr, ec] = std::from_chars(text.data(), end, n);
     if (ec != std::errc() || ptr != end) return -1;
     return n;
+}
+
+/// "You" for the device's seat, else the first word of the name.
+std::string BidderLabel(int localIndex, const std::string& name, const char* you) {
+    if (localIndex <= 0) return you;
+    return name.substr(0, name.find(' '));
+}
+
+IKVTableHud* Hud() {
+    return IKVTableHud::Get();
+}
+
+void StopTimeBurst() {
+    if (auto* particles = Korvel::KorvelParticalController::Get()) particles->StopTimeBurstMP();
 }
 
 }  // namespace
@@ -192,7 +214,7 @@ void KVPlayerMP::EmoteShow(const std::string& emoteNumber) {
         kEmoteSeconds));
 }
 
-// The steps of these handlers come with the bidding, hand, turn, trick and reconnection work; the seat follows
+// The steps of these handlers come with the turn, trick and reconnection work; the seat follows
 // their events from the start so that every seat holds the same 38 subscriptions.
 void KVPlayerMP::ClientGetPlayerInputBeforeSTurnInfo(const Snapshot&) {}
 void KVPlayerMP::SyncCardOnTable(const Cards&, const std::vector<std::string>&) {}
@@ -205,30 +227,378 @@ void KVPlayerMP::ResetPlayingCardsFromServerOnReconnectionBeforeTurn(const Snaps
                                                                      const Completion&) {}
 void KVPlayerMP::SendPlayingCardsToServer(const mg::common::STurnInformation&, const Cards&, const Cards&) {}
 void KVPlayerMP::PlayerAvatarLoader(const mg::common::STurnInformation&, float) {}
-void KVPlayerMP::SetPlayingCardState(const mg::common::STurnInformation&, const Cards&) {}
 void KVPlayerMP::PlayerTurnIndicatorEnable(const mg::common::STurnInformation&) {}
 void KVPlayerMP::PlayerAvatarLoaderOnRec(const Snapshot&, float) {}
 void KVPlayerMP::OnFinalScoreAfterRec(const Snapshot&) {}
 void KVPlayerMP::TrumpRevealOnClick(const mg::common::STurnInformation&) {}
 void KVPlayerMP::ShowCard(const mg::common::SSelectedCard&) {}
-void KVPlayerMP::SetHighestBidder(const mg::common::SBidWinnerAck&) {}
-void KVPlayerMP::ShowBid(const mg::common::SBidSelected&) {}
-void KVPlayerMP::PlayerAvatarLoaderInBid(const mg::common::SBidWar&, float) {}
-void KVPlayerMP::UnSetPlayerAvatarLoader(const mg::common::SBidSelected&) {}
-void KVPlayerMP::OnTrumpSelect(const mg::common::STrumpAck&) {}
 void KVPlayerMP::ShowRoundWinner(const mg::common::SWinnerDec&) {}
 void KVPlayerMP::UpdatePointOnRec(const Snapshot&) {}
 void KVPlayerMP::PlayTrumpRevealInUI(const mg::common::STrumpRevealed&) {}
 void KVPlayerMP::OnMatchEnd(const mg::common::SGameScores&) {}
 void KVPlayerMP::MatchScoreUDateOnRec(const Snapshot&) {}
 void KVPlayerMP::OnFinalScore(const mg::common::SFinalScore&) {}
-void KVPlayerMP::MarriageRevealed(const mg::common::SMarriageInfo&) {}
-void KVPlayerMP::OnPassHideTrumpPanel(const mg::common::STrumpAck&) {}
-void KVPlayerMP::OnGameChallengeUpdateUI(const mg::common::SDeclareChallenge&) {}
-void KVPlayerMP::EnableChallengePanel(const mg::common::SChallengeType&) {}
-void KVPlayerMP::DisableChallengePanel() {}
-void KVPlayerMP::SetPlayerAvatarLoader(const mg::common::STimerMsg&) {}
 void KVPlayerMP::SetPlayerIndicatorState(bool) {}
 void KVPlayerMP::OnDisconnectSetPanel(bool, const std::string&) {}
+
+}  // namespace KorvelMP
+
+namespace KorvelMP {
+
+// --- The hand
+
+void KVPlayerMP::SetCards(const CardList& cards) {
+    distributedCards.insert(distributedCards.end(), cards.begin(), cards.end());
+}
+
+void KVPlayerMP::AddCards(const CardList& cards, bool check, bool anim) {
+    if (cardPool) {
+        const auto parent = game ? game->GetDealerCardParent() : engine::Handle<engine::Transform>{};
+        const auto pivot = game ? game->GetDealerCardPivot() : engine::Handle<engine::Transform>{};
+        if (auto status = cardPool->AddCardsInPool(cards, parent, pivot, anim); !status)
+            engine::Debug::LogWarning("Seat " + std::to_string(indexInPlayerPool) + ": " + status.Message());
+    }
+    if (!check) return;
+    UpdateSecondSetOfCardsVisual();
+    OnCardsSet();
+}
+
+void KVPlayerMP::ClearLists() {
+    distributedCards.clear();
+    if (cardPool) cardPool->Clean();
+}
+
+void KVPlayerMP::SortAndPopulateIndividualCardsLists() {
+    _clubList.clear();
+    _diamondList.clear();
+    _heartList.clear();
+    _spadeList.clear();
+    const CardList byPoints = KVUtilityMP::QuickSort(KVUtilityMP::QuickSort(distributedCards, "VALUE"), "POINT");
+    CardList joined = KVUtilityMP::ArrangeCards(byPoints, _clubList, _diamondList, _heartList, _spadeList);
+    joined.shrink_to_fit();
+    distributedCards = std::move(joined);
+}
+
+void KVPlayerMP::SyncCardsWithUI(bool anim, std::function<void()> action) {
+    if (!cardPool) {
+        if (action) action();
+        return;
+    }
+    if (auto status = cardPool->SyncRevealedCards(distributedCards, anim, std::move(action)); !status)
+        engine::Debug::LogWarning("Seat " + std::to_string(indexInPlayerPool) + ": " + status.Message());
+}
+
+void KVPlayerMP::UpdateSecondSetOfCardsVisual() {
+    const std::size_t n = distributedCards.size();
+    const CardList none;
+    const CardList& wave = game ? game->SecondSetOfCards() : none;
+    for (std::size_t p = n / 2; p < n; ++p) {
+        const std::size_t w = p - n / 2;
+        if (w >= wave.size() || !wave[w]) continue;
+        KVCardVisualMP* view = nullptr;
+        if (cardPool && p < cardPool->distributedCardObjects.size() && cardPool->distributedCardObjects[p])
+            view = cardPool->distributedCardObjects[p]->GetComponent<KVCardVisualMP>();
+        if (!view) continue;
+        view->UpdateCardUI(wave[w]->CardType, wave[w]->Value);
+        KVCardMP& card = *distributedCards[p];
+        card.CardType = wave[w]->CardType;
+        card.Value = wave[w]->Value;
+        card.CardPoint = KVUtilityMP::GetPointForCard(wave[w]->Value);
+    }
+    if (game) game->hasTrumpShown = false;
+}
+
+void KVPlayerMP::OnCardsSet() {
+    seventhCard = std::make_shared<KVCardMP>();
+    const std::size_t n = distributedCards.size();
+    if (n < 5) return;
+    if (isHighestBidder && game && game->trumpCardType == KVCardType::SEVENTH) {
+        seventhCardIndex = static_cast<int>(n) - 2;
+        seventhCard = distributedCards[n - 2];
+        game->trumpCardType = seventhCard->CardType;
+        hasSeventhCard = true;
+        return;
+    }
+    hasSeventhCard = false;
+}
+
+KVCardVisualMP* KVPlayerMP::ViewAt(std::size_t k) const {
+    if (!cardPool || k >= cardPool->RevealedCards.size()) return nullptr;
+    return cardPool->RevealedCards[k].get();
+}
+
+namespace {
+
+bool IsHiddenSeventh(const KVCardVisualMP& view, bool isTrumpRevealed, bool isSeventhCardTrump,
+                     const std::optional<mg::common::ICard>& seventh) {
+    if (isTrumpRevealed || !isSeventhCardTrump || !seventh) return false;
+    const CardRef card = KVCardConverter::IcardToKVCard(seventh);
+    return view.cardType == card->CardType && view.cardValue == card->Value;
+}
+
+}  // namespace
+
+void KVPlayerMP::SetPlayingCardState(const mg::common::STurnInformation& turn, const Cards& table) {
+    if (turn.nextPlayerPid.empty() || turn.nextPlayerPid != myPid || !IsDeviceSeat()) return;
+    for (std::size_t k = 0; k < distributedCards.size(); ++k)
+        if (KVCardVisualMP* view = ViewAt(k))
+            view->SetDisabled(IsHiddenSeventh(*view, turn.isTrumpRevealed, turn.isSeventhCardTrump, turn.seventhCard));
+    SetCardState(KVCardConverter::IcardListToKVCardList(table), turn.isTrumpRevealed, turn.isSeventhCardTrump,
+                 turn.seventhCard);
+}
+
+void KVPlayerMP::SetCardState(const CardList& tableCards, bool isTrumpRevealed, bool isSeventhCardTrump,
+                              const std::optional<mg::common::ICard>& seventh) {
+    auto everyButSeventh = [&] {
+        for (std::size_t k = 0; k < distributedCards.size(); ++k)
+            if (KVCardVisualMP* view = ViewAt(k))
+                view->SetDisabled(IsHiddenSeventh(*view, isTrumpRevealed, isSeventhCardTrump, seventh));
+    };
+    if (tableCards.empty() || !tableCards.front()) {
+        everyButSeventh();
+        return;
+    }
+    const KVCardMP& led = *tableCards.front();
+    if (!HasPlayableCard(led)) {
+        everyButSeventh();
+        return;
+    }
+    for (int k : GetNonPlayableCardIndexList(led))
+        if (KVCardVisualMP* view = ViewAt(static_cast<std::size_t>(k))) view->SetDisabled(true);
+}
+
+std::vector<int> KVPlayerMP::GetNonPlayableCardIndexList(const KVCardMP& ledCard) const {
+    std::vector<int> out;
+    for (std::size_t k = 0; k < distributedCards.size(); ++k)
+        if (distributedCards[k] && distributedCards[k]->CardType != ledCard.CardType)
+            out.push_back(static_cast<int>(k));
+    return out;
+}
+
+bool KVPlayerMP::HasPlayableCard(const KVCardMP& ledCard) const {
+    for (const auto& card : distributedCards)
+        if (card && card->CardType == ledCard.CardType) return true;
+    return false;
+}
+
+std::vector<int> KVPlayerMP::GetTrumpCardIndexList(KVCardType suit) const {
+    std::vector<int> out;
+    for (std::size_t k = 0; k < distributedCards.size(); ++k)
+        if (distributedCards[k] && distributedCards[k]->CardType == suit) out.push_back(static_cast<int>(k));
+    return out;
+}
+
+void KVPlayerMP::ApplyTrumpOnlyLimit() {
+    if (!game) return;
+    const std::vector<int> trumps = GetTrumpCardIndexList(game->trumpCardType);
+    if (trumps.empty()) return;
+    for (std::size_t k = 0; k < distributedCards.size(); ++k)
+        if (KVCardVisualMP* view = ViewAt(k)) view->SetDisabled(distributedCards[k]->CardType != game->trumpCardType);
+}
+
+void KVPlayerMP::SetSeventhCardState(bool) {
+    const bool hidden = game && !game->hasTrumpShown && hasSeventhCard;
+    for (std::size_t k = 0; k < distributedCards.size(); ++k)
+        if (KVCardVisualMP* view = ViewAt(k)) view->SetDisabled(hidden && static_cast<int>(k) == seventhCardIndex);
+}
+
+void KVPlayerMP::DisableClientCards() {
+    if (!cardPool) return;
+    for (auto& view : cardPool->RevealedCards)
+        if (view) view->SetDisabled(true);
+}
+
+// --- Bidding
+
+void KVPlayerMP::CallAudio(int bid) {
+    auto* sounds = Korvel::KorvelSounds::instance.get();
+    auto* audio = Korvel::AudioManager::instance.get();
+    if (!sounds || !audio) return;
+    // A bid the clips do not cover (above the highest call) plays nothing.
+    const int clip = bid - Korvel::KorvelSounds::kLowestBid;
+    if (clip < 0 || clip >= static_cast<int>(sounds->Calls.size())) return;
+    audio->PlayAudioClip(sounds->Calls[static_cast<std::size_t>(clip)], 1);
+}
+
+void KVPlayerMP::PassAudio() {
+    auto* sounds = Korvel::KorvelSounds::instance.get();
+    auto* audio = Korvel::AudioManager::instance.get();
+    if (sounds && audio) audio->PlayAudioClip(sounds->PASS);
+}
+
+void KVPlayerMP::PlayerAvatarLoaderInBid(const mg::common::SBidWar& msg, float seconds) {
+    if (msg.nextPlayerPid.empty() || msg.nextPlayerPid != myPid) return;
+    if (AvatarLoaderMp) AvatarLoaderMp->StartAvatarLoading(seconds, {});
+    if (auto* particles = Korvel::KorvelParticalController::Get()) particles->PlayTimeBurstMP(indexInPlayerPool);
+    if (game) game->ResetHighestBidderInfoInUI();
+}
+
+void KVPlayerMP::UnSetPlayerAvatarLoader(const mg::common::SBidSelected& msg) {
+    if (msg.playerPid.empty() || msg.playerPid != myPid) return;
+    if (AvatarLoaderMp) AvatarLoaderMp->StopAvatarLoading();
+}
+
+void KVPlayerMP::ShowBid(const mg::common::SBidSelected& msg) {
+    if (msg.playerPid.empty() || msg.playerPid != myPid) return;
+    IKVTableHud* hud = Hud();
+    if (!hud || !hud->IsReconnectPanelActive()) {
+        if (msg.bidValue >= Korvel::KorvelSounds::kLowestBid)
+            CallAudio(msg.bidValue);
+        else
+            PassAudio();
+    }
+    if (AvatarLoaderMp) {
+        AvatarLoaderMp->SetBid(msg.bidValue);
+        AvatarLoaderMp->StopAvatarLoading();
+    }
+    if (auto* panel = IKVBidPanel::Get())
+        panel->SetLastHighestBidderInfo(username, msg.bidValue, indexInPlayerPool, profilePicUrl);
+    StopTimeBurst();
+}
+
+void KVPlayerMP::SetHighestBidder(const mg::common::SBidWinnerAck& msg) {
+    if (msg.winnerPid.empty() || msg.winnerPid != myPid) return;
+    if (game) {
+        game->highestBidder = indexInPlayerPool;
+        game->highestBidderPid = msg.winnerPid;
+        game->highestBid = msg.winnerBidValue;
+        if (auto* keeper = game->ScoreKeeper())
+            keeper->SetHighestBidderInUI(BidderLabel(indexInPlayerPool, username, "You"), msg.winnerBidValue);
+    }
+    isHighestBidder = true;
+    if (AvatarLoaderMp) AvatarLoaderMp->SetHighestBidValue(msg.winnerBidValue);
+}
+
+// --- Trump choice
+
+void KVPlayerMP::OnPassHideTrumpPanel(const mg::common::STrumpAck& msg) {
+    if (msg.playerPid.empty() || msg.playerPid != myPid || msg.trumpSelected != "NONE") return;
+    if (game) game->AssignTrumpCard(KVCardType::NONE);
+    if (auto* hud = Hud()) hud->HideTrumpPanel();
+}
+
+namespace {
+
+std::optional<KVCardType> TrumpOfAck(const std::string& name) {
+    if (name == "SPADE") return KVCardType::SPADE;
+    if (name == "DIAMOND") return KVCardType::DIAMOND;
+    if (name == "CLUB") return KVCardType::CLUB;
+    if (name == "HEART") return KVCardType::HEART;
+    if (name == "SEVENTH") return KVCardType::SEVENTH;
+    if (name == "JOKER") return KVCardType::NONE;
+    return std::nullopt;
+}
+
+}  // namespace
+
+void KVPlayerMP::OnTrumpSelect(const mg::common::STrumpAck& msg) {
+    StopTimeBurst();
+    if (msg.isSeventhTrump) {
+        if (auto* vibration = Korvel::VibrationSystem::instance.get())
+            vibration->Vibrate(Korvel::VibrationSystem::DurationType::MEDIUM);
+        if (auto* hud = Hud()) hud->AnnounceSeventhCard([] {});
+    }
+    if (const auto trump = TrumpOfAck(msg.trumpSelected); trump && game) game->AssignTrumpCard(*trump);
+}
+
+// --- Challenges
+
+void KVPlayerMP::EnableChallengePanel(const mg::common::SChallengeType& msg) {
+    if (game) game->DisableEmojiPanel();
+    if (auto* hud = Hud()) hud->SetChallengePanel(msg.scoring, indexInPlayerPool);
+}
+
+void KVPlayerMP::DisableChallengePanel() {
+    if (auto* hud = Hud()) hud->DisableChallengePanel(true);
+}
+
+void KVPlayerMP::OnGameChallengeUpdateUI(const mg::common::SDeclareChallenge& msg) {
+    if (!msg.pid.empty() && msg.pid == myPid) {
+        IKVScoreKeeper* keeper = game ? game->ScoreKeeper() : nullptr;
+        std::string kind = "None";
+        switch (msg.scoring) {
+            case 4:
+                if (keeper) keeper->SetChallengerPid(msg.pid, false);
+                kind = "re_double";
+                break;
+            case 3:
+                if (keeper) keeper->SetChallengerPid(msg.pid);
+                kind = "single";
+                break;
+            case 2:
+                if (keeper) keeper->SetChallengerPid(msg.pid, true);
+                kind = "double";
+                break;
+            default:
+                break;
+        }
+        IKVTableHud* hud = Hud();
+        if (hud) hud->SetGlowInAvatar(indexInPlayerPool, true);
+        if (keeper) keeper->SetChallengeInUI(msg.scoring, KorvelGameRoom::roomInstanceID);
+        if (hud) hud->DisableChallengePanel(true);
+        if (msg.scoring == 3) {
+            isHighestBidder = true;
+            if (game) {
+                game->highestBidder = indexInPlayerPool;
+                if (keeper) keeper->SetHighestBidderInUI(BidderLabel(indexInPlayerPool, username, "You"), 28);
+                if (game->eyeTrumpObj) game->eyeTrumpObj->SetActive(false);
+            }
+            if (AvatarLoaderMp) AvatarLoaderMp->SetHighestBidValue(28);
+        }
+        if (IsDeviceSeat())
+            if (auto* stats = QZ::StatsController::GetInstance())
+                stats->Count("gameplay", game ? game->leadNo : 1, "challenge", "", kind, "",
+                             KorvelGameRoom::roomInstanceID, false);
+    }
+    if (game) game->challengeScore = msg.scoring;
+}
+
+// --- The pair
+
+void KVPlayerMP::MarriageRevealed(const mg::common::SMarriageInfo& msg) {
+    if (msg.highestBidderPid.empty() || msg.highestBidderPid != myPid) return;
+    const bool bidderTeam = msg.marriagePid == myPid || msg.marriagePid == partnerPid;
+    const std::string bidText = (bidderTeam ? "Bid Reduced to " : "Bid Increased to ") + std::to_string(msg.newBidAmt);
+    int holder = -1;
+    const int seats = game ? game->SeatCount() : 0;
+    for (int i = 0; i < seats; ++i)
+        if (const KVPlayerMP* seat = SeatAt(i); seat && !seat->myPid.empty() && seat->myPid == msg.marriagePid) {
+            holder = seat->indexInPlayerPool;
+            break;
+        }
+    const std::string teamText = holder == 0 || holder == 2 ? "Your Team has Marriage" : "Opponent Team has Marriage";
+    if (IKVTableHud* hud = Hud()) {
+        hud->ShowMarriageIcon(holder);
+        hud->UpdateMarriagePanelStatus(teamText, bidText);
+    }
+    std::string label = "YOU";
+    if (indexInPlayerPool != 0) {
+        const KVPlayerMP* bidder = game ? SeatAt(game->highestBidder) : nullptr;
+        label = BidderLabel(1, bidder ? bidder->username : std::string{}, "YOU");
+    }
+    if (auto* keeper = game ? game->ScoreKeeper() : nullptr) keeper->SetHighestBidderInUI(label, msg.newBidAmt);
+    if (AvatarLoaderMp) AvatarLoaderMp->SetHighestBidValue(msg.newBidAmt);
+}
+
+// --- The thinking ring
+
+void KVPlayerMP::SetPlayerAvatarLoader(const mg::common::STimerMsg& msg) {
+    if (msg.pid.empty() || msg.pid != myPid || IsDeviceSeat()) return;
+    if (msg.showTimer) {
+        const float seconds = static_cast<float>(msg.timeInMS / 1000);
+        engine::Handle<engine::Text> label = thinkingTxt;
+        if (AvatarLoaderMp)
+            AvatarLoaderMp->StartAvatarLoading(seconds, [label] {
+                if (label) label->gameObject()->SetActive(false);
+            });
+        if (thinkingTxt) {
+            thinkingTxt->SetText("Thinking...");
+            thinkingTxt->gameObject()->SetActive(true);
+        }
+        return;
+    }
+    if (AvatarLoaderMp) AvatarLoaderMp->StopAvatarLoading();
+    if (thinkingTxt) thinkingTxt->gameObject()->SetActive(false);
+}
 
 }  // namespace KorvelMP

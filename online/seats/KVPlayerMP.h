@@ -24,6 +24,7 @@ namespace KorvelMP {
 class AvatarUIMP;
 class KVAvatarLoaderMP;
 class KVCardPoolMP;
+class KVCardVisualMP;
 class KVRoundMP;
 
 class KVPlayerMP final : public engine::Behaviour {
@@ -102,7 +103,34 @@ public:
     /// Shows emote `emoteNumber` for 1 s; a text that is not a whole number or lies outside the list shows nothing.
     void EmoteShow(const std::string& emoteNumber);
 
-    // Handlers whose steps come with the bidding, hand, turn, trick and reconnection work.
+    // The hand.
+    void SetCards(const CardList& cards);
+    void AddCards(const CardList& cards, bool check, bool anim);
+    void ClearLists();
+    void SortAndPopulateIndividualCardsLists();
+    void SyncCardsWithUI(bool anim, std::function<void()> action);
+    void UpdateSecondSetOfCardsVisual();
+    void OnCardsSet();
+    /// The follow-suit rule for the cards on the table, `seventh` being the hidden seventh card of the message.
+    void SetCardState(const CardList& tableCards, bool isTrumpRevealed, bool isSeventhCardTrump,
+                      const std::optional<mg::common::ICard>& seventh);
+    std::vector<int> GetNonPlayableCardIndexList(const KVCardMP& ledCard) const;
+    bool HasPlayableCard(const KVCardMP& ledCard) const;
+    std::vector<int> GetTrumpCardIndexList(KVCardType suit) const;
+    /// After a reveal the device asked for: only trumps stay playable when the hand holds one.
+    void ApplyTrumpOnlyLimit();
+    void SetSeventhCardState(bool state);
+    void DisableClientCards();
+    void DisableClientCards(bool, bool) { DisableClientCards(); }
+    void SetCardDisable() { DisableClientCards(); }
+    /// The hand's view at index `k` (entry k of the revealed cards), or null.
+    KVCardVisualMP* ViewAt(std::size_t k) const;
+
+    // Bidding sounds.
+    void CallAudio(int bid);
+    void PassAudio();
+
+    // Handlers whose steps come with the turn, trick and reconnection work.
     void ClientGetPlayerInputBeforeSTurnInfo(const Snapshot& snapshot);
     void SyncCardOnTable(const Cards& tableCards, const std::vector<std::string>& playedCardPids);
     void HandlePlayerCardMisMatch(const std::string& turnPid, const Cards& hand, const Cards& table,

@@ -38,9 +38,9 @@ public:
 
     void ResetGameScoreKeeper() override;
     void SetHighestBidderInUI(const std::string& name, int bid) override;
-    void SetChallengerPid(const std::string& pid, bool isDouble);
-    void SetChallengerPid(const std::string& pid);
-    void SetChallengeInUI(int score, const std::string& gameId);
+    void SetChallengerPid(const std::string& pid, bool isDouble) override;
+    void SetChallengerPid(const std::string& pid) override;
+    void SetChallengeInUI(int score, const std::string& gameId) override;
     void OnReconnectionSetChallengeInUI(int score, const std::string& bidWinnerPid, bool isTrumpRevealed,
                                         bool isSeventhCardTrump);
     void SetTeamScoreInUI(bool isNorthTeam, int score, int indexInPlayerPool);

@@ -240,7 +240,10 @@ void KVUIManagerMP::SetTrumpButton(bool state) {
 }
 
 void KVUIManagerMP::SetTrumpGlow() {
-    if (TrumpGlow) TrumpGlow->SetTrigger("Forward");
+    if (!TrumpGlow) return;
+    // The glow's object rests inactive, so that its animator does not run while nothing is shown.
+    TrumpGlow->gameObject()->SetActive(true);
+    TrumpGlow->SetTrigger("Forward");
 }
 
 void KVUIManagerMP::SetTrumpSuit(bool state) {
@@ -288,7 +291,7 @@ void KVUIManagerMP::SetChallengePanel(int score, int indexPool) {
     SetActive(ChallengePanel, true);
 }
 
-void KVUIManagerMP::SetNewCommonPanel(int indexPool) {
+void KVUIManagerMP::SetNewCommonPanel(int) {
     if (!NewCommonPanel) return;
     const std::string offer = m_CurrentChallenge;
     auto send = [](const std::string& word) { KorvelGameControllerMP::Get().SendChallengeType(word); };
@@ -297,10 +300,12 @@ void KVUIManagerMP::SetNewCommonPanel(int indexPool) {
     } else if (offer == "REDOUBLE") {
         NewCommonPanel->SetReDoubleButton([send] { send("REDOUBLE"); });
     } else if (offer == "SINGLE") {
-        NewCommonPanel->SetSingleButton([send, indexPool] {
+        // Only the device presses Single Hand, so the caller is the device's seat, whichever seat opened the
+        // panel last.
+        NewCommonPanel->SetSingleButton([send] {
             if (auto* game = KVGameMP::instance.get()) {
                 SetActive(game->eyeTrumpObj, false);
-                game->singleHandCallerlayerIndex = indexPool;
+                game->singleHandCallerlayerIndex = 0;
             }
             send("SINGLE");
         });
@@ -437,6 +442,13 @@ bool KVUIManagerMP::IsEmoteBtnActive() const {
 
 void KVUIManagerMP::SetLastHandBtnState(bool state) {
     if (lastHandDataButton) lastHandDataButton->gameObject()->SetActive(state);
+}
+
+void KVUIManagerMP::ShowLastHandCardSlot(int seat) {
+    KVLastHandPanelMP* panel = KVLastHandPanelMP::Instance.get();
+    if (!panel || seat < 0 || seat >= static_cast<int>(panel->playerCardVisualPosition.size())) return;
+    if (KVCardVisualMP* slot = panel->playerCardVisualPosition[static_cast<std::size_t>(seat)].get())
+        slot->gameObject()->SetActive(true);
 }
 
 void KVUIManagerMP::EnablePrivateTableState(bool state) {

@@ -95,17 +95,17 @@ public:
     void StartLoad(float time);
     void StopLoad();
     void ShowTrumpPanel();
-    void HideTrumpPanel();
+    void HideTrumpPanel() override;
     void SetTrumpButton(bool state) override;
     void SetTrumpGlow();
     void SetTrumpSuit(bool state) override;
-    KVCardVisualMP* SetTrumpCard(const KVCardMP& card);
-    void AnnounceSeventhCard(Action callback);
-    void SetSeventhCardInPanel(int value, Korvel::KVCardType cardType, Action callback);
+    KVCardVisualMP* SetTrumpCard(const KVCardMP& card) override;
+    void AnnounceSeventhCard(Action callback) override;
+    void SetSeventhCardInPanel(int value, Korvel::KVCardType cardType, Action callback) override;
 
     // Challenges and deal events.
-    void SetChallengePanel(int score, int indexPool);
-    void DisableChallengePanel(bool forceDisable);
+    void SetChallengePanel(int score, int indexPool) override;
+    void DisableChallengePanel(bool forceDisable) override;
     void UpdateChallengePanelIfRequire(int secondsPassed);
     void ShowDRSS_panel(const std::string& t1, const std::string& t2, const std::string& action, Action callback,
                         bool interact);
@@ -114,8 +114,8 @@ public:
     const std::string& CurrentChallenge() const { return m_CurrentChallenge; }
 
     // Marriage.
-    void ShowMarriageIcon(int pIndex);
-    void UpdateMarriagePanelStatus(const std::string& lineOne, const std::string& lineTwo);
+    void ShowMarriageIcon(int pIndex) override;
+    void UpdateMarriagePanelStatus(const std::string& lineOne, const std::string& lineTwo) override;
     void OnMarriageStatus(const std::string& lineOne, const std::string& lineTwo);
     void OnMarriage(bool isClient, int bid);
     void SetMarriageIconState(bool state) override;
@@ -133,6 +133,7 @@ public:
     void SetEmoteBtn(bool state) override;
     bool IsEmoteBtnActive() const override;
     void SetLastHandBtnState(bool state) override;
+    void ShowLastHandCardSlot(int seat) override;
     void EnablePrivateTableState(bool state) override;
     static void FadeInPanel(engine::GameObject* target, float delay);
     static void FadeOutPanel(engine::GameObject* target, float delay);

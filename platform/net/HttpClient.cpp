@@ -2,6 +2,7 @@
 
 #include <curl/curl.h>
 
+#include <cstdio>
 #include <memory>
 #include <mutex>
 
@@ -32,8 +33,19 @@ struct MimeDeleter {
     void operator()(curl_mime* m) const { curl_mime_free(m); }
 };
 
+struct Body {
+    std::string* text;
+    std::size_t max;  // 0: no cap
+    bool tooLarge = false;
+};
+
 std::size_t OnBody(char* data, std::size_t size, std::size_t count, void* user) {
-    static_cast<std::string*>(user)->append(data, size * count);
+    auto* body = static_cast<Body*>(user);
+    if (body->max > 0 && size * count > body->max - body->text->size()) {
+        body->tooLarge = true;
+        return 0;  // curl stops the transfer with a write error
+    }
+    body->text->append(data, size * count);
     return size * count;
 }
 
@@ -77,6 +89,8 @@ HttpFailure Classify(CURLcode code) {
         case CURLE_URL_MALFORMAT:
         case CURLE_UNSUPPORTED_PROTOCOL:
             return HttpFailure::InvalidRequest;
+        case CURLE_FILESIZE_EXCEEDED:
+            return HttpFailure::TooLarge;
         default:
             return HttpFailure::Other;
     }
@@ -108,7 +122,10 @@ HttpResponse Perform(const char* method, const std::string& url, const HttpOptio
     if (!options.caFile.empty()) curl_easy_setopt(c, CURLOPT_CAINFO, options.caFile.c_str());
     curl_easy_setopt(c, CURLOPT_ERRORBUFFER, errorText);
     curl_easy_setopt(c, CURLOPT_WRITEFUNCTION, OnBody);
-    curl_easy_setopt(c, CURLOPT_WRITEDATA, &response.body);
+    Body body{&response.body, options.maxBodyBytes};
+    curl_easy_setopt(c, CURLOPT_WRITEDATA, &body);
+    if (options.maxBodyBytes > 0)  // refused at once when the answer announces a longer body
+        curl_easy_setopt(c, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(options.maxBodyBytes));
     curl_easy_setopt(c, CURLOPT_HEADERFUNCTION, OnHeader);
     curl_easy_setopt(c, CURLOPT_HEADERDATA, &response.headers);
 
@@ -123,10 +140,15 @@ HttpResponse Perform(const char* method, const std::string& url, const HttpOptio
     curl_easy_setopt(c, CURLOPT_HTTPHEADER, headers.get());
 
     const CURLcode code = curl_easy_perform(c);
-    response.failure = Classify(code);
+    response.failure = body.tooLarge ? HttpFailure::TooLarge : Classify(code);
     if (code == CURLE_OK) {
         curl_easy_getinfo(c, CURLINFO_RESPONSE_CODE, &response.status);
     } else {
+        if (response.failure == HttpFailure::TooLarge) {
+            response.body.clear();
+            errorText[0] = 0;
+            std::snprintf(errorText, sizeof errorText, "answer longer than %zu bytes", options.maxBodyBytes);
+        }
         response.error = errorText[0] ? errorText : curl_easy_strerror(code);
         while (!response.error.empty() && response.error.back() == '\n') response.error.pop_back();
         engine::Debug::LogWarning(std::string("HTTP ") + method + " " + RedactUrl(url) + " failed (" +
@@ -151,6 +173,8 @@ const char* HttpFailureName(HttpFailure failure) {
             return "TLS";
         case HttpFailure::InvalidRequest:
             return "invalid request";
+        case HttpFailure::TooLarge:
+            return "too large";
         case HttpFailure::Other:
             return "other";
     }
@@ -216,12 +240,12 @@ HttpResponse HttpClient::Get(const std::string& url, const HttpOptions& options)
     });
 }
 
-PictureResponse HttpClient::GetPicture(const std::string& url, const HttpOptions& options) {
+PictureResponse HttpClient::GetPicture(const std::string& url, const HttpOptions& options, std::uint32_t maxSide) {
     PictureResponse out;
     out.http = Get(url, options);
     if (!out.http.Success()) return out;
     auto bytes = std::span(reinterpret_cast<const std::uint8_t*>(out.http.body.data()), out.http.body.size());
-    auto picture = DecodePicture(bytes);
+    auto picture = DecodePicture(bytes, maxSide);
     if (picture) {
         out.picture = std::move(picture.Value());
     } else {

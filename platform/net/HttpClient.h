@@ -22,6 +22,7 @@ enum class HttpFailure {
     NameResolution,
     Tls,             ///< handshake or certificate verification failed
     InvalidRequest,  ///< bad URL or unsupported scheme
+    TooLarge,        ///< the answer's body was longer than HttpOptions::maxBodyBytes
     Other,
 };
 
@@ -32,6 +33,8 @@ struct HttpOptions {
     std::chrono::milliseconds totalTimeout{30'000};
     std::vector<std::pair<std::string, std::string>> headers;  ///< extra request headers
     std::string caFile;  ///< an extra certificate file to trust, in place of the system's (tests)
+    /// The longest body taken (after decompression); a longer one is dropped and fails as TooLarge. 0: no cap.
+    std::size_t maxBodyBytes = 0;
 };
 
 struct HttpResponse {
@@ -80,8 +83,9 @@ public:
                                       const std::vector<FilePart>& files, const HttpOptions& options = {});
     /// GET; the body holds text or bytes as received.
     static HttpResponse Get(const std::string& url, const HttpOptions& options = {});
-    /// GET of a picture, decoded into RGBA pixels.
-    static PictureResponse GetPicture(const std::string& url, const HttpOptions& options = {});
+    /// GET of a picture, decoded into RGBA pixels; a picture wider or taller than `maxSide` is not decoded.
+    static PictureResponse GetPicture(const std::string& url, const HttpOptions& options = {},
+                                      std::uint32_t maxSide = kMaxPictureSide);
     static HttpResponse Head(const std::string& url, const HttpOptions& options = {});
 };
 

@@ -2,14 +2,13 @@
 
 #include <png.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 
 namespace platform {
 
 namespace {
-
-constexpr std::uint32_t kMaxSide = 16384;  // bigger pictures are refused rather than allocated
 
 bool StartsWith(std::span<const std::uint8_t> bytes, std::initializer_list<std::uint8_t> magic) {
     if (bytes.size() < magic.size()) return false;
@@ -18,7 +17,8 @@ bool StartsWith(std::span<const std::uint8_t> bytes, std::initializer_list<std::
 
 }  // namespace
 
-Result<Picture> DecodePicture(std::span<const std::uint8_t> bytes) {
+Result<Picture> DecodePicture(std::span<const std::uint8_t> bytes, std::uint32_t maxSide) {
+    maxSide = std::min(maxSide, kMaxPictureSide);  // bigger pictures are refused rather than allocated
     if (StartsWith(bytes, {0xFF, 0xD8, 0xFF})) return Error{"JPEG pictures are not supported; use PNG"};
     if (!StartsWith(bytes, {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'})) return Error{"not a PNG picture"};
 
@@ -27,7 +27,7 @@ Result<Picture> DecodePicture(std::span<const std::uint8_t> bytes) {
     image.version = PNG_IMAGE_VERSION;
     if (!png_image_begin_read_from_memory(&image, bytes.data(), bytes.size()))
         return Error{std::string("bad PNG: ") + image.message};
-    if (image.width == 0 || image.height == 0 || image.width > kMaxSide || image.height > kMaxSide) {
+    if (image.width == 0 || image.height == 0 || image.width > maxSide || image.height > maxSide) {
         png_image_free(&image);
         return Error{"PNG size out of range"};
     }

@@ -16,6 +16,7 @@
 #include "sdk/core/AVTalk.h"
 #include "sdk/core/IQZSDKBridge.h"
 #include "sdk/core/QZSDKGenericPopupController.h"
+#include "sdk/core/QZUserEngagment.h"
 #include "sdk/leaderboard/LBManager.h"
 #include "sdk/session/UserManager.h"
 #include "telemetry/attribution/URIHandler.h"
@@ -161,6 +162,22 @@ StatsController* QZSDK::InitQZStat(const std::string& duid, const std::string& p
         QZLogger::fatal("Base", std::string(e.what()));
         throw QZException(std::string("Error occured while configuring Stats \n") + e.what());
     }
+}
+
+QZUserEngagmentMgr* QZSDK::InitEngagement() {
+    if (QZUserEngagmentMgr* existing = QZUserEngagmentMgr::GetInstance()) return _userEngagementInstance = existing;
+    if (!_userEngagementEngine) {
+        engine::GameObject* holder = engine::GameObject::Create("EngagementEngine");
+        auto* component = holder->AddComponent<EngagementEngine>();
+        engine::Object::DontDestroyOnLoad(holder);
+        _userEngagementEngine = component;
+    }
+    _userEngagementInstance = QZUserEngagmentMgr::CreateUserEngagmentInstance(_userEngagementEngine.get());
+    AuditInfo::SetEngagementIdSource([] {
+        QZUserEngagmentMgr* manager = QZUserEngagmentMgr::GetInstance();
+        return manager ? manager->GetUserEngagementID() : std::string();
+    });
+    return _userEngagementInstance;
 }
 
 StatsController* QZSDK::StatsInstance() {

@@ -20,6 +20,8 @@ class LocalNotif;
 class StatsController;
 class UserManager;
 class LBManager;
+class QZUserEngagmentMgr;
+class EngagementEngine;
 class PlayerLoadResponse;
 
 class QZSDK final : public engine::Behaviour {
@@ -38,6 +40,9 @@ public:
     static StatsController* InitQZStat(const std::string& duid, const std::string& pid);
     /// The telemetry recorder, or null before InitQZStat.
     static StatsController* StatsInstance();
+    /// Creates the engagement engine on a persistent object named after its class and the engagement manager
+    /// over it, once; returns the manager. The engine's id goes into every later login's device record.
+    static QZUserEngagmentMgr* InitEngagement();
     /// The local-notification facade, set up on first use.
     static LocalNotif& LNInstance();
     /// The session manager; a failure to make it is raised with its cause.
@@ -108,6 +113,8 @@ private:
     static void OnQueueOverflow(std::size_t remaining);
 
     static inline engine::Handle<QZSDK> _instance;
+    static inline engine::Handle<EngagementEngine> _userEngagementEngine;
+    static inline QZUserEngagmentMgr* _userEngagementInstance = nullptr;
     static inline std::shared_ptr<IQZSDKBridge> gameBridge;
 };
 

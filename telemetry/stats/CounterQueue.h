@@ -11,7 +11,7 @@
 #include <thread>
 #include <vector>
 
-#include "telemetry/stats/StatsCounter.h"
+#include "telemetry/stats/IPushToServerEvents.h"
 
 namespace QZ {
 
@@ -57,7 +57,7 @@ private:
 
 class CounterQueue {
 public:
-    using Row = std::shared_ptr<const StatsBase>;
+    using Row = std::shared_ptr<const IPushToServerEvents>;
 
     /// Appends the row; false once the batch is sealed (the caller takes the batch being filled instead).
     bool Add(Row row) {

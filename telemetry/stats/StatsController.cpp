@@ -13,6 +13,7 @@
 #include "sdk/base/ConfigFile.h"
 #include "sdk/base/QZLogger.h"
 #include "sdk/base/Utility.h"
+#include "telemetry/stats/ChannelTime.h"
 #include "telemetry/stats/GlobalVariables.h"
 #include "telemetry/stats/StatsFileHandler.h"
 #include "telemetry/stats/StatsUploads.h"
@@ -20,14 +21,6 @@
 namespace QZ {
 
 namespace {
-
-std::int64_t NowSeconds() {
-    return engine::DateTime::UtcNow().ToUnixSeconds();
-}
-
-std::chrono::milliseconds Period(float seconds) {
-    return std::chrono::milliseconds(static_cast<std::int64_t>(seconds * 1000.0f));
-}
 
 // The file utility's short form of Count, for the SDK code below the recorder.
 void CountOnRecorder(const std::string& counter, int count, const std::string& kingdom, const std::string& phylum,
@@ -418,24 +411,11 @@ bool StatsController::PassesMayRun() {
 }
 
 void StatsController::RunOnWorker(std::function<void()> job) {
-    {
-        std::lock_guard lock(workers_);
-        ++workersRunning_;
-    }
-    engine::WorkerPool::Shared().Submit([this, job = std::move(job)] {
-        try {
-            job();
-        } catch (const std::exception& e) {
-            StatsError(e.what());
-        }
-        std::lock_guard lock(workers_);
-        if (--workersRunning_ == 0) workersIdle_.notify_all();
-    });
+    workers_.Run(std::move(job));
 }
 
 void StatsController::WaitForWorkers() {
-    std::unique_lock lock(workers_);
-    workersIdle_.wait(lock, [this] { return workersRunning_ == 0; });
+    workers_.WaitIdle();
 }
 
 void StatsController::AppendToStatsCounterQueue(std::shared_ptr<StatsBase> row) {

@@ -21,6 +21,8 @@
 #include "platform/net/PeriodicTimer.h"
 #include "telemetry/stats/BatchTable.h"
 #include "telemetry/stats/CounterRow.h"
+#include "telemetry/stats/StatsCounter.h"
+#include "telemetry/stats/WorkerJobs.h"
 
 namespace QZ {
 
@@ -197,9 +199,7 @@ private:
     std::atomic<std::size_t> maxRows_{kMaxRowsInMemory};
     std::mutex destroy_;
     std::function<void()> DoOnDestroy;
-    std::mutex workers_;
-    std::condition_variable workersIdle_;
-    int workersRunning_ = 0;
+    WorkerJobs workers_{[this](const std::exception& e) { StatsError(e.what()); }};
     std::unique_ptr<platform::PeriodicTimer> dispatchTimerToDisk;
     std::unique_ptr<platform::PeriodicTimer> dispatchTimer;
 };

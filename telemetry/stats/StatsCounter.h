@@ -4,13 +4,13 @@
 #include <cstdint>
 #include <string>
 
+#include "telemetry/stats/IPushToServerEvents.h"
+
 namespace QZ {
 
-class StatsBase {
+class StatsBase : public IPushToServerEvents {
 public:
     StatsBase();
-    virtual ~StatsBase() = default;
-    virtual std::string serialize() const = 0;
     bool Init() { return true; }
 
     std::int64_t timestamp;  // whole UTC seconds at construction

@@ -1,7 +1,6 @@
 #include "telemetry/stats/StatsFileHandler.h"
 
 #include <algorithm>
-#include <charconv>
 #include <filesystem>
 #include <map>
 #include <mutex>
@@ -14,6 +13,7 @@
 #include "engine/time/DateTime.h"
 #include "sdk/base/ConfigFile.h"
 #include "sdk/base/QZLogger.h"
+#include "telemetry/stats/FileNameParts.h"
 #include "telemetry/stats/GlobalVariables.h"
 #include "telemetry/stats/StatsController.h"
 #include "telemetry/stats/StatsUploads.h"
@@ -27,26 +27,6 @@ void StatsError(const std::string& text) {
         QZLogger::error("Stats", text);
     } else {
         engine::Debug::LogError("[ERROR]: [QZSDK/Stats]: " + text);
-    }
-}
-
-template <class T>
-std::optional<T> ParseNumber(const std::string& text) {
-    T value{};
-    const char* end = text.data() + text.size();
-    auto [ptr, ec] = std::from_chars(text.data(), end, value);
-    if (ec != std::errc() || ptr != end || text.empty()) return std::nullopt;
-    return value;
-}
-
-std::vector<std::string> Split(const std::string& text, char separator) {
-    std::vector<std::string> parts;
-    std::size_t start = 0;
-    for (;;) {
-        const std::size_t at = text.find(separator, start);
-        parts.push_back(text.substr(start, at == std::string::npos ? std::string::npos : at - start));
-        if (at == std::string::npos) return parts;
-        start = at + 1;
     }
 }
 

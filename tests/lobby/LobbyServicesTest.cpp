@@ -1,5 +1,5 @@
 // The lobby's controller and top bar in a lobby scene over a frame scene: the reconnection state cleared on
-// return, the private-table buttons, the watch-ad amount and the top bar's coins.
+// return, the private-table buttons, the watch-ad amount, the social profile's picture and the top bar's coins.
 
 #include <gtest/gtest.h>
 
@@ -7,6 +7,8 @@
 #include "app/shell/SceneLoader.h"
 #include "app/ui/ToastNotification.h"
 #include "engine/core/SceneManager.h"
+#include "engine/render/SpriteBook.h"
+#include "engine/routine/WorkerPool.h"
 #include "engine/ui/InputField.h"
 #include "gameserver/room/KorvelGameRoom.h"
 #include "gameserver/room/RoomJoin.h"
@@ -14,9 +16,11 @@
 #include "lobby/LobbyTopManager.h"
 #include "lobby/economy/EconomyController.h"
 #include "platform/device/Device.h"
+#include "platform/net/Picture.h"
 #include "sdk/session/UserManager.h"
 #include "sdk/session/VerdoCache.h"
 #include "telemetry/stats/StatsController.h"
+#include "tests/support/TestHttpServer.h"
 #include "tests/support/UiTestHelpers.h"
 
 namespace {
@@ -54,6 +58,13 @@ protected:
                 korvel::test::MakeRect("Code", canvas, {0, 0, 10, 10})->AddComponent<engine::InputField>();
             auto* controller = controllerObject->AddComponent<LobbyController>();
             controller->m_WatchCoinText = watchCoins;
+            spinner = korvel::test::MakeRect("Spinner", canvas, {0, 0, 10, 10});
+            spinner->SetActive(false);
+            controller->LoadingIndicator = spinner;
+            picture = korvel::test::MakeRect("ProPic", canvas, {0, 0, 10, 10})->AddComponent<engine::Image>();
+            controller->ProPic = picture;
+            profileName = korvel::test::MakeRect("Name", canvas, {0, 0, 10, 10})->AddComponent<engine::Text>();
+            controller->pofileName = profileName;
             auto* top = korvel::test::MakeRect("Top", canvas, {0, 0, 10, 10})->AddComponent<LobbyTopManager>();
             topCoins = korvel::test::MakeRect("Coins", canvas, {0, 0, 10, 10})->AddComponent<engine::Text>();
             top->m_CoinsCount = topCoins;
@@ -102,6 +113,9 @@ protected:
     engine::Text* watchCoins = nullptr;
     engine::Text* topCoins = nullptr;
     RoomJoin* join = nullptr;
+    engine::GameObject* spinner = nullptr;
+    engine::Image* picture = nullptr;
+    engine::Text* profileName = nullptr;
 };
 
 TEST_F(Lobby, EveryEnableOfTheControllerClearsTheReconnectionFlag) {
@@ -201,6 +215,95 @@ TEST_F(Lobby, CreatingATableNeedsTheNetworkButNoLogin) {
     EXPECT_EQ(SceneLoader::CurrentGameMode, GameMode::MULTIPLAYERPRIVATETABLE);
     EXPECT_EQ(ButtonRows(), (std::vector<std::string>{"button,1,create_table,," + code + ",,",
                                                       "button,2,play_lobby,,MULTIPLAYERPRIVATETABLE,,"}));
+}
+
+// The social profile: its name at once, the spinner while the picture downloads, then the picture in ProPic.
+// An answer that is no picture logs the address and toasts, leaving the picture shown; no answer logs and shows
+// none; a second profile while a download runs starts no download.
+TEST_F(Lobby, TheSocialProfileShowsItsNameAndItsDownloadedPicture) {
+    LobbyController* controller = LobbyController::instance.get();
+    korvel::test::TestHttpServer server;
+    std::vector<std::uint8_t> rgba;
+    for (int i = 0; i < 6; ++i) rgba.insert(rgba.end(), {std::uint8_t(40 * i), 90, 200, 255});
+    auto png = platform::EncodePng({3, 2, rgba});
+    auto wide = platform::EncodePng({int(LobbyController::kMaxPictureSide) + 1, 1,
+                                     std::vector<std::uint8_t>((LobbyController::kMaxPictureSide + 1) * 4, 9)});
+    ASSERT_TRUE(png && wide);
+    server.Reply("GET", "/me.png", 200, std::string(png->begin(), png->end()), "image/png");
+    server.Reply("GET", "/wide.png", 200, std::string(wide->begin(), wide->end()), "image/png");
+    server.Reply("GET", "/page.png", 200, "<html>no picture</html>", "text/html");
+    server.Reply("GET", "/huge.png", 200, std::string(LobbyController::kMaxPictureBytes + 1, 'x'), "image/png");
+    const auto settle = [&] {
+        return RunUntil(
+            [&] {
+                engine::WorkerPool::Shared().WaitIdle();
+                return !controller->profilePictureDownloadRunning;
+            },
+            2);
+    };
+
+    controller->OnLoggedIn(false, nullptr);
+    Profile::ProfileData data;
+    data.Name = "Mira";
+    data.picURL = server.url("/me.png");
+    controller->OnLoggedIn(false, &data);
+    EXPECT_FALSE(spinner->activeSelf());
+    EXPECT_EQ(profileName->text(), "");
+    EXPECT_TRUE(server.Requests().empty());
+
+    controller->OnLoggedIn(true, &data);
+    EXPECT_TRUE(spinner->activeSelf());
+    EXPECT_EQ(profileName->text(), "Mira");
+    EXPECT_TRUE(controller->profilePictureDownloadRunning);
+    ASSERT_TRUE(settle());
+    EXPECT_FALSE(spinner->activeSelf());
+    const std::string shown = picture->sprite;
+    ASSERT_EQ(shown.rfind("remote/", 0), 0u) << shown;
+    const engine::render::Image& drawn = engine::render::SpriteBook::Get(shown);
+    ASSERT_EQ(drawn.width, 3);
+    EXPECT_EQ(drawn.at(2, 0), engine::render::PackRgba(80, 90, 200));
+    EXPECT_EQ(Toasted(), "");
+
+    struct Case {
+        std::string url;
+        bool toast;
+    };
+    const Case cases[] = {{server.url("/none.png"), true},
+                          {server.url("/page.png"), true},
+                          {server.url("/huge.png"), true},
+                          {server.url("/wide.png"), true},
+                          {korvel::test::TestHttpServer::RefusedUrl("/me.png"), false},
+                          {"http://example.org/me.png", false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.url);
+        toast->m_Text->SetText("");
+        korvel::test::LogCapture log;
+        data.picURL = c.url;
+        controller->OnLoggedIn(true, &data);
+        ASSERT_TRUE(settle());
+        EXPECT_NE(log.Text().find("Error while fetching image from " + c.url), std::string::npos) << log.Text();
+        EXPECT_FALSE(spinner->activeSelf());
+        EXPECT_EQ(Toasted(), c.toast ? "Could not load Picture !" : "");
+        EXPECT_EQ(picture->sprite, c.toast ? shown : "");
+    }
+    EXPECT_FALSE(engine::render::SpriteBook::IsKnown(shown)) << "the picture let go once none is shown";
+    EXPECT_EQ(server.Requests().size(), 5u) << "no request for a plain http address elsewhere";
+
+    // A second profile while the first picture downloads: its name, but no second download.
+    server.Hold("GET", "/slow.png");
+    data.picURL = server.url("/slow.png");
+    controller->OnLoggedIn(true, &data);
+    ASSERT_TRUE(server.WaitForRequests(6));
+    Profile::ProfileData other = data;
+    other.Name = "Other";
+    other.picURL = server.url("/me.png");
+    controller->OnLoggedIn(true, &other);
+    Step();
+    EXPECT_EQ(profileName->text(), "Other");
+    server.Release();
+    ASSERT_TRUE(settle());
+    EXPECT_EQ(server.Requests().size(), 6u);
+    EXPECT_EQ(server.Requests().back().path, "/slow.png");
 }
 
 TEST_F(Lobby, TheTopBarShowsTheCachedCoinsOrTheWallet) {

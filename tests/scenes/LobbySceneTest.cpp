@@ -1,14 +1,18 @@
-// The real lobby scene brought up by the boot scene: the classic button's label after the login, the logo and the
-// mode area on wide and narrow windows, the cards out of sight taking no input, and a still lobby that changes
-// nothing on screen between its shine sweeps.
+// The real lobby scene brought up by the boot scene: the classic button's label after the login, quick play and
+// the daily bonus waiting for it, share and the private table, the logo and the mode area on wide and narrow
+// windows, the cards out of sight taking no input, and a still lobby that changes nothing on screen between its
+// shine sweeps.
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 
 #include "app/shell/SceneLoader.h"
 #include "app/ui/GlobalSettings.h"
+#include "app/ui/ToastNotification.h"
+#include "app/util/Utils.h"
 #include "engine/core/Engine.h"
 #include "engine/core/SceneManager.h"
 #include "engine/core/Transform.h"
@@ -20,6 +24,8 @@
 #include "lobby/LobbyController.h"
 #include "lobby/ModeScrollHandler.h"
 #include "lobby/ShineEffect.h"
+#include "lobby/economy/DailyBonusController.h"
+#include "platform/device/Device.h"
 #include "scenes/Scenes.h"
 #include "sdk/base/ConfigFile.h"
 #include "sdk/game/LoginSinks.h"
@@ -85,6 +91,38 @@ protected:
         QZSDK_::LoginSinks::ResetForTests();
         QZ::StatsController::clearInstance();
     }
+    // The counted fields of the recorder's rows that begin with `counter`, without the time and context after them;
+    // the achievements list's close, which its first open and close at start counts, is left out.
+    static std::vector<std::string> Rows(const std::string& counter) {
+        std::vector<std::string> rows;
+        if (auto* stats = QZ::StatsController::GetInstance())
+            for (const std::string& row : stats->GetRecordedRows()) {
+                if (row.rfind(counter + ",", 0) != 0) continue;
+                if (row.rfind("button,1,cross,,achievement,", 0) == 0) continue;
+                std::size_t end = 0;
+                for (int field = 0; field < 7 && end != std::string::npos; ++field) end = row.find(',', end + 1);
+                rows.push_back(row.substr(0, end));
+            }
+        return rows;
+    }
+    // Taps on quick play and the daily bonus open no popup, start no countdown, toast nothing and load no table.
+    void ExpectQuickPlayAndTheBonusOpenNothing() {
+        GameObject* bet = FindPath("BetSelectionPopup");
+        GameObject* bonus = FindPath("DailyBonusPopup");
+        ASSERT_TRUE(bet && bonus);
+        Korvel::ToastNotification::instance->m_Text->SetText("");
+        EXPECT_TRUE(ClickPath("Lobby/SafeArea/Entries/OnlineButton"));
+        EXPECT_TRUE(ClickPath("Lobby/SafeArea/Entries/DailyBonusButton"));
+        RunFor(0.5);
+        EXPECT_FALSE(QZSDK_::QZSDKController::instance->IsLoginDone());
+        EXPECT_FALSE(bet->activeSelf());
+        EXPECT_FALSE(bonus->activeSelf());
+        EXPECT_FALSE(LOBBY::DailyBonusController::Instance()->CountdownRunning());
+        EXPECT_EQ(Korvel::ToastNotification::instance->m_Text->text(), "");
+        for (const std::string& row : Rows("popup")) EXPECT_EQ(row.find("bet_selection"), std::string::npos) << row;
+        EXPECT_TRUE(Rows("button").empty());
+        EXPECT_EQ(SceneManager::GetSceneByName("korvel_game_scene_mp"), nullptr);
+    }
     static std::string Label(const std::string& path) {
         GameObject* go = FindPath(path);
         auto* text = go ? go->GetComponent<engine::Text>() : nullptr;
@@ -117,6 +155,77 @@ TEST_F(LobbyScene, TheClassicButtonReadsComputerUnderItsVariantOnceTheLoginIsDon
     korvel::test::PointBackendAt(backend.droppingUrl());
     Start();
     EXPECT_EQ(Label(std::string(kCards) + "ClassicCard/Play/Text"), "COMPUTER");
+}
+
+// Before the start-up login has answered, quick play and the daily-bonus button open nothing (no stake choice,
+// no toast, no countdown, no table); once it is done, quick play opens the stake choice on the login's lowest
+// bucket and the bonus button its countdown.
+TEST_F(LobbyScene, QuickPlayAndTheDailyBonusOpenTheirPopupsOnlyOnceTheLoginIsDone) {
+    korvel::test::LoginAnswer answer;
+    answer.data["bucketMapping"] = {{"Bronze", 100}, {"Silver", 500}};
+    answer.data["minimumBucketName"] = "Bronze";
+    answer.data["dailyBonusEnable"] = true;
+    answer.dailyBonus = {{"lastRewardTime", Korvel::Utils::GetTime() - 3600 * 1000}, {"reward", 100}};
+    backend.AnswerLogin(answer);
+    backend.Hold("/userLoadOrCreate");
+    korvel::test::PointBackendAt(backend.url());
+    Start();
+    RunFor(1);
+    ASSERT_TRUE(backend.WaitForCalls(1, "/userLoadOrCreate"));
+    ExpectQuickPlayAndTheBonusOpenNothing();
+
+    backend.Release();
+    ASSERT_TRUE(SettleUntil([] { return QZSDK_::QZSDKController::instance->IsLoginDone(); }, 10));
+    GameObject* bet = FindPath("BetSelectionPopup");
+    GameObject* bonus = FindPath("DailyBonusPopup");
+    EXPECT_TRUE(ClickPath("Lobby/SafeArea/Entries/OnlineButton"));
+    RunFor(0.5);
+    EXPECT_TRUE(bet->activeSelf());
+    EXPECT_EQ(Label("BetSelectionPopup/Window/Bucket"), "Bronze");
+    const std::vector<std::string> shown = Rows("popup");
+    EXPECT_EQ(std::count(shown.begin(), shown.end(), "popup,1,bet_selection,show,,,"), 1);
+    EXPECT_FALSE(bonus->activeSelf());
+
+    LOBBY::LobbyController::instance->CheckDailyBonus();
+    RunFor(1.5);
+    EXPECT_TRUE(bonus->activeSelf());
+    EXPECT_TRUE(FindPath("DailyBonusPopup/Window/TimerPanel")->activeSelf());
+    EXPECT_FALSE(FindPath("DailyBonusPopup/Window/CollectPanel")->activeSelf());
+    EXPECT_TRUE(LOBBY::DailyBonusController::Instance()->CountdownRunning());
+    EXPECT_NE(Label("DailyBonusPopup/Window/TimerPanel/Timer"), "");
+}
+
+// A hand-over that stopped after the daily bonus took its data (the login lacks a required switch) is no login
+// done: the online session exists and the bonus has its data, yet both buttons still open nothing.
+TEST_F(LobbyScene, AStoppedHandOverLeavesQuickPlayAndTheBonusClosed) {
+    korvel::test::LoginAnswer answer;
+    answer.data.erase("dailyBonusEnable");
+    answer.dailyBonus = {{"lastRewardTime", Korvel::Utils::GetTime() - 3600 * 1000}, {"reward", 100}};
+    backend.AnswerLogin(answer);
+    korvel::test::PointBackendAt(backend.url());
+    Start();
+    ASSERT_TRUE(SettleUntil([] { return QZ::UserManager::SharedController().IsOnlineLoggedIn(); }, 10));
+    RunFor(0.5);
+    ExpectQuickPlayAndTheBonusOpenNothing();
+}
+
+// Share hands the invitation to the share sheet and the private-table button opens its panel, each counted.
+TEST_F(LobbyScene, ShareSendsTheInvitationAndThePrivateTableButtonOpensItsPanelEachCounted) {
+    std::string shared;
+    platform::Device::SetClipboardBackend([&](const std::string& text) { shared = text; }, [&] { return shared; });
+    Start();
+    LOBBY::LobbyController::instance->inviteLink = "https://lumora.example/i/K7";
+    LOBBY::LobbyController::instance->ShareRoomLink();
+    platform::Device::SetClipboardBackend({}, {});
+    EXPECT_EQ(shared, "Hey! Come join me in Lumora. Tap on https://lumora.example/i/K7");
+    EXPECT_EQ(Rows("button"), std::vector<std::string>{"button,1,share,native,lobby,,"});
+
+    GameObject* panel = FindPath("Lobby/PrivateTablePanel");
+    ASSERT_NE(panel, nullptr);
+    EXPECT_FALSE(panel->activeSelf());
+    EXPECT_TRUE(ClickPath("Lobby/SafeArea/Entries/PrivateButton"));
+    EXPECT_TRUE(panel->activeSelf());
+    EXPECT_EQ(Rows("button"), (std::vector<std::string>{"button,1,share,native,lobby,,", "button,1,private,,,,"}));
 }
 
 TEST_F(LobbyScene, TheLogoAndTheModeAreaMoveOnWideAndNarrowWindows) {

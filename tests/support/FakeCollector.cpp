@@ -1,24 +1,11 @@
 #include "tests/support/FakeCollector.h"
 
+#include "telemetry/stats/FileNameParts.h"
+
 namespace korvel::test {
 
-namespace {
-
-std::vector<std::string> Split(const std::string& text, char separator) {
-    std::vector<std::string> parts;
-    std::size_t start = 0;
-    for (;;) {
-        const std::size_t at = text.find(separator, start);
-        parts.push_back(text.substr(start, at == std::string::npos ? std::string::npos : at - start));
-        if (at == std::string::npos) return parts;
-        start = at + 1;
-    }
-}
-
-}  // namespace
-
 std::vector<std::string> FakeCollector::Post::Parts() const {
-    return Split(value, '|');
+    return QZ::Split(value, '|');
 }
 
 FakeCollector::FakeCollector() {

@@ -91,6 +91,37 @@ TEST(SpriteBook, PicturesDrawnTogetherEqualThoseDrawnAlone) {
     EXPECT_EQ(SpriteBook::cachedCount(), ids.size());
 }
 
+// A picture made at run time keeps its own id, its pixels and their byte order, outlives the drops of drawings,
+// and after its removal the id draws the fallback; ids are not given twice.
+TEST(SpriteBook, PicturesAddedAtRunTimeStayUntilRemoved) {
+    const std::uint8_t rgba[] = {255, 0, 0, 255, 0, 128, 255, 64};
+    const Image picture = Image::FromRgbaBytes(2, 1, rgba);
+    ASSERT_EQ(picture.width, 2);
+    EXPECT_EQ(picture.at(0, 0), PackRgba(255, 0, 0, 255));
+    EXPECT_EQ(picture.at(1, 0), PackRgba(0, 128, 255, 64));
+    EXPECT_TRUE(Image::FromRgbaBytes(3, 1, rgba).empty()) << "fewer bytes than pixels";
+
+    const std::string id = SpriteBook::AddPicture(picture);
+    const std::string other = SpriteBook::AddPicture(picture);
+    EXPECT_EQ(id.rfind("remote/", 0), 0u) << id;
+    EXPECT_NE(id, other);
+    const std::string ids[] = {id, "back/1"};
+    SpriteBook::Prepare(ids);
+    SpriteBook::Release(id);
+    SpriteBook::Clear();
+    EXPECT_TRUE(SpriteBook::IsKnown(id));
+    EXPECT_EQ(SpriteBook::Get(id).pixels, picture.pixels);
+
+    SpriteBook::RemovePicture(id);
+    EXPECT_FALSE(SpriteBook::IsKnown(id));
+    EXPECT_EQ(&SpriteBook::Get(id), &SpriteBook::Get("definitely/unknown"));
+    EXPECT_TRUE(SpriteBook::IsKnown(other));
+    SpriteBook::RemovePicture(other);
+    const std::string third = SpriteBook::AddPicture(Image());
+    EXPECT_FALSE(SpriteBook::Get(third).empty()) << "an empty picture shows the fallback, never nothing";
+    SpriteBook::RemovePicture(third);
+}
+
 TEST(SpriteBook, PipPatternsLightAsManyCellsAsTheValue) {
     for (int value = 2; value <= 10; ++value) {
         SCOPED_TRACE(value);

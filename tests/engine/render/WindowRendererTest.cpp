@@ -39,6 +39,18 @@ protected:
         list.Add(s);
         return list;
     }
+    // Four seats' avatars, other ones each frame, as match after match shows them.
+    static DrawList Faces(int frame) {
+        DrawList list;
+        for (int seat = 0; seat < 4; ++seat) {
+            DrawCommand face;
+            face.kind = DrawCommand::Kind::Sprite;
+            face.sprite = "avatar/" + std::to_string(500 + (frame * 4 + seat) % 300);
+            face.rect = {-500 + 250 * float(seat), -100, 240, 240};
+            list.Add(face);
+        }
+        return list;
+    }
     // The window's pixels of the frame `next` has just been drawn into, then of `next` drawn whole.
     void PartsAndWhole(const DrawList& next, Image& parts, Image& whole) {
         ASSERT_TRUE(window->ReadFrame(parts));
@@ -319,14 +331,7 @@ TEST_F(Window, ManyDistinctSpritesAcrossFramesKeepMemoryBounded) {
     DrawList list;
     std::size_t mostKept = 0;
     for (int frame = 0; frame < 90; ++frame) {
-        list = DrawList();
-        for (int seat = 0; seat < 4; ++seat) {
-            DrawCommand face;
-            face.kind = DrawCommand::Kind::Sprite;
-            face.sprite = "avatar/" + std::to_string(500 + (frame * 4 + seat) % 300);
-            face.rect = {-500 + 250 * float(seat), -100, 240, 240};
-            list.Add(face);
-        }
+        list = Faces(frame);
         window->Draw(list);
         mostKept = std::max(mostKept, SpriteBook::cachedCount());
     }
@@ -343,6 +348,37 @@ TEST_F(Window, ManyDistinctSpritesAcrossFramesKeepMemoryBounded) {
         EXPECT_NEAR(RedOf(a), RedOf(b), 12);
         EXPECT_NEAR(GreenOf(a), GreenOf(b), 12);
         EXPECT_NEAR(BlueOf(a), BlueOf(b), 12);
+    }
+}
+
+// A downloaded picture is drawn by the window as by the offscreen renderer, also after the window has let the
+// pictures it drew go to stay within its memory.
+TEST_F(Window, APictureAddedAtRunTimeIsDrawnByBothRenderers) {
+    std::vector<std::uint8_t> rgba;
+    for (int i = 0; i < 16 * 16; ++i) rgba.insert(rgba.end(), {20, 200, 90, 255});
+    const std::string id = SpriteBook::AddPicture(Image::FromRgbaBytes(16, 16, rgba));
+    DrawList list;
+    DrawCommand picture;
+    picture.kind = DrawCommand::Kind::Sprite;
+    picture.sprite = id;
+    picture.rect = {-200, -200, 400, 400};
+    list.Add(picture);
+    for (int frame = 0; frame < 60; ++frame) {  // enough other pictures to trim the kept ones
+        DrawList busy = Faces(frame);
+        if (frame == 0) busy.Add(picture);
+        window->Draw(busy);
+    }
+    window->Draw(list);
+    Image pixels, drawn;
+    Pictures(list, pixels, drawn);
+    SpriteBook::RemovePicture(id);
+    if (HasFatalFailure()) return;
+    const engine::Vector2 at = window->viewport().CanvasToScreen({0, 0});
+    for (const Image* image : {&pixels, &drawn}) {
+        const std::uint32_t p = image->at(int(at.x), int(at.y));
+        EXPECT_NEAR(RedOf(p), 20, 3);
+        EXPECT_NEAR(GreenOf(p), 200, 3);
+        EXPECT_NEAR(BlueOf(p), 90, 3);
     }
 }
 

@@ -2,18 +2,21 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/core/GameObject.h"
 #include "engine/storage/FileIO.h"
 #include "engine/storage/Storage.h"
 #include "lobby/achievements/AchievementManager.h"
-#include "lobby/achievements/AchievementPanel.h"
+#include "lobby/achievements/IAchievementList.h"
 #include "platform/json/Record.h"
 #include "platform/vendors/CrashReporterStandIn.h"
 #include "telemetry/notifications/LocalNotificationController.h"
 #include "telemetry/stats/StatsController.h"
+#include "tests/lobby/achievements/AchievementFixture.h"
 #include "tests/lobby/achievements/BinaryAchievementFile.h"
 #include "tests/support/EngineFixture.h"
 
@@ -21,29 +24,10 @@ using namespace LOBBY;
 
 namespace {
 
-Achievement Steps(const std::string& name, AllAchievementPropertyIDs id, std::vector<int> thresholds) {
-    Achievement achievement;
-    AchievementProperty property;
-    property.ID = id;
-    const BadgeProperty badges[] = {BadgeProperty::Bronze, BadgeProperty::Silver, BadgeProperty::Gold};
-    for (std::size_t i = 0; i < thresholds.size(); ++i)
-        property.Badges.push_back({badges[i], thresholds[i], name, name + " description"});
-    achievement.Properties.push_back(property);
-    return achievement;
-}
+using korvel::test::Steps;
 
-class AchievementManagerTest : public korvel::test::EngineFixture {
+class AchievementManagerTest : public korvel::test::AchievementFixture {
 protected:
-    void SetUp() override {
-        EngineFixture::SetUp();
-        stats = QZ::StatsController::GetSharedController("p1", "d1", "", 15, 60);
-        savePath = engine::Storage::persistentDataPath() + "/KV_Achievement3.txt";
-    }
-    void TearDown() override {
-        EngineFixture::TearDown();
-        QZ::StatsController::clearInstance();
-    }
-
     AchievementManager* StartManager(std::vector<Achievement> achievements) {
         auto* object = engine::GameObject::Create("Achievements");
         auto* manager = object->AddComponent<AchievementManager>();
@@ -52,12 +36,6 @@ protected:
         Step();
         return manager;
     }
-    NewAchievementData Saved() const {
-        auto text = engine::FileIO::ReadAllText(savePath);
-        if (!text) return {};
-        auto parsed = platform::json::Decode<NewAchievementData>(*text);
-        return parsed ? parsed.Value() : NewAchievementData{};
-    }
     std::vector<std::string> Rows(const std::string& prefix) const {
         std::vector<std::string> out;
         for (const auto& row : stats->GetRecordedRows())
@@ -65,8 +43,6 @@ protected:
         return out;
     }
 
-    QZ::StatsController* stats = nullptr;
-    std::string savePath;
     std::vector<AchievementCard> cards;
 };
 
@@ -219,28 +195,54 @@ TEST_F(AchievementManagerTest, CurrentFileMissingIdsGetsThemOnTheNextSave) {
     EXPECT_TRUE(manager->AllAchievements[0].CheckAnimationPending());
 }
 
+// The list as the manager sees it: notes what it is asked; closing ends the unlocks and runs the continuation.
+class ListDouble final : public IAchievementList {
+public:
+    ListDouble() { Install(this); }
+    ~ListDouble() override { Uninstall(this); }
+    void ShowPanel(std::function<void()> callBack) override {
+        shown = true;
+        continuation = std::move(callBack);
+    }
+    void HidePanel() override {
+        AchievementManager::instance->ClearUnlockObj();
+        shown = false;
+        if (auto next = std::exchange(continuation, nullptr)) next();
+    }
+    void PlayConeExplotion() override { ++confetti; }
+
+    bool shown = false;
+    int confetti = 0;
+    std::function<void()> continuation;
+};
+
 TEST_F(AchievementManagerTest, ToastRunsTheCallbackWithoutPendingUnlocksElseOpensThePanel) {
-    auto* panel = engine::GameObject::Create("Panel")->AddComponent<AchievementPanel>();
+    ListDouble panel;
     auto* manager = StartManager({Steps("Quick", AllAchievementPropertyIDs::PLAY_GAME, {1, 2})});
+    panel.shown = false;  // the start opens and closes it once
     int calls = 0;
     manager->CheckAndShowToast([&] { ++calls; });
     EXPECT_EQ(calls, 1);
-    EXPECT_FALSE(panel->IsShown());
+    EXPECT_FALSE(panel.shown);
+    EXPECT_EQ(panel.confetti, 0);
 
     manager->IncreamentProperty(AllAchievementPropertyIDs::PLAY_GAME);
     manager->CheckAndShowToast([&] { ++calls; });
-    EXPECT_TRUE(panel->IsShown());
+    EXPECT_TRUE(panel.shown);
+    EXPECT_EQ(panel.confetti, 1);
     EXPECT_EQ(calls, 1);
     EXPECT_EQ(Rows("popup,0,achievement,auto").size(), 1u);
-    RunFor(0.1);
-    EXPECT_FALSE(Saved().PlayerAchievement.at(AllAchievementPropertyIDs::PLAY_GAME).isAnimationPending);
-    panel->HidePanel();
+    panel.HidePanel();
     EXPECT_EQ(calls, 2);
 
+    // Without a row to play it, the unlock stays pending; once it is shown, the flag opens the panel alone.
+    EXPECT_TRUE(manager->AllAchievements[0].CheckAnimationPending());
+    manager->AllAchievements[0].SetIsAnimationPending();
     manager->canShowPopup = true;
     manager->CheckAndShowToast(nullptr);
-    EXPECT_TRUE(panel->IsShown());
+    EXPECT_TRUE(panel.shown);
     EXPECT_FALSE(manager->canShowPopup);
+    EXPECT_EQ(panel.confetti, 1);
 }
 
 TEST(AchievementProperty, BadgeArithmeticConsumesThresholdsPerStep) {

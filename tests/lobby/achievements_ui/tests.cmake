@@ -1,1 +1,1 @@
-korvel_test(lobby/achievements_ui DEPS korvel_lobby_achievements_ui korvel_telemetry_stats)
+korvel_test(lobby/achievements_ui DEPS korvel_lobby_achievements_ui korvel_telemetry_stats korvel_telemetry_notifications)

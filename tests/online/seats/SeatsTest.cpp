@@ -6,7 +6,10 @@
 #include <string>
 #include <vector>
 
+#include "engine/anim/Animator.h"
+#include "engine/core/Find.h"
 #include "engine/core/SceneManager.h"
+#include "engine/ui/UISystem.h"
 #include "gameserver/room/RoomJoin.h"
 #include "lobby/shop/AvaterOfflineData.h"
 #include "online/match/GameManagerMP.h"
@@ -15,6 +18,7 @@
 #include "online/seats/IKVTableHud.h"
 #include "online/seats/KVAvatarLoaderMP.h"
 #include "online/seats/KVPlayerMP.h"
+#include "online/ui/KVUIManagerMP.h"
 #include "scenes/OnlineTableScene.h"
 #include "tests/gameserver/room/TableSessionFixture.h"
 
@@ -54,11 +58,30 @@ public:
     void SetTrumpSuit(bool) override {}
     void SetMarriageIconState(bool) override {}
     void SetLastHandBtnState(bool) override {}
+    void ShowLastHandCardSlot(int seat) override { Note("lastHandSlot " + std::to_string(seat)); }
     void EnablePrivateTableState(bool state) override { banner = state; }
     void SetEmoteBtn(bool state) override { emoteButton = state; }
     bool IsEmoteBtnActive() const override { return emoteButton; }
-    bool IsReconnectPanelActive() const override { return false; }
+    bool IsReconnectPanelActive() const override { return reconnectPanel; }
     void UnexpectedForceLeave(bool) override { Note("leave"); }
+    void SetChallengePanel(int score, int indexPool) override {
+        Note("challenge " + std::to_string(score) + " " + std::to_string(indexPool));
+    }
+    void DisableChallengePanel(bool) override { Note("challengeOff"); }
+    void HideTrumpPanel() override { Note("trumpPanelOff"); }
+    void AnnounceSeventhCard(Action) override { Note("seventh"); }
+    void SetSeventhCardInPanel(int value, KorvelMP::KVCardType, Action done) override {
+        Note("seventhPanel " + std::to_string(value));
+        if (done) done();
+    }
+    KorvelMP::KVCardVisualMP* SetTrumpCard(const KorvelMP::KVCardMP& card) override {
+        Note("trumpCard " + std::to_string(card.Value) + " " + std::to_string(static_cast<int>(card.CardType)));
+        return nullptr;
+    }
+    void ShowMarriageIcon(int index) override { Note("pairIcon " + std::to_string(index)); }
+    void UpdateMarriagePanelStatus(const std::string& one, const std::string& two) override { Note(one + " / " + two); }
+
+    bool reconnectPanel = false;
 };
 
 class Seats : public TableSessionFixture {
@@ -312,6 +335,58 @@ TEST_F(Seats, LeavesKicksAndTheDealerStar) {
     EXPECT_EQ(hud.CountOf("leave"), 1);
 }
 
+// The scene's own HUD: no dealer star while the table fills and waits, then only the dealer's.
+TEST_F(Seats, TheDealerStarShowsOnlyOnceADealNamesTheDealer) {
+    KorvelMP::KVUIManagerMP* real = KorvelMP::KVUIManagerMP::instance.get();
+    ASSERT_TRUE(real);
+    KorvelMP::IKVTableHud::Install(real);
+    auto shown = [real] {
+        std::vector<int> seats;
+        for (int i = 0; i < static_cast<int>(real->dealerIndicators.size()); ++i)
+            if (real->dealerIndicators[static_cast<std::size_t>(i)]->activeInHierarchy()) seats.push_back(i);
+        return seats;
+    };
+    ASSERT_EQ(real->dealerIndicators.size(), 4u);
+    for (int count = 1; count <= 4; ++count) {
+        Join(Players(0, count));
+        RunFor(0.6);
+        EXPECT_EQ(shown(), std::vector<int>{}) << count;
+    }
+    RunFor(3);
+    EXPECT_EQ(shown(), std::vector<int>{});
+
+    for (int dealer : {1, 3, 0}) {
+        mg::common::SStartMatch start;
+        start.dealerPid = Seat(dealer).myPid;
+        Room::OnStartMatch.Raise(start);
+        EXPECT_EQ(shown(), std::vector<int>{dealer});
+    }
+}
+
+// With picture avatars at every seat nothing moves once the intro has closed: no frame draws anything new.
+TEST_F(Seats, AFullTableOfPicturesWaitingForTheDealDrawsNoNewFrame) {
+    KorvelMP::IKVTableHud::Install(KorvelMP::KVUIManagerMP::instance.get());
+    const auto list = Players(0, 4);
+    Join(list);
+    std::vector<mg::common::PlayerInfo> info(4);
+    for (std::size_t g = 1; g < info.size(); ++g) {
+        info[g].pid = list[g].pid;
+        info[g].playerDetails = mg::common::PlayerDetailsToShow{"", "", static_cast<std::int32_t>(500 + g), 2};
+    }
+    Room::OnPlayerInfo.Raise(info);
+    RunFor(6);
+    auto& ui = engine::Engine::Current().Service<engine::UISystem>();
+    ui.BuildDrawList();
+    const std::uint64_t version = ui.version();
+    for (int frame = 0; frame < 90; ++frame) {
+        Step();
+        ui.BuildDrawList();
+    }
+    EXPECT_EQ(ui.version(), version);
+    for (auto* animator : engine::FindObjectsOfType<engine::Animator>(false))
+        EXPECT_FALSE(animator->isActiveAndEnabled()) << animator->gameObject()->name();
+}
+
 TEST_F(Seats, ASeatFollowsItsThirtyEightEventsOnlyWhileEnabled) {
     KVPlayerMP& seat = Seat(1);
     EXPECT_EQ(seat.SubscriptionCount(), 38u);
@@ -329,6 +404,8 @@ TEST_F(Seats, TheFirstWaveStartsAfterTheDealerAndADealResetClearsTheTable) {
     Join(Players(0, 4));
     auto* game = KVGameMP::instance.get();
     for (auto [dealer, starter] : std::vector<std::pair<int, int>>{{3, 0}, {1, 2}}) {
+        // Each deal starts with empty hands (the deal-end reset clears them).
+        for (int seat = 0; seat < 4; ++seat) Seat(seat).ClearLists();
         Manager().dealerIndex = dealer;
         Manager().IsFirstWaveOfCards = true;
         Room::OnCardDistribution.Raise({{"CLUB", 7}, {"HEART", 14}, {"SPADE", 11}, {"DIAMOND", 9}});
@@ -351,7 +428,9 @@ TEST_F(Seats, TheFirstWaveStartsAfterTheDealerAndADealResetClearsTheTable) {
     Seat(2).isHighestBidder = true;
     Seat(2).seventhCardIndex = 4;
     Room::reconnectionFlag = true;
+    hud.calls.clear();
     Room::OnStartMatchReset.Raise();
+    for (int seat = 0; seat < 4; ++seat) EXPECT_EQ(hud.CountOf("lastHandSlot " + std::to_string(seat)), 1) << seat;
     EXPECT_EQ(game->highestBidder, -1);
     EXPECT_FALSE(game->trumpRevealed);
     EXPECT_FALSE(Seat(2).isHighestBidder);

@@ -16,14 +16,19 @@
 #include "app/table/KorvelMarriagePanel.h"
 #include "app/table/KorvelNewCommonPanel.h"
 #include "app/ui/ToastNotification.h"
+#include "engine/anim/Animator.h"
 #include "engine/time/DateTime.h"
 #include "engine/time/Time.h"
+#include "engine/ui/CanvasGroup.h"
 #include "lobby/economy/EconomyController.h"
+#include "lobby/shop/AvaterOfflineData.h"
+#include "online/match/KorvelGameControllerMP.h"
 #include "online/ui/KVLastHandPanelMP.h"
 #include "platform/json/Json.h"
 #include "platform/vendors/AdScreen.h"
 #include "platform/vendors/VendorSettings.h"
 #include "sdk/game/QZSDKController.h"
+#include "sdk/session/UserManager.h"
 #include "tests/online/ui/OnlineHudFixture.h"
 
 namespace {
@@ -125,6 +130,19 @@ TEST_F(Hud, TheTrumpChoiceRingFillsFromGreenToRedAndEmptiesAtItsEndOrWhenStopped
     EXPECT_FLOAT_EQ(ring.fillAmount(), 0) << "a stopped ring stays empty";
 }
 
+// The glow's animator used to run every frame while the glow was not shown.
+TEST_F(Hud, TheTrumpGlowRunsOnlyOnceItIsShown) {
+    Open();
+    engine::Animator& glow = *hud->TrumpGlow;
+    RunFor(1);
+    EXPECT_FALSE(glow.isActiveAndEnabled());
+    hud->SetTrumpGlow();
+    RunFor(0.5);
+    EXPECT_TRUE(glow.gameObject()->activeInHierarchy());
+    EXPECT_EQ(glow.currentState(), "Forward");
+    EXPECT_FLOAT_EQ(glow.GetComponent<engine::CanvasGroup>()->alpha(), 1);
+}
+
 TEST_F(Hud, TheChallengeOfferBindsItsButtonsByTheDealsWorth) {
     Open();
     auto socket = JoinRoom();
@@ -173,7 +191,8 @@ TEST_F(Hud, TheSingleHandOfferHidesTheEyeRecordsTheCallerAndSendsSingle) {
     RunFor(0.4);
     ASSERT_TRUE(Click(Offer().CommonButton->gameObject()));
     EXPECT_FALSE(game->eyeTrumpObj->activeSelf());
-    EXPECT_EQ(game->singleHandCallerlayerIndex, 2);
+    // Only the device presses Single Hand: its seat is recorded, whichever seat opened the offer.
+    EXPECT_EQ(game->singleHandCallerlayerIndex, 0);
     EXPECT_EQ(socket->Values("CChallengeType", "challenge"), std::vector<std::string>{"SINGLE"});
 }
 
@@ -289,6 +308,47 @@ TEST_F(Hud, AGameStartTakesTheStakeTheRoomWasJoinedWithAndNothingAtAPrivateTable
     EXPECT_EQ(wallet->GetCoins(), 7500);
 }
 
+// Each join update that lists the device sends its looks and counts the join again; one that does not list it
+// sends and counts nothing.
+TEST_F(Hud, EveryJoinUpdateListingTheDeviceSendsItsLooksAndCountsTheJoin) {
+    auto& looks = AnimAvater::AvaterOfflineData::Instance();
+    const auto avatars = looks.AvatarUsing;
+    const auto frames = looks.FrameUsing;
+    looks.AvatarUsing = {7, 1};
+    looks.FrameUsing = {3, 2};
+    Open();
+    QZ::UserManager::SharedController().SetLoginRecordForTests("p1", "tok-1");
+    auto socket = JoinRoom();
+    ASSERT_EQ(KorvelGameControllerMP::GetPid(), "p1");
+    std::vector<mg::common::PlayerDisplayInfo> players;
+    for (const char* pid : {"p1", "o1", "o2"}) {
+        mg::common::PlayerDisplayInfo p;
+        p.pid = pid;
+        p.name = pid;
+        players.push_back(p);
+        KorvelGameRoom::OnPlayerRoomJoinUpdateInfo.Raise(p, players);
+    }
+    auto sentLooks = [&socket] {
+        std::vector<std::pair<int, int>> out;
+        for (const auto& m : socket->sent)
+            if (m.type == "CAvatarInfo")
+                out.emplace_back(m.json["avatarIndex"].get<int>(), m.json["frameIndex"].get<int>());
+        return out;
+    };
+    EXPECT_EQ(sentLooks(), (std::vector<std::pair<int, int>>(3, {7, 3})));
+    EXPECT_EQ(RowCount("user_room_join,1,online,multiplayer,classic,,inst-7"), 3);
+
+    std::vector<mg::common::PlayerDisplayInfo> others(players.begin() + 1, players.end());
+    KorvelGameRoom::OnPlayerRoomJoinUpdateInfo.Raise(others.back(), others);
+    EXPECT_EQ(sentLooks().size(), 3u);
+    EXPECT_EQ(RowCount("user_room_join"), 3);
+
+    looks.AvatarUsing = avatars;
+    looks.FrameUsing = frames;
+    KorvelGameRoom::IsAlreadyPlayerJoined = false;
+    QZ::UserManager::SharedController().ResetForTests();
+}
+
 TEST_F(Hud, ExitConfirmedWithNoInterstitialLeavesDisconnectsAndLoadsTheLobbyAtOnce) {
     VendorSettings::Set("ironsource", "interstitial", {.fill = false});
     VendorSettings::Set("admob", "interstitial", {.fill = false});
@@ -390,6 +450,16 @@ TEST_F(Hud, AForcedLeaveCountsItAndAnUnexpectedOneShowsItsToastFirst) {
 }  // namespace
 
 namespace {
+
+TEST_F(Hud, TheTablesSuitIconsAllTakeTheSpadePictureAtStart) {
+    Open();
+    EXPECT_EQ(hud->spadesSprite, "suit/S");
+    ASSERT_FALSE(hud->spades.empty());
+    for (const auto& image : hud->spades) {
+        ASSERT_TRUE(image);
+        EXPECT_EQ(image->sprite, "suit/S") << image->gameObject()->name();
+    }
+}
 
 TEST_F(Hud, TheSettingsAndLastHandButtonsOpenTheirPanelsOverTheTable) {
     Open();

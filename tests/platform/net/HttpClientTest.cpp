@@ -180,6 +180,46 @@ TEST(HttpClient, GetPictureDecodesPngAndReportsOtherFailuresApart) {
     EXPECT_FALSE(platform::DecodePicture(truncated));
 }
 
+// A capped body: an answer that announces more, or sends more in chunks without announcing it, fails as too
+// large and keeps nothing; one at the cap passes. A picture over the side limit is refused undecoded.
+TEST(HttpClient, AnswersLongerThanTheCapAndPicturesOverTheSideLimitAreRefused) {
+    TestHttpServer server;
+    server.Reply("GET", "/exact", 200, std::string(1000, 'x'), "application/octet-stream");
+    server.Reply("GET", "/long", 200, std::string(1001, 'x'), "application/octet-stream");
+    server.On("GET", "/chunked", [](const httplib::Request&, httplib::Response& res) {
+        res.set_chunked_content_provider("application/octet-stream", [](std::size_t, httplib::DataSink& sink) {
+            const std::string chunk(400, 'y');
+            for (int i = 0; i < 5; ++i) sink.write(chunk.data(), chunk.size());
+            sink.done();
+            return true;
+        });
+    });
+    platform::HttpOptions capped = Quick();
+    capped.maxBodyBytes = 1000;
+    auto exact = HttpClient::Get(server.url("/exact"), capped);
+    ASSERT_TRUE(exact.Success()) << exact.error;
+    EXPECT_EQ(exact.body.size(), 1000u);
+    for (const char* path : {"/long", "/chunked"}) {
+        SCOPED_TRACE(path);
+        auto response = HttpClient::Get(server.url(path), capped);
+        EXPECT_EQ(response.failure, HttpFailure::TooLarge);
+        EXPECT_FALSE(response.Answered());
+        EXPECT_TRUE(response.body.empty());
+        EXPECT_NE(response.error.find("1000"), std::string::npos) << response.error;
+    }
+    EXPECT_EQ(HttpClient::Get(server.url("/chunked"), Quick()).body.size(), 2000u) << "no cap by default";
+
+    platform::Picture wide{300, 2, std::vector<std::uint8_t>(300 * 2 * 4, 200)};
+    auto png = platform::EncodePng(wide);
+    ASSERT_TRUE(png) << png.Message();
+    server.Reply("GET", "/wide.png", 200, std::string(png->begin(), png->end()), "image/png");
+    auto refused = HttpClient::GetPicture(server.url("/wide.png"), Quick(), 256);
+    EXPECT_TRUE(refused.http.Success());
+    EXPECT_FALSE(refused.picture);
+    EXPECT_NE(refused.decodeError.find("size"), std::string::npos) << refused.decodeError;
+    EXPECT_TRUE(HttpClient::GetPicture(server.url("/wide.png"), Quick(), 300).picture);
+}
+
 TEST(HttpClient, CallsFromSeveralThreadsAtOnceEachGetTheirOwnAnswer) {
     TestHttpServer server;
     server.On("POST", "/echo", [](const httplib::Request& req, httplib::Response& res) {

@@ -1,1 +1,1 @@
-korvel_test(sdk/core DEPS korvel_sdk_core korvel_telemetry_stats korvel_telemetry_notifications korvel_platform_device)
+korvel_test(sdk/core DEPS korvel_sdk_core korvel_sdk_session korvel_sdk_api korvel_platform_vendors korvel_telemetry_stats korvel_telemetry_notifications korvel_platform_device)

@@ -16,7 +16,7 @@
 #include "engine/storage/FileIO.h"
 #include "engine/ui/Screen.h"
 #include "lobby/achievements/AchievementManager.h"
-#include "lobby/achievements/AchievementPanel.h"
+#include "lobby/achievements/ui/AchievementPanel.h"
 #include "platform/device/Device.h"
 #include "sdk/session/VerdoCache.h"
 #include "telemetry/stats/StatsController.h"

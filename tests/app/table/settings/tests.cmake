@@ -1,1 +1,1 @@
-korvel_test(app/table/settings DEPS korvel_app_table korvel_app_shell)
+korvel_test(app/table/settings DEPS korvel_app_table korvel_app_shell korvel_lobby_achievements_ui)

@@ -14,7 +14,8 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/SceneManager.h"
 #include "engine/input/ObjectPath.h"
-#include "lobby/achievements/AchievementPanel.h"
+#include "lobby/achievements/AchievementManager.h"
+#include "lobby/achievements/ui/AchievementPanel.h"
 #include "offline/table/KorvelUIManager.h"
 #include "scenes/BootScene.h"
 #include "scenes/OfflineTableScene.h"
@@ -102,18 +103,20 @@ TEST_F(TableSettings, TheMusicSwitchAtTheTableChangesTheStoredSwitch) {
     EXPECT_FALSE(panel->gameObject()->activeSelf());
 }
 
-TEST_F(TableSettings, TheAchievementsButtonOpensThePanelOfTheScene) {
+TEST_F(TableSettings, TheAchievementsButtonOpensTheBootScenesList) {
     Open(Korvel::GameMode::CLASSIC);
-    ui->ShowAchievement();  // no panel in the scene: nothing happens
-    engine::GameObject* popup =
-        engine::GameObject::Create("AchievementPopup", engine::GameObject::Find("TableOverlay"));
-    auto* achievements = popup->AddComponent<LOBBY::AchievementPanel>();
-    popup->SetActive(false);
-    popup->SetActive(true);  // wakes and registers
-    popup->SetActive(false);
+    LOBBY::AchievementPanel* achievements = LOBBY::AchievementPanel::instance.get();
+    ASSERT_NE(achievements, nullptr);
+    EXPECT_FALSE(achievements->gameObject()->activeSelf());
     ui->ShowAchievement();
     EXPECT_TRUE(achievements->IsShown());
-    EXPECT_TRUE(popup->activeSelf());
+    EXPECT_TRUE(achievements->gameObject()->activeSelf());
+    // Its rows: one an achievement of the boot scene's list.
+    EXPECT_EQ(LOBBY::AchievementManager::instance->AchievementItemHolder->childCount(),
+              static_cast<int>(LOBBY::AchievementManager::instance->AllAchievements.size()));
+    achievements->HidePanel();
+    RunFor(0.5);
+    EXPECT_FALSE(achievements->gameObject()->activeSelf());
 }
 
 }  // namespace
