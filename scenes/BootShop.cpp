@@ -6,6 +6,7 @@
 #include "lobby/shop/AvaterOfflineData.h"
 #include "lobby/shop/ShopOrbekServer.h"
 #include "lobby/shop/ShopSpriteRef.h"
+#include "sdk/game/LoginSinks.h"
 
 namespace scenes {
 
@@ -25,8 +26,9 @@ void BuildBootShop() {
                                              std::to_string(AnimAvater::AvaterOfflineData::OldAvatarRange + i));
     for (int i = 0; i < kShopBackgrounds; ++i) pictures->gameBackgrounds.push_back("bg/" + std::to_string(i));
     for (int i = 0; i < kShopCardBacks; ++i) pictures->cardBackgrounds.push_back("back/" + std::to_string(i));
-    // The store starts after the SDK controller, which it reads the login's shop object from.
+    // The store starts after the SDK controller, whose login hands it the shop object and raises its reloads.
     holder->AddComponent<PopupSystem::ShopOrbekServer>();
+    QZSDK_::LoginSinks::shopData = &PopupSystem::ShopOrbekServer::TakeLoginShopData;
 }
 
 }  // namespace scenes

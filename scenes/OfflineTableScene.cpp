@@ -336,7 +336,7 @@ void BuildOfflineTableScene(engine::Scene&) {
     // The challenge prompt's ring passes for the player when it runs out: nothing of the table may hide it.
     if (ui->NewCommonPanel) ui->NewCommonPanel->transform()->SetAsLastSibling();
     BuildTableViewer(parts);
-    BuildStorePopups(parts.characters);  // the seat avatars' chooser and the store it opens
+    BuildStorePopups(parts.characters, SeatChooser::Included);  // the seat avatars' chooser and the store it opens
     game->uiManager = ui;
     controller->uiManager = ui;
 }

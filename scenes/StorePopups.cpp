@@ -58,12 +58,13 @@ Row* MakeRow(GameObject* page, int index, float top, Row** made) {
     const Vector2 at{0, -(kCell * 0.5f) + 10};
     const struct {
         ShopItemBtn state;
+        const char* name;
         const char* label;
         engine::Color color;
-    } faces[] = {{ShopItemBtn::Equip, "Equip", kGreen},
-                 {ShopItemBtn::WatchAds, "", kBlue},
-                 {ShopItemBtn::Buy, "", kGold},
-                 {ShopItemBtn::Using, "Using", kInk}};
+    } faces[] = {{ShopItemBtn::Equip, "Equip", "Equip", kGreen},
+                 {ShopItemBtn::WatchAds, "WatchAds", "", kBlue},
+                 {ShopItemBtn::Buy, "Buy", "", kGold},
+                 {ShopItemBtn::Using, "Using", "Using", kInk}};
     for (const auto& face : faces) {
         std::function<void()> action;
         switch (face.state) {
@@ -88,8 +89,8 @@ Row* MakeRow(GameObject* page, int index, float top, Row** made) {
                 };
                 break;
         }
-        engine::Button* button = MakeButton(face.label[0] ? face.label : "Ads", cell, {200, 64}, at, face.color,
-                                            face.label, std::move(action), 34);
+        engine::Button* button =
+            MakeButton(face.name, cell, {200, 64}, at, face.color, face.label, std::move(action), 34);
         button->gameObject()->SetActive(false);
         row->buttons[static_cast<std::size_t>(face.state)] = button->gameObject();
         if (face.state == ShopItemBtn::WatchAds) row->adsText = button->label();
@@ -301,7 +302,7 @@ void BuildSpritePreview(GameObject* canvas, engine::Handle<GameObject>& entry) {
 
 }  // namespace
 
-void BuildStorePopups(AnimAvater::AnimAvatarRef* characters) {
+void BuildStorePopups(AnimAvater::AnimAvatarRef* characters, SeatChooser chooser) {
     GameObject* canvas = GameObject::Create("StorePopups");
     canvas->AddComponent<engine::Canvas>()->sortingOrder = 30;
     canvas->AddComponent<engine::GraphicRaycaster>();
@@ -309,7 +310,8 @@ void BuildStorePopups(AnimAvater::AnimAvatarRef* characters) {
     // No shared dimming background: each of these popups dims behind its own window, and the table's other
     // popups keep drawing as they did without a registry.
     popups->allPopups.resize(6);
-    BuildChooser(canvas, characters, popups->allPopups[static_cast<std::size_t>(PopupSystem::Popup::Profile)]);
+    if (chooser == SeatChooser::Included)
+        BuildChooser(canvas, characters, popups->allPopups[static_cast<std::size_t>(PopupSystem::Popup::Profile)]);
     BuildStore(canvas, characters, popups->allPopups[static_cast<std::size_t>(PopupSystem::Popup::Store)]);
     BuildPreview(canvas, characters, popups->allPopups[static_cast<std::size_t>(PopupSystem::Popup::AvatarPreview)]);
     BuildSpritePreview(canvas, popups->allPopups[static_cast<std::size_t>(PopupSystem::Popup::SpritePreview)]);

@@ -20,7 +20,7 @@ struct Store {
     Store() {
         scenes::BuildBootShop();
         auto* characters = AnimAvater::AnimAvatarRef::Build(engine::GameObject::Create("Characters")->transform());
-        scenes::BuildStorePopups(characters);
+        scenes::BuildStorePopups(characters, scenes::SeatChooser::Included);
         harness.RunFor(0.5);
         shop = PopupSystem::ShopPopup::instance.get();
     }

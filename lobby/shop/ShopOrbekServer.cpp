@@ -30,6 +30,10 @@ int FirstOr(const std::vector<int>& list, int fallback) {
 
 }  // namespace
 
+void ShopOrbekServer::TakeLoginShopData(const std::optional<platform::json::Tree>& shop) {
+    if (ShopOrbekServer* store = Get()) store->loginShopData = shop;
+}
+
 void ShopOrbekServer::Awake() {
     instance.Claim(this);
 }
@@ -93,9 +97,7 @@ void ShopOrbekServer::SetAdsUpdate(const std::string& key, int count) {
 }
 
 void ShopOrbekServer::LoadData() {
-    const auto* sdk = QZSDK_::QZSDKController::instance.get();
-    const std::optional<platform::json::Tree> none;
-    const auto& shop = sdk ? sdk->GetShopData() : none;
+    const std::optional<platform::json::Tree>& shop = loginShopData;
     if (!shop) SetDefalultData();
     if (engine::PlayerPrefs::GetInt(UpTodate, 0) == 1) {
         UpdateDataClass();
