@@ -8,6 +8,7 @@
 #include "engine/storage/PlayerPrefs.h"
 #include "engine/time/DateTime.h"
 #include "lobby/shop/AvaterOfflineData.h"
+#include "lobby/shop/EventData.h"
 #include "lobby/shop/ShopOfflineData.h"
 #include "sdk/game/QZSDKController.h"
 #include "telemetry/stats/StatsController.h"
@@ -253,23 +254,25 @@ void ShopOrbekServer::SentEverydayEvent() {
     if (QZ::StatsController::GetInstance()) {
         const auto& looks = AnimAvater::AvaterOfflineData::Instance();
         const auto& shop = ShopOfflineData::Get();
+        using Words = AnimAvater::EventData;
         const auto count = [&](int n, const std::string& kingdom, const std::string& phylum,
                                const std::string& classs) {
-            QZ::Count({.counter = "collectibles", .count = n, .kingdom = kingdom, .phylum = phylum, .classs = classs});
+            QZ::Count(
+                {.counter = Words::Collectibles, .count = n, .kingdom = kingdom, .phylum = phylum, .classs = classs});
         };
         int animated = 0, pictures = 0;
         for (int id : looks.AvatarUnlocks) (id < 500 ? animated : pictures)++;
         const int avatar = looks.AvatarUsing.empty() ? -1 : looks.AvatarUsing[0];
         const int frameInUse = looks.FrameUsing.empty() ? -1 : looks.FrameUsing[0];
-        count(animated, "avatar_animation", "", "");
-        count(pictures, "avatar_sprite", "", "");
-        count(static_cast<int>(looks.FrameUnlocks.size()), "frame", "", "");
-        count(1, "avatar_in_use_today", std::to_string(avatar), avatar >= 500 && avatar <= 503 ? "false" : "true");
-        count(1, "frame_in_use_today", std::to_string(frameInUse), "true");
-        count(static_cast<int>(shop.BackgroundUnlocks.size()), "background", "", "");
-        count(1, "background_in_use_today", std::to_string(shop.currentBackground), "true");
-        count(static_cast<int>(shop.CardBackUnlocks.size()), "cardback", "", "");
-        count(1, "cardback_in_use_today", std::to_string(shop.currentCardBack), "true");
+        count(animated, Words::AvatarAnim, "", "");
+        count(pictures, Words::AvatarSprite, "", "");
+        count(static_cast<int>(looks.FrameUnlocks.size()), Words::Frame, "", "");
+        count(1, Words::AvatarInUseToday, std::to_string(avatar), avatar >= 500 && avatar <= 503 ? "false" : "true");
+        count(1, Words::FrameInUseToday, std::to_string(frameInUse), "true");
+        count(static_cast<int>(shop.BackgroundUnlocks.size()), Words::Background, "", "");
+        count(1, Words::BackgroundInUseToday, std::to_string(shop.currentBackground), "true");
+        count(static_cast<int>(shop.CardBackUnlocks.size()), Words::CardBack, "", "");
+        count(1, Words::CardBackInUseToday, std::to_string(shop.currentCardBack), "true");
         engine::PlayerPrefs::SetInt(Today, engine::DateTime::Now().dayOfWeek);
     }
 }

@@ -9,6 +9,7 @@
 #include "engine/core/Bind.h"
 #include "lobby/profile/ProfilePopup.h"
 #include "lobby/shop/AvaterOfflineData.h"
+#include "lobby/shop/EventData.h"
 #include "lobby/shop/PopupManager.h"
 #include "lobby/shop/ShopOfflineData.h"
 #include "lobby/shop/ShopOrbekServer.h"
@@ -24,8 +25,6 @@ namespace {
 using AnimAvater::AvaterOfflineData;
 using PopupSystem::ShopOfflineData;
 using PopupSystem::ShopOrbekServer;
-
-constexpr int kOffsetSpriteIndex = 496;
 
 AvaterOfflineData& Looks() {
     return AvaterOfflineData::Instance();
@@ -402,7 +401,7 @@ void ShopProfileItem::OnDestroy() {
 
 std::string ShopProfileItem::AdPhylum() const {
     const int id = ItemId();
-    return std::to_string(id) + "_" + std::to_string(id - kOffsetSpriteIndex);
+    return std::to_string(id) + "_" + std::to_string(id - AnimAvater::EventData::OffsetSpriteIndex);
 }
 
 void ShopProfileItem::OnWatchAdsClick() {
