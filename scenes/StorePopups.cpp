@@ -220,11 +220,11 @@ void BuildStore(GameObject* canvas, AnimAvater::AnimAvatarRef* characters, engin
         row->frame = RowPicture(row->gameObject(), {200, 200});
     }
     for (int b = 0; b < kShopBackgrounds; ++b) {
-        ShopItem::GameBackgroundRow* row = nullptr;
+        ShopItem::GameBackgroundItem* row = nullptr;
         MakeRow(pages[2], b, top, &row);
         row->myIndex = b;
         row->backgroundImg = RowPicture(row->gameObject(), {200, 170});
-        engine::Handle<ShopItem::GameBackgroundRow> r = row;
+        engine::Handle<ShopItem::GameBackgroundItem> r = row;
         MakeButton(
             "Preview", row->gameObject(), {60, 60}, {90, 120}, kInk, "+",
             [r] {

@@ -40,7 +40,7 @@ public:
 
     /// The start-up and post-login load.
     void LoadData();
-    /// Loads from the device once, when nothing was loaded yet; the bots' looks are drawn again either way.
+    /// Loads from the device once, when nothing was loaded yet.
     void LoadDataWhenOffline();
     void SetUnlockUpdate(const std::string& type, int id);
     /// Records the item in use on a seat (0..3; other seats are ignored).

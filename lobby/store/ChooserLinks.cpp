@@ -2,7 +2,7 @@
 
 #include "app/table/AnimAvaterScript.h"
 #include "lobby/profile/ProfilePopup.h"
-#include "lobby/shop/GameBackgroundItem.h"
+#include "lobby/shop/GameBackgroundEvents.h"
 #include "lobby/shop/PopupManager.h"
 #include "lobby/store/ShopItems.h"
 #include "lobby/store/ShopPopup.h"
@@ -24,7 +24,7 @@ void ChooserLinks::Start() {
     frame_ = ShopFrameItem::FrameSelectedCallback.Add([](int id) {
         if (auto* chooser = Chooser()) chooser->ChnageFrame(id);
     });
-    background_ = GameBackgroundItem::OnGameBGChange.Add([](int id) {
+    background_ = GameBackgroundEvents::OnGameBGChange.Add([](int id) {
         if (auto* chooser = Chooser()) chooser->ChangeShopItem(id);
     });
     card_ = ShopCardItem::OnCardChange.Add([](int id, bool) {
@@ -45,7 +45,7 @@ void ChooserLinks::Start() {
 
 void ChooserLinks::OnDestroy() {
     ShopFrameItem::FrameSelectedCallback.Remove(frame_);
-    GameBackgroundItem::OnGameBGChange.Remove(background_);
+    GameBackgroundEvents::OnGameBGChange.Remove(background_);
     ShopCardItem::OnCardChange.Remove(card_);
     AnimAvater::AnimAvaterScript::ClickAtUpdateProfile = nullptr;
     Profile::ProfilePopup::openStore = nullptr;

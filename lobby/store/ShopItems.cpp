@@ -221,30 +221,30 @@ void ShopItemRow::Equip() {
 
 // Backgrounds.
 
-bool GameBackgroundRow::InUse(int id) const {
+bool GameBackgroundItem::InUse(int id) const {
     return ShopOfflineData::Get().currentBackground == id;
 }
 
-bool GameBackgroundRow::Owned(int id) const {
+bool GameBackgroundItem::Owned(int id) const {
     return Holds(ShopOfflineData::Get().BackgroundUnlocks, id);
 }
 
-int GameBackgroundRow::TotalAds() const {
+int GameBackgroundItem::TotalAds() const {
     return ShopOfflineData::GameBackgroundMax;
 }
 
-void GameBackgroundRow::ShowPicture() {
+void GameBackgroundItem::ShowPicture() {
     if (const auto* catalogue = ShopSpriteRef::Get())
         ShowOn(backgroundImg.get(), catalogue->GetGameBackgroundByIndex(myIndex));
 }
 
-ShopItemRow* GameBackgroundRow::TakeUsing() {
+ShopItemRow* GameBackgroundItem::TakeUsing() {
     ShopItemRow* previous = usingItem.get();
     usingItem = this;
     return previous;
 }
 
-std::pair<std::string, std::string> GameBackgroundRow::Apply(int id) {
+std::pair<std::string, std::string> GameBackgroundItem::Apply(int id) {
     auto& shop = ShopOfflineData::Get();
     Change("background_change", shop.currentBackground, id);
     if (PopupSystem::ShopPopup::quickUpdateProfile) GameBackgroundItem::OnGameBGChange.Raise(id);
@@ -267,7 +267,7 @@ void OpenSpritePreview(engine::Image* image, const std::string& kingdom, const s
 
 }  // namespace
 
-void GameBackgroundRow::OnPreviewClick() {
+void GameBackgroundItem::OnPreviewClick() {
     OpenSpritePreview(backgroundImg.get(), "background_preview", "background", myIndex);
 }
 

@@ -16,7 +16,7 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
-#include "lobby/shop/GameBackgroundItem.h"
+#include "lobby/shop/GameBackgroundEvents.h"
 
 namespace ShopItem {
 
@@ -90,9 +90,9 @@ protected:
     engine::Subscription shopOpen_;
 };
 
-class GameBackgroundRow final : public ShopItemRow {
+class GameBackgroundItem final : public ShopItemRow, public GameBackgroundEvents {
 public:
-    static inline engine::Handle<GameBackgroundRow> usingItem;
+    static inline engine::Handle<GameBackgroundItem> usingItem;
     void OnEnquepClick() override { Equip(); }
     void OnPreviewClick();
 

@@ -130,9 +130,9 @@ TEST_F(StoreTest, EachRowShowsExactlyOneButtonByUseOwnershipAndAdsCount) {
     engine::PlayerPrefs::SetInt("card_backitem_4", 5);  // reached its total: offered before a load owns it
     AvaterOfflineData::Instance().FrameUnlocks = {6};
     ShopOfflineData::Get().currentBackground = 1;
-    auto* inUse = MakeRow<ShopItem::GameBackgroundRow>();
+    auto* inUse = MakeRow<ShopItem::GameBackgroundItem>();
     inUse->myIndex = 1;
-    auto* counting = MakeRow<ShopItem::GameBackgroundRow>();
+    auto* counting = MakeRow<ShopItem::GameBackgroundItem>();
     counting->myIndex = 2;
     auto* reached = MakeRow<ShopItem::ShopCardItem>();
     reached->myIndex = 4;
@@ -143,7 +143,7 @@ TEST_F(StoreTest, EachRowShowsExactlyOneButtonByUseOwnershipAndAdsCount) {
     priced->currentBtn = ShopItemBtn::Buy;
     Step();
     EXPECT_TRUE(Only(inUse, ShopItemBtn::Using));
-    EXPECT_EQ(ShopItem::GameBackgroundRow::usingItem.get(), inUse);
+    EXPECT_EQ(ShopItem::GameBackgroundItem::usingItem.get(), inUse);
     EXPECT_TRUE(Only(counting, ShopItemBtn::WatchAds));
     EXPECT_EQ(counting->adsText->text(), "3/10");
     EXPECT_TRUE(Only(reached, ShopItemBtn::Equip));
@@ -159,9 +159,9 @@ TEST_F(StoreTest, EachRowShowsExactlyOneButtonByUseOwnershipAndAdsCount) {
 TEST_F(StoreTest, TheTenthAdUnlocksABackgroundAndEquippingMovesUsing) {
     engine::PlayerPrefs::SetInt("backgrounditem_3", 9);
     ShopOfflineData::Get().currentBackground = 1;
-    auto* one = MakeRow<ShopItem::GameBackgroundRow>();
+    auto* one = MakeRow<ShopItem::GameBackgroundItem>();
     one->myIndex = 1;
-    auto* three = MakeRow<ShopItem::GameBackgroundRow>();
+    auto* three = MakeRow<ShopItem::GameBackgroundItem>();
     three->myIndex = 3;
     Step();
     EXPECT_EQ(three->adsText->text(), "9/10");
@@ -189,7 +189,7 @@ TEST_F(StoreTest, NoVideoAndAClosedVideoLeaveTheCountAndCountTheirRows) {
     engine::PlayerPrefs::SetInt("frameitem_5", 4);
     auto* frame = MakeRow<ShopItem::ShopFrameItem>();
     frame->frameIndex = 5;
-    auto* background = MakeRow<ShopItem::GameBackgroundRow>();
+    auto* background = MakeRow<ShopItem::GameBackgroundItem>();
     background->myIndex = 5;
     Step();
     frame->OnWatchAdsClick();  // no ad facade at all
