@@ -5,11 +5,14 @@
 #include <string>
 
 #include "ads/features/AnalyticsManager.h"
+#include "ads/features/AppUpdateManager.h"
 #include "ads/features/CrossPromotionManager.h"
 #include "ads/features/InternetChecker.h"
+#include "ads/features/LocalNotificationManager.h"
 #include "ads/features/RateUs.h"
 #include "ads/features/RemoteConfig.h"
 #include "ads/features/SAFManager.h"
+#include "ads/features/UpdateChecker.h"
 #include "ads/networks/AdManager.h"
 #include "ads/networks/AdmobAdManager.h"
 #include "ads/networks/IronSourceAdManager.h"
@@ -204,12 +207,16 @@ void BuildBootServices() {
     GameObject* hub = GameObject::Create("SAFManager");
     hub->AddComponent<StandaloneFeatures::AdManager>();
     hub->AddComponent<StandaloneFeatures::AnalyticsManager>();
+    hub->AddComponent<StandaloneFeatures::AppUpdateManager>();
     hub->AddComponent<StandaloneFeatures::CrossPromotionManager>();
     hub->AddComponent<StandaloneFeatures::InternetChecker>();
+    hub->AddComponent<StandaloneFeatures::LocalNotificationManager>();
     hub->AddComponent<StandaloneFeatures::RateUs>();
     hub->AddComponent<StandaloneFeatures::SAFManager>();
     // The native-ad switches are fetched once per start.
     GameObject::Create("RemoteConfig")->AddComponent<StandaloneFeatures::RemoteConfig>();
+    // The remote version check announces a newer build.
+    GameObject::Create("UpdateChecker")->AddComponent<StandaloneFeatures::UpdateChecker>();
     // The phone apps the stand-ins' settings name are the ones the device reports installed.
     std::set<std::string> installed;
     if (const auto packages = platform::vendors::VendorSettings::Section("installed"); packages.is_array())
