@@ -40,6 +40,11 @@ bool Open(const std::string& link) {
     return page && platform::Device::OpenUrl(*page);
 }
 
+bool OpenStoreOrWeb(const std::string& link) {
+    if (StoreStandIn::PackageOf(link)) return Open(link);
+    return platform::Device::OpenUrl(link);
+}
+
 void FetchPicture(const std::string& url,
                   std::function<void(const std::optional<std::vector<std::uint8_t>>&)> callback) {
     SAFManager* hub = SAFManager::instance.get();

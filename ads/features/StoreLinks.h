@@ -19,6 +19,8 @@ bool IsOwnStorePage(const std::string& link);
 bool IsAllowedStorePage(const std::string& link, const std::vector<std::string>& packages);
 /// Opens a store details page; false (nothing opened) for any other address.
 bool Open(const std::string& link);
+/// Opens a store details page through the store, any other address in the browser (http and https only).
+bool OpenStoreOrWeb(const std::string& link);
 
 /// Downloads the picture at `url` through the features hub (https only, its time-out) and passes its PNG bytes,
 /// or none when there is no hub or the download fails.
