@@ -18,6 +18,7 @@
 #include "platform/vendors/StoreStandIn.h"
 #include "sdk/base/ConfigFile.h"
 #include "telemetry/stats/StatsController.h"
+#include "tests/support/CounterRows.h"
 #include "tests/support/UiTestHelpers.h"
 
 using engine::GameObject;
@@ -96,17 +97,7 @@ protected:
     static bool Visible(const engine::Behaviour* panel) {
         return panel->gameObject()->GetComponent<engine::CanvasGroup>()->alpha() > 0.5f;
     }
-    /// The recorded rows that begin with `prefix`, cut to their seven counter fields.
-    std::vector<std::string> Rows(const std::string& prefix) const {
-        std::vector<std::string> out;
-        for (const auto& row : stats->GetRecordedRows()) {
-            if (!row.starts_with(prefix)) continue;
-            std::size_t end = 0;
-            for (int field = 0; field < 7 && end != std::string::npos; ++field) end = row.find(',', end + 1);
-            out.push_back(row.substr(0, end));
-        }
-        return out;
-    }
+    std::vector<std::string> Rows(const std::string& prefix) const { return korvel::test::CounterRows(*stats, prefix); }
 
     QZ::StatsController* stats = nullptr;
     std::vector<std::string> opened;

@@ -17,6 +17,7 @@
 #include "sdk/core/QZSDK.h"
 #include "telemetry/attribution/AppsFlyerManager.h"
 #include "telemetry/stats/StatsController.h"
+#include "tests/support/CounterRows.h"
 #include "tests/support/EngineFixture.h"
 
 using engine::GameObject;
@@ -81,17 +82,7 @@ protected:
             Step();
         }
     }
-    /// The recorded rows that begin with `prefix`, cut to their seven counter fields.
-    std::vector<std::string> Rows(const std::string& prefix) const {
-        std::vector<std::string> out;
-        for (const auto& row : stats->GetRecordedRows()) {
-            if (!row.starts_with(prefix)) continue;
-            std::size_t end = 0;
-            for (int field = 0; field < 7 && end != std::string::npos; ++field) end = row.find(',', end + 1);
-            out.push_back(row.substr(0, end));
-        }
-        return out;
-    }
+    std::vector<std::string> Rows(const std::string& prefix) const { return korvel::test::CounterRows(*stats, prefix); }
     std::size_t Count(const std::string& prefix) const { return Rows(prefix).size(); }
 
     struct Share {
