@@ -24,6 +24,7 @@
 #include "lobby/RandomBG.h"
 #include "lobby/ShineEffect.h"
 #include "lobby/SwipeController.h"
+#include "online/ui/PrivateTablePanel.h"
 #include "scenes/BootScene.h"
 #include "scenes/LiveLobbyScene.h"
 
@@ -158,22 +159,22 @@ GameObject* BuildPrivateTable(GameObject* canvas, LOBBY::LobbyController* lobby,
     (void)create;
     TextAt("Or", window, {820, 50}, {0, 20}, "or join with a room code", 32, kMuted);
 
-    GameObject* field = Box("CodeInput", window, {600, 110}, {0, -85});
+    GameObject* field = Box("CodeInput", window, {460, 110}, {-70, -85});
     Paint(field, Color{1, 1, 1, 1}, "ui/pill");
     auto* input = field->AddComponent<engine::InputField>();
     input->characterLimit = 8;
-    input->textComponent = TextAt("Text", field, {540, 90}, {0, 0}, "", 50, kInk, engine::FontStyle::Bold);
-    input->placeholder = TextAt("Placeholder", field, {540, 90}, {0, 0}, "ROOM CODE", 44, Color{0.6f, 0.6f, 0.6f, 1});
+    input->textComponent = TextAt("Text", field, {420, 90}, {0, 0}, "", 50, kInk, engine::FontStyle::Bold);
+    input->placeholder = TextAt("Placeholder", field, {420, 90}, {0, 0}, "ROOM CODE", 44, Color{0.6f, 0.6f, 0.6f, 1});
     rooms->roomCodeInput = input;
+    // The paste button and the close button belong to the panel's component, which counts them.
+    auto* paste = panel->AddComponent<Korvel::PrivateTablePanel>();
+    paste->roomCodeInput = input;
+    paste->PasteButton = MakeButton("Paste", window, {160, 110}, {230, -85}, kGold, "PASTE", {}, 36);
 
     MakeButton("Join", window, {600, 120}, {0, -240}, kBlue, "JOIN TABLE",
                engine::Bind(lobby, &LOBBY::LobbyController::JoinMPRoom), 48);
-    engine::Button* close = MakeButton(
-        "Close", window, {100, 100}, {400, 360}, kRed, "",
-        [held] {
-            if (held) held->SetActive(false);
-        },
-        44);
+    engine::Button* close = MakeButton("Close", window, {100, 100}, {400, 360}, kRed, "", {}, 44);
+    paste->crossButton = close;
     Paint(Box("Icon", close->gameObject(), {56, 56}), kWhite, "icon/close")->raycastTarget = false;
     panel->SetActive(false);
     return panel;

@@ -18,6 +18,7 @@
 #include "engine/core/Transform.h"
 #include "engine/routine/WorkerPool.h"
 #include "engine/ui/CanvasGroup.h"
+#include "engine/ui/InputField.h"
 #include "engine/ui/Screen.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/UISystem.h"
@@ -226,6 +227,16 @@ TEST_F(LobbyScene, ShareSendsTheInvitationAndThePrivateTableButtonOpensItsPanelE
     EXPECT_TRUE(ClickPath("Lobby/SafeArea/Entries/PrivateButton"));
     EXPECT_TRUE(panel->activeSelf());
     EXPECT_EQ(Rows("button"), (std::vector<std::string>{"button,1,share,native,lobby,,", "button,1,private,,,,"}));
+
+    // The panel's paste button fills the code input from the clipboard; its close button closes and counts.
+    platform::Device::SetClipboardText("KQ4R7ST2");
+    EXPECT_TRUE(ClickPath("Lobby/PrivateTablePanel/Window/Paste"));
+    auto* input = FindPath("Lobby/PrivateTablePanel/Window/CodeInput")->GetComponent<engine::InputField>();
+    EXPECT_EQ(input->text(), "KQ4R7ST2");
+    EXPECT_TRUE(ClickPath("Lobby/PrivateTablePanel/Window/Close"));
+    EXPECT_FALSE(panel->activeSelf());
+    EXPECT_EQ(Rows("button"), (std::vector<std::string>{"button,1,share,native,lobby,,", "button,1,private,,,,",
+                                                        "button,1,paste,,KQ4R7ST2,,", "button,1,exit_private,,,,"}));
 }
 
 TEST_F(LobbyScene, TheLogoAndTheModeAreaMoveOnWideAndNarrowWindows) {
