@@ -5,6 +5,7 @@
 #include "app/shell/SceneLoader.h"
 #include "app/ui/AdditionalButtonManager.h"
 #include "app/ui/ButtonSound.h"
+#include "app/ui/NewRateUs.h"
 #include "app/ui/Palette.h"
 #include "app/ui/UiBuild.h"
 #include "engine/core/Bind.h"
@@ -180,6 +181,37 @@ GameObject* BuildPrivateTable(GameObject* canvas, LOBBY::LobbyController* lobby,
     return panel;
 }
 
+// The rating panel: over a dim, the prompt, five stars each in a slot of its own, submit and close. It decides
+// when it starts whether to ask.
+void BuildRatingPanel(GameObject* canvas) {
+    GameObject* root = Stretch("RatePanel", canvas);
+    root->SetActive(false);
+    root->AddComponent<engine::CanvasGroup>()->SetAlpha(0);
+    auto* panel = root->AddComponent<Korvel::NewRateUs>();
+    Paint(Stretch("Dim", root), kShade);
+    GameObject* window = Box("Window", root, {900, 620});
+    window->transform()->SetLocalScale({0, 0, 0});
+    panel->window = window->transform();
+    Paint(window, kPaper, "ui/round");
+    panel->RateMessageText = TextAt("Message", window, {800, 120}, {0, 180}, "", 44, kInk, engine::FontStyle::Bold);
+    panel->starActiveColor = kGold;
+    panel->starDeactiveColor = Color{0.75f, 0.75f, 0.75f, 1};
+    for (int i = 0; i < 5; ++i) {
+        // A slot's children: its ring, the star, and two marks under it; the star is the one painted.
+        GameObject* slot = Box("Slot" + std::to_string(i), window, {150, 150}, {-320.0f + 160.0f * i, 20});
+        Paint(Box("Ring", slot, {150, 150}), kWhite, "star/empty")->raycastTarget = false;
+        GameObject* star = Box("Star", slot, {130, 130});
+        Paint(star, panel->starDeactiveColor, "star");
+        panel->StarButtonList.emplace_back(star->AddComponent<engine::Button>());
+        for (const char* mark : {"Shadow", "Spark"})
+            Paint(Box(mark, slot, {10, 10}, {0, -80}), Color{0, 0, 0, 0})->raycastTarget = false;
+    }
+    panel->SubmitButton = MakeButton("Submit", window, {420, 120}, {0, -200}, kGreen, "SUBMIT", {}, 48);
+    panel->CloseButton = MakeButton("Close", window, {100, 100}, {390, 250}, kRed, "", {}, 44);
+    Paint(Box("Icon", panel->CloseButton->gameObject(), {56, 56}), kWhite, "icon/close")->raycastTarget = false;
+    root->SetActive(true);
+}
+
 }  // namespace
 
 void BuildLobbyScene(engine::Scene&) {
@@ -260,6 +292,7 @@ void BuildLobbyScene(engine::Scene&) {
     });
 
     carousel->privateTable = BuildPrivateTable(canvas, lobby, rooms);
+    BuildRatingPanel(canvas);
 }
 
 }  // namespace scenes
