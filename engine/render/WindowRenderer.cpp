@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
-#include <filesystem>
 #include <string>
 #include <unordered_map>
 
@@ -13,6 +12,7 @@
 #include "engine/render/Geometry.h"
 #include "engine/render/Png.h"
 #include "engine/render/PostEffectState.h"
+#include "engine/render/RenderDriverChoice.h"
 #include "engine/render/SpriteBook.h"
 #include "engine/storage/Log.h"
 #include "engine/time/FramePacing.h"
@@ -26,30 +26,14 @@ constexpr int kRippleColumns = 36, kRippleRows = 64;
 constexpr std::size_t kTextBudget = std::size_t(2) << 20;
 constexpr std::size_t kSpriteBudget = std::size_t(8) << 20;
 
-// Whether OpenGL would draw on a software rasteriser (Mesa's llvmpipe): asked for by LIBGL_ALWAYS_SOFTWARE, or no
-// graphics device to draw on (no DRM node, no NVIDIA or WSL device), as in a container or under Xvfb on a
-// machine without a graphics card. Asking GL itself for its renderer would cost most of what is saved: loading
-// the GL library and making a context take about 90 ms there.
-bool GlIsSoftware() {
-    if (const char* forced = std::getenv("LIBGL_ALWAYS_SOFTWARE"); forced && *forced && std::string(forced) != "0")
-        return true;
-    std::error_code ec;
-    for (const char* device : {"/dev/nvidiactl", "/dev/dxg"})
-        if (std::filesystem::exists(device, ec)) return false;
-    for (const auto& entry : std::filesystem::directory_iterator("/dev/dri", ec)) {
-        const std::string name = entry.path().filename().string();
-        if (name.starts_with("renderD") || name.starts_with("card")) return false;
-    }
-    return true;
-}
-
-// Unless a driver was asked for (SDL_RENDER_DRIVER or the hint), OpenGL on a software rasteriser is passed over
-// for SDL's software driver: the same pictures, without the GL context and the shader compiles that took a
-// window's cold start about 170 ms longer.
+// SDL's default flags, or its software driver where OpenGL would draw on a software rasteriser.
 Uint32 RendererFlags() {
-    constexpr Uint32 kDefault = SDL_RENDERER_ACCELERATED | SDL_RENDERER_TARGETTEXTURE;
-    if (const char* asked = SDL_GetHint(SDL_HINT_RENDER_DRIVER); asked && *asked) return kDefault;
-    if (!GlIsSoftware()) return kDefault;
+    RenderDriverInputs inputs;
+    if (const char* asked = SDL_GetHint(SDL_HINT_RENDER_DRIVER)) inputs.askedDriver = asked;
+    if (const char* forced = std::getenv("LIBGL_ALWAYS_SOFTWARE")) inputs.glAlwaysSoftware = forced;
+    if (inputs.askedDriver.empty()) inputs.deviceNodes = ProbeDeviceNodes();
+    if (ChooseRenderDriver(inputs) == RenderDriverChoice::Default)
+        return SDL_RENDERER_ACCELERATED | SDL_RENDERER_TARGETTEXTURE;
     Debug::Log("Window: no graphics device for OpenGL; drawing with the software driver");
     return SDL_RENDERER_SOFTWARE | SDL_RENDERER_TARGETTEXTURE;
 }
@@ -400,6 +384,7 @@ WindowRenderer::WindowRenderer(const Options& options) : impl_(std::make_unique<
     }
     SDL_RendererInfo info{};
     impl_->targets = SDL_GetRendererInfo(impl_->renderer, &info) == 0 && (info.flags & SDL_RENDERER_TARGETTEXTURE);
+    Debug::Log(std::string("Window: drawing with the ") + (info.name ? info.name : "unknown") + " driver");
     impl_->keepsScreen = info.name && std::string(info.name) == "software";
     impl_->viewport.windowWidth = options.width;
     impl_->viewport.windowHeight = options.height;

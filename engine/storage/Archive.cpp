@@ -7,6 +7,7 @@
 #include <cstring>
 #include <filesystem>
 #include <functional>
+#include <istream>
 #include <optional>
 #include <string_view>
 #include <vector>
@@ -25,15 +26,39 @@ constexpr std::size_t kBlock = 512;
 
 using Output = std::function<Status(const std::uint8_t*, std::size_t)>;
 
-// Inflates every gzip member of the file in turn into `out`. Data that is not gzip, or ends early, fails.
-Status inflateFile(const std::string& source, const Output& out) {
+using Chunks = std::function<bool(std::span<const std::uint8_t>)>;
+// Hands the input to the reader chunk by chunk, until it ends or the reader returns false.
+using Source = std::function<Status(const Chunks&)>;
+
+constexpr std::size_t kChunk = 1 << 16;
+
+Source fileSource(const std::string& path) {
+    return [path](const Chunks& chunks) { return FileIO::ReadChunks(path, kChunk, chunks); };
+}
+
+Source streamSource(std::istream& stream) {
+    return [&stream](const Chunks& chunks) {
+        if (!stream) return Status::Fail("cannot read the archive stream");
+        std::vector<std::uint8_t> buffer(kChunk);
+        while (stream) {
+            stream.read(reinterpret_cast<char*>(buffer.data()), static_cast<std::streamsize>(buffer.size()));
+            const auto got = static_cast<std::size_t>(stream.gcount());
+            if (stream.bad()) return Status::Fail("cannot read the archive stream");
+            if (got > 0 && !chunks(std::span<const std::uint8_t>(buffer.data(), got))) break;
+        }
+        return Status::Success();
+    };
+}
+
+// Inflates every gzip member of the input in turn into `out`. Data that is not gzip, or ends early, fails.
+Status inflateFrom(const std::string& what, const Source& source, const Output& out) {
     z_stream zs{};
-    if (inflateInit2(&zs, 15 + 16) != Z_OK) return Status::Fail("cannot start inflating " + source);
-    std::vector<std::uint8_t> buffer(1 << 16);
+    if (inflateInit2(&zs, 15 + 16) != Z_OK) return Status::Fail("cannot start inflating " + what);
+    std::vector<std::uint8_t> buffer(kChunk);
     Status failure = Status::Success();
     bool ended = false;  // the current member is complete
     bool anyInput = false;
-    Status read = FileIO::ReadChunks(source, 1 << 16, [&](std::span<const std::uint8_t> chunk) {
+    Status read = source([&](std::span<const std::uint8_t> chunk) {
         anyInput = true;
         zs.next_in = const_cast<Bytef*>(chunk.data());
         zs.avail_in = static_cast<uInt>(chunk.size());
@@ -46,7 +71,7 @@ Status inflateFile(const std::string& source, const Output& out) {
             zs.avail_out = static_cast<uInt>(buffer.size());
             const int rc = inflate(&zs, Z_NO_FLUSH);
             if (rc != Z_OK && rc != Z_STREAM_END && rc != Z_BUF_ERROR) {
-                failure = Status::Fail("corrupt gzip data in " + source + (zs.msg ? std::string(": ") + zs.msg : ""));
+                failure = Status::Fail("corrupt gzip data in " + what + (zs.msg ? std::string(": ") + zs.msg : ""));
                 return false;
             }
             if (Status r = out(buffer.data(), buffer.size() - zs.avail_out); !r) {
@@ -71,8 +96,15 @@ Status inflateFile(const std::string& source, const Output& out) {
     inflateEnd(&zs);
     if (!read) return read;
     if (!failure) return failure;
-    if (!anyInput || !ended) return Status::Fail("truncated gzip data in " + source);
+    if (!anyInput || !ended) return Status::Fail("truncated gzip data in " + what);
     return Status::Success();
+}
+
+Status inflateToMemory(const std::string& what, const Source& source, std::vector<std::uint8_t>& data) {
+    return inflateFrom(what, source, [&](const std::uint8_t* p, std::size_t n) {
+        data.insert(data.end(), p, p + n);
+        return Status::Success();
+    });
 }
 
 struct TarEntry {
@@ -155,7 +187,7 @@ Status readEntries(std::span<const std::uint8_t> data, std::vector<TarEntry>& en
     while (pos + kBlock <= data.size()) {
         const std::uint8_t* header = data.data() + pos;
         std::string name = field(header, 0, 100);
-        if (name.empty()) break;  // the closing zero block
+        if (name.empty()) return Status::Success();  // the closing zero block
         const std::string at = " (entry at byte " + std::to_string(pos) + ")";
         if (!checksumMatches(header)) return Status::Fail("corrupt tar header" + at);
         const auto size = octal(header, 124, 12);
@@ -191,6 +223,10 @@ Status readEntries(std::span<const std::uint8_t> data, std::vector<TarEntry>& en
         if (!folder && relative->empty()) continue;
         entries.push_back({*relative, folder, offset, static_cast<std::size_t>(*size)});
     }
+    // Without its closing block the archive may end after a whole entry, but not inside a header.
+    const auto rest = data.subspan(std::min(pos, data.size()));
+    if (std::any_of(rest.begin(), rest.end(), [](std::uint8_t b) { return b != 0; }))
+        return Status::Fail("truncated tar header (entry at byte " + std::to_string(pos) + ")");
     return Status::Success();
 }
 
@@ -199,8 +235,8 @@ Status readEntries(std::span<const std::uint8_t> data, std::vector<TarEntry>& en
 Status Archive::Gunzip(const std::string& source, const std::string& target) {
     AtomicFile file(target);
     if (Status r = file.Open(); !r) return r;
-    if (Status r = inflateFile(source, [&](const std::uint8_t* p, std::size_t n) { return file.Write(p, n); }); !r)
-        return r;
+    const Output write = [&](const std::uint8_t* p, std::size_t n) { return file.Write(p, n); };
+    if (Status r = inflateFrom(source, fileSource(source), write); !r) return r;
     return file.Commit();
 }
 
@@ -213,11 +249,23 @@ Status Archive::ExtractTar(const std::string& tarPath, const std::string& output
 Status Archive::ExtractTarGz(const std::string& tarGzPath, const std::string& outputDir,
                              const std::string& extractFolder) {
     std::vector<std::uint8_t> data;
-    Status r = inflateFile(tarGzPath, [&](const std::uint8_t* p, std::size_t n) {
-        data.insert(data.end(), p, p + n);
-        return Status::Success();
+    if (Status r = inflateToMemory(tarGzPath, fileSource(tarGzPath), data); !r) return r;
+    return ExtractTarData(data, outputDir, extractFolder);
+}
+
+Status Archive::ExtractTar(std::istream& stream, const std::string& outputDir, const std::string& extractFolder) {
+    std::vector<std::uint8_t> data;
+    Status r = streamSource(stream)([&](std::span<const std::uint8_t> chunk) {
+        data.insert(data.end(), chunk.begin(), chunk.end());
+        return true;
     });
     if (!r) return r;
+    return ExtractTarData(data, outputDir, extractFolder);
+}
+
+Status Archive::ExtractTarGz(std::istream& stream, const std::string& outputDir, const std::string& extractFolder) {
+    std::vector<std::uint8_t> data;
+    if (Status r = inflateToMemory("the archive stream", streamSource(stream), data); !r) return r;
     return ExtractTarData(data, outputDir, extractFolder);
 }
 

@@ -3,6 +3,7 @@
 // well, and an entry whose name would leave the target folder (".." or an absolute path) rejects the archive.
 
 #include <cstdint>
+#include <iosfwd>
 #include <span>
 #include <string>
 
@@ -21,6 +22,9 @@ public:
                              const std::string& extractFolder);
     static Status ExtractTarGz(const std::string& tarGzPath, const std::string& outputDir,
                                const std::string& extractFolder);
+    /// The same from a stream, read to its end; a stream that fails to read fails the extraction.
+    static Status ExtractTar(std::istream& stream, const std::string& outputDir, const std::string& extractFolder);
+    static Status ExtractTarGz(std::istream& stream, const std::string& outputDir, const std::string& extractFolder);
     static Status ExtractTarData(std::span<const std::uint8_t> archive, const std::string& outputDir,
                                  const std::string& extractFolder);
 };

@@ -207,6 +207,25 @@ void GameManagerMP::SetDistributedCardsFromServer(const KorvelGameRoom::Cards& c
     IsFirstWaveOfCards = true;
 }
 
+void GameManagerMP::DistributedCardsOnReconnection(const KorvelGameRoom::Cards& clientCards,
+                                                   const std::vector<std::int32_t>& cardsInHandCount,
+                                                   const std::vector<std::string>& playedCardPids,
+                                                   const std::string& bidWinPid, bool isSeventhCardTrump,
+                                                   bool isTrumpRevealed,
+                                                   const std::optional<mg::common::ICard>& seventh, Action action) {
+    CardList converted = KVCardConverter::IcardListToKVCardList(clientCards);
+    deckCards.clear();
+    newSetOfCards.clear();
+    newSetOfCards = converted;
+    deckCards = deck ? deck->Build(converted) : converted;
+    if (!game) {
+        if (action) action();
+        return;
+    }
+    game->ReInit(deckCards, static_cast<int>(clientCards.size()), cardsInHandCount, playedCardPids, bidWinPid,
+                 isSeventhCardTrump, isTrumpRevealed, seventh, std::move(action));
+}
+
 void GameManagerMP::ReSetUI() {
     if (game) {
         for (int i = 0; i < game->SeatCount(); ++i) {

@@ -4,7 +4,9 @@
 // avatar and frame in place, turns each card distribution into the first or second dealing wave and clears the
 // table for every new deal.
 
+#include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -66,6 +68,14 @@ public:
     void SetPlayerAvatarOnRec(const std::vector<mg::common::PlayerInfo>& playerDetails);
     void OnRoomJoinUpdatePlayerInfo(const mg::common::PlayerDisplayInfo& player,
                                     const std::vector<mg::common::PlayerDisplayInfo>& players);
+
+    /// Rebuilds the deal after a reconnection or a repaired mismatch: the device's hand `clientCards` as given,
+    /// the other seats as many face-down cards, laid out at once; `action` runs once the hand is laid out.
+    void DistributedCardsOnReconnection(const KorvelGameRoom::Cards& clientCards,
+                                        const std::vector<std::int32_t>& cardsInHandCount,
+                                        const std::vector<std::string>& playedCardPids, const std::string& bidWinPid,
+                                        bool isSeventhCardTrump, bool isTrumpRevealed,
+                                        const std::optional<mg::common::ICard>& seventh, Action action);
 
     void MoveIn(Action action = {});
     void MoveOut(Action action = {});

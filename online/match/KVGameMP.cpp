@@ -1,5 +1,6 @@
 #include "online/match/KVGameMP.h"
 
+#include <algorithm>
 #include <utility>
 
 #include "app/chat/KVEmojiPanel.h"
@@ -38,6 +39,13 @@ void SendAck(const char* ack) {
 
 bool SameCard(const KVCardVisualMP& view, const KVCardMP& card) {
     return view.cardType == card.CardType && view.cardValue == card.Value;
+}
+
+// The seventh card the bid winner keeps hidden: face down, greyed, its overlay tappable to no effect.
+void KeepSeventhHidden(KVCardVisualMP& view) {
+    view.SetDisabled(true, [] {});
+    if (view.m_DisabledOverlay)
+        if (auto* button = view.m_DisabledOverlay->GetComponent<engine::Button>()) button->SetInteractable(true);
 }
 
 }  // namespace
@@ -229,10 +237,7 @@ void KVGameMP::SecondWaveDealt(std::function<void()> callback) {
             KVCardVisualMP* view = pool->RevealedCards[i].get();
             if (!view) continue;
             if (seventhCard && SameCard(*view, *seventhCard)) {
-                view->SetDisabled(true, [] {});
-                if (view->m_DisabledOverlay)
-                    if (auto* button = view->m_DisabledOverlay->GetComponent<engine::Button>())
-                        button->SetInteractable(true);
+                KeepSeventhHidden(*view);
             } else {
                 view->FlipToFront(0);
             }
@@ -251,17 +256,85 @@ void KVGameMP::SecondWaveDealt(std::function<void()> callback) {
                 if (seat->distributedCards[i] == card) seat->seventhCardIndex = static_cast<int>(i);
         });
     }
-    if (pool && device->cardHolder) {
-        pool->distributedCardObjects.clear();
-        engine::Transform* holder = device->cardHolder->transform();
-        for (int i = 0; i < holder->childCount(); ++i)
-            pool->distributedCardObjects.emplace_back(holder->GetChild(i)->gameObject());
-    }
+    RebuildDeviceCardObjects();
     StartRoutine(DelayedAction(kAckDelay, [] { SendAck("LastFourCardDistribution"); }));
     if (kvCardBuilderMp)
         for (auto& view : kvCardBuilderMp->AllCards)
             if (view && view->gameObject()->activeSelf()) view->gameObject()->SetActive(false);
     if (callback) callback();
+}
+
+void KVGameMP::RebuildDeviceCardObjects() {
+    KVPlayerMP* device = SeatAt(0);
+    KVCardPoolMP* pool = device ? device->cardPool.get() : nullptr;
+    if (!pool || !device->cardHolder) return;
+    pool->distributedCardObjects.clear();
+    engine::Transform* holder = device->cardHolder->transform();
+    for (int i = 0; i < holder->childCount(); ++i)
+        pool->distributedCardObjects.emplace_back(holder->GetChild(i)->gameObject());
+}
+
+// --- The re-deal after a reconnection
+
+void KVGameMP::ReInit(CardList deck, int clientCardCount, const std::vector<std::int32_t>&,
+                      const std::vector<std::string>&, const std::string& bidWinPid, bool isSeventhCardTrump,
+                      bool isTrumpRevealed, const std::optional<mg::common::ICard>& seventh,
+                      std::function<void()> action) {
+    cards.clear();
+    cards = std::move(deck);
+    const std::size_t perSeat = static_cast<std::size_t>(std::max(clientCardCount, 0));
+    for (int i = 0; i < SeatCount(); ++i) {
+        KVPlayerMP* seat = SeatAt(i);
+        if (!seat) continue;
+        const std::size_t from = std::min(cards.size(), static_cast<std::size_t>(i) * perSeat);
+        const std::size_t to = std::min(cards.size(), from + perSeat);
+        CardList slice(cards.begin() + static_cast<std::ptrdiff_t>(from),
+                       cards.begin() + static_cast<std::ptrdiff_t>(to));
+        seat->SetCards(slice);
+        seat->AddCards(slice, false, false);
+    }
+    auto laidOut = engine::Bind(this, [action = std::move(action)](KVGameMP* self) {
+        KVPlayerMP* device = self->SeatAt(0);
+        if (!device) {
+            if (action) action();
+            return;
+        }
+        device->SortAndPopulateIndividualCardsLists();
+        device->SyncCardsWithUI(false, action);
+        self->RebuildDeviceCardObjects();
+    });
+    StartRoutine(
+        DistributeCardInUIForRec(bidWinPid, isSeventhCardTrump, isTrumpRevealed, seventh, std::move(laidOut), 0, true));
+}
+
+engine::Routine KVGameMP::DistributeCardInUIForRec(std::string bidWinPid, bool isSeventhCardTrump, bool isTrumpRevealed,
+                                                   std::optional<mg::common::ICard> seventh,
+                                                   std::function<void()> _callback, float delay, bool _shouldFlip) {
+    co_await engine::WaitForSeconds(delay);
+    const auto* manager = GameManagerMP::Instance.get();
+    const CardRef hidden = seventh ? KVCardConverter::IcardToKVCard(seventh) : CardRef{};
+    for (int k = 0; k < SeatCount(); ++k) {
+        const int l = manager ? manager->GetConvertedLocalIndex(k) : k;
+        KVPlayerMP* seat = SeatAt(l);
+        if (seat && seat->cardPool) seat->cardPool->RevealAllCardsFromQueue(false);
+        co_await engine::NextFrame();
+        seat = SeatAt(l);
+        KVCardPoolMP* pool = seat ? seat->cardPool.get() : nullptr;
+        if (!pool) continue;
+        pool->UpdateRevealedCardPosition(false, {}, false);
+        if (l != 0 || !_shouldFlip) continue;
+        if (isSeventhCardTrump && !seventh) continue;  // nothing to tell the hidden card by
+        const bool keepHidden = isSeventhCardTrump && !isTrumpRevealed && bidWinPid == KorvelGameControllerMP::GetPid();
+        for (auto& view : pool->RevealedCards) {
+            if (!view) continue;
+            if (keepHidden && hidden && SameCard(*view, *hidden))
+                KeepSeventhHidden(*view);
+            else
+                view->FlipToFront(0);
+        }
+    }
+    co_await engine::NextFrame();
+    if (_callback) _callback();
 }
 
 // --- The deal's end

@@ -3,7 +3,9 @@
 // trump, the highest bid and bidder, the dealer and starter, the challenge and the tricks, which the seats read
 // and write. The server decides all of it; this only holds and lays out what the room reports.
 
+#include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -15,6 +17,7 @@
 #include "engine/core/InterfaceRef.h"
 #include "engine/routine/Routine.h"
 #include "engine/ui/Button.h"
+#include "gameserver/messages/Records.h"
 #include "online/model/KVCardMP.h"
 #include "online/seats/IKVTableHud.h"
 
@@ -89,6 +92,12 @@ public:
     /// The deal's end: the seats' cards go back, lists and views are cleared, `callback` runs and
     /// "MatchWinnerAck" goes out 1 s later.
     void ResetOnMatchEnd(std::function<void()> callback);
+    /// The re-deal after a reconnection: every seat takes `clientCardCount` cards of `deck` (the device's hand,
+    /// then the placeholders) and shows them at once, without the deal's animation; the device's hand is sorted
+    /// and laid out, then `action` runs. The per-seat counts `dist` and `playedCardPids` are not read.
+    void ReInit(CardList deck, int clientCardCount, const std::vector<std::int32_t>& dist,
+                const std::vector<std::string>& playedCardPids, const std::string& bidWinPid, bool isSeventhCardTrump,
+                bool isTrumpRevealed, const std::optional<mg::common::ICard>& seventh, std::function<void()> action);
     void ResetCard(std::function<void()> callback, bool anim);
     void ReSetListAndUI(std::function<void()> callback);
     /// Turns the trump card face up; with sound it also pops out for 2 s.
@@ -106,7 +115,14 @@ private:
     void DistributeCards();
     void DistributeMoreCards();
     engine::Routine DistributeCardInUI(std::function<void()> callback, bool shouldFlip);
+    /// Shows each seat's queued cards at once, seat by seat in global order, and turns the device's hand face up
+    /// except a seventh card that is still hidden from it.
+    engine::Routine DistributeCardInUIForRec(std::string bidWinPid, bool isSeventhCardTrump, bool isTrumpRevealed,
+                                             std::optional<mg::common::ICard> seventh, std::function<void()> _callback,
+                                             float delay, bool _shouldFlip);
     void SecondWaveCardDistribution(std::function<void()> callback);
+    /// The device pool's card objects again from the children of the device seat's card holder, in child order.
+    void RebuildDeviceCardObjects();
     void SecondWaveDealt(std::function<void()> callback);
     void OnEnable() override;
     void OnDisable() override;

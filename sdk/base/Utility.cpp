@@ -95,6 +95,16 @@ void Utility::ExtractTar(const std::string& filename, const std::string& outputD
     if (!result) throw QZException(result.Message());
 }
 
+void Utility::ExtractTarGz(std::istream& stream, const std::string& outputDir, const std::string& extractFolder) {
+    engine::Status result = engine::Archive::ExtractTarGz(stream, outputDir, extractFolder);
+    if (!result) throw QZException(result.Message());
+}
+
+void Utility::ExtractTar(std::istream& stream, const std::string& outputDir, const std::string& extractFolder) {
+    engine::Status result = engine::Archive::ExtractTar(stream, outputDir, extractFolder);
+    if (!result) throw QZException(result.Message());
+}
+
 void Utility::sendStats(const std::string& counter, int count, const std::string& kingdom, const std::string& phylum,
                         const std::string& classs, const std::string& family, const std::string& genus) {
     if (StatsCounter counting = statsCounter.load()) counting(counter, count, kingdom, phylum, classs, family, genus);

@@ -7,6 +7,7 @@
 #include <atomic>
 #include <exception>
 #include <functional>
+#include <iosfwd>
 #include <optional>
 #include <string>
 #include <vector>
@@ -41,6 +42,9 @@ public:
     static void ExtractTarGz(const std::string& filename, const std::string& outputDir,
                              const std::string& extractFolder);
     static void ExtractTar(const std::string& filename, const std::string& outputDir, const std::string& extractFolder);
+    /// The same from a stream read to its end: gzip data for ExtractTarGz, a tar archive for ExtractTar.
+    static void ExtractTarGz(std::istream& stream, const std::string& outputDir, const std::string& extractFolder);
+    static void ExtractTar(std::istream& stream, const std::string& outputDir, const std::string& extractFolder);
 
     /// The telemetry recorder's counting, installed by the recorder: counts one row when a recorder exists.
     using StatsCounter = void (*)(const std::string& counter, int count, const std::string& kingdom,

@@ -20,6 +20,7 @@
 
 #include "engine/render/Png.h"
 #include "tests/main/KorvelProcess.h"
+#include "tests/main/XServer.h"
 
 namespace {
 
@@ -27,53 +28,6 @@ using korvel::test::Outcome;
 using korvel::test::RunKorvel;
 using korvel::test::TempDir;
 using Env = std::vector<std::pair<std::string, std::string>>;
-
-std::string FindProgram(const std::string& name) {
-    const char* path = std::getenv("PATH");
-    std::string dirs = path ? path : "/usr/bin:/bin";
-    for (std::size_t start = 0; start <= dirs.size();) {
-        const std::size_t end = std::min(dirs.find(':', start), dirs.size());
-        const std::filesystem::path candidate = std::filesystem::path(dirs.substr(start, end - start)) / name;
-        if (access(candidate.c_str(), X_OK) == 0) return candidate.string();
-        start = end + 1;
-    }
-    return {};
-}
-
-// One X server for the suite, on a display number it picks itself.
-class XServer {
-public:
-    XServer() {
-        const std::string xvfb = FindProgram("Xvfb");
-        if (xvfb.empty()) return;
-        int fds[2];
-        if (pipe(fds) != 0) return;
-        pid_ = fork();
-        if (pid_ == 0) {
-            close(fds[0]);
-            if (!freopen("/dev/null", "w", stderr)) _exit(126);
-            const std::string fd = std::to_string(fds[1]);
-            execl(xvfb.c_str(), "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1080x1920x24", "-nolisten", "tcp",
-                  static_cast<char*>(nullptr));
-            _exit(127);
-        }
-        close(fds[1]);
-        const std::string number = korvel::test::Slurp(fds[0]);  // Xvfb writes the number when it is ready
-        if (!number.empty() && number.find_first_not_of("0123456789\n") == std::string::npos)
-            display_ = ":" + number.substr(0, number.find('\n'));
-    }
-    ~XServer() {
-        if (pid_ > 0) {
-            kill(pid_, SIGTERM);
-            waitpid(pid_, nullptr, 0);
-        }
-    }
-    const std::string& display() const { return display_; }
-
-private:
-    pid_t pid_ = -1;
-    std::string display_;
-};
 
 struct Difference {
     double badShare = 1;  // pixels whose channels differ by more than the tolerance
@@ -110,16 +64,8 @@ Difference Compare(const std::string& windowPng, const std::string& offscreenPng
 
 constexpr double kTolerance = 0.015;
 
-class WindowPixels : public testing::TestWithParam<const char*> {
+class WindowPixels : public korvel::test::XWindowSuite<testing::TestWithParam<const char*>> {
 protected:
-    static void SetUpTestSuite() { x = new XServer(); }
-    static void TearDownTestSuite() {
-        delete x;
-        x = nullptr;
-    }
-    void SetUp() override {
-        if (x->display().empty()) GTEST_SKIP() << "Xvfb is not installed: the window is not compared";
-    }
     // D-Bus, which SDL's window code opens, keeps allocations to its end: the leak check passes over them. Mesa's
     // GL driver does too and is unloaded before the check, which then cannot name it: no leak check with OpenGL.
     Env env() const {
@@ -149,11 +95,8 @@ protected:
         EXPECT_EQ(d.height, 960);
         EXPECT_LT(d.badShare, kTolerance) << "share of differing pixels in " << GetParam();
     }
-    static XServer* x;
     TempDir data;
 };
-
-XServer* WindowPixels::x = nullptr;
 
 TEST_P(WindowPixels, TheTablesPanelsShowAsOffscreen) {
     const std::string script =

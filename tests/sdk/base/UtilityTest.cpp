@@ -3,6 +3,10 @@
 
 #include <any>
 #include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -54,6 +58,21 @@ void WriteGzip(const std::string& path, const std::string& data) {
     ASSERT_NE(file, nullptr);
     gzwrite(file, data.data(), static_cast<unsigned>(data.size()));
     gzclose(file);
+}
+
+// The data as one gzip member, in memory.
+std::string Gzip(const std::string& data) {
+    z_stream zs{};
+    EXPECT_EQ(deflateInit2(&zs, Z_DEFAULT_COMPRESSION, Z_DEFLATED, 15 + 16, 8, Z_DEFAULT_STRATEGY), Z_OK);
+    std::string out(deflateBound(&zs, data.size()), '\0');
+    zs.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(data.data()));
+    zs.avail_in = static_cast<uInt>(data.size());
+    zs.next_out = reinterpret_cast<Bytef*>(out.data());
+    zs.avail_out = static_cast<uInt>(out.size());
+    EXPECT_EQ(deflate(&zs, Z_FINISH), Z_STREAM_END);
+    out.resize(zs.total_out);
+    deflateEnd(&zs);
+    return out;
 }
 
 class UtilityTest : public ::testing::Test {
@@ -151,6 +170,60 @@ TEST_F(UtilityTest, HostileOrTruncatedArchivesAreRefused) {
     }
     EXPECT_FALSE(Utility::FileExists("/tmp/evil-absolute.txt"));
     EXPECT_THROW(Utility::ExtractTarGz(Path("missing.tgz"), Path("out"), "x"), QZ::QZException);
+}
+
+TEST_F(UtilityTest, StreamsExtractLikeFilesAndRefuseHostileOrDamagedData) {
+    // A tree written by the system's tar, read through a file stream.
+    for (const char* name : {"pack/a.txt", "pack/sub/b.txt"}) {
+        ASSERT_TRUE(Utility::CreateDir(Path(std::filesystem::path(name).parent_path().string())));
+        ASSERT_TRUE(FileIO::WriteAllText(Path(name), std::string("content of ") + name));
+    }
+    ASSERT_TRUE(FileIO::WriteAllText(Path("pack/empty"), ""));
+    ASSERT_EQ(std::system(("tar -C '" + dir.str() + "' -czf '" + Path("pack.tgz") + "' pack").c_str()), 0);
+    {
+        std::ifstream stream(Path("pack.tgz"), std::ios::binary);
+        Utility::ExtractTarGz(stream, Path("out"), "x");
+    }
+    EXPECT_EQ(Utility::ReadFromFile(Path("out/x/a.txt")), "content of pack/a.txt");
+    EXPECT_EQ(Utility::ReadFromFile(Path("out/x/sub/b.txt")), "content of pack/sub/b.txt");
+    EXPECT_TRUE(Utility::FileExists(Path("out/x/empty")));
+    std::istringstream plain(Tar({{"pack/a.txt", "A"}, {"pack/sub/", ""}, {"pack/sub/b.txt", std::string(600, 'b')}}));
+    Utility::ExtractTar(plain, Path("out"), "y");
+    EXPECT_EQ(Utility::ReadFromFile(Path("out/y/a.txt")), "A");
+    EXPECT_EQ(Utility::ReadFromFile(Path("out/y/sub/b.txt")), std::string(600, 'b'));
+
+    // Each refused archive starts with a good entry, which must not be written either.
+    const std::string good = Tar({{"pack/first.txt", "F"}}, false);
+    const std::string whole = good + Tar({{"pack/last.txt", std::string(2000, 'l')}});
+    const std::string zipped = Gzip(whole);
+    struct Case {
+        const char* name;
+        std::string data;
+        bool gzip;
+    };
+    int index = 0;
+    for (const Case& c : {Case{"traversal", good + Tar({{"pack/../../evil.txt", "E"}}), false},
+                          Case{"traversal, zipped", Gzip(good + Tar({{"pack/../../evil.txt", "E"}})), true},
+                          Case{"cut inside an entry", whole.substr(0, 512 * 3 + 100), false},
+                          Case{"cut inside a header", whole.substr(0, 512 * 2 + 300), false},
+                          Case{"cut gzip", zipped.substr(0, zipped.size() / 2), true},
+                          Case{"cut gzip trailer", zipped.substr(0, zipped.size() - 4), true},
+                          Case{"not gzip", whole, true}, Case{"empty gzip", "", true}}) {
+        SCOPED_TRACE(c.name);
+        std::istringstream stream(c.data);
+        const std::string out = Path("bad-" + std::to_string(index++));
+        if (c.gzip)
+            EXPECT_THROW(Utility::ExtractTarGz(stream, out, "x"), QZ::QZException);
+        else
+            EXPECT_THROW(Utility::ExtractTar(stream, out, "x"), QZ::QZException);
+        EXPECT_FALSE(Utility::FileExists(out + "/x/first.txt"));
+        EXPECT_FALSE(Utility::FileExists(Path("evil.txt")));
+        EXPECT_FALSE(Utility::FileExists(out + "/evil.txt"));
+    }
+    // A stream that cannot be read is an error, not an empty archive.
+    std::ifstream missing(Path("missing.tar"), std::ios::binary);
+    EXPECT_THROW(Utility::ExtractTar(missing, Path("bad"), "x"), QZ::QZException);
+    EXPECT_FALSE(Utility::DirExists(Path("bad/x")));
 }
 
 TEST(UtilityFailures, ABackendFailureLeavesACategorisedBreadcrumbAndRaisesAnErrorResponse) {
