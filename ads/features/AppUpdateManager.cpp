@@ -165,8 +165,9 @@ void AppUpdateManager::ShowPopupNonCancelable(SAFPopUp* popup) {
 
 void AppUpdateManager::ShowPopUp() {
     if (!appUpdatePop) return;
-    appUpdatePop->Show(appLogoSprite, appUpdateData.Title, appUpdateData.Text, appUpdateData.AppUrl, true, nullptr,
-                       nullptr);
+    // The popup's link is the app's own store page or nothing.
+    const std::string link = StoreLinks::IsOwnStorePage(appUpdateData.AppUrl) ? appUpdateData.AppUrl : "";
+    appUpdatePop->Show(appLogoSprite, appUpdateData.Title, appUpdateData.Text, link, true, nullptr, nullptr);
 }
 
 void AppUpdateManager::UpdateButtonPass() {

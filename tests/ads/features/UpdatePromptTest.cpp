@@ -127,6 +127,13 @@ TEST_F(UpdatePromptTest, OffersThatMayNotShowStayHidden) {
     info.appStoreURL = kOwnAppLink;  // the store's app-link form of the own page shows
     Deliver(info);
     EXPECT_TRUE(Shown());
+    // The unconditional showing and the update button open another app's page neither.
+    manager->appUpdateData.AppUrl = "market://details?id=com.other.app";
+    manager->ShowPopUp();
+    popup->LinkButtonPress();
+    manager->UpdateButtonPass();
+    EXPECT_TRUE(opened.empty());
+    EXPECT_TRUE(StoreStandIn::Shared().opened().empty());
 }
 
 // The build's version was read as a decimal number: 1.10 counted as older than an offer of 1.9, and a three-part
