@@ -360,11 +360,14 @@ void MakePanels(GameObject* table, GameObject* overlay, KVUIManagerMP* hud) {
         "Close", window, {360, 110}, {0, -260}, kGreen, "CLOSE",
         [lastSelf] {
             if (lastSelf)
-                lastSelf->Hide([lastSelf] {
+                lastSelf->HidePanel([lastSelf] {
                     if (lastSelf) lastSelf->gameObject()->SetActive(false);
                 });
         },
         44);
+    // Awake with the scene, so that a trick's end can fill it before its first opening; transparent and letting
+    // taps through until its button opens it.
+    last->SetActive(true);
     hud->lastHandPanel = lastPanel;
 
     GameObject* reconnect = Stretch("ReconnectPanel", overlay);

@@ -14,6 +14,7 @@
 #include "engine/ui/Image.h"
 #include "gameserver/room/Korvel_MG.h"
 #include "online/cards/KVCardBuilderMP.h"
+#include "online/cards/KVCardTemplateMP.h"
 #include "online/cards/KVRoundMP.h"
 #include "online/cards/KVShuffleAnimMP.h"
 #include "online/match/GameManagerMP.h"
@@ -111,14 +112,16 @@ void BuildOnlineTableScene(engine::Scene&) {
     game->TrumpEyeBtn = eye->AddComponent<engine::Button>();
     eye->SetActive(false);
     game->eyeTrumpObj = eye;
-    // The last trick's slots, by local seat: bottom, right, top, left.
+    // The last trick's slots, by local seat: bottom, right, top, left. They come from the card template itself:
+    // the builder makes its own templates only when it wakes, after the scene is built.
     if (auto* last = hud.hud->lastHandPanel.get(); last && last->window) {
         const engine::Vector2 at[] = {{0, -130}, {250, 40}, {0, 150}, {-250, 40}};
         for (std::size_t i = 0; i < 4; ++i) {
-            KorvelMP::KVCardVisualMP* slot = builder->BuildCard(KorvelMP::KVCardMP(), last->window.get());
-            if (!slot) continue;
-            slot->transform()->SetAnchoredPosition(at[i]);
-            last->playerCardVisualPosition[i] = slot;
+            GameObject* card = KorvelMP::KVCardTemplateMP::Make(ZUNDRA_KIT::CardStyle::SIMPLE, last->window.get());
+            card->SetName("Slot" + std::to_string(i));
+            card->SetActive(true);
+            card->transform()->SetAnchoredPosition(at[i]);
+            last->playerCardVisualPosition[i] = card->GetComponent<KorvelMP::KVCardVisualMP>();
         }
     }
     manager->finalScoreBoard = hud.finalScoreBoard;

@@ -202,6 +202,11 @@ void BuildOnlineTableSeats(OnlineTableParts& parts) {
         seat->cardPool = pool;
         seat->cardHolder = pool->beforePlayParent->gameObject();
         MakeEmotes(seat, anchor, place);
+        // Under the name while another player's timer runs.
+        GameObject* thinking =
+            Box("Thinking", ring->gameObject(), {kDiameter * 1.5f, 44}, {0, -kDiameter * 0.5f - kDiameter * 0.5f});
+        seat->thinkingTxt = Label(thinking, "Thinking...", 30, kGold, engine::FontStyle::Bold);
+        thinking->SetActive(false);
         // The burst follows the ring, behind the avatar.
         GameObject* burst = Box("JoinBurst", ring->gameObject(), {kDiameter * 1.45f, kDiameter * 1.45f});
         burst->transform()->SetAsFirstSibling();

@@ -1,1 +1,2 @@
 korvel_bench(bench_lobby SOURCES lobby/bench_lobby.cpp DEPS korvel_scenes korvel_test_support)
+korvel_bench(bench_achievements SOURCES lobby/bench_achievements.cpp DEPS korvel_scenes korvel_test_support)

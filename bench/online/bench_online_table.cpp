@@ -89,6 +89,9 @@ void Dealing(benchmark::State& state, bool draw) {
     for (auto _ : state) {
         if (!dealing) {
             state.PauseTiming();
+            // The deal's end as the table runs it: the seats' views go back to the builder, then lists and views
+            // are cleared (clearing alone would leave the dealt views in the hands, one more set each deal).
+            game->ResetCard({}, true);
             game->ReSetListAndUI({});
             table.harness.Step();
             dealing = true;

@@ -143,6 +143,9 @@ void drawTree(const GameObject* go, const Affine2D& parent, float alpha, bool ro
     alpha *= info.alpha;
     if (alpha <= 0) return;
     const Affine2D m = parent * localMatrix(go->transform());
+    // A scale of zero on either axis (a card turned edge-on, a spare parked at no size) flattens the element and
+    // everything under it to a line: none of it can cover a pixel.
+    if ((m.a == 0 && m.b == 0) || (m.c == 0 && m.d == 0)) return;
     forEachGraphic(go, [&](const Graphic& g) { g.Emit(out, m, alpha); });
     if (info.mask) {
         render::DrawCommand push;

@@ -1,12 +1,16 @@
 #include "lobby/achievements/AchievementManager.h"
 
+#include <algorithm>
 #include <string>
 #include <utility>
+#include <vector>
 
+#include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/storage/FileIO.h"
 #include "engine/storage/Log.h"
 #include "engine/storage/Storage.h"
+#include "engine/ui/UISystem.h"
 #include "lobby/achievements/AchievementSerializationBinder.h"
 #include "platform/json/Record.h"
 #include "platform/vendors/CrashReporterStandIn.h"
@@ -61,6 +65,7 @@ void AchievementManager::Start() {
     DataLocation = folder + "/" + saveFilename + "_sessionData.sav";
     PrimaryDataLocation = folder + "/" + primarysaveFilename + "_sessionData.sav";
     newDataLocation = folder + "/" + newSaveName;
+    engine::Debug::Log(PrimaryDataLocation);
     const bool ok = LoadAchievementData();
     engine::Debug::Log(std::string("ach State: ") + (ok ? "True" : "False"));
     InitialiseValues();
@@ -220,6 +225,75 @@ void AchievementManager::SaveIntoJson() {
     }
 }
 
+void AchievementManager::SaveAchievementData() {
+    const std::string text = platform::json::WriteCompact(platform::json::ToTree(NewAchData));
+    if (const engine::Status written = engine::FileIO::WriteAllText(newDataLocation, text); !written) {
+        engine::Debug::Log(written.Message());
+        CrashLog("Trying to write file at location : $" + newDataLocation);
+        platform::vendors::CrashReporterStandIn::Shared().RecordNonFatal(written.Message());
+        return;
+    }
+    engine::Debug::Log("ach Achievement Data Saved");
+}
+
+void AchievementManager::RemoveSavedAchievementData() {
+    engine::Debug::Log("Trying to delete saved Achievement Data");
+    if (!engine::FileIO::Exists(DataLocation)) return;
+    if (const engine::Status deleted = engine::FileIO::Delete(DataLocation); !deleted) {
+        engine::Debug::Log(deleted.Message());
+        return;
+    }
+    PopulateProperties();
+    engine::Debug::Log("Achievement Data Deleted");
+}
+
+void AchievementManager::SortAchievements() {
+    const std::size_t count = AllAchievements.size();
+    std::vector<std::size_t> order(count);
+    std::vector<float> percent(count);
+    for (std::size_t i = 0; i < count; ++i) {
+        order[i] = i;
+        percent[i] = AllAchievements[i].CalculatePercentage();
+    }
+    std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) { return percent[a] > percent[b]; });
+    std::stable_partition(order.begin(), order.end(), [&](std::size_t i) { return percent[i] < 100; });
+
+    std::vector<Achievement> sorted;
+    sorted.reserve(count);
+    std::vector<std::size_t> movedTo(count);
+    for (std::size_t i = 0; i < count; ++i) {
+        movedTo[order[i]] = i;
+        sorted.push_back(std::move(AllAchievements[order[i]]));
+    }
+    // Each row follows its achievement to its new place.
+    std::vector<std::pair<IAchievementRow*, std::size_t>> rows;
+    if (AchievementItemHolder)
+        for (engine::Transform* child : AchievementItemHolder->children()) {
+            IAchievementRow* row = child->gameObject()->GetComponent<IAchievementRow>();
+            Achievement* achievement = row ? row->GetAssociatedAchievement() : nullptr;
+            if (!achievement || count == 0 || achievement < AllAchievements.data() ||
+                achievement >= AllAchievements.data() + count)
+                continue;
+            rows.emplace_back(row, static_cast<std::size_t>(achievement - AllAchievements.data()));
+        }
+    AllAchievements = std::move(sorted);
+    for (const auto& [row, was] : rows) row->SetAssociatedAchievement(&AllAchievements[movedTo[was]]);
+}
+
+void AchievementManager::DeleteSaveFile() {
+    IncreamentProperty(AllAchievementPropertyIDs::MINI_ROUND_WIN);
+}
+
+void AchievementManager::SetGameNotif() {
+    OnAchievementNotification.Raise(AchievementCard{static_cast<int>(BadgeProperty::Gold), "test description", 3, 30,
+                                                    AllAchievementPropertyIDs::PLAY_GAME, true});
+}
+
+void AchievementManager::SetAdsNotif() {
+    OnWatchAdsNotification.Raise("Watch an ad to play without breaks (test)",
+                                 [] { engine::Debug::Log("Watch ads clicked"); });
+}
+
 void AchievementManager::CheckAndShowToast(std::function<void()> pendingCallback) {
     if (AchievementToastUnlockedItemHolder)
         for (engine::Transform* child : AchievementToastUnlockedItemHolder->children())
@@ -250,14 +324,21 @@ void AchievementManager::ShowAchievementsInOrder() {
     if (scrollRef) scrollRef->SetEnabled(false);
     scrollPos = AchievementItemHolder;
     if (scrollPos) scrollPos->SetAnchoredPosition({0, 0});
-    unLockedObj.clear();
+    // One queue at a time: a check while the rows play (the lobby loaded again) adds only rows not yet in it.
+    const bool playing = IsRoutineRunning(unlocking_);
+    if (!playing) unLockedObj.clear();
+    const auto queued = [this](const IAchievementRow* row) {
+        return inFlight_.get() == row ||
+               std::any_of(unLockedObj.begin(), unLockedObj.end(), [row](const auto& r) { return r.get() == row; });
+    };
     if (AchievementItemHolder)
         for (engine::Transform* child : AchievementItemHolder->children()) {
             IAchievementRow* row = child->gameObject()->GetComponent<IAchievementRow>();
             Achievement* achievement = row ? row->GetAssociatedAchievement() : nullptr;
-            if (achievement && achievement->currentState == AchievemetState::Unlocked) unLockedObj.emplace_back(row);
+            if (achievement && achievement->currentState == AchievemetState::Unlocked && !(playing && queued(row)))
+                unLockedObj.emplace_back(row);
         }
-    StartRoutine(UnlockAchievements());
+    if (!playing) unlocking_ = StartRoutine(UnlockAchievements());
 }
 
 engine::Routine AchievementManager::UnlockAchievements() {
@@ -298,6 +379,7 @@ void AchievementManager::ClearUnlockObj() {
 
 engine::Vector2 AchievementManager::GetSnapToPositionToBringChildIntoView(const engine::ScrollRect* scroll,
                                                                           const engine::Transform* child) {
+    if (engine::Engine::Exists()) engine::Engine::Current().Service<engine::UISystem>().Layout();
     const engine::Transform* viewport = scroll && scroll->viewport ? scroll->viewport.get()
                                         : scroll                   ? scroll->transform()
                                                                    : nullptr;

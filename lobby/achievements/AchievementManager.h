@@ -55,6 +55,21 @@ public:
     /// The progress-fill picture of a badge on `image`.
     void SetProgressBarIcon(engine::Image* image, BadgeProperty badge) const;
 
+    // Scene buttons and test hooks; nothing in the game calls them.
+    /// Orders the achievements by their progress, most advanced first, the completed ones last; the rows keep
+    /// their achievements.
+    void SortAchievements();
+    /// One MINI_ROUND_WIN event.
+    void DeleteSaveFile();
+    /// Shows a test achievement card.
+    void SetGameNotif();
+    /// Queues a test watch-ads card.
+    void SetAdsNotif();
+    /// Writes the current file as compact JSON.
+    void SaveAchievementData();
+    /// Deletes the oldest file.
+    void RemoveSavedAchievementData();
+
     // Scene data.
     std::vector<Achievement> AllAchievements;
     std::string saveFilename = "KV_Achievement";
@@ -82,6 +97,8 @@ public:
 
     /// Raised for every achievement event that reaches an achievement; the card controller shows it.
     engine::Event<const AchievementCard&> OnAchievementNotification;
+    /// Raised to queue a watch-ads card: its text and its button's action.
+    engine::Event<const std::string&, const std::function<void()>&> OnWatchAdsNotification;
 
 private:
     void Awake() override;
@@ -97,6 +114,7 @@ private:
     // Rows waiting for their earned-badge animation.
     std::deque<engine::InterfaceRef<IAchievementRow>> unLockedObj;
     engine::InterfaceRef<IAchievementRow> inFlight_;  // the row whose animation plays
+    engine::RoutineId unlocking_{};                   // the routine that plays the queue
     engine::Handle<engine::Transform> scrollPos;
 };
 

@@ -1,5 +1,7 @@
 #include "online/ui/KVLastHandPanelMP.h"
 
+#include <utility>
+
 #include "online/cards/KVCardBuilderMP.h"
 #include "online/match/KVGameMP.h"
 #include "online/model/KVCardConverter.h"
@@ -59,10 +61,10 @@ void KVLastHandPanelMP::SetLastHandPanelOnReconnection() {
     }
 }
 
-void KVLastHandPanelMP::HidePanel() {
+void KVLastHandPanelMP::HidePanel(std::function<void()> endCallback) {
     if (auto* stats = QZ::StatsController::GetInstance())
         stats->Count("button", 1, "last_hand_close", "", "", "", "", false);
-    Hide();
+    Hide(std::move(endCallback));
 }
 
 }  // namespace KorvelMP

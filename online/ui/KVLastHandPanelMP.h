@@ -3,6 +3,7 @@
 // of the last finished trick, each in the slot of the seat that played it.
 
 #include <array>
+#include <functional>
 #include <vector>
 
 #include "app/ui/CommonPanel.h"
@@ -25,7 +26,8 @@ public:
     /// The local seat of the first seat whose pid is `pid`, -1 when none.
     static int GetLocalPosIndex(const std::string& pid);
     void ShowPanel() { Show(); }
-    void HidePanel();
+    /// Counts the close and hides the panel; `endCallback` (may be empty) runs once it has faded out.
+    void HidePanel(std::function<void()> endCallback = {});
 
 private:
     void Awake() override;

@@ -3,8 +3,6 @@
 // tree the executable dumps.
 
 #include <gtest/gtest.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <cstdio>
 #include <map>
@@ -13,124 +11,16 @@
 #include <string>
 #include <vector>
 
+#include "tests/e2e/TableAutomation.h"
 #include "tests/support/EngineFixture.h"
 
 namespace {
 
-// korvel --automation on the table scene: one command a line in, one JSON answer a line out.
-class Table {
-public:
-    Table(const korvel::test::TempDir& dir, const std::string& mode, int seed) {
-        int in[2], out[2];
-        if (pipe(in) != 0 || pipe(out) != 0) return;
-        const std::string errPath = (dir.path() / "stderr.txt").string();
-        pid_ = fork();
-        if (pid_ == 0) {
-            dup2(in[0], 0);
-            dup2(out[1], 1);
-            close(in[1]);
-            close(out[0]);
-            std::vector<std::string> args = {
-                KORVEL_BINARY,    "--headless",  "--fixed-step",      "--automation", "--data-dir",
-                dir.str(),        "--scene",     "korvel_game_scene", "--seed",       std::to_string(seed),
-                "--intent-extra", "mode=" + mode};
-            std::vector<char*> argv;
-            for (auto& a : args) argv.push_back(a.data());
-            argv.push_back(nullptr);
-            if (!freopen(errPath.c_str(), "w", stderr)) _exit(126);
-            if (chdir(dir.str().c_str()) != 0) _exit(126);
-            setenv("XDG_STATE_HOME", dir.str().c_str(), 1);
-            setenv("XDG_CACHE_HOME", dir.str().c_str(), 1);
-            execv(argv[0], argv.data());
-            _exit(127);
-        }
-        close(in[0]);
-        close(out[1]);
-        to_ = fdopen(in[1], "w");
-        from_ = fdopen(out[0], "r");
-    }
-    ~Table() {
-        if (to_) fclose(to_);  // the end of input ends the run
-        if (from_) fclose(from_);
-        if (pid_ > 0) waitpid(pid_, &status_, 0);
-    }
-    bool ok() const { return to_ && from_ && pid_ > 0; }
-
-    nlohmann::json Send(const std::string& command) {
-        std::fprintf(to_, "%s\n", command.c_str());
-        std::fflush(to_);
-        std::string line;
-        for (int c = std::fgetc(from_); c != EOF && c != '\n'; c = std::fgetc(from_)) line += static_cast<char>(c);
-        return nlohmann::json::parse(line, nullptr, false);
-    }
-    /// Ends the run and returns its exit status.
-    int Quit() {
-        Send("quit");
-        fclose(to_);
-        to_ = nullptr;
-        waitpid(pid_, &status_, 0);
-        pid_ = -1;
-        return WIFEXITED(status_) ? WEXITSTATUS(status_) : -1;
-    }
-
-private:
-    pid_t pid_ = -1;
-    int status_ = 0;
-    FILE* to_ = nullptr;
-    FILE* from_ = nullptr;
-};
-
-struct Screen {
-    std::set<std::string> paths;    // every active object
-    std::vector<std::string> hand;  // the player's card views, in order
-    std::string Text(const std::string& path) const {
-        auto it = texts.find(path);
-        return it == texts.end() ? "" : it->second;
-    }
-    std::map<std::string, std::string> texts;
-    std::map<std::string, float> widths;  // on screen
-    float Width(const std::string& path) const {
-        auto it = widths.find(path);
-        return it == widths.end() ? -1 : it->second;
-    }
-    std::set<std::string> disabled;  // buttons that take no press
-    bool Has(const std::string& path) const { return paths.count(path) > 0; }
-    bool Pressable(const std::string& path) const { return Has(path) && !disabled.count(path); }
-};
-
-void Walk(const nlohmann::json& node, Screen& screen) {
-    if (node.contains("path")) {
-        const std::string path = node["path"].get<std::string>();
-        screen.paths.insert(path);
-        if (node.contains("text")) screen.texts[path] = node["text"].get<std::string>();
-        if (node.contains("rect")) screen.widths[path] = node["rect"]["width"].get<float>();
-        if (node.contains("interactable") && !node["interactable"].get<bool>()) screen.disabled.insert(path);
-        const std::string cards = "KorvelTable/Hand0/Cards/";
-        if (path.rfind(cards + "Card ", 0) == 0 && path.find('/', cards.size()) == std::string::npos)
-            screen.hand.push_back(path);
-    }
-    for (const char* key : {"scenes", "objects", "children"})
-        if (node.contains(key))
-            for (const auto& child : node[key]) Walk(child, screen);
-}
-
-Screen Look(Table& table) {
-    Screen screen;
-    const nlohmann::json answer = table.Send("dump");
-    if (answer.is_object() && answer.contains("data")) {
-        const auto& data = answer["data"];
-        if (data.is_array())
-            for (const auto& scene : data) Walk(scene, screen);
-        else
-            Walk(data, screen);
-    }
-    return screen;
-}
-
-/// True when an active object is at `path` now: a waitfor of no time takes no frame and no dump.
-bool Shows(Table& table, const std::string& path) {
-    return table.Send("waitfor \"" + path + "\" 0").value("ok", false);
-}
+using korvel::e2e::Look;
+using korvel::e2e::NextTap;
+using korvel::e2e::Screen;
+using korvel::e2e::Shows;
+using korvel::e2e::Table;
 
 struct Mode {
     const char* name;
@@ -170,22 +60,8 @@ Played PlayMatch(const Mode& mode, int seed) {
                 if (path.rfind("TableOverlay/KVFinalScoreBoard/", 0) == 0) p.board[path] = text;
             break;
         }
-        std::string tap;
-        for (const auto& button : buttons)
-            if (Shows(table, button)) {
-                tap = button;
-                break;
-            }
-        if (tap.empty() && Shows(table, "KorvelTable/TurnIndicator")) {
-            const Screen screen = Look(table);
-            // A card's top-left corner: the card to its right in the fan covers its centre.
-            if (screen.Has("KorvelTable/TrumpButton")) {
-                tap = "KorvelTable/TrumpButton";
-            } else if (!screen.hand.empty()) {
-                tap = screen.hand[cardTurn++ % screen.hand.size()] + "/Front/Text0";
-                ++p.cardsTapped;
-            }
-        }
+        const std::string tap = NextTap(table, buttons, cardTurn);
+        if (tap.ends_with("/Front/Text0")) ++p.cardsTapped;
         if (tap.empty()) {  // the bots' turns: look again a second later
             table.Send("wait 1");
             continue;

@@ -6,14 +6,19 @@
 namespace LOBBY {
 
 void InGameNotificationController::Start() {
-    if (AchievementManager* manager = AchievementManager::instance.get())
+    if (AchievementManager* manager = AchievementManager::instance.get()) {
         achievementCards_ = manager->OnAchievementNotification.Add(
             engine::Bind(this, &InGameNotificationController::OnAchievementCard));
+        watchAdsCards_ = manager->OnWatchAdsNotification.Add(
+            engine::Bind(this, &InGameNotificationController::CreateWatchAdsNotification));
+    }
 }
 
 void InGameNotificationController::OnDestroy() {
-    if (AchievementManager* manager = AchievementManager::instance.get())
+    if (AchievementManager* manager = AchievementManager::instance.get()) {
         manager->OnAchievementNotification.Remove(achievementCards_);
+        manager->OnWatchAdsNotification.Remove(watchAdsCards_);
+    }
 }
 
 void InGameNotificationController::OnAchievementCard(const AchievementCard& card) {

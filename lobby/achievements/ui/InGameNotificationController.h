@@ -56,6 +56,7 @@ private:
     std::deque<engine::Handle<InGameNotification>> m_NotificationQueue;
     bool isRunning_ = false;
     engine::Subscription achievementCards_{};
+    engine::Subscription watchAdsCards_{};
 };
 
 }  // namespace LOBBY

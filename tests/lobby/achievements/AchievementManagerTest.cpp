@@ -9,6 +9,7 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/storage/FileIO.h"
+#include "engine/storage/Log.h"
 #include "engine/storage/Storage.h"
 #include "lobby/achievements/AchievementManager.h"
 #include "lobby/achievements/IAchievementList.h"
@@ -326,6 +327,62 @@ TEST_F(AchievementManagerTest, PropertiesWithoutBadgesUnlistedBadgesAndRepeatedC
     done.CheckAchievementCompleted();
     EXPECT_TRUE(done.IsUnlocked);
     EXPECT_EQ(Rows("achievements,0,achievement_complete,WIN_GAME").size(), 2u);
+}
+
+}  // namespace
+
+namespace {
+
+// The hooks that no game code calls: the compact save, the oldest file's removal, the test event and card.
+TEST_F(AchievementManagerTest, HooksSaveCompactlyRemoveTheOldestFileAndRaiseTestEvents) {
+    const std::string oldest = engine::Storage::persistentDataPath() + "/KV_Achievement_sessionData.sav";
+    ASSERT_TRUE(engine::FileIO::WriteAllBytes(oldest, korvel::test::BinaryAchievementFile::Make({{0, 1}})));
+    auto* manager = StartManager({Steps("Mini", AllAchievementPropertyIDs::MINI_ROUND_WIN, {2, 10, 20})});
+    std::vector<std::string> lines;
+    engine::Debug::SetSink([&](engine::Debug::Level, const std::string& line) { lines.push_back(line); });
+
+    manager->DeleteSaveFile();  // despite its name, one event
+    EXPECT_EQ(Saved().PlayerAchievement.at(AllAchievementPropertyIDs::MINI_ROUND_WIN).Value, 1);
+    ASSERT_EQ(cards.size(), 1u);
+    EXPECT_EQ(cards[0].id, AllAchievementPropertyIDs::MINI_ROUND_WIN);
+
+    manager->SaveAchievementData();
+    const std::string text = engine::FileIO::ReadAllText(savePath).value_or("");
+    EXPECT_EQ(text.find('\n'), std::string::npos) << "compact";
+    EXPECT_EQ(Saved().PlayerAchievement.size(), 22u);
+    EXPECT_EQ(Saved().PlayerAchievement.at(AllAchievementPropertyIDs::MINI_ROUND_WIN).Value, 1);
+
+    manager->RemoveSavedAchievementData();
+    EXPECT_FALSE(engine::FileIO::Exists(oldest));
+    manager->RemoveSavedAchievementData();  // nothing left to delete
+
+    manager->SetGameNotif();
+    ASSERT_EQ(cards.size(), 2u);
+    EXPECT_EQ(cards[1].badgeIcon, 3);
+    EXPECT_EQ(cards[1].description, "test description");
+    EXPECT_EQ(cards[1].completionCount, 3);
+    EXPECT_EQ(cards[1].totalCount, 30);
+    EXPECT_EQ(cards[1].id, AllAchievementPropertyIDs::PLAY_GAME);
+    EXPECT_TRUE(cards[1].unlocked);
+
+    std::function<void()> click;
+    manager->OnWatchAdsNotification.Add(
+        [&](const std::string&, const std::function<void()>& action) { click = action; });
+    manager->SetAdsNotif();
+    ASSERT_TRUE(click);
+    click();
+    engine::Debug::SetSink(nullptr);
+    const auto has = [&](const std::string& line) {
+        return std::any_of(lines.begin(), lines.end(),
+                           [&](const std::string& l) { return l.find(line) != std::string::npos; });
+    };
+    EXPECT_TRUE(has("ach Achievement Data Saved"));
+    EXPECT_TRUE(has("Trying to delete saved Achievement Data"));
+    EXPECT_EQ(
+        std::count_if(lines.begin(), lines.end(),
+                      [](const std::string& l) { return l.find("Achievement Data Deleted") != std::string::npos; }),
+        1);
+    EXPECT_TRUE(has("Watch ads clicked"));
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -7,6 +8,7 @@
 #include "engine/storage/FileIO.h"
 #include "engine/storage/Storage.h"
 #include "engine/ui/CanvasGroup.h"
+#include "engine/ui/ScrollRect.h"
 #include "lobby/achievements/AchievementManager.h"
 #include "lobby/achievements/ui/AchievementInfoHolder.h"
 #include "lobby/achievements/ui/AchievementItem.h"
@@ -192,6 +194,30 @@ TEST_F(AchievementListTest, AnEarnedBronzeFillsTheBarFliesTheMedalAndEndsTowardS
     EXPECT_FALSE(row->IsAnimating());
 }
 
+// A second check while the queue plays (the lobby loaded again at once) joins that queue: the row plays once and
+// its medal grows to 2.2 times its own size, not to 2.2 times the size it had reached.
+TEST_F(AchievementListTest, ASecondCheckWhileTheQueuePlaysStartsNoSecondQueue) {
+    Start({Steps(AllAchievementPropertyIDs::WIN_GAME, {1, 10, 20})});
+    manager->IncreamentProperty(AllAchievementPropertyIDs::WIN_GAME);
+    AchievementItem* row = Row(0);
+    const float scale = row->animObj->transform()->localScale().x;
+    manager->CheckAndShowToast(nullptr);
+    float widest = 0;
+    int starts = 0;
+    for (int frame = 0; frame < 6 * 60; ++frame) {
+        if (frame == 20) manager->CheckAndShowToast(nullptr);  // the bar is about to fill
+        const bool flying = row->animObj->activeSelf();
+        Step();
+        if (!flying && row->animObj->activeSelf()) ++starts;
+        widest = std::max(widest, row->animObj->transform()->localScale().x);
+    }
+    EXPECT_EQ(starts, 1);
+    EXPECT_NEAR(widest, 2.2f * scale, 0.01f);
+    EXPECT_FALSE(row->IsAnimating());
+    EXPECT_FALSE(Pending(AllAchievementPropertyIDs::WIN_GAME));
+    EXPECT_EQ(row->statText->text(), "0/10");
+}
+
 TEST_F(AchievementListTest, OpeningTheListDirectlyLeavesPendingUnlocksForTheNextCheck) {
     Start({Steps(AllAchievementPropertyIDs::WIN_GAME, {1, 10, 20})});
     manager->IncreamentProperty(AllAchievementPropertyIDs::WIN_GAME);
@@ -248,6 +274,61 @@ TEST_F(AchievementListTest, ClosingMidQueueLeavesEveryRowFinalAndSaved) {
     for (const auto& row : stats->GetRecordedRows())
         if (row.starts_with("button,1,cross,,achievement,,")) ++crosses;
     EXPECT_EQ(crosses, 2u);  // the start's close and this one
+}
+
+// A queued row anchored below the scroll limit is brought into view before it plays; scrolling is off meanwhile.
+TEST_F(AchievementListTest, ARowFarDownIsScrolledIntoViewBeforeItPlays) {
+    NewAchievementData data;
+    data.PlayerAchievement[AllAchievementPropertyIDs::WIN_GAME] = {0, BadgeProperty::Bronze, true};
+    data.PlayerAchievement[AllAchievementPropertyIDs::PLAY_GAME] = {0, BadgeProperty::Bronze, true};
+    Save(data);
+    Start({Steps(AllAchievementPropertyIDs::WIN_GAME, {1, 10, 20}),
+           Steps(AllAchievementPropertyIDs::PLAY_GAME, {1, 10, 20})});
+    GameObject* view = Child("View", panel->window->gameObject());
+    auto* scroll = view->AddComponent<engine::ScrollRect>();
+    scroll->content = manager->AchievementItemHolder;
+    scroll->viewport = view->transform();
+    view->transform()->SetLocalPosition({0, 100, 0});
+    manager->scrollRef = scroll;
+    Row(1)->transform()->SetAnchoredPosition({0, -1000});
+    Row(1)->transform()->SetLocalPosition({0, -1000, 0});
+
+    manager->CheckAndShowToast(nullptr);
+    Step();
+    EXPECT_FALSE(scroll->enabled());
+    EXPECT_TRUE(Row(0)->IsAnimating());
+    EXPECT_FLOAT_EQ(manager->AchievementItemHolder->localPosition().y, 0.0f) << "the first row is in view";
+    ASSERT_TRUE(RunUntil([&] { return Row(1)->IsAnimating(); }, 10));
+    EXPECT_FLOAT_EQ(manager->AchievementItemHolder->localPosition().y, 900.0f);  // -(100 + -1000)
+    ASSERT_TRUE(RunUntil([&] { return !Row(1)->IsAnimating(); }, 10));
+    Step();
+    EXPECT_TRUE(scroll->enabled());
+}
+
+// Most advanced first, the completed ones last in their earlier order; every row keeps its achievement.
+TEST_F(AchievementListTest, SortingOrdersByProgressCompletedLastAndRowsKeepTheirAchievements) {
+    NewAchievementData data;
+    data.PlayerAchievement[AllAchievementPropertyIDs::WIN_GAME] = {0, BadgeProperty::Gold, false};          // 100
+    data.PlayerAchievement[AllAchievementPropertyIDs::PLAY_GAME] = {1, BadgeProperty::None, false};         // 10
+    data.PlayerAchievement[AllAchievementPropertyIDs::COMPLETE_GAME] = {0, BadgeProperty::Gold, false};     // 100
+    data.PlayerAchievement[AllAchievementPropertyIDs::LUCKY_ROUND_PLAY] = {5, BadgeProperty::None, false};  // 50
+    data.PlayerAchievement[AllAchievementPropertyIDs::LATE_NIGHT_PLAY] = {0, BadgeProperty::None, false};   // 0
+    Save(data);
+    const AllAchievementPropertyIDs ids[] = {AllAchievementPropertyIDs::WIN_GAME, AllAchievementPropertyIDs::PLAY_GAME,
+                                             AllAchievementPropertyIDs::COMPLETE_GAME,
+                                             AllAchievementPropertyIDs::LUCKY_ROUND_PLAY,
+                                             AllAchievementPropertyIDs::LATE_NIGHT_PLAY};
+    std::vector<Achievement> list;
+    for (auto id : ids) list.push_back(Steps(id, {10, 10, 10}));
+    Start(std::move(list));
+
+    manager->SortAchievements();
+    std::vector<AllAchievementPropertyIDs> order;
+    for (const auto& achievement : manager->AllAchievements) order.push_back(achievement.Properties[0].ID);
+    EXPECT_EQ(order, (std::vector{AllAchievementPropertyIDs::LUCKY_ROUND_PLAY, AllAchievementPropertyIDs::PLAY_GAME,
+                                  AllAchievementPropertyIDs::LATE_NIGHT_PLAY, AllAchievementPropertyIDs::WIN_GAME,
+                                  AllAchievementPropertyIDs::COMPLETE_GAME}));
+    for (int i = 0; i < 5; ++i) EXPECT_EQ(Row(i)->GetAssociatedAchievement()->Properties[0].ID, ids[i]) << i;
 }
 
 TEST(AchievementInfoHolder, MedalsAreEarnedCurrentOrDisabled) {

@@ -1,9 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
 #include "engine/core/GameObject.h"
+#include "engine/storage/Log.h"
+#include "engine/ui/Button.h"
 #include "lobby/achievements/AchievementManager.h"
 #include "lobby/achievements/ui/InGameNotificationController.h"
 #include "telemetry/stats/StatsController.h"
@@ -115,6 +118,57 @@ TEST_F(InGameNotificationTest, EveryEventQueuesACardShownOneAtATime) {
     EXPECT_GT(cards[1]->iconPos->transform()->localScale().x, 1.5f);
     RunFor(3.2 * 2);
     EXPECT_EQ(Shown("hide"), 3u);
+    EXPECT_TRUE(Cards().empty());
+    EXPECT_FALSE(controller->isRunning());
+}
+
+// The test hooks' cards: an achievement card with gold and the tick starts the display; a watch-ads card waits in
+// the queue, is shown after it and rests at the achievement position, and its button runs its action.
+TEST_F(InGameNotificationTest, TestHooksQueueAGoldCardAndAWatchAdsCardShownAfterIt) {
+    auto* templateCard = controller->m_Prefab.get();
+    GameObject* buttons = GameObject::Create("Buttons");
+    buttons->transform()->SetParent(templateCard->transform(), false);
+    templateCard->m_ButtonPanel = buttons;
+    templateCard->m_PrimaryButton = GameObject::Create("Watch")->AddComponent<engine::Button>();
+    templateCard->m_PrimaryButton->transform()->SetParent(buttons->transform(), false);
+    controller->m_Data[InGameNotifType::WatchAdsToRemove] = controller->m_Data[InGameNotifType::AchievementProgress];
+    controller->m_Data[InGameNotifType::WatchAdsToRemove].m_ActionType = ActionType::SingleButton;
+    controller->targetAchPosition = GameObject::Create("Rest")->transform();
+    controller->targetAchPosition->SetPosition({0, 300, 0});
+
+    manager->SetAdsNotif();
+    EXPECT_EQ(controller->queued(), 1u);
+    EXPECT_FALSE(controller->isRunning()) << "a watch-ads card starts no display";
+    RunFor(1.0);
+    EXPECT_EQ(controller->queued(), 1u);
+
+    manager->SetGameNotif();
+    auto cards = Cards();
+    ASSERT_EQ(cards.size(), 2u);
+    InGameNotification* ads = cards[0];
+    InGameNotification* gold = cards[1];
+    EXPECT_EQ(gold->m_Description->text(), "test description");
+    EXPECT_EQ(gold->m_Progress->text(), "");
+    EXPECT_TRUE(gold->unlocked);
+    EXPECT_EQ(gold->achId, AllAchievementPropertyIDs::PLAY_GAME);
+    for (int i = 0; i < 3; ++i)
+        EXPECT_NE(gold->m_IconParent->GetChild(i)->gameObject()->GetComponent<AchievementIcon>()->m_Icon->sprite,
+                  "off");
+    EXPECT_TRUE(ads->m_ButtonPanel->activeSelf());
+    EXPECT_EQ(ads->m_Description->text(), "Watch an ad to play without breaks (test)");
+
+    EXPECT_TRUE(controller->isRunning());
+    RunFor(0.6);  // the watch-ads card came first and rests at the achievement position
+    EXPECT_TRUE(ads->gameObject()->activeSelf());
+    EXPECT_NEAR(ads->transform()->position().y, 300, 1.0f);
+    EXPECT_EQ(Shown("show"), 1u) << "its id, never set, reads WIN_GAME";
+    std::vector<std::string> lines;
+    engine::Debug::SetSink([&](engine::Debug::Level, const std::string& line) { lines.push_back(line); });
+    ads->m_PrimaryButton->onClick.Invoke();
+    engine::Debug::SetSink(nullptr);
+    EXPECT_TRUE(std::any_of(lines.begin(), lines.end(),
+                            [](const std::string& l) { return l.find("Watch ads clicked") != std::string::npos; }));
+    RunFor(3.2 * 2);
     EXPECT_TRUE(Cards().empty());
     EXPECT_FALSE(controller->isRunning());
 }

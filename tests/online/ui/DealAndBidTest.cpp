@@ -6,6 +6,7 @@
 
 #include <optional>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "app/table/KorvelMarriagePanel.h"
@@ -14,10 +15,14 @@
 #include "app/table/TrumpPanelAnimController.h"
 #include "app/ui/AudioClipHolders.h"
 #include "app/ui/AudioManager.h"
+#include "app/ui/VibrationSystem.h"
+#include "engine/audio/AudioClip.h"
 #include "engine/audio/ClipBook.h"
+#include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
 #include "gameserver/messages/DealMessages.h"
 #include "online/cards/KVCardVisualMP.h"
+#include "online/cards/KVSeventhCardPanelMP.h"
 #include "online/cards/KVShuffleAnimMP.h"
 #include "online/match/KVDeckMP.h"
 #include "online/seats/AvatarUIMP.h"
@@ -259,6 +264,18 @@ TEST_F(Deal, TheBidPanelOffersBidsFromTheMinimumAndSendsTheChoice) {
     for (const auto& s : socket->sent) passes += s.type == "CBidWar" && s.json["bidAmount"].get<int>() == -1;
     EXPECT_EQ(passes, 1);
     EXPECT_FALSE(hud->settingBtn->interactable()) << "a choice leaves the settings button to the time-out";
+
+    // A minimum under 16 is 16 with the first title; one past the last button leaves only the pass.
+    for (auto [minimum, first, open] : std::vector<std::tuple<int, bool, std::size_t>>{{0, true, 0}, {29, false, 13}}) {
+        SCOPED_TRACE(minimum);
+        ask.minimumBidValue = minimum;
+        Room::OnBidEvent.Raise(ask);
+        EXPECT_EQ(panel->TitleBarFirst->activeSelf(), first);
+        for (std::size_t i = 0; i < panel->AllBidButtons.size(); ++i)
+            EXPECT_EQ(panel->AllBidButtons[i]->interactable(), i >= open) << "button " << i;
+        EXPECT_TRUE(panel->PassBidButton->interactable());
+        Room::OnBidTimeOut.Raise();
+    }
 }
 
 // --- Trump
@@ -284,7 +301,11 @@ TEST_F(Deal, TheTrumpPanelsButtonsSendTheChoiceAndAnUnansweredRingSendsNothing) 
         Room::OnTrumpEvent.Raise();
         RunFor(0.5);
         EXPECT_GT(hud->clientTrumpSelectLoader->fillAmount(), 0) << "the 10 s ring runs";
+        auto* vibration = Korvel::VibrationSystem::instance.get();
+        ASSERT_TRUE(vibration);
+        EXPECT_FALSE(vibration->isBusy);
         ASSERT_TRUE(Click((handler->*(c.button))->gameObject()));
+        EXPECT_EQ(vibration->isBusy, c.type == KVCardType::SEVENTH) << "only the seventh card vibrates";
         expected.push_back(c.sent);
         EXPECT_EQ(socket->Values("CTrumpSelected", "trumpSelected"), expected);
         EXPECT_EQ(game->trumpCardType, c.type);
@@ -467,6 +488,63 @@ protected:
     KorvelMP::KVDeckMP* deck = nullptr;
 };
 
+TEST_F(Waves, EachWaveRevealsFromGlobalSeatZeroAndSoundsItsLayoutOnceUnlessTheReconnectPanelShows) {
+    // A clip far longer than a deal: every layout sound keeps a source of its own busy to the end.
+    auto probe =
+        std::make_shared<engine::AudioClip>("LAYOUT_PROBE", 1, std::size_t{60 * engine::AudioClip::kSampleRate},
+                                            [] { return std::vector<std::int16_t>(60 * 44100); });
+    Korvel::CommonCardGameAudioClipDB::instance->CARD_SORT.Clip = probe;
+    auto plays = [&probe] {
+        int n = 0;
+        for (auto& source : Korvel::AudioManager::instance->audioSources)
+            n += source && source->clip == probe && source->isPlaying();
+        return n;
+    };
+    const CardList device = {MakeCard(7, KVCardType::CLUB), MakeCard(14, KVCardType::SPADE),
+                             MakeCard(10, KVCardType::HEART), MakeCard(9, KVCardType::DIAMOND)};
+    manager->secondSetOfCards = {MakeCard(8, KVCardType::CLUB), MakeCard(13, KVCardType::HEART),
+                                 MakeCard(12, KVCardType::HEART), MakeCard(11, KVCardType::SPADE)};
+    for (int global = 0; global < 4; ++global)
+        for (bool reconnecting : {false, true}) {
+            SCOPED_TRACE("device at global seat " + std::to_string(global) + (reconnecting ? ", reconnecting" : ""));
+            manager->myClientGlobalIndex = global;
+            hud->reconnectionPanelObj->SetActive(reconnecting);
+            const int first = (4 - global) % 4;  // the local seat of global seat 0
+            const int before = plays();
+            socket->sent.clear();
+            std::vector<std::string> order;
+            game->Init(Deck(device), 1, [&] {
+                order.push_back("resume");
+                for (const auto& ack : Acks()) order.push_back(ack);
+            });
+            RunFor(0.55);
+            for (int i = 0; i < 4; ++i)
+                EXPECT_EQ(seats[i]->cardPool->RevealedCards.size(), i == first ? 4u : 0u) << "seat " << i;
+            ASSERT_TRUE(RunUntil([&] { return !order.empty(); }, 5));
+            EXPECT_EQ(order, (std::vector<std::string>{"resume", "FirstFourCardDistribution"}));
+            EXPECT_EQ(plays() - before, reconnecting ? 0 : 1) << "the first wave's layout sound";
+
+            bool resumed = false;
+            std::vector<std::string> atResume;
+            game->SecondWaveCardDistributionFunc(manager->secondSetOfCards, [&] {
+                resumed = true;
+                atResume = Acks();
+            });
+            RunFor(0.55);
+            for (int i = 0; i < 4; ++i)
+                EXPECT_EQ(seats[i]->cardPool->RevealedCards.size(), i == first ? 8u : 4u) << "seat " << i;
+            ASSERT_TRUE(RunUntil([&] { return resumed; }, 5));
+            EXPECT_EQ(atResume, std::vector<std::string>{"FirstFourCardDistribution"});
+            EXPECT_EQ(plays() - before, reconnecting ? 0 : 2) << "the second wave's layout sound";
+            for (int i = 0; i < 4; ++i) EXPECT_EQ(seats[i]->cardPool->RevealedCards.size(), 8u) << "seat " << i;
+            RunFor(1.1);
+            EXPECT_EQ(Acks(), (std::vector<std::string>{"FirstFourCardDistribution", "LastFourCardDistribution"}));
+
+            game->ResetOnMatchEnd({});
+            RunFor(1.1);
+        }
+}
+
 TEST_F(Waves, TheFirstWaveRevealsInGlobalSeatOrderThenAcknowledgesBeforeTheQueueResumes) {
     manager->myClientGlobalIndex = 1;
     manager->dealerIndex = 0;
@@ -565,10 +643,26 @@ TEST_F(Deal, TheShuffleLastsItsStepsAndSoundsOncePerStepAndOnceMore) {
     shuffle->LeftBottomCard = part("LeftBottom");
     shuffle->RightTopCard = part("RightTop");
     shuffle->RightBottomCard = part("RightBottom");
-    shuffle->CardDeal = engine::ClipBook::Get("CARD_DEAL");
+    // A step sound far longer than a shuffle: each step keeps a source of its own busy.
+    shuffle->CardDeal = std::make_shared<engine::AudioClip>(
+        "STEP_PROBE", 1, std::size_t{60 * engine::AudioClip::kSampleRate},
+        [] { return std::vector<std::int16_t>(60 * engine::AudioClip::kSampleRate); });
+    auto sounds = [&] {
+        int n = 0;
+        for (auto& source : Korvel::AudioManager::instance->audioSources)
+            n += source && source->clip == shuffle->CardDeal && source->isPlaying();
+        return n;
+    };
+    // With no card back chosen in the shop every card shows the default back.
+    shuffle->defaultBg = "back/3";
+    for (int i = 0; i < 3; ++i)
+        shuffle->suffleCards.push_back(engine::GameObject::Create("Back", go)->AddComponent<engine::Image>());
+    Step();
+    for (auto& image : shuffle->suffleCards) EXPECT_EQ(image->sprite, "back/3");
     for (auto [steps, seconds] : std::vector<std::pair<int, double>>{{3, 0.8}, {0, 0.5}, {5, 1.0}}) {
         SCOPED_TRACE(steps);
         shuffle->MaxShuffleCount = steps;
+        const int before = sounds();
         double ended = -1;
         double t = 0;
         shuffle->StartShuffle([&] { ended = t; });
@@ -578,7 +672,27 @@ TEST_F(Deal, TheShuffleLastsItsStepsAndSoundsOncePerStepAndOnceMore) {
         }
         EXPECT_NEAR(ended, seconds, 0.1);
         EXPECT_EQ(shuffle->ShuffleCount, steps);
+        EXPECT_EQ(sounds() - before, steps + 1) << "a sound per step and one for the last";
     }
+}
+
+TEST_F(Deal, TheSeventhCardPanelShowsTheCardAndItsSuitThenRunsItsActionOnlyWhenItHasClosed) {
+    bool done = false;
+    hud->SetSeventhCardInPanel(13, KVCardType::HEART, [&] { done = true; });
+    auto* panel = KorvelMP::KVSeventhCardPanelMP::instance.get();
+    ASSERT_TRUE(panel) << "the panel wakes as it opens";
+    EXPECT_EQ(panel->Info->text(), "HEART TRUMP");
+    ASSERT_TRUE(panel->Trumpcard);
+    auto* view = panel->Trumpcard->GetComponent<KorvelMP::KVCardVisualMP>();
+    ASSERT_TRUE(view);
+    EXPECT_EQ(view->cardValue, 13);
+    EXPECT_EQ(view->cardType, KVCardType::HEART);
+    EXPECT_EQ(view->transform()->parent(), panel->CardHolder->transform());
+    EXPECT_TRUE(panel->anim->gameObject()->activeSelf());
+    RunFor(0.2);
+    EXPECT_FALSE(done) << "still showing";
+    ASSERT_TRUE(RunUntil([&] { return done; }, 6));
+    EXPECT_FALSE(panel->anim->gameObject()->activeSelf());
 }
 
 }  // namespace
