@@ -5,6 +5,7 @@
 
 #include "ads/features/RemoteConfig.h"
 #include "engine/core/GameObject.h"
+#include "engine/routine/WorkerPool.h"
 #include "engine/storage/FileIO.h"
 #include "engine/storage/PlayerPrefs.h"
 #include "engine/storage/Storage.h"
@@ -33,9 +34,12 @@ protected:
     /// Starts the component and waits until the service has been asked once and its answer is handled.
     RemoteConfig* StartAndSettle() {
         auto* config = engine::GameObject::Create("RemoteConfig")->AddComponent<RemoteConfig>();
-        Step();
-        EXPECT_TRUE(RunUntil([] { return RemoteConfigStandIn::Shared().fetchCount() == 1; }, 1e5));
-        RunFor(0.5);  // the fetch's and the activation's continuations
+        // Frames with the workers' fetch and activation finished in between, so that their continuations run.
+        for (int i = 0; i < 6; ++i) {
+            engine::WorkerPool::Shared().WaitIdle();
+            Step();
+        }
+        EXPECT_EQ(RemoteConfigStandIn::Shared().fetchCount(), 1);
         return config;
     }
     static std::vector<int> Stored() {
@@ -50,7 +54,6 @@ TEST_F(RemoteConfigTest, FetchedSwitchesAreStoredAsOneOrZeroAfterActivation) {
                                                                        {RemoteConfig::kExitPanelNativeAd, "false"},
                                                                        {RemoteConfig::kSettingsNativeAd, "true"}});
     auto* config = StartAndSettle();
-    EXPECT_TRUE(RunUntil([] { return engine::PlayerPrefs::GetInt(RemoteConfig::kAllNativeAds, 0) == 1; }, 10));
     EXPECT_EQ(Stored(), (std::vector<int>{1, 0, 1}));
     EXPECT_TRUE(config->Enable_All_Native_Ads);
     EXPECT_FALSE(config->Enable_Exit_Panel_NativeAd);
@@ -85,7 +88,6 @@ TEST_F(RemoteConfigTest, TheServersAnswerComesFromTheVendorSettingsFile) {
         R"({"remoteconfig": {"fetch": "success", "values": {"Enable_Settings_NativeAd": true, "game_version": "2.1"}},
             "admob": {"banner": {"fill": false}}})"));
     StartAndSettle();
-    EXPECT_TRUE(RunUntil([] { return engine::PlayerPrefs::GetInt(RemoteConfig::kSettingsNativeAd, 0) == 1; }, 10));
     EXPECT_EQ(Stored(), (std::vector<int>{0, 0, 1}));
     EXPECT_EQ(RemoteConfigStandIn::Shared().GetString("game_version"), "2.1");
     EXPECT_FALSE(platform::vendors::VendorSettings::For("admob", "banner").fill);  // ad records still read

@@ -109,8 +109,11 @@ TEST_F(PrivateTablePanels, TheCodePanelShowsTheCodeInTheThemeColourAndCopiesItWi
 TEST_F(PrivateTablePanels, EveryShareSendsTheInvitationWithItsAttributionLink) {
     RecordLinks();
     platform::Device::SetInstalledPackages({"com.whatsapp", "com.facebook.mlite"});
+    // One at a time: each link is made on a worker.
     handler->ShareRoomLink();
+    Settle();
     handler->OnWatsappShare();
+    Settle();
     handler->OnFBShare();
     Settle();
     const std::string text =
@@ -132,6 +135,7 @@ TEST_F(PrivateTablePanels, EveryShareSendsTheInvitationWithItsAttributionLink) {
     platform::Device::SetInstalledPackages({});
     shares.clear();
     handler->OnWatsappShare();
+    Settle();
     handler->OnFBShare();
     Settle();
     EXPECT_EQ(shares, (std::vector<Share>{{"", text, ""}, {"", text, ""}}));
