@@ -304,6 +304,7 @@ void App::MakeRunner() {
     runner_->screenshot = [this](const std::string& path, std::string& error) {
         return Screenshot(Ui(), window_, options_.offscreenCopies, path, error);
     };
+    runner_->appPause = [this](bool paused) { engine_->SendApplicationPause(paused); };
     if (options_.automation)
         runner_->onResult = [](const engine::ScriptResult& r) { std::cout << Answer(r).dump() << "\n" << std::flush; };
 }
