@@ -13,11 +13,11 @@
 #include "engine/storage/Log.h"
 #include "engine/storage/Storage.h"
 #include "platform/device/Device.h"
-#include "platform/vendors/PushMessagingStandIn.h"
+#include "platform/vendors/PushServiceStandIn.h"
 
 namespace StandaloneFeatures {
 
-using platform::vendors::PushMessagingStandIn;
+using platform::vendors::PushServiceStandIn;
 
 std::vector<std::uint8_t> AppUpdateData::Encode() const {
     KitRecordWriter writer(KitRecordTag::AppUpdate);
@@ -70,21 +70,17 @@ void AppUpdateManager::Init(const std::string& defaultSprite_, SAFPopUp* popUp) 
 }
 
 void AppUpdateManager::FirebaseMessageInit() {
-    PushMessagingStandIn& push = PushMessagingStandIn::Shared();
+    PushServiceStandIn& push = PushServiceStandIn::Shared();
+    // The service keeps its handlers; bound to this manager, they do nothing once it is gone.
     if (!std::exchange(joinedPush_, true)) {
-        token_ = push.TokenReceived.Add(engine::Bind(this, &AppUpdateManager::OnTokenReceived));
-        message_ = push.MessageReceived.Add(engine::Bind(this, &AppUpdateManager::OnMessageReceived));
+        push.SubscribeTokenReceived(engine::Bind(this, &AppUpdateManager::OnTokenReceived));
+        push.SubscribeMessageReceived(engine::Bind(this, &AppUpdateManager::OnMessageReceived));
     }
-    push.GetToken();
-    push.CheckDependencies();
+    (void)push.Token();
 }
 
 void AppUpdateManager::OnDestroy() {
     if (joinedFeed_) SAFManager::AppUpdateData.Remove(feed_);
-    if (joinedPush_) {
-        PushMessagingStandIn::Shared().TokenReceived.Remove(token_);
-        PushMessagingStandIn::Shared().MessageReceived.Remove(message_);
-    }
     StoreLinks::ReleaseSprite(appLogoSprite);
 }
 
@@ -178,12 +174,12 @@ void AppUpdateManager::UpdateButtonPass() {
     StoreLinks::Open(appUpdateData.AppUrl);
 }
 
-void AppUpdateManager::OnTokenReceived(const std::string&) {
+void AppUpdateManager::OnTokenReceived(const void*, const platform::vendors::PushTokenEvent&) {
     engine::Debug::Log("Push messaging: registration token received");
 }
 
-void AppUpdateManager::OnMessageReceived(const platform::vendors::PushMessage& message) {
-    const auto& data = message.data;
+void AppUpdateManager::OnMessageReceived(const void*, const platform::vendors::PushMessageEvent& message) {
+    const auto& data = message.Data;
     if (auto it = data.find("updateurl"); it != data.end()) {
         if (StoreLinks::IsOwnStorePage(it->second))
             StoreLinks::Open(it->second);

@@ -15,8 +15,9 @@
 #include "engine/storage/Result.h"
 
 namespace platform::vendors {
-struct PushMessage;
-}
+struct PushMessageEvent;
+struct PushTokenEvent;
+}  // namespace platform::vendors
 
 namespace StandaloneFeatures {
 
@@ -56,8 +57,8 @@ public:
     void ShowPopupNonCancelable(SAFPopUp* popup);
     void ShowPopUp();
     void UpdateButtonPass();
-    void OnTokenReceived(const std::string& token);
-    void OnMessageReceived(const platform::vendors::PushMessage& message);
+    void OnTokenReceived(const void* sender, const platform::vendors::PushTokenEvent& token);
+    void OnMessageReceived(const void* sender, const platform::vendors::PushMessageEvent& message);
 
     std::string SessionDataLocation;
     AppUpdateData appUpdateData;
@@ -73,7 +74,7 @@ private:
     void PictureLoaded(const std::optional<std::vector<std::uint8_t>>& png);
     void TakeSprite(std::string sprite);
 
-    engine::Subscription feed_, token_, message_;
+    engine::Subscription feed_;
     bool joinedFeed_ = false, joinedPush_ = false, loadingPicture_ = false;
 };
 

@@ -61,7 +61,8 @@ void RoomCodeHandler::OnFBShare() {
 
 void RoomCodeHandler::Share(Target target) {
     const std::string code = Code();
-    QZ::AppsFlyerManager::generateInviteLink(RoomJoin::LinkTemplateId(), LinkParameters(code))
+    QZ::AppsFlyerManager::getInstance()
+        .generateInviteLink(RoomJoin::LinkTemplateId(), LinkParameters(code))
         .Then(engine::Bind(this, [target, code](RoomCodeHandler*, const engine::Task<std::string>& link) {
             if (link.Failed()) {
                 engine::Debug::LogWarning("Invitation link failed; nothing shared");

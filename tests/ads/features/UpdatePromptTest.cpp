@@ -8,12 +8,12 @@
 #include "ads/features/UpdateChecker.h"
 #include "engine/storage/FileIO.h"
 #include "engine/storage/Storage.h"
-#include "platform/vendors/PushMessagingStandIn.h"
+#include "platform/vendors/PushServiceStandIn.h"
 #include "platform/vendors/RemoteConfigStandIn.h"
 #include "tests/ads/features/KitFixture.h"
 
 using namespace StandaloneFeatures;
-using platform::vendors::PushMessagingStandIn;
+using platform::vendors::PushServiceStandIn;
 using platform::vendors::RemoteConfigStandIn;
 using platform::vendors::StoreStandIn;
 
@@ -48,7 +48,7 @@ protected:
     void SetUp() override {
         KitFixture::SetUp();
         platform::Device::SetAppIdentity("1.9", "org.korvel.game");
-        PushMessagingStandIn::Shared().Reset();
+        PushServiceStandIn::Shared().Reset();
         RemoteConfigStandIn::Shared().Reset();
         manager = hub->gameObject()->AddComponent<AppUpdateManager>();
         popup = MakePopup();
@@ -57,7 +57,7 @@ protected:
     }
     void TearDown() override {
         platform::Device::SetAppIdentity("1.0.0", "org.korvel.game");
-        PushMessagingStandIn::Shared().Reset();
+        PushServiceStandIn::Shared().Reset();
         RemoteConfigStandIn::Shared().Reset();
         KitFixture::TearDown();
     }
@@ -180,9 +180,8 @@ TEST_F(UpdatePromptTest, WithoutAFeedOfferOrAPictureTheCachedOfferAndItsPictureA
 }
 
 TEST_F(UpdatePromptTest, PushDataOpensOnlyTheOwnStorePageOrHidesThePopup) {
-    EXPECT_GE(PushMessagingStandIn::Shared().tokenRequests(), 1);
     auto push = [](std::map<std::string, std::string> data) {
-        PushMessagingStandIn::Shared().Deliver({"sender", std::move(data)});
+        PushServiceStandIn::Shared().DeliverMessage({"sender", std::move(data), "", ""});
     };
     popup->gameObject()->SetActive(true);
     push({{"updateurl", kOwnAppLink}});

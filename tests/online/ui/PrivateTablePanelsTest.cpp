@@ -13,6 +13,7 @@
 #include "online/ui/PrivateTablePanel.h"
 #include "online/ui/RoomCodeHandler.h"
 #include "platform/device/Device.h"
+#include "platform/vendors/AttributionStandIn.h"
 #include "sdk/base/ConfigFile.h"
 #include "sdk/core/QZSDK.h"
 #include "telemetry/attribution/AppsFlyerManager.h"
@@ -58,7 +59,8 @@ protected:
     void TearDown() override {
         platform::Device::SetShareObserver({});
         platform::Device::SetInstalledPackages({});
-        QZ::AppsFlyerManager::InstallLinkService({});
+        QZ::AppsFlyerManager::ResetForTests();
+        platform::vendors::AttributionStandIn::Shared().Reset();
         StandaloneFeatures::SAFManager::ThemeColor = engine::Color::white();
         roomJoin->JoinGameRoom("default", 0);
         EngineFixture::TearDown();
@@ -68,12 +70,12 @@ protected:
     }
     /// A recording attribution service that delivers `link`.
     void RecordLinks(std::string link = kLink) {
-        QZ::AppsFlyerManager::InstallLinkService([this, link](const std::string& templateId,
-                                                              const QZ::AppsFlyerManager::Params& params,
-                                                              std::function<void(std::string)> deliver) {
-            asked.push_back({templateId, params});
-            deliver(link);
-        });
+        platform::vendors::AttributionStandIn::Shared().SetLinkAnswer(
+            [this, link](const std::string& templateId, const QZ::AppsFlyerManager::Params& params,
+                         std::function<void(std::string)> deliver) {
+                asked.push_back({templateId, params});
+                deliver(link);
+            });
     }
     // Frames until the link tasks on the workers have finished and their continuations ran.
     void Settle() {
@@ -141,11 +143,13 @@ TEST_F(PrivateTablePanels, EveryShareSendsTheInvitationWithItsAttributionLink) {
     EXPECT_EQ(shares, (std::vector<Share>{{"", text, ""}, {"", text, ""}}));
 }
 
-TEST_F(PrivateTablePanels, AFailedLinkSharesAndCountsNothing) {
-    // No attribution service: the link fails at once.
+TEST_F(PrivateTablePanels, ALinkThatNeverComesSharesAndCountsNothing) {
+    platform::vendors::AttributionStandIn::Shared().SetLinkAnswer(
+        [](const std::string&, const QZ::AppsFlyerManager::Params&, std::function<void(std::string)>) {});
     handler->ShareRoomLink();
     handler->OnWatsappShare();
     handler->OnFBShare();
+    RunFor(QZ::AppsFlyerManager::kLinkTimeoutSeconds + 0.5);
     Settle();
     EXPECT_TRUE(shares.empty());
     EXPECT_EQ(Count("button,1,share_code,native,"), 0u);
