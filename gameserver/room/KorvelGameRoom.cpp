@@ -157,6 +157,7 @@ bool ShowsGameOver(const SKorvelReconnectMg& snapshot) {
 void KorvelGameRoom::OnReconnectStateReset(const std::shared_ptr<SReconnectMg>& reconnectMsg) {
     const auto snapshot = std::dynamic_pointer_cast<SKorvelReconnectMg>(reconnectMsg);
     if (!snapshot) return;
+    ++restoreCount;
     Restore(snapshot);
     m_ShouldProcessMessage = true;
 }

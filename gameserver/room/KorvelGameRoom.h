@@ -65,6 +65,8 @@ public:
     static inline bool isGameEnd = false;
     static inline bool SPlayerTurnOn = false;
     static inline bool gameStarted = false;
+    /// Counts the snapshots restored, so that work queued at a drop can tell a restore has run since.
+    static inline std::uint64_t restoreCount = 0;
 
     /// Where the room credits the device player's winnings: the wallet subscribes while it lives.
     static inline engine::Event<std::int64_t> OnCreditWinnings;
