@@ -1,7 +1,7 @@
 // The real lobby scene brought up by the boot scene: the classic button's label after the login, quick play and
 // the daily bonus waiting for it, share and the private table, the logo and the mode area on wide and narrow
-// windows, the cards out of sight taking no input, and a still lobby that changes nothing on screen between its
-// shine sweeps.
+// windows, the cards out of sight taking no input, a still lobby that changes nothing on screen between its shine
+// sweeps, the share, fan-group and sibling-app buttons, and the settings screen with its rating and promotion.
 
 #include <gtest/gtest.h>
 
