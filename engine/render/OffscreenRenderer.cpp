@@ -18,47 +18,97 @@ void OffscreenRenderer::Resize(int width, int height) {
     viewport_.windowWidth = std::max(1, width);
     viewport_.windowHeight = std::max(1, height);
     frame_ = Image(viewport_.windowWidth, viewport_.windowHeight);
+    damage_.Reset();
 }
 
-void OffscreenRenderer::Render(const DrawList& list, const Viewport& viewport, TextCache& texts, Image& target,
-                               Color clear, ScaledImages* scaled) {
+namespace {
+
+std::uint32_t Opaque(Color c) {
     auto byte = [](float v) { return std::uint8_t(std::lround(std::clamp(v, 0.0f, 1.0f) * 255)); };
-    std::fill(target.pixels.begin(), target.pixels.end(), PackRgba(byte(clear.r), byte(clear.g), byte(clear.b), 255));
+    return PackRgba(byte(c.r), byte(c.g), byte(c.b), 255);
+}
+
+// Draws the commands into `target` over what it holds, within `area` (window pixels, inside the canvas). The clips
+// are worked out for the whole frame and each is cut to the area as it is set, so every command touches exactly
+// the pixels of the area it touches in a whole frame. With `bounds`, commands whose bounds miss the area are skipped.
+void DrawCommands(std::span<const DrawCommand> commands, const Viewport& viewport, TextCache& texts, Image& target,
+                  const Rect& area, const std::vector<Rect>* bounds, ScaledImages* scaled) {
     SoftwareRaster raster(target, scaled);
+    const auto clipTo = [&](const Rect& clip) { raster.SetClip(Intersect(clip, area)); };
     // Widgets parked off the canvas stay out of the letterbox.
     std::vector<Rect> clips{Intersect({0, 0, float(target.width), float(target.height)}, viewport.canvasPixels())};
-    raster.SetClip(clips.back());
+    clipTo(clips.back());
     std::vector<Mesh> meshes;
-    for (const DrawCommand& cmd : list.commands()) {
+    for (std::size_t i = 0; i < commands.size(); ++i) {
+        const DrawCommand& cmd = commands[i];
         switch (cmd.kind) {
             case DrawCommand::Kind::PushClip:
                 clips.push_back(Intersect(clips.back(), PixelBounds(cmd, viewport)));
-                raster.SetClip(clips.back());
+                clipTo(clips.back());
                 continue;
             case DrawCommand::Kind::PopClip:
                 if (clips.size() > 1) clips.pop_back();
-                raster.SetClip(clips.back());
+                clipTo(clips.back());
                 continue;
             default:
                 break;
+        }
+        if (bounds && i < bounds->size()) {
+            const Rect overlap = Intersect((*bounds)[i], area);
+            if (overlap.width <= 0 || overlap.height <= 0) continue;
         }
         meshes.clear();
         BuildMeshes(cmd, viewport, texts, meshes);
         if (cmd.outsideClip && clips.size() > 1) {
             for (const Rect& piece : Subtract(clips[clips.size() - 2], clips.back())) {
-                raster.SetClip(piece);
+                clipTo(piece);
                 for (const Mesh& m : meshes) raster.Draw(m);
             }
-            raster.SetClip(clips.back());
+            clipTo(clips.back());
             continue;
         }
         for (const Mesh& m : meshes) raster.Draw(m);
     }
+}
+
+}  // namespace
+
+void OffscreenRenderer::Render(const DrawList& list, const Viewport& viewport, TextCache& texts, Image& target,
+                               Color clear, ScaledImages* scaled) {
+    std::fill(target.pixels.begin(), target.pixels.end(), Opaque(clear));
+    DrawCommands(list.commands(), viewport, texts, target, {0, 0, float(target.width), float(target.height)},
+                 nullptr, scaled);
     SoftwareRaster::ApplyRipple(target, viewport, PostEffectState::ripple);
 }
 
+void OffscreenRenderer::RenderArea(std::span<const DrawCommand> commands, const Viewport& viewport,
+                                   TextCache& texts, Image& target, const Rect& area,
+                                   const std::vector<Rect>& bounds, Color clear, ScaledImages* scaled) {
+    const Rect box = Intersect(area, {0, 0, float(target.width), float(target.height)});
+    const int x0 = int(box.x), y0 = int(box.y), x1 = int(box.x + box.width), y1 = int(box.y + box.height);
+    if (x0 >= x1 || y0 >= y1) return;
+    const std::uint32_t fill = Opaque(clear);
+    for (int y = y0; y < y1; ++y) {
+        auto row = target.pixels.begin() + std::ptrdiff_t(y) * target.width;
+        std::fill(row + x0, row + x1, fill);
+    }
+    DrawCommands(commands, viewport, texts, target, {float(x0), float(y0), float(x1 - x0), float(y1 - y0)},
+                 &bounds, scaled);
+}
+
 void OffscreenRenderer::Draw(const DrawList& list) {
-    Render(list, viewport_, texts_, frame_, clearColor, &scaled_);
+    FrameDamage damage = damage_.Update(list, viewport_, texts_);
+    const bool ripple = PostEffectState::ripple.active();
+    // A ripple moves every pixel, and the frame after one holds pushed pixels.
+    if (ripple || rippled_ || clearColor != drawnClear_) damage.full = true;
+    if (damage.full) {
+        Render(list, viewport_, texts_, frame_, clearColor, &scaled_);
+    } else {
+        for (const Rect& r : damage.rects)
+            RenderArea(list.commands(), viewport_, texts_, frame_, r, damage_.bounds(), clearColor, &scaled_);
+    }
+    rippled_ = ripple;
+    drawnClear_ = clearColor;
     texts_.Trim();
     ++frames_;
 }
