@@ -16,11 +16,33 @@ bool TopLeft(Vector2 a, Vector2 b) {
     return (a.y == b.y && b.x < a.x) || b.y < a.y;
 }
 
-std::uint8_t ToByte(float v) {
-    return std::uint8_t(std::lround(std::clamp(v, 0.0f, 1.0f) * 255));
+// i / 255.0f for every byte i, so that the float paths convert bytes without dividing.
+struct UnitBytes {
+    float v[256];
+    UnitBytes() {
+        for (int i = 0; i < 256; ++i) v[i] = float(i) / 255.0f;
+    }
+};
+const UnitBytes kUnit;
+
+inline float Unit(std::uint8_t b) {
+    return kUnit.v[b];
 }
 
-void Blend(std::uint32_t& dst, Color c) {
+// std::lround(std::clamp(v, 0, 1) * 255) without the library call: the sum in double is exact, so truncating it
+// rounds halves away from zero as lround does.
+inline std::uint8_t ToByte(float v) {
+    const float t = std::clamp(v, 0.0f, 1.0f) * 255;
+    return std::uint8_t(int(double(t) + 0.5));
+}
+
+// int(std::floor(v)) for v in the range of int.
+inline int FloorInt(float v) {
+    const int i = int(v);
+    return float(i) > v ? i - 1 : i;
+}
+
+inline void Blend(std::uint32_t& dst, Color c) {
     const float a = std::clamp(c.a, 0.0f, 1.0f);
     if (a <= 0) return;
     if (a >= 1) {
@@ -28,28 +50,37 @@ void Blend(std::uint32_t& dst, Color c) {
         return;
     }
     const float k = 1 - a;
-    const float da = AlphaOf(dst) / 255.0f;
-    dst = PackRgba(ToByte(c.r * a + RedOf(dst) / 255.0f * k), ToByte(c.g * a + GreenOf(dst) / 255.0f * k),
-                   ToByte(c.b * a + BlueOf(dst) / 255.0f * k), ToByte(a + da * k));
+    const float da = Unit(AlphaOf(dst));
+    dst = PackRgba(ToByte(c.r * a + Unit(RedOf(dst)) * k), ToByte(c.g * a + Unit(GreenOf(dst)) * k),
+                   ToByte(c.b * a + Unit(BlueOf(dst)) * k), ToByte(a + da * k));
+}
+
+// Bilinear sample of a non-empty image, weighted by alpha.
+inline Color Sample(const Image& img, float u, float v) {
+    const float x = u * float(img.width) - 0.5f, y = v * float(img.height) - 0.5f;
+    const int ix = FloorInt(x), iy = FloorInt(y);
+    const float fx = x - float(ix), fy = y - float(iy);
+    const int c0 = std::clamp(ix, 0, img.width - 1), c1 = std::clamp(ix + 1, 0, img.width - 1);
+    const std::size_t w = std::size_t(img.width);
+    const std::uint32_t* row0 = &img.pixels[std::size_t(std::clamp(iy, 0, img.height - 1)) * w];
+    const std::uint32_t* row1 = &img.pixels[std::size_t(std::clamp(iy + 1, 0, img.height - 1)) * w];
+    const std::uint32_t taps[4] = {row0[c0], row0[c1], row1[c0], row1[c1]};
+    const float weights[4] = {(1 - fx) * (1 - fy), fx * (1 - fy), (1 - fx) * fy, fx * fy};
+    float r = 0, g = 0, b = 0, a = 0;
+    for (int k = 0; k < 4; ++k) {
+        const std::uint32_t p = taps[k];
+        const float pa = Unit(AlphaOf(p)) * weights[k];
+        r += RedOf(p) * pa, g += GreenOf(p) * pa, b += BlueOf(p) * pa, a += pa;
+    }
+    if (a <= 1e-6f) return Color::clear();
+    return {r / a / 255.0f, g / a / 255.0f, b / a / 255.0f, a};
 }
 
 }  // namespace
 
 Color SampleBilinear(const Image& img, float u, float v) {
     if (img.empty()) return Color::clear();
-    const float x = u * float(img.width) - 0.5f, y = v * float(img.height) - 0.5f;
-    const int ix = int(std::floor(x)), iy = int(std::floor(y));
-    const float fx = x - float(ix), fy = y - float(iy);
-    float r = 0, g = 0, b = 0, a = 0;
-    for (int k = 0; k < 4; ++k) {
-        const int sx = std::clamp(ix + (k & 1), 0, img.width - 1), sy = std::clamp(iy + (k >> 1), 0, img.height - 1);
-        const float w = ((k & 1) ? fx : 1 - fx) * ((k >> 1) ? fy : 1 - fy);
-        const std::uint32_t p = img.at(sx, sy);
-        const float pa = AlphaOf(p) / 255.0f * w;
-        r += RedOf(p) * pa, g += GreenOf(p) * pa, b += BlueOf(p) * pa, a += pa;
-    }
-    if (a <= 1e-6f) return Color::clear();
-    return {r / a / 255.0f, g / a / 255.0f, b / a / 255.0f, a};
+    return Sample(img, u, v);
 }
 
 namespace {
@@ -143,6 +174,58 @@ void SoftwareRaster::Draw(const Mesh& mesh) {
                  mesh.vertices[mesh.indices[i + 2]]);
 }
 
+namespace {
+
+// One edge function of a triangle, Edge(from, to, p), split so that a row's part is worked out once; each value is
+// the very float Edge gives.
+struct EdgeFunction {
+    Vector2 from;
+    float dx = 0, dy = 0;
+    bool topLeft = false;
+    EdgeFunction(Vector2 a, Vector2 b) : from(a), dx(b.x - a.x), dy(b.y - a.y), topLeft(TopLeft(a, b)) {}
+    float RowPart(float py) const { return dx * (py - from.y); }
+    float At(float rowPart, float px) const { return rowPart - dy * (px - from.x); }
+    bool Inside(float rowPart, int x) const {
+        const float w = At(rowPart, float(x) + 0.5f);
+        return w > 0 || (w == 0 && topLeft);
+    }
+};
+
+// Narrows [lo, hi) to the pixels of the row on the inner side of the edge. Each rounding step of At keeps the
+// order of its input, so along a row the edge's value only rises or only falls and the inner side is one run: the
+// estimate of where it crosses zero is moved to the exact pixel by testing its neighbours.
+void Narrow(const EdgeFunction& e, float rowPart, int& lo, int& hi) {
+    if (lo >= hi) return;
+    if (e.dy == 0) {
+        if (!e.Inside(rowPart, lo)) hi = lo;
+        return;
+    }
+    const double cross = double(e.from.x) + double(rowPart) / double(e.dy) - 0.5;
+    int s = lo;
+    if (cross >= double(hi - 1)) {
+        s = hi - 1;
+    } else if (cross > double(lo)) {
+        s = int(std::floor(cross));
+    }
+    if (e.dy < 0) {  // rises along the row: inside from some pixel on
+        if (e.Inside(rowPart, s)) {
+            while (s > lo && e.Inside(rowPart, s - 1)) --s;
+        } else {
+            while (s < hi && !e.Inside(rowPart, s)) ++s;
+        }
+        lo = s;
+    } else {  // falls: inside up to some pixel
+        if (e.Inside(rowPart, s)) {
+            while (s + 1 < hi && e.Inside(rowPart, s + 1)) ++s;
+        } else {
+            while (s >= lo && !e.Inside(rowPart, s)) --s;
+        }
+        hi = s + 1;
+    }
+}
+
+}  // namespace
+
 void SoftwareRaster::Triangle(const Mesh& mesh, const Vertex& v0, const Vertex& v1, const Vertex& v2) {
     Vertex a = v0, b = v1, c = v2;
     float area = Edge(a.position, b.position, c.position);
@@ -161,23 +244,34 @@ void SoftwareRaster::Triangle(const Mesh& mesh, const Vertex& v0, const Vertex& 
     const int y0 = std::max(int(std::floor(std::max(minY, box.y))), 0);
     const int y1 = std::min(int(std::ceil(std::min(maxY, box.y + box.height))), target_.height);
     if (x0 >= x1 || y0 >= y1) return;
-    const bool tl0 = TopLeft(b.position, c.position), tl1 = TopLeft(c.position, a.position),
-               tl2 = TopLeft(a.position, b.position);
+    const EdgeFunction e0(b.position, c.position), e1(c.position, a.position), e2(a.position, b.position);
+    // A corner that is not a finite number gives edge values that no comparison orders: each pixel is tested.
+    const bool finite = std::isfinite(area) && std::isfinite(minX) && std::isfinite(maxX) && std::isfinite(minY) &&
+                        std::isfinite(maxY);
     const Image* tex = mesh.image && !mesh.image->empty() ? mesh.image : nullptr;
     const float inv = 1 / area;
     for (int y = y0; y < y1; ++y) {
         std::uint32_t* row = &target_.pixels[std::size_t(y) * std::size_t(target_.width)];
-        for (int x = x0; x < x1; ++x) {
-            const Vector2 p{float(x) + 0.5f, float(y) + 0.5f};
-            const float w0 = Edge(b.position, c.position, p), w1 = Edge(c.position, a.position, p),
-                        w2 = Edge(a.position, b.position, p);
-            if (w0 < 0 || w1 < 0 || w2 < 0) continue;
-            if ((w0 == 0 && !tl0) || (w1 == 0 && !tl1) || (w2 == 0 && !tl2)) continue;
+        const float py = float(y) + 0.5f;
+        const float r0 = e0.RowPart(py), r1 = e1.RowPart(py), r2 = e2.RowPart(py);
+        int from = x0, to = x1;
+        if (finite) {
+            Narrow(e0, r0, from, to);
+            Narrow(e1, r1, from, to);
+            Narrow(e2, r2, from, to);
+        }
+        for (int x = from; x < to; ++x) {
+            const float px = float(x) + 0.5f;
+            const float w0 = e0.At(r0, px), w1 = e1.At(r1, px), w2 = e2.At(r2, px);
+            if (!finite) {
+                if (w0 < 0 || w1 < 0 || w2 < 0) continue;
+                if ((w0 == 0 && !e0.topLeft) || (w1 == 0 && !e1.topLeft) || (w2 == 0 && !e2.topLeft)) continue;
+            }
             Color col = mesh.color;
             if (tex) {
                 const float u = (w0 * a.uv.x + w1 * b.uv.x + w2 * c.uv.x) * inv;
                 const float v = (w0 * a.uv.y + w1 * b.uv.y + w2 * c.uv.y) * inv;
-                const Color s = SampleBilinear(*tex, u, v);
+                const Color s = Sample(*tex, u, v);
                 col = {s.r * col.r, s.g * col.g, s.b * col.b, s.a * col.a};
             }
             Blend(row[x], col);
