@@ -3,6 +3,10 @@
 #include <algorithm>
 #include <cmath>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace engine::render {
 
 namespace {
@@ -16,17 +20,21 @@ bool TopLeft(Vector2 a, Vector2 b) {
     return (a.y == b.y && b.x < a.x) || b.y < a.y;
 }
 
-// i / 255.0f for every byte i, so that the float paths convert bytes without dividing.
-struct UnitBytes {
-    float v[256];
-    UnitBytes() {
-        for (int i = 0; i < 256; ++i) v[i] = float(i) / 255.0f;
+// float(i) and i / 255.0f for every byte i, so that the float paths convert bytes without converting or dividing.
+struct ByteFloats {
+    float plain[256];
+    float unit[256];
+    ByteFloats() {
+        for (int i = 0; i < 256; ++i) plain[i] = float(i), unit[i] = float(i) / 255.0f;
     }
 };
-const UnitBytes kUnit;
+const ByteFloats kBytes;
 
+inline float Plain(std::uint8_t b) {
+    return kBytes.plain[b];
+}
 inline float Unit(std::uint8_t b) {
-    return kUnit.v[b];
+    return kBytes.unit[b];
 }
 
 // std::lround(std::clamp(v, 0, 1) * 255) without the library call: the sum in double is exact, so truncating it
@@ -66,14 +74,33 @@ inline Color Sample(const Image& img, float u, float v) {
     const std::uint32_t* row1 = &img.pixels[std::size_t(std::clamp(iy + 1, 0, img.height - 1)) * w];
     const std::uint32_t taps[4] = {row0[c0], row0[c1], row1[c0], row1[c1]};
     const float weights[4] = {(1 - fx) * (1 - fy), fx * (1 - fy), (1 - fx) * fy, fx * fy};
+#if defined(__SSE2__)
+    // The same sums and quotients, four channels a lane: (red, green, blue, 1) times each tap's weighted alpha.
+    const __m128i zero = _mm_setzero_si128();
+    const __m128 one = _mm_set_ps(1, 0, 0, 0);
+    const __m128 rgbMask = _mm_castsi128_ps(_mm_set_epi32(0, -1, -1, -1));
+    __m128 sum = _mm_setzero_ps();
+    for (int k = 0; k < 4; ++k) {
+        const std::uint32_t p = taps[k];
+        const __m128i bytes = _mm_unpacklo_epi16(_mm_unpacklo_epi8(_mm_cvtsi32_si128(int(p)), zero), zero);
+        const __m128 channels = _mm_or_ps(_mm_and_ps(_mm_cvtepi32_ps(bytes), rgbMask), one);
+        sum = _mm_add_ps(sum, _mm_mul_ps(channels, _mm_set1_ps(Unit(AlphaOf(p)) * weights[k])));
+    }
+    alignas(16) float out[4];
+    const float a = _mm_cvtss_f32(_mm_shuffle_ps(sum, sum, _MM_SHUFFLE(3, 3, 3, 3)));
+    if (a <= 1e-6f) return Color::clear();
+    _mm_store_ps(out, _mm_div_ps(_mm_div_ps(sum, _mm_set1_ps(a)), _mm_set1_ps(255.0f)));
+    return {out[0], out[1], out[2], a};
+#else
     float r = 0, g = 0, b = 0, a = 0;
     for (int k = 0; k < 4; ++k) {
         const std::uint32_t p = taps[k];
         const float pa = Unit(AlphaOf(p)) * weights[k];
-        r += RedOf(p) * pa, g += GreenOf(p) * pa, b += BlueOf(p) * pa, a += pa;
+        r += Plain(RedOf(p)) * pa, g += Plain(GreenOf(p)) * pa, b += Plain(BlueOf(p)) * pa, a += pa;
     }
     if (a <= 1e-6f) return Color::clear();
     return {r / a / 255.0f, g / a / 255.0f, b / a / 255.0f, a};
+#endif
 }
 
 }  // namespace
