@@ -76,14 +76,14 @@ void DrawCommands(std::span<const DrawCommand> commands, const Viewport& viewpor
 void OffscreenRenderer::Render(const DrawList& list, const Viewport& viewport, TextCache& texts, Image& target,
                                Color clear, ScaledImages* scaled) {
     std::fill(target.pixels.begin(), target.pixels.end(), Opaque(clear));
-    DrawCommands(list.commands(), viewport, texts, target, {0, 0, float(target.width), float(target.height)},
-                 nullptr, scaled);
+    DrawCommands(list.commands(), viewport, texts, target, {0, 0, float(target.width), float(target.height)}, nullptr,
+                 scaled);
     SoftwareRaster::ApplyRipple(target, viewport, PostEffectState::ripple);
 }
 
-void OffscreenRenderer::RenderArea(std::span<const DrawCommand> commands, const Viewport& viewport,
-                                   TextCache& texts, Image& target, const Rect& area,
-                                   const std::vector<Rect>& bounds, Color clear, ScaledImages* scaled) {
+void OffscreenRenderer::RenderArea(std::span<const DrawCommand> commands, const Viewport& viewport, TextCache& texts,
+                                   Image& target, const Rect& area, const std::vector<Rect>& bounds, Color clear,
+                                   ScaledImages* scaled) {
     const Rect box = Intersect(area, {0, 0, float(target.width), float(target.height)});
     const int x0 = int(box.x), y0 = int(box.y), x1 = int(box.x + box.width), y1 = int(box.y + box.height);
     if (x0 >= x1 || y0 >= y1) return;
@@ -92,8 +92,8 @@ void OffscreenRenderer::RenderArea(std::span<const DrawCommand> commands, const 
         auto row = target.pixels.begin() + std::ptrdiff_t(y) * target.width;
         std::fill(row + x0, row + x1, fill);
     }
-    DrawCommands(commands, viewport, texts, target, {float(x0), float(y0), float(x1 - x0), float(y1 - y0)},
-                 &bounds, scaled);
+    DrawCommands(commands, viewport, texts, target, {float(x0), float(y0), float(x1 - x0), float(y1 - y0)}, &bounds,
+                 scaled);
 }
 
 void OffscreenRenderer::Draw(const DrawList& list) {

@@ -273,8 +273,8 @@ void SoftwareRaster::Triangle(const Mesh& mesh, const Vertex& v0, const Vertex& 
     if (x0 >= x1 || y0 >= y1) return;
     const EdgeFunction e0(b.position, c.position), e1(c.position, a.position), e2(a.position, b.position);
     // A corner that is not a finite number gives edge values that no comparison orders: each pixel is tested.
-    const bool finite = std::isfinite(area) && std::isfinite(minX) && std::isfinite(maxX) && std::isfinite(minY) &&
-                        std::isfinite(maxY);
+    const bool finite =
+        std::isfinite(area) && std::isfinite(minX) && std::isfinite(maxX) && std::isfinite(minY) && std::isfinite(maxY);
     const Image* tex = mesh.image && !mesh.image->empty() ? mesh.image : nullptr;
     const float inv = 1 / area;
     for (int y = y0; y < y1; ++y) {
