@@ -14,6 +14,7 @@
 #include <fstream>
 #include <mutex>
 #include <random>
+#include <set>
 #include <sstream>
 #include <string_view>
 #include <thread>
@@ -44,6 +45,7 @@ struct State {
     bool quitRequested = false;
     bool keepAwake = false;
     std::function<void(bool)> keepAwakeBackend;
+    std::set<std::string> deniedPermissions;
 };
 
 State& S() {
@@ -322,13 +324,23 @@ int Device::Vibrate(long long milliseconds) {
     return clamped;
 }
 
-bool Device::HasPermission(const std::string&) {
-    return true;
+bool Device::HasPermission(const std::string& permission) {
+    std::lock_guard lock(S().mutex);
+    return S().deniedPermissions.count(permission) == 0;
 }
 
 void Device::RequestPermission(const std::string& permission, const std::function<void(bool)>& granted) {
-    engine::Debug::Log("Permission granted: " + permission);
-    if (granted) granted(true);
+    const bool given = HasPermission(permission);
+    engine::Debug::Log((given ? "Permission granted: " : "Permission denied: ") + permission);
+    if (granted) granted(given);
+}
+
+void Device::SetPermissionDeniedForTests(const std::string& permission, bool denied) {
+    std::lock_guard lock(S().mutex);
+    if (denied)
+        S().deniedPermissions.insert(permission);
+    else
+        S().deniedPermissions.erase(permission);
 }
 
 void Device::SetKeepAwake(bool keepAwake) {

@@ -65,9 +65,11 @@ public:
     /// Vibration is not available on a desktop: the duration, clamped to 0..5000 ms, is logged.
     static int Vibrate(long long milliseconds);
 
-    /// Runtime permissions are always granted here; the callback runs at once.
+    /// Runtime permissions are granted here unless a test denies them; a request is answered at once.
     static bool HasPermission(const std::string& permission);
     static void RequestPermission(const std::string& permission, const std::function<void(bool)>& granted = {});
+    /// Tests: the user refuses (true) or grants (false) the permission from now on.
+    static void SetPermissionDeniedForTests(const std::string& permission, bool denied);
 
     static void SetKeepAwake(bool keepAwake);
     static bool KeepAwake();

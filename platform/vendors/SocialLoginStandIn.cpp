@@ -44,31 +44,41 @@ void SocialLoginStandIn::ActivateApp() {
     Log("ActivateApp");
 }
 
-void SocialLoginStandIn::LogInWithReadPermissions(const std::vector<std::string>& permissions, LoginCallback done) {
-    Log("LogIn " + Joined(permissions));
-    askedPermissions_ = permissions;
+template <class Result>
+void SocialLoginStandIn::ShowDialog(std::function<Result()> answer, std::function<void(const Result&)> done) {
     SetGameShown(false);
-    AdScreen::After(0, [this, done = std::move(done)] {
-        SocialLoginResult result;
-        if (!initialized_)
-            result.error = "the SDK is not initialised";
-        else if (loginAnswer_)
-            result = *loginAnswer_;
-        else
-            result.cancelled = true;
-        SetLoggedIn(result.error.empty() && !result.cancelled);
-        if (loggedIn_) {
-            json::Tree raw = {{"access_token", currentToken_->tokenString},
-                              {"user_id", currentToken_->userId},
-                              {"permissions", Joined(currentToken_->permissions)},
-                              {"granted_permissions", currentToken_->permissions},
-                              {"expiration_timestamp", std::to_string(currentToken_->expirationTime)},
-                              {"last_refresh", currentToken_->lastRefresh}};
-            result.rawResult = json::WriteCompact(raw);
-        }
+    AdScreen::After(0, [this, answer = std::move(answer), done = std::move(done)] {
+        const Result result = answer();
         SetGameShown(true);
         if (done) done(result);
     });
+}
+
+void SocialLoginStandIn::LogInWithReadPermissions(const std::vector<std::string>& permissions, LoginCallback done) {
+    Log("LogIn " + Joined(permissions));
+    askedPermissions_ = permissions;
+    ShowDialog<SocialLoginResult>(
+        [this] {
+            SocialLoginResult result;
+            if (!initialized_)
+                result.error = "the SDK is not initialised";
+            else if (loginAnswer_)
+                result = *loginAnswer_;
+            else
+                result.cancelled = true;
+            SetLoggedIn(result.error.empty() && !result.cancelled);
+            if (loggedIn_) {
+                json::Tree raw = {{"access_token", currentToken_->tokenString},
+                                  {"user_id", currentToken_->userId},
+                                  {"permissions", Joined(currentToken_->permissions)},
+                                  {"granted_permissions", currentToken_->permissions},
+                                  {"expiration_timestamp", std::to_string(currentToken_->expirationTime)},
+                                  {"last_refresh", currentToken_->lastRefresh}};
+                result.rawResult = json::WriteCompact(raw);
+            }
+            return result;
+        },
+        std::move(done));
 }
 
 SocialGraphResult SocialLoginStandIn::AnswerOf(const std::string& query, SocialGraphResult fallback) const {
@@ -100,17 +110,28 @@ void SocialLoginStandIn::Post(const std::string& path, SocialForm form, GraphCal
 void SocialLoginStandIn::AppRequest(SocialAppRequest request, GraphCallback done) {
     Log("AppRequest " + request.title);
     requests_.push_back(std::move(request));
-    SetGameShown(false);
-    AdScreen::After(0, [this, done = std::move(done)] {
-        SocialGraphResult sent;
-        sent.result["request"] = std::to_string(requests_.size());
-        sent.result["to"] = json::Tree::array();
-        SocialGraphResult result = initialized_ ? sent : Failure("the SDK is not initialised");
-        if (const auto it = graphAnswers_.find("apprequests"); initialized_ && it != graphAnswers_.end())
-            result = it->second;
-        SetGameShown(true);
-        if (done) done(result);
-    });
+    ShowDialog<SocialGraphResult>(
+        [this] {
+            SocialGraphResult sent;
+            sent.result["request"] = std::to_string(requests_.size());
+            sent.result["to"] = json::Tree::array();
+            SocialGraphResult result = initialized_ ? sent : Failure("the SDK is not initialised");
+            if (const auto it = graphAnswers_.find("apprequests"); initialized_ && it != graphAnswers_.end())
+                result = it->second;
+            return result;
+        },
+        std::move(done));
+}
+
+void SocialLoginStandIn::ShareLink(SocialShareLink content, ShareCallback done) {
+    Log("ShareLink " + content.contentURL);
+    shares_.push_back(std::move(content));
+    ShowDialog<SocialShareResult>(
+        [this] {
+            if (!initialized_) return SocialShareResult{"the SDK is not initialised", false, ""};
+            return shareAnswer_.value_or(SocialShareResult{"", false, "post-" + std::to_string(shares_.size())});
+        },
+        std::move(done));
 }
 
 SocialAccessToken SocialLoginStandIn::DefaultToken() {
@@ -132,6 +153,12 @@ void SocialLoginStandIn::ScriptLogin(bool granted, std::vector<std::string> perm
     loginAnswer_ = std::move(answer);
 }
 
+void SocialLoginStandIn::ScriptLoginError(std::string error) {
+    SocialLoginResult answer;
+    answer.error = std::move(error);
+    loginAnswer_ = std::move(answer);
+}
+
 void SocialLoginStandIn::ScriptGraph(const std::string& query, SocialGraphResult answer) {
     graphAnswers_[query] = std::move(answer);
 }
@@ -146,6 +173,8 @@ void SocialLoginStandIn::Reset() {
     visibility_ = {};
     posts_.clear();
     requests_.clear();
+    shareAnswer_.reset();
+    shares_.clear();
     askedPermissions_.clear();
     activations_ = 0;
     log_.clear();

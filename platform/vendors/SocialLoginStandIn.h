@@ -1,9 +1,9 @@
 #pragma once
 // A desktop stand-in for the social network's SDK: initialisation with its visibility callback, sign-in with read
-// permissions, graph requests and posts, and the request dialog. Its dialogs (sign-in, request) cover the game
-// while they are open: the visibility callback hears false when one opens and true when it closes. Every answer
-// arrives at the next frame on the main thread; what it answers is scripted by tests. Unscripted, a sign-in is
-// cancelled, a graph request fails, and posts and requests succeed.
+// permissions, graph requests and posts, the request dialog and the link-share dialog. Its dialogs (sign-in,
+// request, share) cover the game while they are open: the visibility callback hears false when one opens and true
+// when it closes. Every answer arrives at the next frame on the main thread; what it answers is scripted by tests.
+// Unscripted, a sign-in is cancelled, a graph request fails, and posts, requests and shares succeed.
 
 #include <cstdint>
 #include <functional>
@@ -59,11 +59,25 @@ struct SocialAppRequest {
     std::optional<int> maxRecipients;
 };
 
+/// What the link-share dialog shares.
+struct SocialShareLink {
+    std::string contentURL, contentTitle, contentDescription, photoURL;
+};
+
+struct SocialShareResult {
+    /// Empty when the share went through or was cancelled.
+    std::string error;
+    bool cancelled = false;
+    /// The network's id of the shared post; "" on an error or a cancel.
+    std::string postId;
+};
+
 class SocialLoginStandIn {
 public:
     using VisibilityCallback = std::function<void(bool isGameShown)>;
     using LoginCallback = std::function<void(const SocialLoginResult&)>;
     using GraphCallback = std::function<void(const SocialGraphResult&)>;
+    using ShareCallback = std::function<void(const SocialShareResult&)>;
 
     static SocialLoginStandIn& Shared();
 
@@ -87,12 +101,18 @@ public:
     void Post(const std::string& path, SocialForm form, GraphCallback done);
     /// Opens the request dialog; it closes at the next frame with the scripted answer.
     void AppRequest(SocialAppRequest request, GraphCallback done);
+    /// Opens the link-share dialog; it closes at the next frame with the scripted answer.
+    void ShareLink(SocialShareLink content, ShareCallback done);
 
     // Scripting and inspection (tests).
     /// The answer of the following sign-ins: granted with these permissions, or refused (cancelled).
     void ScriptLogin(bool granted, std::vector<std::string> permissions = {"public_profile", "email", "user_friends"});
+    /// The following sign-ins fail with the network's error text.
+    void ScriptLoginError(std::string error);
     /// The answer of GETs of `query`, of posts to it, or of the request dialog ("apprequests").
     void ScriptGraph(const std::string& query, SocialGraphResult answer);
+    /// The answer of the following shares.
+    void ScriptShare(SocialShareResult answer) { shareAnswer_ = std::move(answer); }
     /// The token a granted sign-in gives.
     void ScriptToken(SocialAccessToken token) { scriptedToken_ = std::move(token); }
     /// Signs the player in (with the scripted token) or out.
@@ -104,6 +124,7 @@ public:
     };
     const std::vector<PostedForm>& posts() const { return posts_; }
     const std::vector<SocialAppRequest>& requests() const { return requests_; }
+    const std::vector<SocialShareLink>& shares() const { return shares_; }
     /// The permissions of the last sign-in asked for.
     const std::vector<std::string>& askedPermissions() const { return askedPermissions_; }
     int activations() const { return activations_; }
@@ -117,6 +138,9 @@ private:
     void Log(std::string line);
     SocialGraphResult AnswerOf(const std::string& query, SocialGraphResult fallback) const;
     void SetGameShown(bool shown);
+    /// Hides the game, and at the next frame shows it again and hands `done` what `answer` gives.
+    template <class Result>
+    void ShowDialog(std::function<Result()> answer, std::function<void(const Result&)> done);
     static SocialAccessToken DefaultToken();
 
     bool initialized_ = false;
@@ -128,6 +152,8 @@ private:
     VisibilityCallback visibility_;
     std::vector<PostedForm> posts_;
     std::vector<SocialAppRequest> requests_;
+    std::optional<SocialShareResult> shareAnswer_;
+    std::vector<SocialShareLink> shares_;
     std::vector<std::string> askedPermissions_;
     int activations_ = 0;
     std::vector<std::string> log_;

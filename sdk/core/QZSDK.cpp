@@ -180,6 +180,13 @@ QZUserEngagmentMgr* QZSDK::InitEngagement() {
     return _userEngagementInstance;
 }
 
+QZUserEngagmentMgr& QZSDK::GetUserEngagementInstance() {
+    // The shared manager too, so that a manager dropped since (tests) is not handed out.
+    if (!_userEngagementInstance || _userEngagementInstance != QZUserEngagmentMgr::GetInstance())
+        throw QZException("Please Initialize UserEngagement");
+    return *_userEngagementInstance;
+}
+
 StatsController* QZSDK::StatsInstance() {
     try {
         return StatsController::GetInstance();

@@ -43,6 +43,8 @@ public:
     /// Creates the engagement engine on a persistent object named after its class and the engagement manager
     /// over it, once; returns the manager. The engine's id goes into every later login's device record.
     static QZUserEngagmentMgr* InitEngagement();
+    /// The engagement manager; before InitEngagement made it, QZException "Please Initialize UserEngagement".
+    static QZUserEngagmentMgr& GetUserEngagementInstance();
     /// The local-notification facade, set up on first use.
     static LocalNotif& LNInstance();
     /// The session manager; a failure to make it is raised with its cause.
@@ -101,6 +103,8 @@ public:
     static void OpenWhatsappChatWithContact(const std::string& preText);
     /// Opens "mailto:" with the percent-encoded address, subject and body.
     static void OpenGmailWithContact(const std::string& email, const std::string& subject, const std::string& body);
+    /// Sends a game request to friends through the social login (nothing while the player is signed out there).
+    static void sendFBAppRequest(const std::string& title, const std::string& message);
 
 private:
     void Awake() override;

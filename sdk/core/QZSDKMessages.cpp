@@ -17,6 +17,7 @@
 #include "sdk/base/QZLogger.h"
 #include "sdk/base/QZObservable.h"
 #include "sdk/core/QZSDK.h"
+#include "sdk/session/FBLogin.h"
 #include "telemetry/notifications/LocalNotif.h"
 #include "telemetry/stats/StatsController.h"
 
@@ -226,6 +227,10 @@ void QZSDK::OpenGmailWithContact(const std::string& email, const std::string& su
     }
     platform::Device::OpenMailUrl("mailto:" + address + "?subject=" + cleanUrlString(subject) +
                                   "&body=" + cleanUrlString(body));
+}
+
+void QZSDK::sendFBAppRequest(const std::string& title, const std::string& message) {
+    FBLogin::GetInstance().FacebookGameRequest(title, message);
 }
 
 std::string QZSDK::cleanUrlString(const std::string& url) {

@@ -182,6 +182,18 @@ void FBLogin::FacebookGameRequest(const std::string& title, const std::string& m
     Sdk().AppRequest(std::move(request), nullptr);
 }
 
+void FBLogin::FacebookShare() {
+    Sdk().ShareLink({kShareLink, kShareTitle, kShareDescription, kSharePicture},
+                    [](const platform::vendors::SocialShareResult& result) {
+                        if (!result.error.empty())
+                            QZLogger::error(kLoginModule, "Share failed: " + result.error);
+                        else if (result.cancelled)
+                            QZLogger::info(kLoginModule, "Share cancelled");
+                        else
+                            QZLogger::info(kLoginModule, "Shared, post " + result.postId);
+                    });
+}
+
 void FBLogin::SetWaitForTests(std::chrono::milliseconds poll, std::chrono::milliseconds timeout) {
     poll_ = poll;
     timeoutForTests_ = timeout;

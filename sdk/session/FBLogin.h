@@ -2,7 +2,8 @@
 // The social network's login for the backend SDK: initialises the network's SDK, signs the player in with read
 // permissions, reads the profile through a graph request and signs out. A login waits on worker threads for the
 // SDK's callbacks (which arrive on the main thread), polling its in-progress flags until a time-out, and gives
-// the login data and the profile as two JSON texts. Neither text is ever logged: the login data holds the token.
+// the login data and the profile as two JSON texts; neither text is ever logged, the login data holds the token.
+// It also sends game requests to friends and shares the game's page.
 
 #include <atomic>
 #include <chrono>
@@ -81,6 +82,10 @@ struct FBUserData {
 
 class FBLogin {
 public:
+    static constexpr const char* kShareLink = "https://korvel.example/apps";
+    static constexpr const char* kShareTitle = "Korvel";
+    static constexpr const char* kShareDescription = "Bid, call trumps and take tricks with a partner. Join me!";
+    static constexpr const char* kSharePicture = "https://korvel.example/share.png";
     static constexpr const char* kProfileQuery =
         "me?fields=first_name,last_name,email,picture.height(256).width(256),gender,locale";
     /// [login data, profile]; none when the SDK is not initialised or the player cancelled.
@@ -97,6 +102,8 @@ public:
     void FacebookLogout();
     /// Opens the request dialog while the player is signed in; nothing otherwise.
     void FacebookGameRequest(const std::string& title, const std::string& message);
+    /// Opens the link-share dialog for the game's page; its outcome is logged.
+    void FacebookShare();
 
     /// Seconds of each wait; 15.
     int FBSDKTIMEOUT = 15;

@@ -157,6 +157,13 @@ TEST(Device, ClipboardShareQuitVibrationPermissionsAndKeepAwake) {
     Device::RequestPermission("android.permission.RECORD_AUDIO", [&](bool g) { granted = g; });
     EXPECT_TRUE(granted);
     EXPECT_TRUE(Device::HasPermission("android.permission.CAMERA"));
+    Device::SetPermissionDeniedForTests("android.permission.CAMERA", true);
+    EXPECT_FALSE(Device::HasPermission("android.permission.CAMERA"));
+    Device::RequestPermission("android.permission.CAMERA", [&](bool g) { granted = g; });
+    EXPECT_FALSE(granted);
+    EXPECT_TRUE(Device::HasPermission("android.permission.RECORD_AUDIO"));
+    Device::SetPermissionDeniedForTests("android.permission.CAMERA", false);
+    EXPECT_TRUE(Device::HasPermission("android.permission.CAMERA"));
 
     std::vector<bool> awake;
     Device::SetKeepAwakeBackend([&](bool on) { awake.push_back(on); });

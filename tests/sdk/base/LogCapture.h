@@ -1,14 +1,18 @@
 #pragma once
-// Captures the engine log's lines, and the text of a thrown failure, for the SDK base tests.
+// Captures the engine log's lines for the SDK base tests; the text of a thrown failure comes with it.
 
-#include <exception>
 #include <functional>
 #include <string>
 #include <vector>
 
 #include "engine/storage/Log.h"
+#include "tests/support/ThrownMessage.h"
 
 namespace korvel::test {
+
+// Its own inline namespace: the support library has another LogCapture, and tests link both; one name for two
+// classes would let the linker join their members.
+inline namespace log_lines {
 
 class LogCapture {
 public:
@@ -38,14 +42,6 @@ public:
     std::vector<engine::Debug::Level> levels;
 };
 
-/// The text of what the call throws; "" when it returns.
-inline std::string ThrownMessage(const std::function<void()>& call) {
-    try {
-        call();
-    } catch (const std::exception& e) {
-        return e.what();
-    }
-    return "";
-}
+}  // namespace log_lines
 
 }  // namespace korvel::test

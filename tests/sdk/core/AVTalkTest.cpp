@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <any>
 #include <memory>
 #include <stdexcept>
 #include <string>
 
+#include "platform/device/Device.h"
 #include "platform/vendors/VoiceChatStandIn.h"
 #include "sdk/base/QZLogger.h"
 #include "sdk/core/AVTalk.h"
@@ -138,6 +140,44 @@ TEST_F(AVTalkTest, TheProviderMustServeTheChannelsVendor) {
     EXPECT_FALSE(agora->engine().IsMuted("p2"));
     talk.LeaveChannel();
     EXPECT_EQ(agora->engine().channel(), "");
+}
+
+TEST_F(AVTalkTest, AJoinAsksForEachDeniedPermissionItNeedsAndStillJoinsAtOnce) {
+    AVTalk& talk = AVTalk::Init("p1");
+    auto agora = std::make_shared<StandInProvider>(AVProviderType::Agora);
+    talk.ResetProvider(agora);
+    const std::string mic = AVTalk::RECORD_AUDIO, camera = AVTalk::CAMERA;
+    struct Case {
+        std::vector<std::string> denied;
+        bool audio, video;
+        std::vector<std::string> asked;
+    };
+    const Case cases[] = {
+        {{camera}, true, true, {camera}},  {{mic}, true, false, {mic}}, {{mic, camera}, true, true, {mic, camera}},
+        {{mic, camera}, false, false, {}}, {{}, true, true, {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.asked.size());
+        for (const auto& permission : {mic, camera})
+            platform::Device::SetPermissionDeniedForTests(
+                permission, std::find(c.denied.begin(), c.denied.end(), permission) != c.denied.end());
+        ChannelProfile profile(AVProviderType::Agora);
+        profile.channelName = "room";
+        profile.audioEnabled = c.audio;
+        profile.videoEnabled = c.video;
+        korvel::test::LogCapture asks;
+        talk.JoinChannel(profile);
+        std::vector<std::string> asked;
+        for (const auto& line : asks.lines)
+            if (const auto at = line.find("Permission denied: "); at != std::string::npos)
+                asked.push_back(line.substr(at + 19));
+        EXPECT_EQ(asked, c.asked);
+        EXPECT_EQ(asks.Count("Permission granted: "), 0);  // a granted permission is not asked for
+        EXPECT_EQ(agora->engine().channel(), "room");      // the answers are not awaited
+        EXPECT_EQ(agora->joinedVideo, c.video);
+        talk.LeaveChannel();
+    }
+    for (const auto& permission : {mic, camera}) platform::Device::SetPermissionDeniedForTests(permission, false);
 }
 
 TEST_F(AVTalkTest, AProviderOfAnotherTypeShutsTheOldOneDownAndOneOfTheSameTypeDoesNot) {

@@ -9,6 +9,7 @@
 #include "platform/device/AndroidBackgroundThread.h"
 #include "platform/device/Device.h"
 #include "platform/device/LaunchIntent.h"
+#include "platform/vendors/SocialLoginStandIn.h"
 #include "sdk/base/ConfigFile.h"
 #include "sdk/base/DiskCacheHandler.h"
 #include "sdk/base/QZLogger.h"
@@ -193,6 +194,26 @@ TEST_F(QZSDKMessagesTest, ShareOperationsReachTheDeviceBridge) {
 
     EXPECT_EQ(QZ::QZSDK::cleanUrlString("a b+c&d=é"), "a%20b%2Bc%26d%3D%C3%A9");
     platform::Device::SetClipboardBackend({}, {});
+}
+
+TEST_F(QZSDKMessagesTest, AGameRequestGoesThroughTheSocialLoginOnlyWhileSignedIn) {
+    auto& social = platform::vendors::SocialLoginStandIn::Shared();
+    social.Reset();
+    QZ::QZSDK::sendFBAppRequest("Korvel", "Play a hand with me");
+    Step();
+    EXPECT_TRUE(social.requests().empty());
+
+    social.SetLoggedIn(true);
+    QZ::QZSDK::sendFBAppRequest("Korvel", "Play a hand with me");
+    Step();
+    ASSERT_EQ(social.requests().size(), 1u);
+    const auto& request = social.requests()[0];
+    EXPECT_EQ(request.title, "Korvel");
+    EXPECT_EQ(request.message, "Play a hand with me");
+    EXPECT_EQ(request.data, "");
+    EXPECT_TRUE(request.to.empty() && request.filters.empty() && request.excludeIds.empty());
+    EXPECT_EQ(request.maxRecipients, std::nullopt);
+    social.Reset();
 }
 
 TEST_F(QZSDKMessagesTest, ContactOperationsOpenAnEscapedChatLinkOrMailAddress) {

@@ -4,6 +4,7 @@
 
 #include "engine/storage/FileIO.h"
 #include "platform/net/PeriodicTimer.h"
+#include "platform/vendors/CrashReporterStandIn.h"
 #include "platform/vendors/EngagementServiceStandIn.h"
 #include "sdk/api/OrbekRecords.h"
 #include "sdk/base/ConfigFile.h"
@@ -12,10 +13,12 @@
 #include "sdk/core/QZUserEngagment.h"
 #include "sdk/core/UserEngagementPTS.h"
 #include "sdk/session/UserManager.h"
+#include "telemetry/stats/ChannelTime.h"
 #include "tests/sdk/api/BackendServices.h"
 #include "tests/support/EngineFixture.h"
 #include "tests/support/FakeBackend.h"
 #include "tests/support/TestHttpServer.h"
+#include "tests/support/ThrownMessage.h"
 
 using namespace std::chrono_literals;
 using korvel::test::BackendReply;
@@ -43,8 +46,9 @@ protected:
         QZLogger::ResetForTests();
         EngineFixture::TearDown();
     }
-    /// The engagement section replaced by `section` (a JSON object's members), the backend at `url`.
-    static void Settings(const std::string& url, const std::string& section) {
+    /// The engagement section replaced by `section` (a JSON object's members), the backend at `url`. Reloaded,
+    /// the shipped keys come back beside them; kept in process, the section holds only them.
+    static void Settings(const std::string& url, const std::string& section, bool reload = true) {
         QZ::ConfigFile::ResetForTests();
         QZ::ConfigFile::SetOverrideText(std::nullopt);
         QZ::ConfigFile& config = QZ::ConfigFile::getInstance();
@@ -54,6 +58,7 @@ protected:
         ASSERT_TRUE(tree);
         for (const auto& [key, value] : tree.Value().items())
             config.UpdateData("QZ_UserEngagment", key, value.get<std::string>());
+        if (!reload) return;
         QZ::ConfigFile::ResetForTests();
         QZ::OrbekApiCalls::ResetForTests();
     }
@@ -150,9 +155,11 @@ TEST_F(UserEngagementTest, TheEngineReadsItsSwitchesFromTheSettingsAndSetsTheAcc
         bool personalization, inbox;
         int level;
         bool errorLogged;
+        bool reload = true;  // false: none of the optional keys
     };
     const Case cases[] = {
         {kAccount, false, false, 0, false},
+        {R"("CleverTapAccountID": "acc", "CleverTapAccountToken": "tok")", false, false, 0, false, false},
         {std::string(kAccount) + R"(, "CleverTapPersonalizationEnabled": "1", "InitializeCleverTapInbox": "yes",
                                       "CleverTapDebugLevel": "2")",
          true, true, 2, false},
@@ -161,7 +168,7 @@ TEST_F(UserEngagementTest, TheEngineReadsItsSwitchesFromTheSettingsAndSetsTheAcc
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.section);
-        Settings(backend.url(), c.section);
+        Settings(backend.url(), c.section, c.reload);
         service.Reset();
         korvel::test::LogCapture log;
         auto* holder = engine::GameObject::Create("EngagementEngine");
@@ -195,6 +202,41 @@ TEST_F(UserEngagementTest, TheChannelSettingsFallBackOnBadNumbersAndFailWithABad
     EXPECT_FALSE(QZ::QZUserEngagmentMgr::GetInstance());
 }
 
+TEST_F(UserEngagementTest, AnAgeLimitThatIsNoNumberIsTenDaysAndAMissingAccountOrAgeLimitFailsTheEngagementStart) {
+    QZ::UserManager::SharedController().SetLoginRecordForTests("P-9", "token-9");
+    const std::string dir = dataDir() + "/userEngagementPTSDir";
+    const std::string old = dir + "/" + std::to_string(QZ::NowSeconds() - 20000) + "_pts_0";
+    for (const auto& [limit, sent] : {std::pair{"10000", true}, {"abc", false}}) {
+        SCOPED_TRACE(limit);
+        const std::size_t before = backend.Calls(kPath).size();
+        ASSERT_TRUE(engine::FileIO::CreateDirectory(dir));
+        ASSERT_TRUE(engine::FileIO::WriteAllText(old, "|old~"));
+        Settings(backend.url(), std::string(kAccount) + R"(, "CTMaxAgeForOldSessionFiles": ")" + limit + "\"");
+        QZ::QZUserEngagmentMgr::CreateUserEngagmentInstance(nullptr);
+        QZ::QZUserEngagmentMgr::PushToServer()->fileHandler().WaitForStartupPass();
+        EXPECT_EQ(backend.Calls(kPath).size() - before, sent ? 1u : 0u);
+        EXPECT_EQ(engine::FileIO::Exists(old), !sent);  // younger than 864000 s: left for a later start
+        QZ::QZUserEngagmentMgr::ResetForTests();
+    }
+
+    // The shipped settings hold the keys, so the section is kept in process without them. Without the account
+    // id the engine's wake-up fails; without the age limit the manager does.
+    const std::pair<const char*, const char*> missing[] = {
+        {R"("CleverTapAccountToken": "tok", "CTMaxAgeForOldSessionFiles": "864000")",
+         "Key CleverTapAccountID not found"},
+        {R"("CleverTapAccountID": "acc", "CleverTapAccountToken": "tok")", "Key CTMaxAgeForOldSessionFiles not found"},
+    };
+    for (const auto& [section, error] : missing) {
+        SCOPED_TRACE(error);
+        Settings(backend.url(), section, false);
+        EXPECT_EQ(korvel::test::ThrownMessage([] { QZ::QZSDK::InitEngagement(); }), error);
+        EXPECT_FALSE(QZ::QZUserEngagmentMgr::GetInstance());
+        EXPECT_FALSE(QZ::QZUserEngagmentMgr::PushToServer());
+        EXPECT_EQ(korvel::test::ThrownMessage([] { QZ::QZSDK::GetUserEngagementInstance(); }),
+                  "Please Initialize UserEngagement");
+    }
+}
+
 TEST_F(UserEngagementTest, TheFacadeStartsTheEngineOnceAndItsIdReachesTheLoginRecord) {
     Settings(backend.url(), kAccount);
     QZ::QZUserEngagmentMgr* manager = QZ::QZSDK::InitEngagement();
@@ -207,6 +249,7 @@ TEST_F(UserEngagementTest, TheFacadeStartsTheEngineOnceAndItsIdReachesTheLoginRe
     EXPECT_EQ(manager->GetUserEngagementID(), "engagement-user-1");
     EXPECT_EQ(QZ::AuditInfo("", "", "").userEngagementId, "engagement-user-1");
     EXPECT_EQ(QZ::QZSDK::InitEngagement(), manager);
+    EXPECT_EQ(&QZ::QZSDK::GetUserEngagementInstance(), manager);
     EXPECT_EQ(service.channels().size(), 3u);  // set up once
 
     manager->SendImmediateEvent("now", platform::json::Tree{{"x", 1}});
@@ -218,9 +261,25 @@ TEST_F(UserEngagementTest, TheFacadeStartsTheEngineOnceAndItsIdReachesTheLoginRe
     manager->AddOrUpdateUserProps(&props);
     manager->AddOrUpdateUserProps(nullptr);
     EXPECT_EQ(service.profile().at("tier"), "gold");
+
+    auto& crashes = platform::vendors::CrashReporterStandIn::Shared();
+    crashes.Reset();
+    QZLogger::InitCrashlytics(true);
+    manager->RecordChargedEventWithDetailsAndItems(platform::json::Tree{{"Amount", 99}},
+                                                   platform::json::Tree::array({{{"Name", "deck"}}}));
+    manager->SendEvent("queued");
+    manager->SendImmediateEvent("now");
+    QZLogger::InitCrashlytics(false);
+    ASSERT_EQ(service.chargedEvents().size(), 1u);
+    EXPECT_EQ(service.chargedEvents()[0].properties["details"]["Amount"], 99);
+    EXPECT_EQ(service.chargedEvents()[0].properties["items"][0]["Name"], "deck");
+    EXPECT_EQ(crashes.lines(), (std::vector<std::string>{"UserEngagement_RecordChargedEventWithDetailsAndItems",
+                                                         "UserEngagement_SendEvent : queued",
+                                                         "UserEngagement_SendImmediateEvent : now"}));
+    crashes.Reset();
 }
 
-TEST_F(UserEngagementTest, PausingTheAppStopsTheChannelsTimersAndResumingRestartsThem) {
+TEST_F(UserEngagementTest, PausingTheAppStopsTheChannelsTimersResumingRestartsThemAndQuittingStopsThem) {
     Settings(backend.url(), kAccount);
     platform::ManualTimerSource ticks;
     QZ::QZSDK::InitEngagement();
@@ -231,6 +290,9 @@ TEST_F(UserEngagementTest, PausingTheAppStopsTheChannelsTimersAndResumingRestart
     EXPECT_EQ(channel.highestKeyofPTS(), 0);
     engine().SendApplicationPause(false);
     ticks.Advance(15s);
+    EXPECT_EQ(channel.highestKeyofPTS(), 1);
+    engine().Quit();  // the quit stops them too
+    ticks.Advance(60s);
     EXPECT_EQ(channel.highestKeyofPTS(), 1);
     channel.WaitForWorkers();
     QZ::QZUserEngagmentMgr::ResetForTests();

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -143,6 +145,24 @@ TEST_F(LBManagerTest, FailuresAndAMissingSessionCallNoCallback) {
     Await(lb().FetchLeaderboard("weekly", false, count));
     EXPECT_EQ(Logged("Unable to refresh Leaderboards, player not available"), 2);
     EXPECT_EQ(Calls("/fetchLeaderboards") + Calls("/fetchLeaderboard"), 2u);  // only the refused two
+}
+
+TEST_F(LBManagerTest, ACallbackThatThrowsIsCountedAndTheAnswerItWasGivenIsKept) {
+    const auto throwing = [](const LBFetchResponse&) { throw std::runtime_error("callback broke"); };
+    backend.Answer("/fetchLeaderboards", BackendReply::Json(Boards("weekly", "W2", "W1")));
+    Await(lb().RefreshAllLeaderboards(throwing));
+    EXPECT_NE(lb().GetLeaderBoardsData(), nullptr);
+    backend.Answer("/fetchLeaderboard", BackendReply::Json(Boards("weekly", "W1", "W0", 77)));
+    Await(lb().FetchLeaderboard("weekly", true, throwing));
+    Drain();
+    EXPECT_EQ(ErrorRows(), 2u);
+    const auto rows = stats->GetRecordedRows();
+    EXPECT_TRUE(std::any_of(rows.begin(), rows.end(), [](const std::string& row) {
+        return row.rfind("QZSDK.error,1,LBManager.FetchLeaderboard,callback broke,", 0) == 0;
+    }));
+    EXPECT_TRUE(engine::FileIO::Exists(LBManager::CachePath()));
+    ASSERT_EQ(FetchPrevious("weekly").size(), 1u);  // stored all the same: from memory
+    EXPECT_EQ(Calls("/fetchLeaderboard"), 1u);
 }
 
 TEST_F(LBManagerTest, APreviousBoardIsAnsweredFromMemoryWhileTheRefreshNamesItAndFetchedAgainOnceItDoesNot) {

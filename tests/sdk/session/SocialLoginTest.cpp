@@ -9,6 +9,7 @@
 
 #include "engine/routine/MainThreadQueue.h"
 #include "engine/routine/WorkerPool.h"
+#include "platform/vendors/CrashReporterStandIn.h"
 #include "platform/vendors/SocialLoginStandIn.h"
 #include "sdk/base/DiskCacheHandler.h"
 #include "sdk/base/QZException.h"
@@ -20,6 +21,7 @@
 #include "tests/sdk/api/BackendServices.h"
 #include "tests/support/EngineFixture.h"
 #include "tests/support/FakeBackend.h"
+#include "tests/support/ThrownMessage.h"
 
 namespace {
 
@@ -161,6 +163,70 @@ TEST_F(SocialLoginTest, ACancelGivesNoListNotTheLoginDataOfAnEarlierLogin) {
     sdk().ScriptLogin(false);
     EXPECT_EQ(SignIn(), std::nullopt);
     EXPECT_TRUE(log.Text().find("User cancelled login") != std::string::npos);
+}
+
+TEST_F(SocialLoginTest, ASignInErrorFailsWithItsTextAfterABreadcrumbAndTheSessionLoginGivesNull) {
+    auto& crashes = platform::vendors::CrashReporterStandIn::Shared();
+    crashes.Reset();
+    QZLogger::InitCrashlytics(true);
+    sdk().ScriptLoginError("network unreachable");
+    fb().InitilizeFBLogin();
+    const auto task = Await(fb().FacebookLogin());
+    ASSERT_TRUE(task.Failed());
+    EXPECT_EQ(korvel::test::ThrownMessage([&] { std::rethrow_exception(task.Error()); }), "network unreachable");
+    EXPECT_EQ(crashes.lines(), (std::vector<std::string>{"network unreachable"}));
+
+    const auto login = Await(users().Login(LoginModes::LOGIN_FACEBOOK, true));
+    ASSERT_FALSE(login.Failed());
+    EXPECT_EQ(login.Result(), nullptr);
+    EXPECT_EQ(Rows("fb_connect,1,ingame_login_fail,"), 1);
+    EXPECT_TRUE(backend.Calls("/userLoadOrCreate").empty());
+    QZLogger::InitCrashlytics(false);
+    crashes.Reset();
+}
+
+TEST_F(SocialLoginTest, AGameRequestNeedsASignedInPlayer) {
+    fb().InitilizeFBLogin();
+    Frames(2);
+    fb().FacebookGameRequest("Korvel", "Join my table");
+    Frames(2);
+    EXPECT_TRUE(sdk().requests().empty());
+    sdk().SetLoggedIn(true);
+    fb().FacebookGameRequest("Korvel", "Join my table");
+    Frames(2);
+    ASSERT_EQ(sdk().requests().size(), 1u);
+    EXPECT_EQ(sdk().requests()[0].message, "Join my table");
+    EXPECT_EQ(sdk().requests()[0].title, "Korvel");
+}
+
+TEST_F(SocialLoginTest, AShareOpensTheShareDialogForTheGamesPageAndLogsItsOutcome) {
+    std::vector<bool> shown;
+    sdk().Init(nullptr, [&](bool isGameShown) { shown.push_back(isGameShown); });
+    Frames(2);
+    struct Case {
+        std::optional<platform::vendors::SocialShareResult> answer;
+        std::string logged;
+    };
+    const Case cases[] = {
+        {std::nullopt, "Shared, post post-1"},
+        {platform::vendors::SocialShareResult{"", true, ""}, "Share cancelled"},
+        {platform::vendors::SocialShareResult{"network down", false, ""}, "Share failed: network down"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.logged);
+        if (c.answer) sdk().ScriptShare(*c.answer);
+        korvel::test::LogCapture outcome;
+        fb().FacebookShare();
+        Frames(2);
+        EXPECT_NE(outcome.Text().find(c.logged), std::string::npos);
+    }
+    ASSERT_EQ(sdk().shares().size(), 3u);
+    const auto& shared = sdk().shares()[0];
+    EXPECT_EQ(shared.contentURL, FBLogin::kShareLink);
+    EXPECT_EQ(shared.contentTitle, FBLogin::kShareTitle);
+    EXPECT_EQ(shared.contentDescription, FBLogin::kShareDescription);
+    EXPECT_EQ(shared.photoURL, FBLogin::kSharePicture);
+    EXPECT_EQ(shown, (std::vector<bool>{false, true, false, true, false, true}));  // the dialog covers the game
 }
 
 TEST_F(SocialLoginTest, ALoginWithoutAnAnswerTimesOut) {

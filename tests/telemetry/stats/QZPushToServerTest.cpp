@@ -132,6 +132,24 @@ TEST_F(QZPushToServerTest, BatchSixIsWrittenToGroupFileOneOfTheChannelsFolderAnd
     EXPECT_FALSE(channel->FindBatch(7)->filePath);  // the batch being filled stays in memory
 }
 
+TEST_F(QZPushToServerTest, AChannelWithoutANameWritesToTheDataFolderItselfAndReadsNothingAtStart) {
+    const std::string earlier = dataDir() + "/" + std::to_string(kNowSeconds - 20 * 86400) + "_pts_0";
+    ASSERT_TRUE(engine::FileIO::WriteAllText(earlier, "|old"));
+    QZ::PTSConfig cfg;
+    cfg.featureName = "";
+    cfg.pTSReqHandler = handler;
+    QZ::QZPushToServer channel(cfg);
+    channel.fileHandler().WaitForStartupPass();
+    EXPECT_EQ(channel.fileHandler().session_id(), "");
+    EXPECT_TRUE(handler->Posts().empty());
+    EXPECT_TRUE(engine::FileIO::Exists(earlier));
+    channel.AppendToQueue(Row("a"));
+    channel.AddNewQueueToListOfPTSQueues();
+    channel.TrySaveQueuesToDisk();
+    EXPECT_EQ(channel.FindBatch(0)->filePath, dataDir() + "/_pts_0");
+    EXPECT_EQ(engine::FileIO::ReadAllText(dataDir() + "/_pts_0"), "|a");
+}
+
 TEST_F(QZPushToServerTest, AnUploadSendsFinishedGroupsAndDropsThemOnlyWhenTaken) {
     auto channel = Make();
     channel->TryFlushToServer();  // nothing to send: the flag is cleared all the same
