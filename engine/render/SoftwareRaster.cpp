@@ -251,6 +251,106 @@ void Narrow(const EdgeFunction& e, float rowPart, int& lo, int& hi) {
     }
 }
 
+#if defined(__SSE2__)
+// Four pixels of a textured triangle's row at once, lane for lane the operations of the one-pixel path (so the same
+// values): the edge values, the texture point, its bilinear sample, the tint and the blend.
+struct TexturedSpan {
+    const EdgeFunction* edges[3];
+    Vector2 uv[3];  // the uv of the corner opposite each edge
+    float inv = 0;
+    const Image* tex = nullptr;
+    Color tint;
+
+    static __m128i ClampIndex(__m128i v, int hi) {
+        v = _mm_and_si128(v, _mm_cmpgt_epi32(v, _mm_setzero_si128()));
+        const __m128i top = _mm_set1_epi32(hi), over = _mm_cmpgt_epi32(v, top);
+        return _mm_or_si128(_mm_and_si128(over, top), _mm_andnot_si128(over, v));
+    }
+    // ToByte lane by lane.
+    static __m128i Bytes(__m128 v) {
+        const __m128 t = _mm_mul_ps(_mm_min_ps(_mm_max_ps(v, _mm_setzero_ps()), _mm_set1_ps(1)), _mm_set1_ps(255));
+        const __m128d half = _mm_set1_pd(0.5);
+        const __m128i lo = _mm_cvttpd_epi32(_mm_add_pd(_mm_cvtps_pd(t), half));
+        const __m128i hi = _mm_cvttpd_epi32(_mm_add_pd(_mm_cvtps_pd(_mm_movehl_ps(t, t)), half));
+        return _mm_unpacklo_epi64(lo, hi);
+    }
+    static __m128 Channel(__m128i pixels, int shift) {
+        return _mm_cvtepi32_ps(_mm_and_si128(_mm_srli_epi32(pixels, shift), _mm_set1_epi32(0xff)));
+    }
+    static __m128i Pack(__m128i r, __m128i g, __m128i b, __m128i a) {
+        return _mm_or_si128(_mm_or_si128(r, _mm_slli_epi32(g, 8)),
+                            _mm_or_si128(_mm_slli_epi32(b, 16), _mm_slli_epi32(a, 24)));
+    }
+
+    void Draw4(std::uint32_t* out, int x, const float rowParts[3]) const {
+        const __m128 half = _mm_set1_ps(0.5f), one = _mm_set1_ps(1), byteMax = _mm_set1_ps(255.0f);
+        const __m128 px = _mm_add_ps(_mm_cvtepi32_ps(_mm_setr_epi32(x, x + 1, x + 2, x + 3)), half);
+        __m128 w[3];
+        for (int i = 0; i < 3; ++i)
+            w[i] = _mm_sub_ps(_mm_set1_ps(rowParts[i]),
+                              _mm_mul_ps(_mm_set1_ps(edges[i]->dy), _mm_sub_ps(px, _mm_set1_ps(edges[i]->from.x))));
+        const auto along = [&](float Vector2::*axis) {
+            const __m128 sum = _mm_add_ps(
+                _mm_add_ps(_mm_mul_ps(w[0], _mm_set1_ps(uv[0].*axis)), _mm_mul_ps(w[1], _mm_set1_ps(uv[1].*axis))),
+                _mm_mul_ps(w[2], _mm_set1_ps(uv[2].*axis)));
+            return _mm_mul_ps(sum, _mm_set1_ps(inv));
+        };
+        const __m128 sx = _mm_sub_ps(_mm_mul_ps(along(&Vector2::x), _mm_set1_ps(float(tex->width))), half);
+        const __m128 sy = _mm_sub_ps(_mm_mul_ps(along(&Vector2::y), _mm_set1_ps(float(tex->height))), half);
+        const auto floorOf = [](__m128 v) {
+            const __m128i i = _mm_cvttps_epi32(v);
+            return _mm_add_epi32(i, _mm_castps_si128(_mm_cmpgt_ps(_mm_cvtepi32_ps(i), v)));
+        };
+        const __m128i ix = floorOf(sx), iy = floorOf(sy);
+        const __m128 fx = _mm_sub_ps(sx, _mm_cvtepi32_ps(ix)), fy = _mm_sub_ps(sy, _mm_cvtepi32_ps(iy));
+        const __m128i step = _mm_set1_epi32(1);
+        alignas(16) std::int32_t c0[4], c1[4], r0[4], r1[4];
+        _mm_store_si128(reinterpret_cast<__m128i*>(c0), ClampIndex(ix, tex->width - 1));
+        _mm_store_si128(reinterpret_cast<__m128i*>(c1), ClampIndex(_mm_add_epi32(ix, step), tex->width - 1));
+        _mm_store_si128(reinterpret_cast<__m128i*>(r0), ClampIndex(iy, tex->height - 1));
+        _mm_store_si128(reinterpret_cast<__m128i*>(r1), ClampIndex(_mm_add_epi32(iy, step), tex->height - 1));
+        const std::uint32_t* texels = tex->pixels.data();
+        const std::size_t width = std::size_t(tex->width);
+        const auto tap = [&](const std::int32_t* cols, const std::int32_t* rows) {
+            const auto at = [&](int j) { return int(texels[std::size_t(rows[j]) * width + std::size_t(cols[j])]); };
+            return _mm_setr_epi32(at(0), at(1), at(2), at(3));
+        };
+        const __m128i taps[4] = {tap(c0, r0), tap(c1, r0), tap(c0, r1), tap(c1, r1)};
+        const __m128 gx = _mm_sub_ps(one, fx), gy = _mm_sub_ps(one, fy);
+        const __m128 weights[4] = {_mm_mul_ps(gx, gy), _mm_mul_ps(fx, gy), _mm_mul_ps(gx, fy), _mm_mul_ps(fx, fy)};
+        __m128 r = _mm_setzero_ps(), g = r, b = r, a = r;
+        for (int k = 0; k < 4; ++k) {
+            const __m128 pa = _mm_mul_ps(_mm_div_ps(Channel(taps[k], 24), byteMax), weights[k]);
+            r = _mm_add_ps(r, _mm_mul_ps(Channel(taps[k], 0), pa));
+            g = _mm_add_ps(g, _mm_mul_ps(Channel(taps[k], 8), pa));
+            b = _mm_add_ps(b, _mm_mul_ps(Channel(taps[k], 16), pa));
+            a = _mm_add_ps(a, pa);
+        }
+        // An all but transparent sample is clear; the tint multiplies the sample.
+        const __m128 seen = _mm_cmpgt_ps(a, _mm_set1_ps(1e-6f));
+        const __m128 cr = _mm_mul_ps(_mm_and_ps(seen, _mm_div_ps(_mm_div_ps(r, a), byteMax)), _mm_set1_ps(tint.r));
+        const __m128 cg = _mm_mul_ps(_mm_and_ps(seen, _mm_div_ps(_mm_div_ps(g, a), byteMax)), _mm_set1_ps(tint.g));
+        const __m128 cb = _mm_mul_ps(_mm_and_ps(seen, _mm_div_ps(_mm_div_ps(b, a), byteMax)), _mm_set1_ps(tint.b));
+        const __m128 ca = _mm_mul_ps(_mm_and_ps(seen, a), _mm_set1_ps(tint.a));
+        // Blend: nothing where alpha is none, the colour where it is whole, else the mix with the frame.
+        const __m128 alpha = _mm_min_ps(_mm_max_ps(ca, _mm_setzero_ps()), one);
+        const __m128i dst = _mm_loadu_si128(reinterpret_cast<const __m128i*>(out + x));
+        const __m128 k = _mm_sub_ps(one, alpha);
+        const auto mix = [&](__m128 c, int shift) {
+            return Bytes(_mm_add_ps(_mm_mul_ps(c, alpha), _mm_mul_ps(_mm_div_ps(Channel(dst, shift), byteMax), k)));
+        };
+        const __m128i full = Pack(Bytes(cr), Bytes(cg), Bytes(cb), _mm_set1_epi32(255));
+        const __m128i mixed = Pack(mix(cr, 0), mix(cg, 8), mix(cb, 16),
+                                   Bytes(_mm_add_ps(alpha, _mm_mul_ps(_mm_div_ps(Channel(dst, 24), byteMax), k))));
+        const __m128i opaque = _mm_castps_si128(_mm_cmpge_ps(alpha, one));
+        const __m128i none = _mm_castps_si128(_mm_cmple_ps(alpha, _mm_setzero_ps()));
+        const __m128i drawn = _mm_or_si128(_mm_and_si128(opaque, full), _mm_andnot_si128(opaque, mixed));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + x),
+                         _mm_or_si128(_mm_and_si128(none, dst), _mm_andnot_si128(none, drawn)));
+    }
+};
+#endif
+
 }  // namespace
 
 void SoftwareRaster::Triangle(const Mesh& mesh, const Vertex& v0, const Vertex& v1, const Vertex& v2) {
@@ -277,6 +377,9 @@ void SoftwareRaster::Triangle(const Mesh& mesh, const Vertex& v0, const Vertex& 
         std::isfinite(area) && std::isfinite(minX) && std::isfinite(maxX) && std::isfinite(minY) && std::isfinite(maxY);
     const Image* tex = mesh.image && !mesh.image->empty() ? mesh.image : nullptr;
     const float inv = 1 / area;
+#if defined(__SSE2__)
+    const TexturedSpan span{{&e0, &e1, &e2}, {a.uv, b.uv, c.uv}, inv, tex, mesh.color};
+#endif
     for (int y = y0; y < y1; ++y) {
         std::uint32_t* row = &target_.pixels[std::size_t(y) * std::size_t(target_.width)];
         const float py = float(y) + 0.5f;
@@ -287,6 +390,12 @@ void SoftwareRaster::Triangle(const Mesh& mesh, const Vertex& v0, const Vertex& 
             Narrow(e1, r1, from, to);
             Narrow(e2, r2, from, to);
         }
+#if defined(__SSE2__)
+        if (finite && tex) {
+            const float rowParts[3] = {r0, r1, r2};
+            for (; from + 4 <= to; from += 4) span.Draw4(row, from, rowParts);
+        }
+#endif
         for (int x = from; x < to; ++x) {
             const float px = float(x) + 0.5f;
             const float w0 = e0.At(r0, px), w1 = e1.At(r1, px), w2 = e2.At(r2, px);
