@@ -28,43 +28,42 @@ std::uint32_t Opaque(Color c) {
     return PackRgba(byte(c.r), byte(c.g), byte(c.b), 255);
 }
 
-// Draws the commands into `target` over what it holds, within `area` (window pixels, inside the canvas). The clips
-// are worked out for the whole frame and each is cut to the area as it is set, so every command touches exactly
-// the pixels of the area it touches in a whole frame. With `bounds`, commands whose bounds miss the area are skipped.
+// Draws the commands into `target` over what it holds; with `area` (whole window pixels), only there, each pixel as a
+// whole frame draws it, and `bounds` (each command's pixel bounds) skips the commands that miss the area.
 void DrawCommands(std::span<const DrawCommand> commands, const Viewport& viewport, TextCache& texts, Image& target,
-                  const Rect& area, const std::vector<Rect>* bounds, ScaledImages* scaled) {
+                  const Rect* area, const std::vector<Rect>* bounds, ScaledImages* scaled) {
     SoftwareRaster raster(target, scaled);
-    const auto clipTo = [&](const Rect& clip) { raster.SetClip(Intersect(clip, area)); };
+    if (area) raster.SetLimit(int(area->x), int(area->y), int(area->x + area->width), int(area->y + area->height));
     // Widgets parked off the canvas stay out of the letterbox.
     std::vector<Rect> clips{Intersect({0, 0, float(target.width), float(target.height)}, viewport.canvasPixels())};
-    clipTo(clips.back());
+    raster.SetClip(clips.back());
     std::vector<Mesh> meshes;
     for (std::size_t i = 0; i < commands.size(); ++i) {
         const DrawCommand& cmd = commands[i];
         switch (cmd.kind) {
             case DrawCommand::Kind::PushClip:
                 clips.push_back(Intersect(clips.back(), PixelBounds(cmd, viewport)));
-                clipTo(clips.back());
+                raster.SetClip(clips.back());
                 continue;
             case DrawCommand::Kind::PopClip:
                 if (clips.size() > 1) clips.pop_back();
-                clipTo(clips.back());
+                raster.SetClip(clips.back());
                 continue;
             default:
                 break;
         }
-        if (bounds && i < bounds->size()) {
-            const Rect overlap = Intersect((*bounds)[i], area);
+        if (area && bounds && i < bounds->size()) {
+            const Rect overlap = Intersect((*bounds)[i], *area);
             if (overlap.width <= 0 || overlap.height <= 0) continue;
         }
         meshes.clear();
         BuildMeshes(cmd, viewport, texts, meshes);
         if (cmd.outsideClip && clips.size() > 1) {
             for (const Rect& piece : Subtract(clips[clips.size() - 2], clips.back())) {
-                clipTo(piece);
+                raster.SetClip(piece);
                 for (const Mesh& m : meshes) raster.Draw(m);
             }
-            clipTo(clips.back());
+            raster.SetClip(clips.back());
             continue;
         }
         for (const Mesh& m : meshes) raster.Draw(m);
@@ -76,8 +75,7 @@ void DrawCommands(std::span<const DrawCommand> commands, const Viewport& viewpor
 void OffscreenRenderer::Render(const DrawList& list, const Viewport& viewport, TextCache& texts, Image& target,
                                Color clear, ScaledImages* scaled) {
     std::fill(target.pixels.begin(), target.pixels.end(), Opaque(clear));
-    DrawCommands(list.commands(), viewport, texts, target, {0, 0, float(target.width), float(target.height)}, nullptr,
-                 scaled);
+    DrawCommands(list.commands(), viewport, texts, target, nullptr, nullptr, scaled);
     SoftwareRaster::ApplyRipple(target, viewport, PostEffectState::ripple);
 }
 
@@ -92,8 +90,8 @@ void OffscreenRenderer::RenderArea(std::span<const DrawCommand> commands, const 
         auto row = target.pixels.begin() + std::ptrdiff_t(y) * target.width;
         std::fill(row + x0, row + x1, fill);
     }
-    DrawCommands(commands, viewport, texts, target, {float(x0), float(y0), float(x1 - x0), float(y1 - y0)}, &bounds,
-                 scaled);
+    const Rect pixels{float(x0), float(y0), float(x1 - x0), float(y1 - y0)};
+    DrawCommands(commands, viewport, texts, target, &pixels, &bounds, scaled);
 }
 
 void OffscreenRenderer::Draw(const DrawList& list) {

@@ -133,7 +133,10 @@ inline void BlendOpaque(std::uint32_t& dst, std::uint32_t rgb, std::uint32_t a) 
 }  // namespace
 
 SoftwareRaster::SoftwareRaster(Image& target, ScaledImages* scaled)
-    : target_(target), scaled_(scaled), clip_{0, 0, float(target.width), float(target.height)} {}
+    : target_(target),
+      scaled_(scaled),
+      clip_{0, 0, float(target.width), float(target.height)},
+      limit_{0, 0, target.width, target.height} {}
 
 bool SoftwareRaster::DrawUpright(const Mesh& mesh) {
     if (mesh.vertices.size() != 4 || mesh.indices.size() != 6) return false;
@@ -146,10 +149,10 @@ bool SoftwareRaster::DrawUpright(const Mesh& mesh) {
     const int qx0 = int(std::lround(v[0].position.x)), qx1 = int(std::lround(v[1].position.x));
     const int qy0 = int(std::lround(v[0].position.y)), qy1 = int(std::lround(v[3].position.y));
     const Rect box = Intersect(clip_, {0, 0, float(target_.width), float(target_.height)});
-    const int x0 = std::max(qx0, int(std::ceil(box.x - 0.5f))),
-              x1 = std::min(qx1, int(std::ceil(box.x + box.width - 0.5f)));
-    const int y0 = std::max(qy0, int(std::ceil(box.y - 0.5f))),
-              y1 = std::min(qy1, int(std::ceil(box.y + box.height - 0.5f)));
+    const int x0 = std::max({qx0, int(std::ceil(box.x - 0.5f)), limit_.x0}),
+              x1 = std::min({qx1, int(std::ceil(box.x + box.width - 0.5f)), limit_.x1});
+    const int y0 = std::max({qy0, int(std::ceil(box.y - 0.5f)), limit_.y0}),
+              y1 = std::min({qy1, int(std::ceil(box.y + box.height - 0.5f)), limit_.y1});
     const std::uint32_t tr = ToByte(mesh.color.r), tg = ToByte(mesh.color.g), tb = ToByte(mesh.color.b),
                         ta = ToByte(mesh.color.a);
     const Image* tex = mesh.image && !mesh.image->empty() ? mesh.image : nullptr;
@@ -366,10 +369,10 @@ void SoftwareRaster::Triangle(const Mesh& mesh, const Vertex& v0, const Vertex& 
     const float maxX = std::max({a.position.x, b.position.x, c.position.x});
     const float minY = std::min({a.position.y, b.position.y, c.position.y});
     const float maxY = std::max({a.position.y, b.position.y, c.position.y});
-    const int x0 = std::max(int(std::floor(std::max(minX, box.x))), 0);
-    const int x1 = std::min(int(std::ceil(std::min(maxX, box.x + box.width))), target_.width);
-    const int y0 = std::max(int(std::floor(std::max(minY, box.y))), 0);
-    const int y1 = std::min(int(std::ceil(std::min(maxY, box.y + box.height))), target_.height);
+    const int x0 = std::max({int(std::floor(std::max(minX, box.x))), 0, limit_.x0});
+    const int x1 = std::min({int(std::ceil(std::min(maxX, box.x + box.width))), target_.width, limit_.x1});
+    const int y0 = std::max({int(std::floor(std::max(minY, box.y))), 0, limit_.y0});
+    const int y1 = std::min({int(std::ceil(std::min(maxY, box.y + box.height))), target_.height, limit_.y1});
     if (x0 >= x1 || y0 >= y1) return;
     const EdgeFunction e0(b.position, c.position), e1(c.position, a.position), e2(a.position, b.position);
     // A corner that is not a finite number gives edge values that no comparison orders: each pixel is tested.
