@@ -35,6 +35,7 @@
 #include "sdk/core/QZSDK.h"
 #include "sdk/game/LoginSinks.h"
 #include "sdk/game/QZSDKController.h"
+#include "telemetry/attribution/AppsFlyerManager.h"
 #include "telemetry/notifications/LocalNotificationController.h"
 
 namespace scenes {
@@ -210,6 +211,11 @@ void BuildBootServices() {
     // scene has loaded.
     Korvel::AdOverlay::Build();
     StandaloneFeatures::AdmobInitialiser::RunAfterFirstSceneLoad();
+    // Each paid impression's revenue goes to install attribution as an in-app event.
+    StandaloneFeatures::IronSourceAdManager::attributionSink = [](const std::string& name,
+                                                                  const std::map<std::string, std::string>& values) {
+        QZ::AppsFlyerManager::getInstance().sendEvent(name, values);
+    };
     GameObject* networks = GameObject::Create("AdNetworks");
     networks->AddComponent<StandaloneFeatures::AdmobAdManager>();
     networks->AddComponent<StandaloneFeatures::IronSourceAdManager>();

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "app/shell/SceneLoader.h"
+#include "app/table/AnimAvatarRef.h"
 #include "app/ui/AdditionalButtonManager.h"
 #include "app/ui/ButtonSound.h"
 #include "app/ui/Palette.h"
@@ -24,8 +25,10 @@
 #include "lobby/RandomBG.h"
 #include "lobby/ShineEffect.h"
 #include "lobby/SwipeController.h"
+#include "lobby/store/LobbyStoreBtn.h"
 #include "scenes/BootScene.h"
 #include "scenes/LiveLobbyScene.h"
+#include "scenes/StorePopups.h"
 
 namespace scenes {
 
@@ -115,14 +118,19 @@ GameObject* ModeCard(GameObject* parent, const ModeLook& look, engine::Handle<en
     return card;
 }
 
-// The top bar: the coins at the right; the profile (left) and the store button (beside the coins) come with
-// the top bar's own screens.
+// The top bar: the coins at the right and the store button beside them; the profile (left) comes with the top
+// bar's own screens.
 void BuildTopBar(GameObject* safe) {
     GameObject* bar = Box("TopBar", safe, {1080, 170});
     Anchor(bar, {0.5f, 1});
     Paint(bar, kBar)->raycastTarget = false;
     Box("ProfileSlot", bar, {520, 140}, {-260, 0});
-    Box("StoreSlot", bar, {130, 130}, {140, 0});
+    GameObject* slot = Box("StoreSlot", bar, {130, 130}, {140, 0});
+    auto* storeButton = slot->AddComponent<PopupUIHelper::LobbyStoreBtn>();
+    engine::Button* store = MakeButton("StoreButton", slot, {130, 130}, {0, 0}, kGold, "",
+                                       engine::Bind(storeButton, &PopupUIHelper::LobbyStoreBtn::OpenStorePopup));
+    if (auto* image = store->gameObject()->GetComponent<engine::Image>()) image->sprite = "ui/circle";
+    Paint(Box("Icon", store->gameObject(), {80, 80}), kWhite, "icon/shop")->raycastTarget = false;
     GameObject* coins = Box("Coins", bar, {300, 90}, {370, 0});
     Paint(coins, kShade, "ui/pill")->raycastTarget = false;
     Paint(Box("Coin", coins, {72, 72}, {-108, 0}), kWhite, "coin")->raycastTarget = false;
@@ -259,6 +267,10 @@ void BuildLobbyScene(engine::Scene&) {
     });
 
     carousel->privateTable = BuildPrivateTable(canvas, lobby, rooms);
+
+    // The store the top bar's button opens, over the lobby.
+    auto* characters = AnimAvater::AnimAvatarRef::Build(canvas->transform());
+    BuildStorePopups(characters, SeatChooser::None);
 }
 
 }  // namespace scenes

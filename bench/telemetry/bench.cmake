@@ -2,3 +2,6 @@ korvel_bench(bench_stats SOURCES telemetry/bench_stats.cpp
   DEPS korvel_telemetry_stats korvel_platform_net korvel_test_support)
 korvel_bench(bench_push_to_server SOURCES telemetry/bench_push_to_server.cpp
   DEPS korvel_telemetry_stats korvel_platform_net korvel_test_support)
+korvel_bench(bench_notifications SOURCES telemetry/bench_notifications.cpp
+  DEPS korvel_telemetry_notifications korvel_platform_device korvel_test_support)
+target_compile_definitions(bench_notifications PRIVATE KORVEL_SOURCE_DIR="${PROJECT_SOURCE_DIR}")

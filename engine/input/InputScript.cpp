@@ -66,6 +66,8 @@ const char* InputScript::Name(ScriptCommand::Kind kind) {
             return "drag";
         case ScriptCommand::Kind::Key:
             return "key";
+        case ScriptCommand::Kind::App:
+            return "app";
         case ScriptCommand::Kind::Type:
             return "type";
         case ScriptCommand::Kind::Screenshot:
@@ -142,6 +144,12 @@ Result<std::optional<ScriptCommand>> InputScript::ParseLine(const std::string& r
         if (!count(1, 1, "a key name (back)")) return failed();
         if (args[0] != "back") return fail("key: unknown key " + inQuotes(args[0]) + " (expected back)");
         c.text = args[0];
+    } else if (name == "app") {
+        c.kind = ScriptCommand::Kind::App;
+        if (!count(1, 1, "pause or resume")) return failed();
+        if (args[0] != "pause" && args[0] != "resume")
+            return fail("app: unknown notice " + inQuotes(args[0]) + " (expected pause or resume)");
+        c.text = args[0];
     } else if (name == "type") {
         c.kind = ScriptCommand::Kind::Type;
         const std::size_t start = line.find("type", first) + 4;
@@ -206,7 +214,8 @@ InputScriptRunner::State InputScriptRunner::Update() {
             if (!Begin(c)) break;
             // Input goes in this frame and is handled by its step; the rest of a tap or drag follows a step a frame.
             if (c.kind == ScriptCommand::Kind::Tap || c.kind == ScriptCommand::Kind::Drag ||
-                c.kind == ScriptCommand::Kind::Key || c.kind == ScriptCommand::Kind::Type)
+                c.kind == ScriptCommand::Kind::Key || c.kind == ScriptCommand::Kind::App ||
+                c.kind == ScriptCommand::Kind::Type)
                 break;
         }
         if (!Continue(c)) break;
@@ -235,6 +244,13 @@ void InputScriptRunner::Finish(const ScriptCommand& c, bool ok, std::string mess
 
 bool InputScriptRunner::Begin(const ScriptCommand& c) {
     if (c.kind == ScriptCommand::Kind::Key) Input::InjectKey(KeyCode::Back);
+    if (c.kind == ScriptCommand::Kind::App) {
+        if (!appPause) {
+            Finish(c, false, "app notices are not available in this run");
+            return false;
+        }
+        appPause(c.text == "pause");
+    }
     if (c.kind == ScriptCommand::Kind::Type) Input::InjectText(c.text);
     if (c.kind != ScriptCommand::Kind::Tap && c.kind != ScriptCommand::Kind::Drag) return true;
     GameObject* target = ObjectPath::Find(c.path);
@@ -289,6 +305,7 @@ bool InputScriptRunner::Continue(const ScriptCommand& c) {
             break;
         }
         case ScriptCommand::Kind::Key:
+        case ScriptCommand::Kind::App:
         case ScriptCommand::Kind::Type:
             break;  // went in at Begin and was handled by the frame since
         case ScriptCommand::Kind::Screenshot: {

@@ -6,6 +6,7 @@
 //   tap PATH                press and release at the centre of the active object at PATH
 //   drag PATH DX DY         press at its centre, move DX, DY canvas units (y up) over a few frames, release
 //   key back                the back key
+//   app pause|resume        the app goes to the background or comes back (the engine's pause notice)
 //   type TEXT               the rest of the line as typed text
 //   screenshot FILE         through the executable's screenshot hook
 //   dump [FILE]             the UI tree (UiDump) to FILE, or into the command's result when no file is given
@@ -25,13 +26,13 @@
 namespace engine {
 
 struct ScriptCommand {
-    enum class Kind { Wait, WaitFor, Tap, Drag, Key, Type, Screenshot, Dump, Quit };
+    enum class Kind { Wait, WaitFor, Tap, Drag, Key, App, Type, Screenshot, Dump, Quit };
     Kind kind = Kind::Wait;
     int line = 0;
     std::string path;      // WaitFor, Tap, Drag; the file of Screenshot and Dump
     double seconds = 0;    // Wait, WaitFor
     float dx = 0, dy = 0;  // Drag
-    std::string text;      // Type; the key name of Key
+    std::string text;      // Type; the key name of Key; "pause" or "resume" for App
 };
 
 class InputScript {
@@ -55,8 +56,8 @@ struct ScriptResult {
 
 /// Steps commands against the running engine. Call Update() once a frame, before the engine's Step. A command
 /// needs the frames stepped while it is in progress (not idle() after Update): a wait its seconds of frames, a tap
-/// two (press, release), a drag eight, a key or typed text one, a waitfor until its object shows; a dump, a
-/// screenshot and quit need none.
+/// two (press, release), a drag eight, a key, an app notice or typed text one, a waitfor until its object shows; a
+/// dump, a screenshot and quit need none.
 class InputScriptRunner {
 public:
     enum class State { Running, Finished, Quit, Failed };
@@ -70,6 +71,8 @@ public:
 
     /// Writes a PNG of the current frame; false with `error` set when it cannot. Supplied by the executable.
     std::function<bool(const std::string& path, std::string& error)> screenshot;
+    /// Sends the engine's pause notice (true: to the background). Supplied by the executable.
+    std::function<void(bool paused)> appPause;
     /// Called after every command with its outcome.
     std::function<void(const ScriptResult&)> onResult;
 

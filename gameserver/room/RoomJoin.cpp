@@ -125,17 +125,26 @@ void RoomJoin::OnShareRoomCode(const std::function<void()>& action, const std::f
 }
 
 engine::Task<std::string> RoomJoin::GetRoomLink() {
-    return QZ::AppsFlyerManager::generateInviteLink(LinkTemplateId(), {{"deep_link_value", RoomCode},
-                                                                       {"media_source", "organic"},
-                                                                       {"c", "private_room"},
-                                                                       {"af_ad_type", "join_common"}});
+    return QZ::AppsFlyerManager::getInstance().generateInviteLink(LinkTemplateId(), {{"deep_link_value", RoomCode},
+                                                                                     {"media_source", "organic"},
+                                                                                     {"c", "private_room"},
+                                                                                     {"af_ad_type", "join_common"}});
 }
 
 void RoomJoin::ShareRoomLink() {
     if (roomCodeInput) roomCodeInput->SetText(RoomCode);
-    QZ::AppsFlyerManager::generateInviteLink(LinkTemplateId(), {{"roomCode", RoomCode}})
+    QZ::AppsFlyerManager::getInstance()
+        .generateInviteLink(LinkTemplateId(), {{"roomCode", RoomCode}})
         .Then([](const engine::Task<std::string>& link) {
-            if (!link.Failed()) RoomLink = link.Result();
+            if (!link.Failed()) {
+                RoomLink = link.Result();
+                return;
+            }
+            try {
+                std::rethrow_exception(link.Error());
+            } catch (const std::exception& e) {
+                engine::Debug::LogWarning(std::string("RoomJoin: no invitation link, nothing shared: ") + e.what());
+            }
         });
 }
 

@@ -445,6 +445,38 @@ void KVGameMP::OnClickTrumpBtn(std::function<void()> callback) {
     TrumpEyeBtn->onClick.AddListener(std::move(callback));
 }
 
+KVCardVisualMP* KVGameMP::TrumpCardView() const {
+    return Trumpcard.get();
+}
+
+int KVGameMP::TotalCardPoints() const {
+    const auto* manager = GameManagerMP::Instance.get();
+    return manager ? manager->totalCardPoints : 0;
+}
+
+void KVGameMP::SetTotalCardPoints(int points) {
+    if (auto* manager = GameManagerMP::Instance.get()) manager->totalCardPoints = points;
+}
+
+int KVGameMP::MyClientGlobalIndex() const {
+    const auto* manager = GameManagerMP::Instance.get();
+    return manager ? manager->myClientGlobalIndex : 0;
+}
+
+void KVGameMP::HideReturnedCards() {
+    if (!kvCardBuilderMp) return;
+    for (auto& view : kvCardBuilderMp->AllCards)
+        if (view && view->gameObject()->activeSelf()) view->gameObject()->SetActive(false);
+}
+
+void KVGameMP::SendGameAckMsg(const std::string& ack) {
+    KorvelGameControllerMP::Get().SendGameAckMsg(ack);
+}
+
+void KVGameMP::SendCardPlayed(const mg::common::ICard& card) {
+    KorvelGameControllerMP::Get().SendCardPlayed(card);
+}
+
 void KVGameMP::ResetHighestBidderInfoInUI() {
     DisableEmojiPanel();
     if (kvGameScoreKeeperMp) kvGameScoreKeeperMp->SetHighestBidderInUI("", 0);

@@ -61,8 +61,6 @@ public:
     int dealerIndex = 0;
     int gameStarterIndex = 0;
     std::vector<engine::Handle<engine::GameObject>> playedCardPositions;
-    CardList playedCardsInRound;
-    CardList playedCardsInLastRound;
     int count = 0;
 
     // IKVSeatTable
@@ -91,7 +89,7 @@ public:
     void SecondWaveCardDistributionFunc(const CardList& secondWaveCards, std::function<void()> callback);
     /// The deal's end: the seats' cards go back, lists and views are cleared, `callback` runs and
     /// "MatchWinnerAck" goes out 1 s later.
-    void ResetOnMatchEnd(std::function<void()> callback);
+    void ResetOnMatchEnd(std::function<void()> callback) override;
     /// The re-deal after a reconnection: every seat takes `clientCardCount` cards of `deck` (the device's hand,
     /// then the placeholders) and shows them at once, without the deal's animation; the device's hand is sorted
     /// and laid out, then `action` runs. The per-seat counts `dist` and `playedCardPids` are not read.
@@ -101,11 +99,18 @@ public:
     void ResetCard(std::function<void()> callback, bool anim);
     void ReSetListAndUI(std::function<void()> callback);
     /// Turns the trump card face up; with sound it also pops out for 2 s.
-    void RevealTrump(bool sound);
+    void RevealTrump(bool sound) override;
     static KVCardType TrumpType(const std::string& type);
-    void EnableRevealTrump();
-    void DisableRevealTrump();
-    void OnClickTrumpBtn(std::function<void()> callback);
+    void EnableRevealTrump() override;
+    void DisableRevealTrump() override;
+    void OnClickTrumpBtn(std::function<void()> callback) override;
+    KVCardVisualMP* TrumpCardView() const override;
+    int TotalCardPoints() const override;
+    void SetTotalCardPoints(int points) override;
+    int MyClientGlobalIndex() const override;
+    void HideReturnedCards() override;
+    void SendGameAckMsg(const std::string& ack) override;
+    void SendCardPlayed(const mg::common::ICard& card) override;
     const CardList& GetLastHandPlayingCards() const { return playedCardsInLastRound; }
     void RemoveExtraPlayedCardObjects();
     engine::Routine DelayedAction(float delay, std::function<void()> action);

@@ -9,6 +9,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Handle.h"
 #include "engine/core/Transform.h"
+#include "gameserver/messages/Records.h"
 #include "online/model/KVCardMP.h"
 
 namespace KorvelMP {
@@ -53,6 +54,19 @@ public:
     virtual void ShowMarriageIcon(int pIndex) = 0;
     virtual void UpdateMarriagePanelStatus(const std::string& lineOne, const std::string& lineTwo) = 0;
 
+    // Turns, tricks and the ends of deals and games.
+    virtual void SetTrumpGlow() = 0;
+    virtual void SetSettingButtonState(bool state) = 0;
+    /// The last trick's cards on the last-hand panel, each in the slot of the seat that played it.
+    virtual void SetLastHandPanel(const std::vector<mg::common::PlayedCard>& playedCards, int cardsCount) = 0;
+    /// The device's team's game score.
+    virtual void SetNorthTeamPointInUI(int score, bool isGain, bool playSound, bool playAnim) = 0;
+    /// The opponents' game score.
+    virtual void SetSouthTeamPointInUI(int score, bool isGain, bool playSound, bool playAnim) = 0;
+    /// Status 1 when the device's team won.
+    virtual void SetFinalScoreBoard(int status, int clientscore, int opponentscore) = 0;
+    virtual void SetDisconnectionPanel(bool state, const std::string& message) = 0;
+
     /// The installed HUD; null when the scene has none.
     static IKVTableHud* Get() { return installed_; }
     static void Install(IKVTableHud* hud) { installed_ = hud; }
@@ -76,6 +90,9 @@ public:
     /// The single-hand challenger.
     virtual void SetChallengerPid(const std::string& pid) = 0;
     virtual void SetChallengeInUI(int score, const std::string& gameId) = 0;
+    /// A team's running card points of the deal, in the device's team's text or the opponents'.
+    virtual void SetTeamScoreInUI(bool isNorthTeam, int score, int indexInPlayerPool) = 0;
+    virtual void SetTeamScoreInUIRec(bool isNorthTeam, int score, int indexInPlayerPool) = 0;
 };
 
 /// The device's bid panel as the seats reach it: the top bidder it names.
@@ -116,6 +133,11 @@ struct KVSeatMatchState {
     std::string playerPid;
     int challengeScore = 0;
     engine::Handle<engine::GameObject> eyeTrumpObj;
+    /// The current trick's cards, in the order they were played.
+    CardList playedCardsInRound;
+    /// The last finished trick's cards.
+    CardList playedCardsInLastRound;
+    bool firstTrumpCardPlayed = false;
 };
 
 /// The table a seat sits at: its four seats in local order, the deal's dealer and the match state's deal fields.
@@ -139,6 +161,30 @@ public:
     virtual IKVScoreKeeper* ScoreKeeper() const = 0;
     /// The device's cards of the deal's second wave, as the seating received them.
     virtual const CardList& SecondSetOfCards() const = 0;
+
+    // Turns, tricks and the deal's end.
+    /// The trump card's view, or null before one is placed.
+    virtual KVCardVisualMP* TrumpCardView() const = 0;
+    /// Arms the trump button: pressing it asks the server to reveal the trump.
+    virtual void EnableRevealTrump() = 0;
+    virtual void DisableRevealTrump() = 0;
+    /// Binds the eye button to `callback`, replacing what it did before.
+    virtual void OnClickTrumpBtn(std::function<void()> callback) = 0;
+    /// Marks the trump shown and turns its card face up; with sound it also pops out.
+    virtual void RevealTrump(bool sound) = 0;
+    /// The deal's reset; `callback` runs when it is done and "MatchWinnerAck" goes out 1 s later.
+    virtual void ResetOnMatchEnd(std::function<void()> callback) = 0;
+    /// The running sum of the current trick's card points.
+    virtual int TotalCardPoints() const = 0;
+    virtual void SetTotalCardPoints(int points) = 0;
+    /// The device's global seat; its team is north when it is even.
+    virtual int MyClientGlobalIndex() const = 0;
+    /// Hides every still active view among the card builder's returned cards.
+    virtual void HideReturnedCards() = 0;
+
+    // The sender.
+    virtual void SendGameAckMsg(const std::string& ack) = 0;
+    virtual void SendCardPlayed(const mg::common::ICard& card) = 0;
 };
 
 }  // namespace KorvelMP

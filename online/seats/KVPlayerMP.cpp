@@ -214,8 +214,8 @@ void KVPlayerMP::EmoteShow(const std::string& emoteNumber) {
         kEmoteSeconds));
 }
 
-// The steps of these handlers come with the turn, trick and reconnection work; the seat follows
-// their events from the start so that every seat holds the same 38 subscriptions.
+// The steps of these handlers come with the reconnection work; the seat follows their events from the start so
+// that every seat holds the same 38 subscriptions.
 void KVPlayerMP::ClientGetPlayerInputBeforeSTurnInfo(const Snapshot&) {}
 void KVPlayerMP::SyncCardOnTable(const Cards&, const std::vector<std::string>&) {}
 void KVPlayerMP::HandlePlayerCardMisMatch(const std::string&, const Cards&, const Cards&,
@@ -225,19 +225,7 @@ void KVPlayerMP::ResetPlayingCardsFromServerOnReconnection(const Snapshot&, cons
                                                            const Completion&) {}
 void KVPlayerMP::ResetPlayingCardsFromServerOnReconnectionBeforeTurn(const Snapshot&, const Cards&, const Cards&,
                                                                      const Completion&) {}
-void KVPlayerMP::SendPlayingCardsToServer(const mg::common::STurnInformation&, const Cards&, const Cards&) {}
-void KVPlayerMP::PlayerAvatarLoader(const mg::common::STurnInformation&, float) {}
-void KVPlayerMP::PlayerTurnIndicatorEnable(const mg::common::STurnInformation&) {}
 void KVPlayerMP::PlayerAvatarLoaderOnRec(const Snapshot&, float) {}
-void KVPlayerMP::OnFinalScoreAfterRec(const Snapshot&) {}
-void KVPlayerMP::TrumpRevealOnClick(const mg::common::STurnInformation&) {}
-void KVPlayerMP::ShowCard(const mg::common::SSelectedCard&) {}
-void KVPlayerMP::ShowRoundWinner(const mg::common::SWinnerDec&) {}
-void KVPlayerMP::UpdatePointOnRec(const Snapshot&) {}
-void KVPlayerMP::PlayTrumpRevealInUI(const mg::common::STrumpRevealed&) {}
-void KVPlayerMP::OnMatchEnd(const mg::common::SGameScores&) {}
-void KVPlayerMP::MatchScoreUDateOnRec(const Snapshot&) {}
-void KVPlayerMP::OnFinalScore(const mg::common::SFinalScore&) {}
 void KVPlayerMP::SetPlayerIndicatorState(bool) {}
 void KVPlayerMP::OnDisconnectSetPanel(bool, const std::string&) {}
 

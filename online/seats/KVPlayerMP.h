@@ -4,6 +4,7 @@
 // events while enabled, and each handler first decides whether this seat is the one that acts.
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -35,6 +36,16 @@ public:
 
     static constexpr float kJoinBurstSeconds = 2;
     static constexpr float kEmoteSeconds = 1;
+    /// The device's hand closes this long after its turn begins.
+    static constexpr float kHandLockSeconds = 12;
+    /// "RoundWinnerAck" and the trick's points follow the trick's arrival by this long.
+    static constexpr float kRoundWinnerAckSeconds = 1.5f;
+    /// After the trick's arrival, the builder's returned cards still showing are hidden.
+    static constexpr float kHideReturnedSeconds = 0.2f;
+    /// The deal's scores show this long before the table resets.
+    static constexpr float kDealResetSeconds = 1;
+    static constexpr float kPeekFlipSeconds = 0.25f;
+    static constexpr float kPeekHoldSeconds = 1;
     /// How many room events a seat follows while enabled.
     static constexpr int kSubscribedEvents = 38;
 
@@ -169,6 +180,16 @@ public:
     void SetPlayerIndicatorState(bool state);
     void OnDisconnectSetPanel(bool state, const std::string& message);
 
+    // Turns, played cards and the ends of tricks, deals and games.
+    /// Binds the eye button: the bid winner peeks at the hidden trump of the turn `turn`.
+    void SeeTrump(const mg::common::STurnInformation& turn);
+    /// Runs `then` at once, after the trump-break sound and the ripple when `trumpEffect` is set.
+    void EffectOnPlayedCardAsATrumpWithServerDetails(bool trumpEffect, const std::function<void()>& then);
+    void SendSelectedCardAck();
+    void SendRoundWinnerAck();
+    /// Whether the hand timer of the device's turn runs.
+    bool HandTimerRunning() const { return _cardStateCoroutine != engine::RoutineId{}; }
+
     /// How many room subscriptions the seat holds now (38 while enabled, 0 while disabled).
     std::size_t SubscriptionCount() const { return unsubscribe_.size(); }
 
@@ -188,6 +209,27 @@ private:
     void OnEnable() override;
     void OnDisable() override;
     void Subscribe();
+
+    void OnCardsChosen(bool trumpRevealedAtTurn, const CardList& cards);
+    void StopHandTimer();
+    void PeekAtTrump(bool trumpRevealedAtTurn, const std::string& bidWinnerPid);
+    void PeekShown(engine::Handle<KVCardVisualMP> trump);
+    void PeekEnds(engine::Handle<KVCardVisualMP> trump);
+    /// Stops the ring of every seat but this one.
+    void StopOtherRings() const;
+    void HideTurnIndicator();
+    /// Plays `card` of the hand from the pool, without animation while reconnecting; on completion the card
+    /// leaves the hand and "SendSelectedCard" goes out.
+    void PlayFromHand(const CardRef& card, bool reconnecting);
+    /// The deal's scores on the two markers, the reset and the queue's resumption; `winnerIsNorth` absent when
+    /// no seat holds the deal winner's pid.
+    void ShowDealScores(int northPoints, int southPoints, std::optional<bool> winnerIsNorth);
+    /// The final board and the rows of the game's end.
+    void ShowFinalBoard(int northPoints, int southPoints, bool confetti);
+    bool DeviceIsNorth() const;
+    /// Whether the acting seat (this one) is in the device's team.
+    bool InDeviceTeam() const { return isNorthTeam == DeviceIsNorth(); }
+    bool AnySeatHolds(const std::string& pid) const;
     template <class... Args, class... Params>
     void Follow(RoomEvent<Args...>& event, void (KVPlayerMP::*handler)(Params...));
 

@@ -43,8 +43,8 @@ public:
     void SetChallengeInUI(int score, const std::string& gameId) override;
     void OnReconnectionSetChallengeInUI(int score, const std::string& bidWinnerPid, bool isTrumpRevealed,
                                         bool isSeventhCardTrump);
-    void SetTeamScoreInUI(bool isNorthTeam, int score, int indexInPlayerPool);
-    void SetTeamScoreInUIRec(bool isNorthTeam, int score, int indexInPlayerPool);
+    void SetTeamScoreInUI(bool isNorthTeam, int score, int indexInPlayerPool) override;
+    void SetTeamScoreInUIRec(bool isNorthTeam, int score, int indexInPlayerPool) override;
     void OnReconnectionUpdateTeamPoint(int northTeam, int southTeam);
 
 private:

@@ -412,6 +412,10 @@ void KVUIManagerMP::SetFinalScoreBoard(int status, int clientscore, int opponent
     if (manager->finalScoreMp) manager->finalScoreMp->ShowFinalScore(status, clientscore, opponentscore);
 }
 
+void KVUIManagerMP::SetLastHandPanel(const std::vector<mg::common::PlayedCard>& playedCards, int cardsCount) {
+    if (lastHandPanel) lastHandPanel->SetLastHandPanel(playedCards, cardsCount);
+}
+
 // --- Panels and buttons
 
 void KVUIManagerMP::SetDisconnectionPanel(bool state, const std::string& message) {

@@ -97,7 +97,7 @@ public:
     void ShowTrumpPanel();
     void HideTrumpPanel() override;
     void SetTrumpButton(bool state) override;
-    void SetTrumpGlow();
+    void SetTrumpGlow() override;
     void SetTrumpSuit(bool state) override;
     KVCardVisualMP* SetTrumpCard(const KVCardMP& card) override;
     void AnnounceSeventhCard(Action callback) override;
@@ -121,14 +121,15 @@ public:
     void SetMarriageIconState(bool state) override;
 
     // Scores and end.
-    void SetNorthTeamPointInUI(int score, bool isGain, bool playSound, bool playAnim);
-    void SetSouthTeamPointInUI(int score, bool isGain, bool playSound, bool playAnim);
-    void SetFinalScoreBoard(int status, int clientscore, int opponentscore);
+    void SetNorthTeamPointInUI(int score, bool isGain, bool playSound, bool playAnim) override;
+    void SetSouthTeamPointInUI(int score, bool isGain, bool playSound, bool playAnim) override;
+    void SetFinalScoreBoard(int status, int clientscore, int opponentscore) override;
+    void SetLastHandPanel(const std::vector<mg::common::PlayedCard>& playedCards, int cardsCount) override;
 
     // Panels and buttons.
-    void SetDisconnectionPanel(bool state, const std::string& message);
+    void SetDisconnectionPanel(bool state, const std::string& message) override;
     bool IsReconnectPanelActive() const override;
-    void SetSettingButtonState(bool state);
+    void SetSettingButtonState(bool state) override;
     void ShowSettings();
     void SetEmoteBtn(bool state) override;
     bool IsEmoteBtnActive() const override;

@@ -79,7 +79,23 @@ void AndroidBackgroundThread::Load() {
     identity_ = std::move(state->identity);
 }
 
+AndroidBackgroundThread::DeferredSave::DeferredSave(AndroidBackgroundThread& helper) : helper_(helper) {
+    std::lock_guard lock(helper_.mutex_);
+    ++helper_.deferDepth_;
+}
+
+AndroidBackgroundThread::DeferredSave::~DeferredSave() {
+    std::lock_guard lock(helper_.mutex_);
+    if (--helper_.deferDepth_ > 0 || !helper_.unsaved_) return;
+    helper_.unsaved_ = false;
+    helper_.SaveLocked();
+}
+
 void AndroidBackgroundThread::SaveLocked() const {
+    if (deferDepth_ > 0) {
+        unsaved_ = true;
+        return;
+    }
     SavedState state{channels_, pending_, showing_, identity_};
     auto written = engine::FileIO::WriteAllText(file_, json::Encode(state));
     if (!written) engine::Debug::LogError("Notification state not saved: " + written.Message());
@@ -200,7 +216,7 @@ void AndroidBackgroundThread::Stop() {
     poller.reset();  // waits for a running check, outside the lock it takes
 }
 
-bool AndroidBackgroundThread::Open(int id) {
+bool AndroidBackgroundThread::Open(int id, bool running) {
     LocalNotification opened;
     {
         std::lock_guard lock(mutex_);
@@ -212,13 +228,15 @@ bool AndroidBackgroundThread::Open(int id) {
         SaveLocked();
     }
     auto& intent = LaunchIntent::Current();
+    intent.RemoveExtra("isProcessed");  // a new intent, not yet read by the app
     intent.PutExtra("notificationData", opened.notifMsg);
     intent.PutExtra("statsMsg", opened.statsData);
     intent.PutExtra("notifId", std::to_string(opened.id));
     // The tap reaches the running app as its parameter text.
-    engine::NativeMessages::Send(HandlerOf(opened), "OnLocalNotification",
-                                 "notificationData=" + opened.notifMsg + "&statsMsg=" + opened.statsData +
-                                     "&notifId=" + std::to_string(opened.id));
+    if (running)
+        engine::NativeMessages::Send(HandlerOf(opened), "OnLocalNotification",
+                                     "notificationData=" + opened.notifMsg + "&statsMsg=" + opened.statsData +
+                                         "&notifId=" + std::to_string(opened.id));
     return true;
 }
 

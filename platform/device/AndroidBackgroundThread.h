@@ -107,9 +107,22 @@ public:
     void Start(std::chrono::milliseconds poll = std::chrono::seconds(1));
     void Stop();
 
-    /// The user opens a shown notification: it leaves the tray and the launch intent gets "notificationData",
-    /// "statsMsg" and "notifId". False when no notification of that id is shown.
-    bool Open(int id);
+    /// The user opens a shown notification: it leaves the tray and the launch intent becomes a fresh one with
+    /// "notificationData", "statsMsg" and "notifId". A running app (`running`) is also sent the tap as a message;
+    /// one that starts from the tap reads only the intent. False when no notification of that id is shown.
+    bool Open(int id, bool running = true);
+
+    /// While one lives, changes are kept in memory and the file is written once, when the outermost one ends.
+    class DeferredSave {
+    public:
+        explicit DeferredSave(AndroidBackgroundThread& helper);
+        ~DeferredSave();
+        DeferredSave(const DeferredSave&) = delete;
+        DeferredSave& operator=(const DeferredSave&) = delete;
+
+    private:
+        AndroidBackgroundThread& helper_;
+    };
 
     /// Raised on the delivering thread for each notification shown.
     ConcurrentEvent<const LocalNotification&> OnDelivered;
@@ -123,6 +136,8 @@ private:
     const std::string file_;
     NowMs now_;
     mutable std::mutex mutex_;
+    int deferDepth_ = 0;
+    mutable bool unsaved_ = false;
     bool foreground_ = true;
     std::vector<NotificationChannel> channels_;
     std::vector<LocalNotification> pending_;

@@ -143,7 +143,23 @@ void DiskCacheHandler::SaveToFile() {
     SaveLocked();
 }
 
+DiskCacheHandler::DeferredSave::DeferredSave(DiskCacheHandler& cache) : cache_(cache) {
+    std::lock_guard lock(cache_.mutex_);
+    ++cache_.deferDepth_;
+}
+
+DiskCacheHandler::DeferredSave::~DeferredSave() {
+    std::lock_guard lock(cache_.mutex_);
+    if (--cache_.deferDepth_ > 0 || !cache_.unsaved_) return;
+    cache_.unsaved_ = false;
+    cache_.SaveLocked();
+}
+
 void DiskCacheHandler::SaveLocked() {
+    if (deferDepth_ > 0) {
+        unsaved_ = true;
+        return;
+    }
     engine::Status written = engine::FileIO::WriteAllText(filePath_, platform::json::WriteIndented(configObj_));
     if (!written) QZLogger::error(kModule, "Unable to write the cache file: " + written.Message());
 }

@@ -32,6 +32,19 @@ public:
 
     const std::string& filePath() const { return filePath_; }
 
+    /// While one lives, changes are kept in memory and the file is rewritten once, when the outermost one ends:
+    /// for a burst of changes made in one go.
+    class DeferredSave {
+    public:
+        explicit DeferredSave(DiskCacheHandler& cache);
+        ~DeferredSave();
+        DeferredSave(const DeferredSave&) = delete;
+        DeferredSave& operator=(const DeferredSave&) = delete;
+
+    private:
+        DiskCacheHandler& cache_;
+    };
+
     /// Drops the loaded cache so that the next getInstance reads the file again (tests, a restart).
     static void ResetForTests();
 
@@ -41,6 +54,8 @@ private:
     static bool IsProtected(const std::string& section, const std::string& entry);
 
     std::mutex mutex_;
+    int deferDepth_ = 0;
+    bool unsaved_ = false;
     std::string filePath_;
     platform::json::Tree configObj_ = platform::json::Tree::object();
 };

@@ -121,4 +121,15 @@ void Utility::HandleOrbekException(const std::exception& exception,
     }
 }
 
+std::vector<std::string> Utility::Split(const std::string& text, char separator) {
+    std::vector<std::string> pieces;
+    std::size_t start = 0;
+    for (;;) {
+        const auto at = text.find(separator, start);
+        pieces.push_back(text.substr(start, at == std::string::npos ? std::string::npos : at - start));
+        if (at == std::string::npos) return pieces;
+        start = at + 1;
+    }
+}
+
 }  // namespace QZ

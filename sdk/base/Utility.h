@@ -18,6 +18,8 @@ namespace QZ {
 
 class Utility {
 public:
+    /// The pieces of `text` between every `separator`, empty ones included ("a,,b" gives "a", "", "b").
+    static std::vector<std::string> Split(const std::string& text, char separator);
     static bool FileExists(const std::string& path);
     static bool DirExists(const std::string& path);
     /// The whole text; "" when the file is missing or unreadable.

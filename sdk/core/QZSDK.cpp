@@ -6,6 +6,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/routine/MainThreadQueue.h"
 #include "engine/storage/Log.h"
+#include "engine/storage/PlayerPrefs.h"
 #include "platform/device/AndroidBackgroundThread.h"
 #include "platform/device/BackgroundStatsUploader.h"
 #include "platform/device/Device.h"
@@ -19,8 +20,12 @@
 #include "sdk/core/QZUserEngagment.h"
 #include "sdk/leaderboard/LBManager.h"
 #include "sdk/session/UserManager.h"
+#include "telemetry/attribution/AppsFlyerManager.h"
 #include "telemetry/attribution/URIHandler.h"
 #include "telemetry/notifications/LocalNotif.h"
+#include "telemetry/notifications/PushNotif.h"
+#include "telemetry/notifications/QZLocalNotification.h"
+#include "telemetry/notifications/QZNotificationUtils.h"
 #include "telemetry/stats/GlobalVariables.h"
 #include "telemetry/stats/StatsController.h"
 #include "telemetry/stats/StatsFileHandler.h"
@@ -52,15 +57,27 @@ std::shared_ptr<GenericPopupData> QZSDK::GetGenericPopupData() {
     return QZSDKGenericPopupController::GetInstance().GetGenericPopupData();
 }
 
-// The services of later steps (first-launch attribution event, notification check and push registration, install
-// attribution) join here as they land.
 void QZSDK::StartUp() {
+    // Once per install. The flag is set when the event has gone to the service (after the first login's player
+    // id), so an event still queued when the run ends is sent by a later run.
+    if (engine::PlayerPrefs::GetInt(kFirstLaunchKey, 0) == 0) {
+        AppsFlyerManager::getInstance().sendEvent("af_first_launch", AppsFlyerManager::Params{}, [] {
+            engine::PlayerPrefs::SetInt(kFirstLaunchKey, 1);
+            engine::PlayerPrefs::Save();
+        });
+    }
     QZSDKDelegate::Init();
     QZLogger::crashlyticsEnabled = true;
+    // The device's notification helper shows what fell due while the app was away; a tap that launched the app
+    // is read from the launch intent, before the push handlers register.
+    QZNotificationUtils::StartHelper();
+    CheckNotification(false);
+    PNInstance().RegisterFCMHandler();
     try {
         ConfigFile& config = ConfigFile::getInstance();
-        config.Value("QZ_AppsFlyer", "devKey");
-        config.Value("QZ_AppsFlyer", "appID");
+        const std::string devKey = config.Value("QZ_AppsFlyer", "devKey");
+        const std::string appID = config.Value("QZ_AppsFlyer", "appID");
+        AppsFlyerManager::getInstance().InitAppsFlyer(devKey, appID, false);
     } catch (const std::exception& e) {
         QZLogger::error("Base", std::string("Unable to init appsflyer. Found Exception: ") + e.what());
     }
@@ -102,10 +119,7 @@ void QZSDK::TriggerURIHandlers() {
 }
 
 void QZSDK::setAppLaunchURI(const platform::json::Tree& uriParams) {
-    if (!uriParams.is_object() || uriParams.size() < 2) return;
-    URIHandler::Params params;
-    for (const auto& [key, value] : uriParams.items()) params[key] = platform::json::ScalarText(value);
-    URIHandler::getInstance().checkAndParseURIAppsFlyer(params);
+    URIHandler::TakeAttributionParams(uriParams);
 }
 
 void QZSDK::setAppLaunchURI(const std::string& uri) {
@@ -195,6 +209,22 @@ StatsController* QZSDK::StatsInstance() {
     }
 }
 
+void QZSDK::CheckNotification(bool paused) {
+    try {
+        QZNotificationUtils::CheckNotification(paused);
+    } catch (const std::exception& e) {
+        QZLogger::error("Base", std::string("Notification check failed: ") + e.what());
+    }
+}
+
+PushNotif& QZSDK::PNInstance() {
+    try {
+        return PushNotif::GetInstance();
+    } catch (const std::exception&) {
+        throw QZException("Unable to initialize Push Notification", std::current_exception());
+    }
+}
+
 LocalNotif& QZSDK::LNInstance() {
     if (LocalNotif* notifier = LocalNotif::GetInstance()) return *notifier;
     if (!LocalNotif::InitializeQZNotification(_instance.get()))
@@ -261,8 +291,11 @@ void QZSDK::OnApplicationPause(bool paused) {
         // Back in the foreground the recorder sends this session's files again: the desktop uploader stops.
         platform::BackgroundStatsUploader::Instance().setAppState(false, StatsFileHandler::fileDirPath(),
                                                                   GlobalVariables::STATS_SERVER_URL.Get());
+        // Notifications that fall due from now on reach the running app as messages again.
+        QZLocalNotification::Helper().SetAppState(true);
     }
     if (StatsController* stats = StatsController::GetInstance()) stats->EnableStatsTimers(!paused);
+    CheckNotification(paused);
 }
 
 void QZSDK::OnApplicationQuit() {
@@ -296,7 +329,7 @@ void QZSDK::BackgroundHandOff(bool startUploader) {
         }
         if (startUploader)
             platform::BackgroundStatsUploader::Instance().setAppState(true, StatsFileHandler::fileDirPath(), url);
-        platform::AndroidBackgroundThread::Instance().SetAppState(false);
+        QZLocalNotification::Helper().SetAppState(false);
     } catch (const std::exception& e) {
         QZLogger::fatal("Base", std::string(e.what()));
         throw QZException(std::string("Error occured while sending background Stats \n") + e.what());

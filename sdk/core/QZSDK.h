@@ -17,6 +17,7 @@ namespace QZ {
 class IQZSDKBridge;
 struct GenericPopupData;
 class LocalNotif;
+class PushNotif;
 class StatsController;
 class UserManager;
 class LBManager;
@@ -26,6 +27,9 @@ class PlayerLoadResponse;
 
 class QZSDK final : public engine::Behaviour {
 public:
+    /// The preference that is 1 once the first-launch attribution event was sent.
+    static constexpr const char* kFirstLaunchKey = "QZ_First_Launch";
+
     /// Creates the persistent object "QZSDK" with the facade once, keeping the game's bridge; later calls do nothing.
     static void Init(std::shared_ptr<IQZSDKBridge> bridge = nullptr);
     /// The bridge the game gave Init; null without one.
@@ -47,6 +51,9 @@ public:
     static QZUserEngagmentMgr& GetUserEngagementInstance();
     /// The local-notification facade, set up on first use.
     static LocalNotif& LNInstance();
+    /// The push facade, made on first use; a failure is raised as QZException "Unable to initialize Push
+    /// Notification".
+    static PushNotif& PNInstance();
     /// The session manager; a failure to make it is raised with its cause.
     static UserManager& GetUserMgr();
     /// The leaderboard manager.
@@ -114,6 +121,8 @@ private:
     /// Writes the telemetry files and tells the background helpers; `startUploader` starts the desktop uploader.
     void BackgroundHandOff(bool startUploader);
     static void StartUp();
+    /// The launch-intent check; a failure (settings without "QZ_PN") is logged.
+    static void CheckNotification(bool paused);
     static void OnQueueOverflow(std::size_t remaining);
 
     static inline engine::Handle<QZSDK> _instance;

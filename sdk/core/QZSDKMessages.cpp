@@ -16,9 +16,11 @@
 #include "sdk/base/DiskCacheHandler.h"
 #include "sdk/base/QZLogger.h"
 #include "sdk/base/QZObservable.h"
+#include "sdk/base/Utility.h"
 #include "sdk/core/QZSDK.h"
 #include "sdk/session/FBLogin.h"
 #include "telemetry/notifications/LocalNotif.h"
+#include "telemetry/notifications/PushNotif.h"
 #include "telemetry/stats/StatsController.h"
 
 namespace QZ {
@@ -47,17 +49,6 @@ std::string UpdateEntry(const std::string& entry) {
         return DiskCacheHandler::getInstance().Value(kUpdateSection, entry);
     } catch (const std::exception&) {
         return {};
-    }
-}
-
-std::vector<std::string> Split(const std::string& text, char separator) {
-    std::vector<std::string> pieces;
-    std::size_t start = 0;
-    for (;;) {
-        const auto at = text.find(separator, start);
-        pieces.push_back(text.substr(start, at == std::string::npos ? std::string::npos : at - start));
-        if (at == std::string::npos) return pieces;
-        start = at + 1;
     }
 }
 
@@ -114,7 +105,7 @@ void QZSDK::UpdateStatus(const std::string& msg) {
         CountUpdateRows(
             {{"debug", "completed", "soft", "in_app_update"}, {"debug", "install_start", "soft", "in_app_update"}});
         DiskCacheHandler::getInstance().UpdateData(kUpdateSection, "FLEXIBLE", "rstarted");
-    } else if (Split(msg, ' ')[0] == "UpdateFailed") {
+    } else if (Utility::Split(msg, ' ')[0] == "UpdateFailed") {
         CountUpdateRows({{"debug", msg, "soft", "in_app_update"}});
     } else if (msg == "UpdateCancelled") {
         CountUpdateRows({{"button", "not_now", "soft", "in_app_update"}});
@@ -133,8 +124,8 @@ void QZSDK::UpdateStatus(const std::string& msg) {
 std::optional<std::map<std::string, std::string>> QZSDK::ParseParameterText(const std::string& text) {
     if (text.empty()) return std::nullopt;
     std::map<std::string, std::string> params;
-    for (const auto& piece : Split(text, '&')) {
-        const auto parts = Split(piece, '=');
+    for (const auto& piece : Utility::Split(text, '&')) {
+        const auto parts = Utility::Split(piece, '=');
         if (parts.size() != 2) {
             QZLogger::error("Base", "Error parsing string, incorrect key value count " + std::to_string(parts.size()) +
                                         ", with parameter \"" + piece + "\"");
@@ -152,8 +143,9 @@ void QZSDK::OnPushNotification(const std::string& userInfoString) {
         QZLogger::error("Base", "Error parsing user info dictionary string: \"" + userInfoString + "\"");
         return;
     }
-    // The push facade keeps it as its launch data once it stands.
-    QZObservable::Instance().ExecuteListener(PNBackgroundMsgCls{ParamsJson(*params)}, QZObservableType::PushNotif);
+    const PNBackgroundMsgCls message{ParamsJson(*params)};
+    PushNotif::setLaunchData(message);
+    QZObservable::Instance().ExecuteListener(message, QZObservableType::PushNotif);
 }
 
 void QZSDK::OnLocalNotification(const std::string& userInfoString) {

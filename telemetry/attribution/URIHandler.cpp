@@ -46,6 +46,13 @@ void URIHandler::checkAndParseURIAppsFlyer(const std::optional<Params>& params) 
     QZObservable::Instance().ExecuteListener(*queryParams_, QZObservableType::DeepLink);
 }
 
+void URIHandler::TakeAttributionParams(const platform::json::Tree& params) {
+    if (!params.is_object() || params.size() < 2) return;
+    Params texts;
+    for (const auto& [key, value] : params.items()) texts[key] = platform::json::ScalarText(value);
+    getInstance().checkAndParseURIAppsFlyer(texts);
+}
+
 void URIHandler::checkAndParseURI() {
     QZLogger::error(kModule, "queryParams: " + ParamsJson(queryParams_));
     if (queryParams_) {

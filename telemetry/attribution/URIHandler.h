@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 
+#include "platform/json/Json.h"
 #include "sdk/base/QZObservable.h"
 
 namespace QZ {
@@ -24,6 +25,9 @@ public:
     /// Takes attribution parameters: kept as pending and raised as DeepLink, unless they are absent or empty or
     /// parameters are pending already (then dropped).
     void checkAndParseURIAppsFlyer(const std::optional<Params>& params);
+    /// The attribution service's link parameters: a value that is not an object or holds fewer than two entries
+    /// is ignored; each value goes as text (null as "") to checkAndParseURIAppsFlyer.
+    static void TakeAttributionParams(const platform::json::Tree& params);
     /// Dispatches the pending parameters, or else the launch intent's link. Failures are logged, never raised.
     void checkAndParseURI();
     /// Splits a query at "&" and each pair at its first "="; later keys win, pairs without "=" are skipped.

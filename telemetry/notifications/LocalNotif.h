@@ -1,7 +1,9 @@
 #pragma once
 // The SDK's local-notification facade: schedules, cancels and clears notifications through the device's
-// notification helper and mirrors every request in the cache of scheduled notifications.
+// notification helper and mirrors every request in the LN cache, the entry "LocalNotifInformation" of the disk
+// cache's section "Notification": a JSON object of LNStatus by id. Main thread only.
 
+#include <chrono>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -10,9 +12,15 @@
 #include <vector>
 
 #include "engine/time/DateTime.h"
+#include "sdk/base/QZObservable.h"
+#include "telemetry/notifications/QZLocalNotification.h"
 
 namespace engine {
 class Component;
+}
+
+namespace platform {
+struct LocalNotification;
 }
 
 namespace QZ {
@@ -48,11 +56,6 @@ struct LNForegroundMsgCls {
     std::string data;
 };
 
-/// The payload of a tapped push message: its parameters as a JSON object text.
-struct PNBackgroundMsgCls {
-    std::string data;
-};
-
 struct Color32 {
     std::uint8_t r = 0, g = 0, b = 0, a = 255;
 };
@@ -67,7 +70,12 @@ public:
         std::string smallIcon = "notify_icon_small";
         std::string bigIcon, bigIconUrl, soundName, channel;
         std::string statsData;
+        /// The action buttons; none when empty.
+        std::optional<std::vector<QZLocalNotification::QZAction>> actions;
     };
+
+    static constexpr const char* kCacheSection = "Notification";
+    static constexpr const char* kCacheEntry = "LocalNotifInformation";
 
     /// Sets up the shared facade; `handler` names the scene object that receives the helper's messages.
     static bool InitializeQZNotification(const engine::Component* handler);
@@ -78,12 +86,27 @@ public:
     static void setLaunchData(std::optional<LNBackgroundMsgCls> data) { onAppLaunchData = std::move(data); }
     static const std::optional<LNBackgroundMsgCls>& getLaunchData() { return onAppLaunchData; }
 
+    /// Registers the callback for LocalNotif on the SDK bus; kept launch data is then raised once and dropped.
+    void AddListener(const QZListener& listener);
+    void RemoveListener(const QZListener& listener);
+
     /// Schedules a notification due at the local date `due`; returns the id used.
     int SendNotification(const engine::DateTime& due, const std::string& title, const std::string& message,
                          const std::string& notifMsg, const Options& options);
     /// Schedules a notification `delayMs` from now; returns the id used.
     int SendNotification(std::int64_t delayMs, const std::string& title, const std::string& message,
                          const std::string& notifMsg, const Options& options);
+    /// Schedules a notification due at `due` (or `delayMs` from now) and again every `repeat` (whole seconds).
+    int SendRepeatingNotification(const engine::DateTime& due, std::chrono::duration<double> repeat,
+                                  const std::string& title, const std::string& message, const std::string& notifMsg,
+                                  const Options& options, const std::string& unused = "");
+    int SendRepeatingNotification(std::int64_t delayMs, std::chrono::duration<double> repeat, const std::string& title,
+                                  const std::string& message, const std::string& notifMsg, const Options& options);
+    /// Creates a notification channel through the helper.
+    void CreateChannel(const std::string& identifier, const std::string& name, const std::string& description,
+                       const Color32& lightColor, bool enableLights, const std::string& soundName,
+                       QZLocalNotification::Importance importance, bool vibrate,
+                       const std::vector<std::int64_t>& vibrationPattern);
     void CancelNotification(int id);
     /// Removes the app's shown notifications, takes back the scheduled ones and marks every cache entry gone.
     void ClearNotifications();
@@ -95,13 +118,22 @@ public:
     static void updateTriggerCountForLnId(const std::string& id);
 
     const std::string& gameObjectName() const { return gameObjectName_; }
-    /// Forgets the facade and the cache (tests).
+    /// A repeat interval in ms: its whole seconds, the fraction dropped.
+    static std::int64_t RepeatMs(std::chrono::duration<double> repeat);
+    /// Forgets the facade and its launch data, and drops the loaded disk cache (tests).
     static void ResetForTests();
 
     static int ToInt(const Color32& c) { return c.r * 65536 + c.g * 256 + c.b; }
 
 private:
-    explicit LocalNotif(std::string gameObjectName) : gameObjectName_(std::move(gameObjectName)) {}
+    explicit LocalNotif(std::string gameObjectName)
+        : localNotifier_(std::make_unique<QZLocalNotification>()), gameObjectName_(std::move(gameObjectName)) {}
+
+    void Check() const;
+    int DrawId(int id) const;
+    platform::LocalNotification Request(int id, const std::string& title, const std::string& message,
+                                        const std::string& notifMsg, const Options& options) const;
+    static void AddLnDataToCache(int id, std::int64_t delayMs, const std::string& title, const std::string& message);
 
     /// One read-modify-write pass over the cache; null when the cache cannot be read.
     static std::optional<std::map<int, LNStatus>> UpdateCacheLNInfo(const std::optional<LNStatus>& add, int deleteId,
@@ -110,8 +142,7 @@ private:
                                                                          int deleteId);
 
     static inline std::unique_ptr<LocalNotif> notifier;
-    /// The cache of scheduled notifications as JSON text, keyed by id.
-    static inline std::string cacheText = "{}";
+    std::unique_ptr<QZLocalNotification> localNotifier_;
     std::string gameObjectName_;
 };
 

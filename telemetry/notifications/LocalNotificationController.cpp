@@ -10,6 +10,8 @@
 #include "platform/device/AndroidBackgroundThread.h"
 #include "platform/json/Record.h"
 #include "platform/vendors/CrashReporterStandIn.h"
+#include "sdk/base/DiskCacheHandler.h"
+#include "sdk/base/QZLogger.h"
 #include "sdk/session/VerdoCache.h"
 #include "telemetry/notifications/LocalNotif.h"
 #include "telemetry/notifications/QZLocalNotification.h"
@@ -58,6 +60,15 @@ void LocalNotificationController::LoadAsset() {
         }
         localNotifications.push_back(notification);
         availableNotifications[notification->notifType] = notification;
+    }
+}
+
+void LocalNotificationController::Initialise() {
+    for (std::size_t i = 0; i < localNotifications.size(); ++i) {
+        const auto& notification = localNotifications[i];
+        notification->SetId(static_cast<int>(i));
+        availableNotifications[notification->notifType] = notification;
+        savedNotifData.notifData.push_back(*notification);
     }
 }
 
@@ -112,6 +123,9 @@ void LocalNotificationController::CancelLocalNotification(LocalNotifType type) {
 }
 
 void LocalNotificationController::CheckForNotificationTrigger(bool hasFocus) {
+    // The reminders of one pause or return reach the helper's file and the LN cache's file in one write each.
+    platform::AndroidBackgroundThread::DeferredSave helperWrites(QZLocalNotification::Helper());
+    DiskCacheHandler::DeferredSave cacheWrites(DiskCacheHandler::getInstance());
     if (hasFocus) {
         if (!classicGameID.empty()) CreateLocalNotification(LocalNotifType::GameResumeNotif);
         SendLocalNotificationAchievement();
@@ -160,7 +174,9 @@ void LocalNotificationController::updateJarVariablesWithContext(const std::strin
         QZLocalNotification::Helper().UpdatePid(pid);
         updateJar = true;
     } catch (const std::exception& e) {
-        engine::Debug::LogError(std::string("[QZSDK/Stats]: Unable to update stats UpdatePid: ") + e.what());
+        const std::string line = std::string("Unable to update stats UpdatePid: ") + e.what();
+        QZLogger::error("Stats", line);
+        QZLogger::sendCrashLogs(line);
     }
 }
 

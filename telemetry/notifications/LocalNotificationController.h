@@ -32,6 +32,9 @@ public:
     /// Reads the saved classic match's game id into classicGameID; false when there is none or it cannot be read.
     bool LoadGameData();
     void SetGameID(const std::string& id) { classicGameID = id; }
+    /// Numbers the templates already in localNotifications by position, indexes them by kind and appends them to
+    /// savedNotifData.
+    void Initialise();
 
     /// Schedules the template of that kind at now plus its delay; nothing without a template.
     void CreateLocalNotification(LocalNotifType type);

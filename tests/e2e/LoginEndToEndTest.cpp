@@ -50,6 +50,9 @@ TEST(LoginEndToEnd, AHeadlessRunLogsInAsAGuestAndHandsTheLoginOver) {
     const auto logins = backend.Calls("/userLoadOrCreate");
     ASSERT_EQ(logins.size(), 1u) << log;
     EXPECT_EQ(logins[0].problem, "");
+    // The push token of the start and the attribution service's install id travel in the login.
+    EXPECT_TRUE(logins[0].body["auditInfo"]["PNToken"].get<std::string>().starts_with("desktop-push-")) << log;
+    EXPECT_FALSE(logins[0].body["appsFlyerID"].get<std::string>().empty()) << log;
     const auto methods = backend.Calls("/methodCall");
     ASSERT_FALSE(methods.empty()) << log;
     EXPECT_EQ(methods[0].body["method"], "getShopData");

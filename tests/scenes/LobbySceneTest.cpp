@@ -10,6 +10,7 @@
 #include <string>
 
 #include "app/shell/SceneLoader.h"
+#include "app/table/AnimAvatarRef.h"
 #include "app/ui/GlobalSettings.h"
 #include "app/ui/ToastNotification.h"
 #include "app/util/Utils.h"
@@ -17,6 +18,7 @@
 #include "engine/core/SceneManager.h"
 #include "engine/core/Transform.h"
 #include "engine/routine/WorkerPool.h"
+#include "engine/storage/PlayerPrefs.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Screen.h"
 #include "engine/ui/Text.h"
@@ -25,8 +27,14 @@
 #include "lobby/ModeScrollHandler.h"
 #include "lobby/ShineEffect.h"
 #include "lobby/economy/DailyBonusController.h"
+#include "lobby/shop/AvaterOfflineData.h"
+#include "lobby/shop/ShopOfflineData.h"
+#include "lobby/shop/ShopOrbekServer.h"
+#include "lobby/store/LobbyStoreBtn.h"
+#include "lobby/store/ShopPopup.h"
 #include "platform/device/Device.h"
 #include "scenes/Scenes.h"
+#include "scenes/StorePopups.h"
 #include "sdk/base/ConfigFile.h"
 #include "sdk/game/LoginSinks.h"
 #include "sdk/game/QZSDKController.h"
@@ -65,6 +73,8 @@ protected:
         QZSDK_::LoginSinks::ResetForTests();
         QZ::StatsController::clearInstance();
         Korvel::GlobalSettings::ResetInstance();
+        AnimAvater::AvaterOfflineData::ResetForTests();
+        PopupSystem::ShopOfflineData::ResetForTests();
     }
     // The boot scene alone, as the executable starts, until the lobby is up.
     void Start() {
@@ -127,6 +137,16 @@ protected:
         GameObject* go = FindPath(path);
         auto* text = go ? go->GetComponent<engine::Text>() : nullptr;
         return text ? text->text() : "<missing>";
+    }
+
+    // The rows of the store's avatar page that show their Using button.
+    static std::vector<std::string> AvatarRowsInUse() {
+        std::vector<std::string> rows;
+        GameObject* page = FindPath("StorePopups/Store/Window/AvatarsPage");
+        for (engine::Transform* row : page ? page->transform()->children() : std::vector<engine::Transform*>{})
+            if (engine::Transform* button = row->Find("Using"); button && button->gameObject()->activeSelf())
+                rows.push_back(row->gameObject()->name());
+        return rows;
     }
 
     korvel::test::FakeBackend backend;
@@ -207,6 +227,65 @@ TEST_F(LobbyScene, AStoppedHandOverLeavesQuickPlayAndTheBonusClosed) {
     ASSERT_TRUE(SettleUntil([] { return QZ::UserManager::SharedController().IsOnlineLoggedIn(); }, 10));
     RunFor(0.5);
     ExpectQuickPlayAndTheBonusOpenNothing();
+}
+
+// A fresh device copies the login's shop object, which reaches the store through the hand-over; the store opened
+// from the lobby then shows the player's avatar in use. The next run's login brings another object, which changes
+// nothing on the device, and its reload leaves the owned lists and the store's rows as they were.
+TEST_F(LobbyScene, TheLoginsShopObjectFillsAFreshDeviceOnceAndTheLobbysStoreShowsIt) {
+    using PopupSystem::ShopOrbekServer;
+    const std::string storeButton = "Lobby/SafeArea/TopBar/StoreSlot/StoreButton";
+    korvel::test::LoginAnswer answer;
+    answer.shop = {{"avatar", {{"unlocked", {3}}, {"using_ids", {3, 501, 502, 503}}, {"ads", {{"item_3", 15}}}}}};
+    backend.AnswerLogin(answer);
+    korvel::test::PointBackendAt(backend.url());
+    Start();
+    int loads = 0;
+    ShopOrbekServer::Get()->DataLodded.Add([&] { ++loads; });
+    ASSERT_TRUE(SettleUntil([] { return QZSDK_::QZSDKController::instance->IsLoginDone(); }, 10));
+    Step();
+    EXPECT_EQ(loads, 1) << "the login's hand-over reloads the store";
+    EXPECT_EQ(engine::PlayerPrefs::GetString("avatar_unlocked", "-"), "3");
+    EXPECT_EQ(engine::PlayerPrefs::GetString("avatar_using_ids", "-"), "3_501_502_503");
+    EXPECT_EQ(engine::PlayerPrefs::GetInt("avataritem_3", 0), 15);
+    EXPECT_EQ(engine::PlayerPrefs::GetInt("shop_uptodate", 0), 1);
+    for (const char* untouched : {"frame_unlocked", "frame_using_ids", "background_unlocked", "card_back_using_ids"})
+        EXPECT_FALSE(engine::PlayerPrefs::HasKey(untouched)) << untouched;
+    const auto& looks = AnimAvater::AvaterOfflineData::Instance();
+    EXPECT_EQ(looks.AvatarUsing[0], 3);
+    EXPECT_EQ(looks.AvatarUnlocks, std::vector<int>{3});
+
+    EXPECT_TRUE(ClickPath(storeButton));
+    RunFor(1);
+    ASSERT_TRUE(FindPath("StorePopups/Store")->activeSelf());
+    EXPECT_FALSE(PopupSystem::ShopPopup::IsQuickUpdate());
+    EXPECT_EQ(AvatarRowsInUse(), std::vector<std::string>{"Item3"});
+    int closed = 0;
+    auto token = PopupUIHelper::LobbyStoreBtn::StoreCloseCallback.Add([&] { ++closed; });
+    EXPECT_TRUE(ClickPath("StorePopups/Store/Window/Close"));
+    PopupUIHelper::LobbyStoreBtn::StoreCloseCallback.Remove(token);
+    EXPECT_EQ(closed, 1);
+    EXPECT_FALSE(FindPath("StorePopups/Store")->activeSelf());
+
+    Restart();
+    answer.shop = {{"avatar", {{"unlocked", {3, 5}}, {"using_ids", {5, 501, 502, 503}}}},
+                   {"frame", {{"unlocked", {2}}}}};
+    backend.AnswerLogin(answer);
+    korvel::test::PointBackendAt(backend.url());
+    Start();
+    ASSERT_TRUE(SettleUntil([] { return QZSDK_::QZSDKController::instance->IsLoginDone(); }, 10));
+    Step();
+    EXPECT_EQ(engine::PlayerPrefs::GetString("avatar_unlocked", "-"), "3");
+    EXPECT_EQ(engine::PlayerPrefs::GetString("avatar_using_ids", "-"), "3_501_502_503");
+    EXPECT_FALSE(engine::PlayerPrefs::HasKey("frame_unlocked"));
+    EXPECT_EQ(looks.AvatarUsing[0], 3);
+    EXPECT_EQ(looks.AvatarUnlocks, std::vector<int>{3});
+    EXPECT_TRUE(looks.FrameUnlocks.empty());
+    EXPECT_TRUE(ClickPath(storeButton));
+    RunFor(1);
+    EXPECT_EQ(AvatarRowsInUse(), std::vector<std::string>{"Item3"});
+    EXPECT_EQ(FindPath("StorePopups/Store/Window/AvatarsPage")->transform()->childCount(),
+              AnimAvater::kAnimAvaterCount + scenes::kStorePictureAvatars);
 }
 
 // Share hands the invitation to the share sheet and the private-table button opens its panel, each counted.

@@ -61,6 +61,8 @@ TEST(InputScriptParse, BadLinesNameTheLineAndTheProblem) {
         {"drag A 1", "line 1: drag needs PATH DX DY"},
         {"drag A x 1", "line 1: drag: \"x 1\" is not a pair of numbers"},
         {"key home", "line 1: key: unknown key \"home\" (expected back)"},
+        {"app sleep", "line 1: app: unknown notice \"sleep\" (expected pause or resume)"},
+        {"app", "line 1: app needs pause or resume"},
         {"type", "line 1: type needs TEXT"},
         {"screenshot", "line 1: screenshot needs FILE"},
         {"quit now", "line 1: quit: unexpected \"now\""},
@@ -170,6 +172,20 @@ TEST_F(InputScriptRunTest, EachCommandTakesTheFramesItsInputNeeds) {
         EXPECT_EQ(frames, c.frames);
     }
     EXPECT_EQ(clicks, 2);  // a tap's click is handled within its own frames
+}
+
+TEST_F(InputScriptRunTest, AppNoticesReachTheExecutablesHookOrFailWithoutOne) {
+    auto parsed = InputScript::Parse("app pause\napp resume");
+    ASSERT_TRUE(parsed.Ok()) << parsed.Message();
+    std::vector<bool> notices;
+    runner = InputScriptRunner(parsed.Value());
+    runner.appPause = [&](bool paused) { notices.push_back(paused); };
+    for (int i = 0; i < 4 && (runner.Update(), !runner.idle()); ++i) Step();
+    EXPECT_EQ(notices, (std::vector<bool>{true, false}));
+
+    runner = InputScriptRunner(parsed.Value());
+    EXPECT_EQ(runner.Update(), InputScriptRunner::State::Failed);
+    EXPECT_EQ(runner.error(), "line 1: app: app notices are not available in this run");
 }
 
 TEST_F(InputScriptRunTest, TapOnAMissingOrInactiveObjectFailsTheRun) {

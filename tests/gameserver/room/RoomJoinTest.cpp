@@ -6,6 +6,7 @@
 #include "engine/ui/InputField.h"
 #include "gameserver/room/RoomJoin.h"
 #include "platform/device/Device.h"
+#include "platform/vendors/AttributionStandIn.h"
 #include "sdk/session/UserManager.h"
 #include "telemetry/attribution/AppsFlyerManager.h"
 #include "telemetry/stats/StatsController.h"
@@ -31,7 +32,7 @@ protected:
     void TearDown() override {
         platform::Device::SetReachabilityForTests(std::nullopt);
         QZ::UserManager::SharedController().ResetForTests();
-        QZ::AppsFlyerManager::InstallLinkService({});
+        QZ::AppsFlyerManager::ResetForTests();
         QZ::StatsController::clearInstance();
         EngineFixture::TearDown();
     }
@@ -163,7 +164,7 @@ TEST_F(RoomChoice, ANewPrivateTableNeedsReachability) {
 
 TEST_F(RoomChoice, InvitationLinksGoThroughTheAttributionServiceWithTheirParameters) {
     std::vector<QZ::AppsFlyerManager::Params> asked;
-    QZ::AppsFlyerManager::InstallLinkService(
+    platform::vendors::AttributionStandIn::Shared().SetLinkAnswer(
         [&](const std::string&, const QZ::AppsFlyerManager::Params& p, std::function<void(std::string)> deliver) {
             asked.push_back(p);
             deliver("https://link.test/" + p.begin()->second);
@@ -184,6 +185,19 @@ TEST_F(RoomChoice, InvitationLinksGoThroughTheAttributionServiceWithTheirParamet
                                                       {"is_retargeting", "true"}}));
     EXPECT_EQ(asked[1], (QZ::AppsFlyerManager::Params{
                             {"roomCode", "KQ4R7ST2"}, {"iscache", "false"}, {"is_retargeting", "true"}}));
+}
+
+TEST_F(RoomChoice, ALinkThatNeverComesLeavesNothingToShareAfterTheTimeOut) {
+    platform::vendors::AttributionStandIn::Shared().SetLinkAnswer(
+        [](const std::string&, const QZ::AppsFlyerManager::Params&, std::function<void(std::string)>) {});
+    RoomJoin::RoomCode = "KQ4R7ST2";
+    auto link = join->GetRoomLink();
+    join->ShareRoomLink();
+    RunFor(QZ::AppsFlyerManager::kLinkTimeoutSeconds + 0.5);
+    ASSERT_TRUE(link.IsDone());
+    EXPECT_TRUE(link.Failed());
+    EXPECT_TRUE(RoomJoin::RoomLink.empty());
+    EXPECT_FALSE(QZ::AppsFlyerManager::getInstance().link_generation_in_progress);
 }
 
 TEST_F(RoomChoice, EachRoomJoinListensToDeepLinksWhileItLives) {

@@ -80,6 +80,13 @@ public:
     }
     void ShowMarriageIcon(int index) override { Note("pairIcon " + std::to_string(index)); }
     void UpdateMarriagePanelStatus(const std::string& one, const std::string& two) override { Note(one + " / " + two); }
+    void SetTrumpGlow() override {}
+    void SetSettingButtonState(bool) override {}
+    void SetLastHandPanel(const std::vector<mg::common::PlayedCard>&, int) override {}
+    void SetNorthTeamPointInUI(int, bool, bool, bool) override {}
+    void SetSouthTeamPointInUI(int, bool, bool, bool) override {}
+    void SetFinalScoreBoard(int, int, int) override {}
+    void SetDisconnectionPanel(bool, const std::string&) override {}
 
     bool reconnectPanel = false;
 };

@@ -57,6 +57,23 @@ TEST_F(DiskCacheHandlerTest, FirstStartWritesNothingUntilAChange) {
     EXPECT_EQ(DiskCacheHandler::getInstance().Value("Notification", "LocalNotifInformation"), "{}");
 }
 
+TEST_F(DiskCacheHandlerTest, ABurstOfChangesUnderADeferredSaveReachesTheFileOnceAtItsEnd) {
+    DiskCacheHandler& disk = DiskCacheHandler::getInstance();
+    disk.UpdateData("Notification", "LocalNotifInformation", "{}");
+    {
+        DiskCacheHandler::DeferredSave outer(disk);
+        disk.UpdateData("Notification", "LocalNotifInformation", "{\"0\":1}");
+        {
+            DiskCacheHandler::DeferredSave inner(disk);
+            disk.UpdateData("QZ_Login", "pid", "p2");
+        }
+        EXPECT_EQ(FileText().find("p2"), std::string::npos);  // the outer one still holds the write
+        EXPECT_EQ(disk.Value("QZ_Login", "pid"), "p2");
+    }
+    EXPECT_NE(FileText().find("p2"), std::string::npos);
+    EXPECT_EQ(Restart().Value("Notification", "LocalNotifInformation"), "{\"0\":1}");
+}
+
 TEST_F(DiskCacheHandlerTest, DefaultWithoutAChangeIsGoneAfterARestart) {
     DiskCacheHandler::getInstance().UpdateData("QZIAU", "FLEXIBLE", "ustarted");
     EXPECT_EQ(DiskCacheHandler::getInstance().Value("Notification", "LocalNotifInformation", "{}"), "{}");

@@ -16,6 +16,7 @@
 #include "sdk/base/QZObservable.h"
 #include "sdk/core/QZSDK.h"
 #include "telemetry/notifications/LocalNotif.h"
+#include "telemetry/notifications/PushNotif.h"
 #include "telemetry/stats/StatsController.h"
 #include "tests/sdk/base/LogCapture.h"
 #include "tests/support/EngineFixture.h"

@@ -3,7 +3,10 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "cardgame/kit/RoundData.h"
+#include "cardgame/rules/KorvelCard.h"
 #include "cardgame/rules/KorvelDeck.h"
+#include "cardgame/rules/KorvelUtility.h"
 #include "gameserver/messages/ClientMessages.h"
 #include "gameserver/messages/DealMessages.h"
 #include "gameserver/messages/ServerMessages.h"
@@ -21,9 +24,10 @@ int Points(const ICard& card) {
     return Korvel::KorvelDeck::PointsOfValue(card.value);
 }
 
-// Within a suit: more points, or equal points and a higher value.
-bool Stronger(const ICard& a, const ICard& b) {
-    return Points(a) != Points(b) ? Points(a) > Points(b) : a.value > b.value;
+int SuitIndex(const std::string& suit) {
+    for (int i = 0; i < 4; ++i)
+        if (suit == kSuits[i]) return i;
+    return -1;
 }
 
 bool Same(const ICard& a, const ICard& b) {
@@ -145,7 +149,10 @@ ScriptedDeal::Out ScriptedDeal::OnClient(const Message& message) {
         const bool waiting = phase_ == Phase::FirstWaveAck || phase_ == Phase::SecondWaveAck ||
                              phase_ == Phase::ChallengeAck || phase_ == Phase::PlayedAck || phase_ == Phase::TrickAck ||
                              phase_ == Phase::DealAck;
-        if (!waiting) return out;
+        if (!waiting) {
+            Fault("acknowledgement " + text + " while the server waits for none");
+            return out;
+        }
         if (text != awaitedAck_) {
             Fault("acknowledgement " + text + " while the server waits for " + awaitedAck_);
             return out;
@@ -441,17 +448,20 @@ void ScriptedDeal::Play(Out& out, int seat, const ICard& card) {
 }
 
 void ScriptedDeal::FinishTrick(Out& out) {
-    std::size_t best = 0;
-    for (std::size_t i = 1; i < trick_.size(); ++i) {
-        const auto& a = trick_[i];
-        const auto& b = trick_[best];
-        if (a.playedAsTrump != b.playedAsTrump) {
-            if (a.playedAsTrump) best = i;
-        } else if (a.card->cardType == b.card->cardType && Stronger(*a.card, *b.card)) {
-            best = i;
-        }
+    // The card kit's rule decides the trick, on the cards as the seats played them, keyed by global seat.
+    ZUNDRA_KIT::RoundData round;
+    for (const auto& played : trick_) {
+        const auto seat = static_cast<int>(std::find(pids_.begin(), pids_.end(), played.pid) - pids_.begin());
+        auto card =
+            std::make_shared<Korvel::KorvelCard>(static_cast<ZUNDRA_KIT::CardType>(SuitIndex(played.card->cardType)),
+                                                 played.card->value, Points(*played.card));
+        card->playedAsTrump = played.playedAsTrump;
+        round.playedCards.Set(seat, ZUNDRA_KIT::CardList{card});
     }
-    const int winner = static_cast<int>(std::find(pids_.begin(), pids_.end(), trick_[best].pid) - pids_.begin());
+    const int winner = Korvel::KorvelUtility::GetMaxCardHolderIndexWRtoTrump(
+        round, static_cast<Korvel::KVCardType>(SuitIndex(trump_)));
+    std::size_t best = 0;
+    while (best < trick_.size() && trick_[best].pid != pids_[winner]) ++best;
     int points = 0;
     for (const auto& played : trick_) points += Points(*played.card);
     cardPoints_[winner % 2] += points;

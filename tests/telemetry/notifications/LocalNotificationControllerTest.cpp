@@ -171,6 +171,48 @@ TEST_F(LocalNotificationTest, WithoutTemplatesNothingIsScheduledOrCancelled) {
     EXPECT_TRUE(PendingIds().empty());
 }
 
+TEST_F(LocalNotificationTest, TemplatesOutOfKindOrderKeepTheirPositionAsIdAndCancelTheirOwn) {
+    const auto write = [&](const std::string& list) {
+        engine::FileIO::CreateDirectory(dataDir() + "/LocalNotification");
+        ASSERT_TRUE(engine::FileIO::WriteAllText(dataDir() + "/LocalNotification/Notifications Data.json",
+                                                 "{\"notifData\": [" + list + "]}"));
+        engine::Resources::SetRoot(dataDir());
+    };
+    write(R"({"time": 60, "title": "a", "message": "", "id": 9, "notifType": 3},
+             {"time": 60, "title": "b", "message": "", "id": 9, "notifType": 0},
+             {"time": 60, "title": "c", "message": "", "id": 9, "notifType": 1},
+             {"time": 60, "title": "d", "message": "", "id": 9, "notifType": 3},
+             {"time": 60, "title": "e", "message": "", "id": 9, "notifType": 5})");
+    auto* scheduler = StartScheduler();
+    // A kind listed twice stops the loading; what was indexed before stays.
+    ASSERT_EQ(scheduler->availableNotifications.size(), 3u);
+    EXPECT_EQ(scheduler->GetProperNotification(LocalNotifType::LapserDayOne)->GetId(), 0);
+    EXPECT_EQ(scheduler->GetProperNotification(LocalNotifType::GameResumeNotif)->GetId(), 1);
+    EXPECT_EQ(scheduler->GetProperNotification(LocalNotifType::LapserDaySeven), nullptr);
+
+    scheduler->CreateLocalNotification(LocalNotifType::LapserDayOne);
+    scheduler->CreateLocalNotification(LocalNotifType::GameResumeNotif);
+    EXPECT_EQ(PendingIds(), (std::vector<int>{0, 1}));
+    // Cancelling the resume reminder takes back its own notification, not the one whose id is its kind's number.
+    scheduler->CancelLocalNotification(LocalNotifType::GameResumeNotif);
+    EXPECT_EQ(PendingIds(), std::vector<int>{0});
+}
+
+TEST_F(LocalNotificationTest, InitialiseIndexesTemplatesGivenInCode) {
+    auto* scheduler = StartScheduler();
+    scheduler->localNotifications.clear();
+    scheduler->availableNotifications.clear();
+    scheduler->savedNotifData.notifData.clear();
+    auto play = std::make_shared<QZ::NotificationData>(5);
+    play->notifType = LocalNotifType::PlayAgainNotif;
+    auto resume = std::make_shared<QZ::NotificationData>(5);
+    scheduler->localNotifications = {play, resume};
+    scheduler->Initialise();
+    EXPECT_EQ(scheduler->GetProperNotification(LocalNotifType::PlayAgainNotif)->GetId(), 0);
+    EXPECT_EQ(scheduler->GetProperNotification(LocalNotifType::GameResumeNotif)->GetId(), 1);
+    EXPECT_EQ(scheduler->savedNotifData.notifData.size(), 2u);
+}
+
 TEST_F(LocalNotificationTest, LoadGameDataTakesTheSavedClassicMatchId) {
     // The reader the scene data installs: the game's own record reads the file.
     LocalNotificationController::classicGameIdReader = [](const std::string& text) -> std::optional<std::string> {
@@ -208,6 +250,13 @@ TEST_F(LocalNotificationTest, TapOnAReminderIsCountedOnceAndABadPayloadIsKept) {
 
     QZ::LocalNotif::setLaunchData(QZ::LNBackgroundMsgCls{"{oops"});
     scheduler->TriggerNotification();
+    EXPECT_TRUE(QZ::LocalNotif::getLaunchData().has_value());
+
+    // Before the scene flow has loaded nothing is counted and the launch data waits for the lobby's load.
+    scheduler->isSceneloaded = false;
+    QZ::LocalNotif::setLaunchData(QZ::LNBackgroundMsgCls{platform::json::Encode(tapped)});
+    scheduler->TriggerNotification();
+    EXPECT_EQ(CountedRows("local_notif,1,interact,LapserDaySeven,,,,"), 1);
     EXPECT_TRUE(QZ::LocalNotif::getLaunchData().has_value());
 }
 

@@ -1,0 +1,177 @@
+// A whole game in the real online table scene against the scripted game server: authentication, join, four
+// seated, the game's start, deals with every acknowledgement the table owes, the final score and the game's end
+// with the device's winnings. The device is played through the bid panel, the trump panel, the challenge panel
+// and taps on its cards.
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <functional>
+#include <map>
+#include <string>
+#include <thread>
+
+#include "app/table/KVFinalScoreBoard.h"
+#include "app/table/KorvelNewCommonPanel.h"
+#include "app/table/TrumpPanelAnimController.h"
+#include "engine/core/SceneManager.h"
+#include "gameserver/room/RoomJoin.h"
+#include "lobby/economy/EconomyController.h"
+#include "online/cards/KVCardPoolMP.h"
+#include "online/cards/KVCardVisualMP.h"
+#include "online/match/GameManagerMP.h"
+#include "online/match/KVGameMP.h"
+#include "online/seats/KVPlayerMP.h"
+#include "online/ui/KVBidPanelMP.h"
+#include "online/ui/KVTrumpCardHandler.h"
+#include "online/ui/KVUIManagerMP.h"
+#include "scenes/OnlineTableScene.h"
+#include "tests/gameserver/room/TableSessionFixture.h"
+#include "tests/support/UiTestHelpers.h"
+
+namespace korvel::test {
+namespace {
+
+using KorvelMP::KVGameMP;
+using KorvelMP::KVPlayerMP;
+
+class WholeGame : public TableSessionFixture {
+protected:
+    static KVPlayerMP& Device() { return *KVGameMP::instance->SeatAt(0); }
+    static KorvelMP::KVUIManagerMP& Hud() { return *KorvelMP::KVUIManagerMP::instance; }
+    static bool Shown(const engine::Handle<engine::Transform>& window) {
+        return window && window->gameObject()->activeInHierarchy() && window->localScale().x > 0.9f;
+    }
+    bool Press(const engine::Handle<engine::Button>& button) {
+        return button && button->interactable() && test::Click(harness(), button->gameObject());
+    }
+
+    /// One move of the device when the table asks for one: a bid (28, in the first deal only), the
+    /// trump (hearts), a pass on a challenge, the trump's reveal when offered, or its first playable card.
+    void Act() {
+        auto* panel = KorvelMP::KVBidPanelMP::instance.get();
+        if (panel && Shown(panel->window)) {
+            if (bids == 0 && !panel->AllBidButtons.empty() && Press(panel->AllBidButtons.back())) {
+                ++bids;
+                return;
+            }
+            Press(panel->PassBidButton);
+            return;
+        }
+        // The device wins one bid, so it chooses the trump once.
+        if (!trumpChosen && Hud().TrumpPanel && Hud().TrumpPanel->gameObject()->activeSelf()) {
+            auto* trump = Hud().gameObject()->GetComponent<KVTrumpCardHandler>();
+            // The panel's buttons sit under its ring; the choice is the button's own action.
+            if (trump && trump->HeartBtn && trump->HeartBtn->interactable()) {
+                trump->HeartBtn->onClick.Invoke();
+                trumpChosen = true;
+                return;
+            }
+        }
+        if (Hud().ChallengePanel && Hud().ChallengePanel->activeInHierarchy() && Hud().NewCommonPanel &&
+            Press(Hud().NewCommonPanel->PassButton))
+            return;
+        KVPlayerMP& device = Device();
+        if (!device.HandTimerRunning()) {
+            askedReveal = false;
+            return;
+        }
+        if (!askedReveal && mayReveal && !KVGameMP::instance->hasTrumpShown) {
+            askedReveal = Press(KVGameMP::instance->TrumpBtn);
+            if (askedReveal) return;
+        }
+        // After a requested reveal the trump-only limit comes with the server's answer.
+        if (askedReveal && !KVGameMP::instance->hasTrumpShown) return;
+        for (auto& view : device.cardPool->RevealedCards)
+            if (view && !view->Disabled()) {
+                test::Click(harness(), view->gameObject());
+                return;
+            }
+    }
+    bool Play(const std::function<bool()>& done, int frames) {
+        for (int i = 0; i < frames && !done(); ++i) {
+            Step();
+            Act();
+            std::this_thread::sleep_for(std::chrono::microseconds(200));
+        }
+        return done();
+    }
+    std::map<std::string, int> AckCounts() const {
+        std::map<std::string, int> out;
+        for (const auto& frame : server.Frames())
+            if (frame.type == "CGameAck") ++out[frame.json["ackMsg"].get<std::string>()];
+        return out;
+    }
+
+    /// The client's last frames and the server's faults, for a game that stalls.
+    std::string Seen() const {
+        const auto frames = server.Frames();
+        std::string out = std::to_string(frames.size()) + " frames, the last:";
+        for (std::size_t i = frames.size() > 6 ? frames.size() - 6 : 0; i < frames.size(); ++i)
+            out += "\n  " + frames[i].ToString();
+
+        for (const auto& fault : server.Faults()) out += "\n  fault: " + fault;
+        return out;
+    }
+
+    int bids = 0;
+    bool askedReveal = false;
+    bool trumpChosen = false;
+    /// Whether the device's current turn lets it ask for the trump, as the turn message said.
+    bool mayReveal = false;
+};
+
+TEST_F(WholeGame, TheDevicePlaysAGameOfSeveralDealsToTheFinalBoardAndItsWinnings) {
+    constexpr int kDeals = 3;
+    RoomJoin::RoomCode = "default";
+    server.Edit([](auto& s) {
+        s.deal.play = true;
+        s.deal.seed = 3;
+        s.deal.deals = kDeals;
+        s.deal.offerChallenge = 2;
+    });
+    auto* wallet = engine::GameObject::Create("Economy")->AddComponent<LOBBY::EconomyController>();
+    wallet->SetEconomyData("A", platform::json::Tree::parse(R"({"A":100})"), true, 1500);
+    const engine::Subscription turns =
+        KorvelGameRoom::OnTrumpClick.Add([this](const mg::common::STurnInformation& turn) {
+            if (turn.nextPlayerPid == "p1") mayReveal = turn.canRevealTrump;
+        });
+    engine::SceneManager::RegisterScene(scenes::kOnlineTableScene, scenes::BuildOnlineTableScene);
+    engine::SceneManager::LoadScene(scenes::kOnlineTableScene);
+
+    // The stake goes at the game's start, before the first deal.
+    ASSERT_TRUE(Play([this] { return server.Count("CGameAck") > 0; }, 3000));
+    const std::int64_t afterStake = wallet->GetCoins();
+    ASSERT_TRUE(Play([this] { return server.GameOver("p1"); }, 20000)) << Seen();
+    const auto* board = KorvelMP::GameManagerMP::Instance->finalScoreMp.get();
+    ASSERT_TRUE(Play([board] { return board && board->status >= 0; }, 600));
+    RunFor(1);
+    EXPECT_TRUE(server.Faults().empty()) << server.Faults().front();
+
+    // Every acknowledgement the table owes, once each.
+    const auto acks = AckCounts();
+    EXPECT_EQ(acks.at("FirstFourCardDistribution"), kDeals);
+    EXPECT_EQ(acks.at("LastFourCardDistribution"), kDeals);
+    EXPECT_EQ(acks.at("SendSelectedCard"), 32 * kDeals);
+    EXPECT_EQ(acks.at("RoundWinnerAck"), 8 * kDeals);
+    EXPECT_EQ(acks.at("MatchWinnerAck"), kDeals);
+    EXPECT_EQ(server.Count("CTurnInformation"), static_cast<std::size_t>(8 * kDeals)) << "one card a turn";
+    int calls = 0;
+    for (const auto& frame : server.Frames()) {
+        EXPECT_TRUE(frame.message) << frame.ToString();
+        if (frame.type == "CBidWar" && frame.json["bidAmount"].get<int>() >= 16) ++calls;
+    }
+    EXPECT_EQ(calls, 1) << "the device's one call, in the first deal";
+    EXPECT_EQ(server.Count("CTrumpSelected"), 1u);
+    EXPECT_GE(server.Count("CChallengeType"), 1u);
+
+    // The final board names the device's team's result; the winnings of a won game reach the wallet.
+    EXPECT_TRUE(KorvelMP::GameManagerMP::Instance->finalScoreBoard->activeSelf());
+    const bool won = board->status == 1;
+    EXPECT_EQ(wallet->GetCoins(), afterStake + (won ? 200 : 0));
+    EXPECT_EQ(KVGameMP::instance->leadNo, 1 + kDeals);
+    KorvelGameRoom::OnTrumpClick.Remove(turns);
+}
+
+}  // namespace
+}  // namespace korvel::test
