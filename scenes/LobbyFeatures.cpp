@@ -14,6 +14,7 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
+#include "sdk/base/ConfigFile.h"
 
 namespace scenes {
 
@@ -45,6 +46,14 @@ engine::Button* CornerButton(const std::string& name, GameObject* parent, Vector
     return button;
 }
 
+bool HasSetting(const char* key) {
+    try {
+        return !QZ::ConfigFile::getInstance().Value("Korvel", key).empty();
+    } catch (const std::exception&) {
+        return false;
+    }
+}
+
 // The three buttons of the share component, down the right edge.
 void BuildShareButtons(GameObject* safe) {
     GameObject* column = Stretch("ShareButtons", safe);
@@ -52,10 +61,15 @@ void BuildShareButtons(GameObject* safe) {
     using StandaloneFeatures::AndroidShare;
     CornerButton("ShareAppButton", column, {1, 1}, kFirstButtonY, kGreen, "share", "SHARE")
         ->onClick.AddListener(engine::Bind(share, &AndroidShare::OnAndroidShareButtonClicked));
-    CornerButton("FanGroupButton", column, {1, 1}, kFirstButtonY - kButtonStep, kBlue, "friends", "FANS")
-        ->onClick.AddListener(engine::Bind(share, &AndroidShare::JoinFacebook));
-    CornerButton("SiblingAppButton", column, {1, 1}, kFirstButtonY - 2 * kButtonStep, kGold, "cards", "GAMES")
-        ->onClick.AddListener(engine::Bind(share, &AndroidShare::DownLoadTessil));
+    engine::Button* fans =
+        CornerButton("FanGroupButton", column, {1, 1}, kFirstButtonY - kButtonStep, kBlue, "friends", "FANS");
+    fans->onClick.AddListener(engine::Bind(share, &AndroidShare::JoinFacebook));
+    engine::Button* games =
+        CornerButton("SiblingAppButton", column, {1, 1}, kFirstButtonY - 2 * kButtonStep, kGold, "cards", "GAMES");
+    games->onClick.AddListener(engine::Bind(share, &AndroidShare::DownLoadTessil));
+    // A build whose settings name no page shows no button that would open nothing.
+    if (!HasSetting("FanGroupUrl")) fans->gameObject()->SetActive(false);
+    if (!HasSetting("SiblingAppUrl")) games->gameObject()->SetActive(false);
 }
 
 // A row button of the settings drawer, as the drawer's own rows look.

@@ -237,6 +237,19 @@ TEST_F(LobbyScene, AStoppedHandOverLeavesQuickPlayAndTheBonusClosed) {
     ExpectQuickPlayAndTheBonusOpenNothing();
 }
 
+// The shipped settings name no fan group and no sibling app: their buttons stay hidden, the share button shows.
+TEST_F(LobbyScene, WithoutTheirPagesTheFanGroupAndSiblingAppButtonsStayHidden) {
+    Start();
+    const std::string column = "Lobby/SafeArea/ShareButtons/";
+    ASSERT_NE(FindPath(column + "ShareAppButton"), nullptr);
+    EXPECT_TRUE(FindPath(column + "ShareAppButton")->activeInHierarchy());
+    for (const char* name : {"FanGroupButton", "SiblingAppButton"}) {
+        GameObject* button = FindPath(column + name);
+        ASSERT_NE(button, nullptr) << name;
+        EXPECT_FALSE(button->activeInHierarchy()) << name;
+    }
+}
+
 // A fresh device copies the login's shop object, which reaches the store through the hand-over; the store opened
 // from the lobby then shows the player's avatar in use. The next run's login brings another object, which changes
 // nothing on the device, and its reload leaves the owned lists and the store's rows as they were.
