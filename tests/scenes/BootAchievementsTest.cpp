@@ -215,4 +215,21 @@ TEST_F(BootAchievements, ACheckWhileAFarRowPlaysLeavesItInView) {
     EXPECT_LE(row.y + row.height, view.y + view.height);
 }
 
+// The last row played is shown at the viewport's bottom with no blank space under the list, and the first drag
+// afterwards moves the list by the drag, with no snap back.
+TEST_F(BootAchievements, TheLastRowPlayedEndsTheListAtTheViewportsBottom) {
+    Start({AllAchievementPropertyIDs::ALL_HAND_WIN});
+    manager->CheckAndShowToast(nullptr);
+    ASSERT_TRUE(RunUntil([&] { return Row(21)->IsAnimating(); }, 10));
+    engine::Rect row, view;
+    Placement(21, row, view);
+    EXPECT_NEAR(row.y, view.y, 1) << "no blank space below the last row";
+    ASSERT_TRUE(RunUntil([&] { return manager->scrollRef->enabled(); }, 20)) << "the queue ends";
+    engine::Transform* content = manager->AchievementItemHolder.get();
+    const float before = content->anchoredPosition().y;
+    ASSERT_TRUE(Drag(manager->scrollRef->gameObject(), 0, -100));
+    const float scale = manager->scrollRef->transform()->lossyScale().y;
+    EXPECT_NEAR(content->anchoredPosition().y, before - 100 / scale, 1);
+}
+
 }  // namespace
