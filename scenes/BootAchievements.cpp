@@ -100,6 +100,8 @@ LOBBY::AchievementIconDictionary BadgePictures() {
 void BuildCardHolder() {
     GameObject* canvas = GameObject::Create("InGameNotifications");
     canvas->AddComponent<engine::Canvas>()->sortingOrder = 60;  // above the tables, below the loading overlay
+    // A card's button takes taps; elsewhere the holder has nothing to hit, so taps reach the table under it.
+    canvas->AddComponent<engine::GraphicRaycaster>();
     auto* controller = canvas->AddComponent<LOBBY::InGameNotificationController>();
     controller->m_Parent = canvas->transform();
     GameObject* rest = Box("AchievementTarget", canvas, {10, 10}, {0, 760});

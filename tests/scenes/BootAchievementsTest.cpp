@@ -232,4 +232,23 @@ TEST_F(BootAchievements, TheLastRowPlayedEndsTheListAtTheViewportsBottom) {
     EXPECT_NEAR(content->anchoredPosition().y, before - 100 / scale, 1);
 }
 
+// The watch-ads card's button takes a real tap, shown after the card that started the display.
+TEST_F(BootAchievements, TheWatchAdsCardsButtonTakesATap) {
+    Start(NewAchievementData{});
+    auto* cards = InGameNotificationController::Instance();
+    ASSERT_NE(cards, nullptr);
+    int taps = 0;
+    manager->OnWatchAdsNotification.Raise("Watch an ad", [&] { ++taps; });
+    InGameNotification* ads = nullptr;
+    for (int i = 0; i < cards->m_Parent->childCount(); ++i)
+        if (auto* card = cards->m_Parent->GetChild(i)->gameObject()->GetComponent<InGameNotification>())
+            if (card != cards->m_Prefab.get()) ads = card;
+    ASSERT_NE(ads, nullptr);
+    manager->SetGameNotif();
+    RunFor(0.6);  // the watch-ads card, queued first, rests on screen
+    ASSERT_TRUE(ads->gameObject()->activeInHierarchy());
+    ASSERT_TRUE(Click(ads->m_PrimaryButton->gameObject()));
+    EXPECT_EQ(taps, 1);
+}
+
 }  // namespace
