@@ -251,4 +251,52 @@ TEST_F(BootAchievements, TheWatchAdsCardsButtonTakesATap) {
     EXPECT_EQ(taps, 1);
 }
 
+// A row's bar fill covers the part done from the bar's left edge in its next medal's bar picture, nothing past the
+// bar; a completed row's tick keeps its own proportions in its wide box.
+TEST_F(BootAchievements, TheBarFillStaysInsideTheBarAndTheTickKeepsItsShape) {
+    NewAchievementData data;
+    data.PlayerAchievement[AllAchievementPropertyIDs::WIN_GAME] = {2, BadgeProperty::None, false};
+    data.PlayerAchievement[AllAchievementPropertyIDs::PLAY_GAME] = {0, BadgeProperty::Gold, false};
+    Start(data);
+    IAchievementList::Get()->ShowPanel(nullptr);
+    RunFor(0.5);
+    const auto rowOf = [&](AllAchievementPropertyIDs id) -> AchievementItem* {
+        for (int i = 0; i < manager->AchievementItemHolder->childCount(); ++i)
+            if (Row(i)->AssociatedAchievement->Properties.front().ID == id) return Row(i);
+        return nullptr;
+    };
+    const auto corners = [](const engine::Transform* t) {
+        engine::Vector3 c[4];
+        t->GetWorldCorners(c);
+        return engine::Rect{c[0].x, c[0].y, c[2].x - c[0].x, c[2].y - c[0].y};
+    };
+    const AchievementItem* going = rowOf(AllAchievementPropertyIDs::WIN_GAME);
+    ASSERT_NE(going, nullptr);
+    const engine::Rect fill = corners(going->FillImage->transform());
+    const engine::Rect bar = corners(going->AchievementPercentageSlider->transform());
+    EXPECT_EQ(going->FillImage->sprite, "bar/bronze");
+    EXPECT_NEAR(fill.x, bar.x, 0.5f) << "from the bar's left edge";
+    EXPECT_NEAR(fill.width, bar.width * 2 / 5, 0.5f) << "two of five";
+    EXPECT_NEAR(fill.y, bar.y, 0.5f);
+    EXPECT_NEAR(fill.height, bar.height, 0.5f);
+
+    const AchievementItem* done = rowOf(AllAchievementPropertyIDs::PLAY_GAME);
+    ASSERT_NE(done, nullptr);
+    const engine::Transform* tick = done->infoBox->transform()->GetChild(0);
+    ASSERT_TRUE(tick->gameObject()->activeInHierarchy());
+    engine::render::OffscreenRenderer renderer(540, 960);
+    renderer.Draw(engine::Engine::Current().Service<engine::UISystem>().drawList());
+    const engine::Rect box = corners(tick);
+    const auto green = [](engine::Color c) { return c.g > c.r + 0.15f && c.g > c.b + 0.1f; };
+    int inside = 0, beside = 0;
+    for (float x = box.x + 2; x < box.x + box.width - 2; x += 2)
+        for (float y = box.y + 2; y < box.y + box.height - 2; y += 2) {
+            if (!green(renderer.CanvasPixel({x, y}))) continue;
+            const float off = std::abs(x - (box.x + box.width / 2));
+            ++(off <= box.height / 2 + 2 ? inside : beside);
+        }
+    EXPECT_GT(inside, 0) << "the tick shows";
+    EXPECT_EQ(beside, 0) << "no wider than it is tall";
+}
+
 }  // namespace
