@@ -30,6 +30,7 @@
 #include "online/ui/PrivateTablePanel.h"
 #include "scenes/BootScene.h"
 #include "scenes/LiveLobbyScene.h"
+#include "scenes/LobbyFeatures.h"
 #include "scenes/StorePopups.h"
 
 namespace scenes {
@@ -305,6 +306,7 @@ void BuildLobbyScene(engine::Scene&) {
     auto* characters = AnimAvater::AnimAvatarRef::Build(canvas->transform());
     BuildStorePopups(characters, SeatChooser::None);
     BuildRatingPanel(canvas);
+    BuildLobbyFeatures(canvas, safe);
 }
 
 }  // namespace scenes
