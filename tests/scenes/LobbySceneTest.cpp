@@ -30,6 +30,8 @@
 #include "lobby/LobbyController.h"
 #include "lobby/ModeScrollHandler.h"
 #include "lobby/ShineEffect.h"
+#include "lobby/achievements/AchievementManager.h"
+#include "lobby/achievements/ui/InGameNotificationController.h"
 #include "lobby/economy/DailyBonusController.h"
 #include "lobby/shop/AvaterOfflineData.h"
 #include "lobby/shop/ShopOfflineData.h"
@@ -336,6 +338,23 @@ TEST_F(LobbyScene, ShareSendsTheInvitationAndThePrivateTableButtonOpensItsPanelE
     EXPECT_FALSE(panel->activeSelf());
     EXPECT_EQ(Rows("button"), (std::vector<std::string>{"button,1,share,native,lobby,,", "button,1,private,,,,",
                                                         "button,1,paste,,KQ4R7ST2,,", "button,1,exit_private,,,,"}));
+}
+
+// The card holder over the lobby takes no tap where no card shows: with a card on screen and another waiting
+// hidden, the lobby's button under the holder still opens its panel.
+TEST_F(LobbyScene, TheLobbyTakesTapsWhereNoAchievementCardShows) {
+    Start();
+    auto* cards = LOBBY::InGameNotificationController::Instance();
+    ASSERT_NE(cards, nullptr);
+    LOBBY::AchievementManager::instance->SetAdsNotif();  // waits hidden behind the next card
+    LOBBY::AchievementManager::instance->SetGameNotif();
+    RunFor(0.6);
+    ASSERT_TRUE(cards->isRunning()) << "a card rests on screen";
+    EXPECT_EQ(cards->queued(), 1u) << "the other waits hidden";
+    GameObject* panel = FindPath("Lobby/PrivateTablePanel");
+    ASSERT_NE(panel, nullptr);
+    EXPECT_TRUE(ClickPath("Lobby/SafeArea/Entries/PrivateButton"));
+    EXPECT_TRUE(panel->activeSelf());
 }
 
 TEST_F(LobbyScene, TheLogoAndTheModeAreaMoveOnWideAndNarrowWindows) {
