@@ -98,10 +98,11 @@ protected:
         row->coinText = GameObject::Create("Coins", go)->AddComponent<engine::Text>();
         return row;
     }
+    /// The rows of one counter, or every row when `counter` is empty, in the order counted.
     std::vector<std::string> Rows(const std::string& counter) const {
         std::vector<std::string> out;
         for (const auto& row : stats->GetRecordedRows()) {
-            if (!row.starts_with(counter + ",")) continue;
+            if (!counter.empty() && !row.starts_with(counter + ",")) continue;
             // counter, count and the five levels
             std::size_t end = 0;
             for (int i = 0; i < 7 && end != std::string::npos; ++i) end = row.find(',', end + 1);
@@ -223,11 +224,15 @@ TEST_F(StoreTest, OnePictureAvatarAdUnlocksItAndOneTapStartsOneAdAfterManyOpenin
     row->AvatarButton->onClick.Invoke();
     EXPECT_EQ(Rows("button").size(), before + 1);
     EXPECT_EQ(Rows("button").back(), "button,1,avatar_sprite_watch_ads,504_8,,,");
+    const auto counted = Rows("").size();
     Watch(true);
     EXPECT_TRUE(Only(row, ShopItemBtn::Equip));
     EXPECT_EQ(engine::PlayerPrefs::GetString("avatar_unlocked"), "504");
-    EXPECT_EQ(Rows("collectibles").back(), "collectibles,1,avatar_sprite_unlock_sucess,504,,,");
-    EXPECT_EQ(Rows("ads").back(), "ads,1,complete,,store,rewarded,");
+    const auto all = Rows("");
+    const std::vector<std::string> reward(all.begin() + static_cast<std::ptrdiff_t>(counted), all.end());
+    EXPECT_EQ(reward, (std::vector<std::string>{"ads,1,complete,,store,rewarded,",
+                                                "collectibles,1,avatar_sprite_unlock_sucess,504,,,"}))
+        << "the ads row first, counted with 1";
     int selected = -1;
     auto token = ShopItem::ShopProfileItem::AvatarSelectedCallback.Add([&](int id) { selected = id; });
     row->OnEnquepClick();
