@@ -55,6 +55,8 @@ void ProfilePopup::ShowPanel(bool isNewAvater, const std::string& playerName, co
                              SetAvatar setAvater, SetFrame setFrame, std::function<void()> open,
                              std::function<void()> close) {
     shown_ = true;
+    if (view) view->SetActive(true);
+    if (playShow) playShow();
     playerNameText = playerName;
     isNewAvaterSelected = isNewAvater;
     selectedName = character;

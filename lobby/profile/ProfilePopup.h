@@ -29,6 +29,8 @@ public:
     static inline std::function<void(std::function<void()> exit)> openStore;
     /// Shows the previewed animated character in the chooser's holder; set by the store's screens.
     static inline std::function<void(int character)> showCharacter;
+    /// Plays the chooser's show animation; set by the store's screens.
+    static inline std::function<void()> playShow;
 
     /// Opens the editor with the seat's current look and frame and runs `open`.
     void ShowPanel(bool isNewAvater, const std::string& playerName, const std::string& avatarImage,

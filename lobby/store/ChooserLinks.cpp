@@ -34,6 +34,9 @@ void ChooserLinks::Start() {
         if (view && (!view->GetController() || static_cast<int>(view->GetName()) != character))
             view->SetAvater(static_cast<AnimAvater::AnimAvaters>(character));
     };
+    Profile::ProfilePopup::playShow = [window = panel] {
+        if (window) window->Show();
+    };
     Profile::ProfilePopup::openStore = [](std::function<void()> exit) {
         // The registry's entry: a store that has never been on screen has not registered itself yet.
         auto* popups = PopupSystem::PopupManager::Get();
@@ -50,6 +53,7 @@ void ChooserLinks::OnDestroy() {
     AnimAvater::AnimAvaterScript::ClickAtUpdateProfile = nullptr;
     Profile::ProfilePopup::openStore = nullptr;
     Profile::ProfilePopup::showCharacter = nullptr;
+    Profile::ProfilePopup::playShow = nullptr;
 }
 
 }  // namespace ShopItem

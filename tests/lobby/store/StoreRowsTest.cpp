@@ -8,6 +8,7 @@
 #include "ads/networks/IronSourceAdManager.h"
 #include "engine/core/GameObject.h"
 #include "engine/storage/PlayerPrefs.h"
+#include "engine/ui/CanvasGroup.h"
 #include "lobby/profile/ProfilePopup.h"
 #include "lobby/shop/AvaterOfflineData.h"
 #include "lobby/shop/PopupManager.h"
@@ -387,6 +388,26 @@ TEST_F(StoreTest, TheChooserOpensTheStoreInQuickUpdateAndTakesItsFrameBeforeTheA
     chooser->OnOkBtn();
     EXPECT_EQ(calls, (std::vector<std::string>{"frame 9", "avatar -1 1"}));
     EXPECT_EQ(closes, 1);
+}
+
+TEST_F(StoreTest, TheChooserFadesInAsThePanelsDo) {
+    GameObject* chooserObject = GameObject::Create("Chooser");
+    auto* chooser = chooserObject->AddComponent<Profile::ProfilePopup>();
+    auto* links = chooserObject->AddComponent<ShopItem::ChooserLinks>();
+    GameObject* view = GameObject::Create("View", chooserObject);
+    auto* canvas = view->AddComponent<engine::CanvasGroup>();
+    links->panel = view->AddComponent<ShopItem::ChooserPanel>();
+    chooser->view = view;
+    view->SetActive(false);
+    Step();
+    chooser->ShowPanel(false, "Left", "avatar/503", {}, 0, -1, {}, {}, {}, {});
+    EXPECT_TRUE(view->activeSelf());
+    EXPECT_FLOAT_EQ(canvas->alpha(), 0);
+    RunFor(0.15);
+    EXPECT_GT(canvas->alpha(), 0);
+    EXPECT_LT(canvas->alpha(), 1);
+    RunFor(0.3);
+    EXPECT_FLOAT_EQ(canvas->alpha(), 1);
 }
 
 }  // namespace
