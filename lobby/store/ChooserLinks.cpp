@@ -41,8 +41,10 @@ void ChooserLinks::Start() {
         // The registry's entry: a store that has never been on screen has not registered itself yet.
         auto* popups = PopupSystem::PopupManager::Get();
         engine::GameObject* entry = popups ? popups->Popup(PopupSystem::Popup::Store) : nullptr;
-        if (auto* store = entry ? entry->GetComponent<PopupSystem::ShopPopup>() : nullptr)
-            store->ShowPanel(std::move(exit), true);
+        auto* store = entry ? entry->GetComponent<PopupSystem::ShopPopup>() : nullptr;
+        if (!store) return false;
+        store->ShowPanel(std::move(exit), true);
+        return true;
     };
 }
 

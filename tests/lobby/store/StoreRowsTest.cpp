@@ -410,4 +410,21 @@ TEST_F(StoreTest, TheChooserFadesInAsThePanelsDo) {
     EXPECT_FLOAT_EQ(canvas->alpha(), 1);
 }
 
+TEST_F(StoreTest, TheChooserStaysShownWhenNoStoreCanOpen) {
+    GameObject* chooserObject = GameObject::Create("Chooser");
+    auto* chooser = chooserObject->AddComponent<Profile::ProfilePopup>();
+    chooserObject->AddComponent<ShopItem::ChooserLinks>();
+    Step();
+    int closes = 0;
+    chooser->ShowPanel(false, "Left", "avatar/503", {}, 0, -1, {}, {}, {}, [&] { ++closes; });
+    popups->allPopups[1] = nullptr;  // the registry holds no store
+    chooser->OnSelectBtn();
+    EXPECT_TRUE(chooser->IsShown());
+    EXPECT_FALSE(chooser->isPart2Opened);
+    EXPECT_FALSE(ShopPopup::quickUpdateProfile);
+    chooser->OnCloseBtn();  // the chooser's own close
+    EXPECT_EQ(closes, 1);
+    EXPECT_FALSE(chooser->IsShown());
+}
+
 }  // namespace
