@@ -427,4 +427,41 @@ TEST_F(StoreTest, TheChooserStaysShownWhenNoStoreCanOpen) {
     EXPECT_FALSE(chooser->IsShown());
 }
 
+TEST_F(StoreTest, AnEquipFromThePreviewAtTheTableClosesTheStoreBackToTheChooser) {
+    GameObject* chooserObject = GameObject::Create("Chooser");
+    auto* chooser = chooserObject->AddComponent<Profile::ProfilePopup>();
+    chooserObject->AddComponent<ShopItem::ChooserLinks>();
+    AvaterOfflineData::Instance().AvatarUsing = {500, 501, 502, 503};
+    auto* row = MakeRow<ShopItem::ShopProfileItem>();
+    row->avaterType = ShopItem::ShopAvaterType::AnimAvater;
+    row->animAvaterName = AnimAvater::AnimAvaters::Esme;
+    auto* character = GameObject::Create("View", row->gameObject())->AddComponent<AnimAvater::AnimAvaterScript>();
+    character->myType = AnimAvater::AnimAvaters::Esme;
+    row->animAvater = character;
+    Step();
+    int closes = 0;
+    chooser->ShowPanel(false, "Left", "avatar/503", {}, 0, -1, {}, {}, {}, [&] { ++closes; });
+    chooser->OnSelectBtn();
+    RunFor(0.5);
+    ASSERT_TRUE(ShopPopup::quickUpdateProfile);
+    row->OnWatchAdsClick();
+    ASSERT_TRUE(preview->gameObject()->activeSelf());
+    EXPECT_FALSE(shop->gameObject()->activeSelf());
+    preview->isEquipEnable = true;  // its ads are watched
+    preview->OnWatchBtnClick();
+    EXPECT_EQ(chooser->selectedName, 4);
+    EXPECT_TRUE(chooser->isNewAvaterSelected);
+    EXPECT_FALSE(preview->gameObject()->activeSelf());
+    EXPECT_FALSE(shop->gameObject()->activeSelf());
+    EXPECT_FALSE(ShopPopup::quickUpdateProfile) << "the store's opening ended";
+    EXPECT_FALSE(chooser->isPart2Opened);
+    EXPECT_TRUE(chooser->IsShown()) << "back at the chooser, whose OK applies the avatar";
+    EXPECT_EQ(closes, 0);
+    const auto popupRows = Rows("popup");
+    ASSERT_GE(popupRows.size(), 3u);
+    EXPECT_EQ(std::vector<std::string>(popupRows.end() - 3, popupRows.end()),
+              (std::vector<std::string>{"popup,1,avatar_preview,hide,,,", "popup,1,update_profile,hide,,,",
+                                        "popup,1,store,hide,True,,"}));
+}
+
 }  // namespace
