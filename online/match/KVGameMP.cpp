@@ -268,13 +268,30 @@ void KVGameMP::SecondWaveDealt(std::function<void()> callback) {
 }
 
 void KVGameMP::RebuildDeviceCardObjects() {
-    KVPlayerMP* device = SeatAt(0);
-    KVCardPoolMP* pool = device ? device->cardPool.get() : nullptr;
-    if (!pool || !device->cardHolder) return;
-    pool->distributedCardObjects.clear();
-    engine::Transform* holder = device->cardHolder->transform();
-    for (int i = 0; i < holder->childCount(); ++i)
-        pool->distributedCardObjects.emplace_back(holder->GetChild(i)->gameObject());
+    if (KVPlayerMP* device = SeatAt(0)) device->RebuildCardObjectsFromHolder();
+}
+
+void KVGameMP::RedealOnReconnection(const std::vector<mg::common::ICard>& hand,
+                                    const std::vector<std::int32_t>& cardsInHandCount,
+                                    const std::vector<std::string>& playedCardPids, const std::string& bidWinPid,
+                                    bool isSeventhCardTrump, bool isTrumpRevealed,
+                                    const std::optional<mg::common::ICard>& seventh, std::function<void()> action) {
+    auto* manager = GameManagerMP::Instance.get();
+    if (!manager) {
+        if (action) action();
+        return;
+    }
+    manager->DistributedCardsOnReconnection(hand, cardsInHandCount, playedCardPids, bidWinPid, isSeventhCardTrump,
+                                            isTrumpRevealed, seventh, std::move(action));
+}
+
+void KVGameMP::HideShuffler() {
+    if (Shuffler) Shuffler->gameObject()->SetActive(false);
+}
+
+engine::Handle<engine::Transform> KVGameMP::PlayedCardPosition(int local) const {
+    if (local < 0 || local >= static_cast<int>(playedCardPositions.size()) || !playedCardPositions[local]) return {};
+    return engine::Handle<engine::Transform>(playedCardPositions[local]->transform());
 }
 
 // --- The re-deal after a reconnection

@@ -113,6 +113,13 @@ public:
     void HideReturnedCards() override;
     void SendGameAckMsg(const std::string& ack) override;
     void SendCardPlayed(const mg::common::ICard& card) override;
+    void RedealOnReconnection(const std::vector<mg::common::ICard>& hand,
+                              const std::vector<std::int32_t>& cardsInHandCount,
+                              const std::vector<std::string>& playedCardPids, const std::string& bidWinPid,
+                              bool isSeventhCardTrump, bool isTrumpRevealed,
+                              const std::optional<mg::common::ICard>& seventh, std::function<void()> action) override;
+    void HideShuffler() override;
+    engine::Handle<engine::Transform> PlayedCardPosition(int local) const override;
     const CardList& GetLastHandPlayingCards() const { return playedCardsInLastRound; }
     void RemoveExtraPlayedCardObjects();
     engine::Routine DelayedAction(float delay, std::function<void()> action);

@@ -2,7 +2,9 @@
 // What the seats and the match state call of the table's parts above them: the heads-up display, the score keeper
 // and the table's seat list. The HUD and the score keeper implement these; the match state implements the table.
 
+#include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -42,6 +44,8 @@ public:
     virtual bool IsEmoteBtnActive() const = 0;
     virtual bool IsReconnectPanelActive() const = 0;
     virtual void UnexpectedForceLeave(bool check) = 0;
+    /// Leaves the room and goes back to the main menu.
+    virtual void ForceLeaveGame() = 0;
 
     // Bidding, trump and challenges.
     virtual void SetChallengePanel(int score, int indexPool) = 0;
@@ -93,6 +97,10 @@ public:
     /// A team's running card points of the deal, in the device's team's text or the opponents'.
     virtual void SetTeamScoreInUI(bool isNorthTeam, int score, int indexInPlayerPool) = 0;
     virtual void SetTeamScoreInUIRec(bool isNorthTeam, int score, int indexInPlayerPool) = 0;
+    /// The device's team's running card points, as shown.
+    virtual std::string ClientPoint() const = 0;
+    /// The opponents' running card points, as shown.
+    virtual std::string OpponentPoint() const = 0;
 };
 
 /// The device's bid panel as the seats reach it: the top bidder it names.
@@ -185,6 +193,20 @@ public:
     // The sender.
     virtual void SendGameAckMsg(const std::string& ack) = 0;
     virtual void SendCardPlayed(const mg::common::ICard& card) = 0;
+
+    // Reconnection.
+    /// The re-deal from the server's view: the device's hand `hand` as given, the other seats as many face-down
+    /// cards, laid out at once; `action` runs once the hand is laid out.
+    virtual void RedealOnReconnection(const std::vector<mg::common::ICard>& hand,
+                                      const std::vector<std::int32_t>& cardsInHandCount,
+                                      const std::vector<std::string>& playedCardPids, const std::string& bidWinPid,
+                                      bool isSeventhCardTrump, bool isTrumpRevealed,
+                                      const std::optional<mg::common::ICard>& seventh,
+                                      std::function<void()> action) = 0;
+    /// Hides the shuffle animation's object.
+    virtual void HideShuffler() = 0;
+    /// Where the card of local seat `local` lies on the table; empty when the table has no such position.
+    virtual engine::Handle<engine::Transform> PlayedCardPosition(int local) const = 0;
 };
 
 }  // namespace KorvelMP

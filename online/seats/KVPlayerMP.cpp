@@ -70,6 +70,8 @@ void KVPlayerMP::OnDisable() {
     for (auto& remove : unsubscribe_) remove();
     unsubscribe_.clear();
     StopAllRoutines();
+    reconnectCountdown_ = {};
+    _cardStateCoroutine = {};
 }
 
 void KVPlayerMP::Subscribe() {
@@ -213,21 +215,6 @@ void KVPlayerMP::EmoteShow(const std::string& emoteNumber) {
         },
         kEmoteSeconds));
 }
-
-// The steps of these handlers come with the reconnection work; the seat follows their events from the start so
-// that every seat holds the same 38 subscriptions.
-void KVPlayerMP::ClientGetPlayerInputBeforeSTurnInfo(const Snapshot&) {}
-void KVPlayerMP::SyncCardOnTable(const Cards&, const std::vector<std::string>&) {}
-void KVPlayerMP::HandlePlayerCardMisMatch(const std::string&, const Cards&, const Cards&,
-                                          const std::vector<std::int32_t>&, const std::string&,
-                                          const std::optional<mg::common::ICard>&, bool, bool, const Completion&) {}
-void KVPlayerMP::ResetPlayingCardsFromServerOnReconnection(const Snapshot&, const Cards&, const Cards&,
-                                                           const Completion&) {}
-void KVPlayerMP::ResetPlayingCardsFromServerOnReconnectionBeforeTurn(const Snapshot&, const Cards&, const Cards&,
-                                                                     const Completion&) {}
-void KVPlayerMP::PlayerAvatarLoaderOnRec(const Snapshot&, float) {}
-void KVPlayerMP::SetPlayerIndicatorState(bool) {}
-void KVPlayerMP::OnDisconnectSetPanel(bool, const std::string&) {}
 
 }  // namespace KorvelMP
 

@@ -46,6 +46,14 @@ public:
     static constexpr float kDealResetSeconds = 1;
     static constexpr float kPeekFlipSeconds = 0.25f;
     static constexpr float kPeekHoldSeconds = 1;
+    /// The reconnect panel's countdown: the game is left at this tick with the reconnection still pending.
+    static constexpr int kReconnectTicks = 120;
+    /// The device's hand shows at most this many cards; a larger hand or count from the server is not shown.
+    static constexpr int kMaxHandCards = 8;
+    /// After a repair, the room's completion runs this long after the hand is rebuilt or found equal.
+    static constexpr float kRepairSettleSeconds = 0.5f;
+    /// After a restore during the device's turn, the follow-suit rule applies this long after the table sync.
+    static constexpr float kRestoredCardStateSeconds = 0.2f;
     /// How many room events a seat follows while enabled.
     static constexpr int kSubscribedEvents = 38;
 
@@ -134,6 +142,8 @@ public:
     void DisableClientCards();
     void DisableClientCards(bool, bool) { DisableClientCards(); }
     void SetCardDisable() { DisableClientCards(); }
+    /// The hand's card objects again, from the children of `cardHolder` in their order.
+    void RebuildCardObjectsFromHolder();
     /// The hand's view at index `k` (entry k of the revealed cards), or null.
     KVCardVisualMP* ViewAt(std::size_t k) const;
 
@@ -190,6 +200,11 @@ public:
     /// Whether the hand timer of the device's turn runs.
     bool HandTimerRunning() const { return _cardStateCoroutine != engine::RoutineId{}; }
 
+    /// Whether the device's reconnect countdown runs (one per outage, however often the panel shows and hides).
+    bool ReconnectCountdownRunning() const { return reconnectCountdown_ != engine::RoutineId{}; }
+    /// The tick the reconnect countdown has reached, 0 when none runs.
+    int ReconnectTick() const { return ReconnectCountdownRunning() ? reconnectTick_ : 0; }
+
     /// How many room subscriptions the seat holds now (38 while enabled, 0 while disabled).
     std::size_t SubscriptionCount() const { return unsubscribe_.size(); }
 
@@ -230,10 +245,33 @@ private:
     /// Whether the acting seat (this one) is in the device's team.
     bool InDeviceTeam() const { return isNorthTeam == DeviceIsNorth(); }
     bool AnySeatHolds(const std::string& pid) const;
+    // Reconnection and hand repair.
+    void SetReconnectPanel(bool show);
+    /// The one countdown of an outage.
+    engine::Routine Counting();
+    void RestoreBeforeTurn(const Snapshot& snapshot, Cards hand, const Cards& table);
+    void RestoreDuringTurn(const Snapshot& snapshot, Cards hand, const Cards& table);
+    /// The device's table card back into `hand`, then the re-deal; `then` runs once the table is laid out.
+    void Redeal(const Snapshot& snapshot, Cards hand, const Cards& table, std::function<void()> then);
+    void OnRestoredCardChosen(bool isTrumpRevealed, int challengeType, const std::string& bidWinPid,
+                              const CardList& cards);
+    void RebuildDeviceHand(const Cards& hand, const std::string& bidWinPid,
+                           const std::optional<mg::common::ICard>& seventh, bool isSeventhCardTrump,
+                           bool isTrumpRevealed, std::function<void()> done);
+    void RebuildFaceDownHand(int count);
+    /// Lays the hand out at once; the device's face up, its hidden seventh card face down.
+    void PlayerCardInUI(bool isDevice, const std::optional<mg::common::ICard>& seventh, bool isSeventhCardTrump,
+                        bool isTrumpRevealed, const std::function<void()>& then);
+    bool HasEqualCardsInHand(std::size_t serverCount) const;
+    bool HasAlreadyCardPlayedOnTable(const KVCardMP& card) const;
     template <class... Args, class... Params>
     void Follow(RoomEvent<Args...>& event, void (KVPlayerMP::*handler)(Params...));
 
     int myGlobalIndex_ = -1;
+    engine::RoutineId reconnectCountdown_{};
+    int reconnectTick_ = 0;
+    /// Whether the panel's last change in the running outage was a hide.
+    bool reconnectPanelHidden_ = false;
     TrickSide trickSeat_{*this};
     std::vector<std::function<void()>> unsubscribe_;
 };

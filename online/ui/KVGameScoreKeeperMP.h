@@ -34,8 +34,8 @@ public:
 
     static inline engine::SceneInstance<KVGameScoreKeeperMP> instance;
 
-    std::string ClientPoint() const;
-    std::string OpponentPoint() const;
+    std::string ClientPoint() const override;
+    std::string OpponentPoint() const override;
 
     void ResetGameScoreKeeper() override;
     void SetHighestBidderInUI(const std::string& name, int bid) override;

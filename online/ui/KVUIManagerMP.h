@@ -148,7 +148,7 @@ public:
     void GameStarted();
     void ShowExitWindow();
     void ShowInterstitialAd(const std::string& placement, Action callback);
-    void ForceLeaveGame();
+    void ForceLeaveGame() override;
     void UnexpectedForceLeave(bool check) override;
     static void GoBackToMainMenu();
 

@@ -4,15 +4,9 @@
 
 #include <gtest/gtest.h>
 
-#include "engine/core/SceneManager.h"
 #include "engine/routine/MainThreadQueue.h"
-#include "gameserver/room/RoomJoin.h"
 #include "online/cards/KVCardVisualMP.h"
-#include "online/match/GameManagerMP.h"
-#include "online/match/KVGameMP.h"
-#include "online/seats/KVPlayerMP.h"
-#include "scenes/OnlineTableScene.h"
-#include "tests/gameserver/room/TableSessionFixture.h"
+#include "tests/online/match/OnlineTableFixture.h"
 
 namespace korvel::test {
 namespace {
@@ -21,26 +15,14 @@ using KorvelMP::GameManagerMP;
 using KorvelMP::KVGameMP;
 using Room = KorvelGameRoom;
 
-class MatchRestore : public TableSessionFixture {
+class MatchRestore : public OnlineTableFixture {
 protected:
-    void SetUp() override {
-        TableSessionFixture::SetUp();
-        RoomJoin::RoomCode = "default";
-        engine::SceneManager::RegisterScene(scenes::kOnlineTableScene, scenes::BuildOnlineTableScene);
-        engine::SceneManager::LoadScene(scenes::kOnlineTableScene);
-        ASSERT_TRUE(Until([] {
-            return KVGameMP::instance && GameManagerMP::Instance && KVGameMP::instance->SeatAt(3)->myPid == "bot-3";
-        }));
-        room = std::dynamic_pointer_cast<Room>(Korvel_MG::GetGameHandler().CurrentGameRoom);
-        ASSERT_TRUE(room);
-    }
     int Acks(const std::string& ack) {
         int n = 0;
         for (const auto& frame : server.Frames())
             if (frame.type == "CGameAck" && frame.json.contains("ackMsg") && frame.json["ackMsg"] == ack) ++n;
         return n;
     }
-    std::shared_ptr<Room> room;
 };
 
 TEST_F(MatchRestore, ADismissalResetsResumesAndAcknowledgesInEveryRound) {

@@ -9,16 +9,10 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/SceneManager.h"
-#include "gameserver/room/RoomJoin.h"
 #include "online/cards/KVCardBuilderMP.h"
 #include "online/cards/KVCardPoolMP.h"
 #include "online/cards/KVCardVisualMP.h"
-#include "online/match/GameManagerMP.h"
-#include "online/match/KVGameMP.h"
-#include "online/seats/KVPlayerMP.h"
-#include "scenes/OnlineTableScene.h"
-#include "tests/gameserver/room/TableSessionFixture.h"
+#include "tests/online/match/OnlineTableFixture.h"
 
 namespace korvel::test {
 namespace {
@@ -29,16 +23,8 @@ using KorvelMP::KVGameMP;
 using KorvelMP::KVPlayerMP;
 using mg::common::ICard;
 
-class ReconnectionDeal : public TableSessionFixture {
+class ReconnectionDeal : public OnlineTableFixture {
 protected:
-    void SetUp() override {
-        TableSessionFixture::SetUp();
-        RoomJoin::RoomCode = "default";
-        engine::SceneManager::RegisterScene(scenes::kOnlineTableScene, scenes::BuildOnlineTableScene);
-        engine::SceneManager::LoadScene(scenes::kOnlineTableScene);
-        ASSERT_TRUE(Until([] { return KVGameMP::instance && GameManagerMP::Instance && Seat(3).myPid == "bot-3"; }));
-    }
-    static KVPlayerMP& Seat(int local) { return *KVGameMP::instance->SeatAt(local); }
     static bool FaceDown(const KVCardVisualMP& view) { return view.m_Front->localScale().x < 0.5f; }
     /// The re-deal; the frames it took until its action ran, or -1 when it did not run within a second.
     int Redeal(const std::vector<ICard>& hand, const std::vector<std::string>& playedPids, const std::string& bidWinPid,

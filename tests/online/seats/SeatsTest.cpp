@@ -64,6 +64,7 @@ public:
     bool IsEmoteBtnActive() const override { return emoteButton; }
     bool IsReconnectPanelActive() const override { return reconnectPanel; }
     void UnexpectedForceLeave(bool) override { Note("leave"); }
+    void ForceLeaveGame() override { Note("forceLeave"); }
     void SetChallengePanel(int score, int indexPool) override {
         Note("challenge " + std::to_string(score) + " " + std::to_string(indexPool));
     }
