@@ -77,6 +77,7 @@ void AppUpdateManager::FirebaseMessageInit() {
         push.SubscribeMessageReceived(engine::Bind(this, &AppUpdateManager::OnMessageReceived));
     }
     (void)push.Token();
+    push.CheckDependencies();
 }
 
 void AppUpdateManager::OnDestroy() {

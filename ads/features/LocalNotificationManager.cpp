@@ -26,6 +26,8 @@ std::optional<NotificationData> NotificationData::Read(KitRecordReader& reader) 
                       reader.Text(d.SmallIcon) && reader.Double(d.FireTime) && reader.Text(d.ChannelName) &&
                       reader.Int(intent) && reader.Text(d.IntentId);
     if (!read || !reader.Finished()) return std::nullopt;
+    if (intent < static_cast<int>(IntentIDEnums::MINI) || intent > static_cast<int>(IntentIDEnums::UNFIN))
+        return std::nullopt;
     d.IntentIdEnums = static_cast<IntentIDEnums>(intent);
     return d;
 }

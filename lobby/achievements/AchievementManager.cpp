@@ -37,17 +37,18 @@ T ReadRecord(const std::string& path) {
 }
 
 // Moves a damaged file to the first free "<path>.damaged<n>"; a file that cannot be moved stays in place.
+// Keeps up to five damaged copies; once all are taken the newest replaces the last, so the file about to be
+// rewritten is never the only copy of what it held.
 void MoveAside(const std::string& path) {
     constexpr int kKeptCopies = 5;
-    for (int n = 0; n < kKeptCopies; ++n) {
-        const std::string to = path + ".damaged" + (n ? std::to_string(n) : "");
-        if (engine::FileIO::Exists(to)) continue;
-        const engine::Status moved = engine::FileIO::Move(path, to);
-        engine::Debug::Log(moved ? "Damaged achievement file moved to " + to
-                                 : "Damaged achievement file not moved: " + moved.Message());
-        return;
-    }
-    engine::Debug::Log("Damaged achievement file left in place: " + path);
+    auto slot = [&path](int n) { return path + ".damaged" + (n ? std::to_string(n) : ""); };
+    int n = 0;
+    while (n < kKeptCopies - 1 && engine::FileIO::Exists(slot(n))) ++n;
+    const std::string to = slot(n);
+    if (engine::FileIO::Exists(to)) (void)engine::FileIO::Delete(to);
+    const engine::Status moved = engine::FileIO::Move(path, to);
+    engine::Debug::Log(moved ? "Damaged achievement file moved to " + to
+                             : "Damaged achievement file not moved: " + moved.Message());
 }
 
 // Lays out every canvas, so that the rows the list's layout group places stand where they are drawn.

@@ -26,6 +26,16 @@ PushServiceStandIn& PushServiceStandIn::Shared() {
     return service;
 }
 
+void PushServiceStandIn::CheckDependencies() {
+    std::lock_guard lock(mutex_);
+    ++dependencyChecks_;
+}
+
+int PushServiceStandIn::dependencyChecks() {
+    std::lock_guard lock(mutex_);
+    return dependencyChecks_;
+}
+
 std::string PushServiceStandIn::Token() {
     std::lock_guard lock(mutex_);
     if (token_.empty()) token_ = NewToken();
@@ -68,6 +78,7 @@ void PushServiceStandIn::DeliverMessage(const PushMessageEvent& message) {
 
 void PushServiceStandIn::Reset() {
     std::lock_guard lock(mutex_);
+    dependencyChecks_ = 0;
     token_.clear();
     tokenHandlers_.clear();
     messageHandlers_.clear();

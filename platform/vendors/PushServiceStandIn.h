@@ -40,6 +40,9 @@ public:
     void RenewToken(const std::string& token);
     /// A message arriving while the app runs.
     void DeliverMessage(const PushMessageEvent& message);
+    /// The service checks what it needs on the device; the desktop has it all, so this only counts the asks.
+    void CheckDependencies();
+    int dependencyChecks();
 
     /// Forgets handlers and token (tests).
     void Reset();
@@ -47,6 +50,7 @@ public:
 private:
     std::mutex mutex_;
     std::string token_;
+    int dependencyChecks_ = 0;
     std::vector<TokenHandler> tokenHandlers_;
     std::vector<MessageHandler> messageHandlers_;
 };

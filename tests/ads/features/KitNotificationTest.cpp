@@ -84,6 +84,11 @@ TEST_F(KitNotificationTest, ARecordTakesDefaultIconsAndIsKeptOnlyWhereAPathIsSet
     KitRecordWriter other(KitRecordTag::AppUpdate);
     ASSERT_TRUE(other.WriteTo(manager->SessionDataLocation));
     EXPECT_FALSE(manager->LoadGameData());
+    // So does a record whose intent lies beyond the enum.
+    info.intentId = static_cast<IntentIDEnums>(7);
+    manager->SetNotification(info);
+    ASSERT_TRUE(engine::FileIO::Exists(manager->SessionDataLocation));
+    EXPECT_FALSE(manager->LoadGameData());
 }
 
 }  // namespace

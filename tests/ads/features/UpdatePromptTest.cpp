@@ -183,6 +183,7 @@ TEST_F(UpdatePromptTest, PushDataOpensOnlyTheOwnStorePageOrHidesThePopup) {
     auto push = [](std::map<std::string, std::string> data) {
         PushServiceStandIn::Shared().DeliverMessage({"sender", std::move(data), "", ""});
     };
+    EXPECT_EQ(PushServiceStandIn::Shared().dependencyChecks(), 1) << "joining push messaging checks its dependencies";
     popup->gameObject()->SetActive(true);
     push({{"updateurl", kOwnAppLink}});
     push({{"updateurl", "https://evil.example/app.apk"}, {"updatepopup", "false"}});

@@ -137,6 +137,20 @@ TEST_F(AchievementManagerTest, DamagedSaveFileIsMovedAsideAndTheRecordStartsEmpt
         lines.end());
 }
 
+// Five damaged copies are kept; past that the newest replaces the last, so none is lost to the next save.
+TEST_F(AchievementManagerTest, PastFiveDamagedCopiesTheNewestReplacesTheLast) {
+    for (int i = 0; i < 7; ++i) {
+        ASSERT_TRUE(engine::FileIO::WriteAllText(savePath, "damaged " + std::to_string(i)));
+        auto* manager = StartManager({});
+        engine::Object::Destroy(manager->gameObject());
+        Step();
+    }
+    for (int n = 0; n < 4; ++n)
+        EXPECT_EQ(engine::FileIO::ReadAllText(savePath + ".damaged" + (n ? std::to_string(n) : "")),
+                  "damaged " + std::to_string(n));
+    EXPECT_EQ(engine::FileIO::ReadAllText(savePath + ".damaged4"), "damaged 6");
+}
+
 TEST_F(AchievementManagerTest, OldestBinaryFileIsMigratedCapped) {
     const std::string folder = engine::Storage::persistentDataPath();
     ASSERT_TRUE(engine::FileIO::WriteAllBytes(folder + "/KV_Achievement_sessionData.sav",
