@@ -10,7 +10,7 @@
 #include "engine/core/Transform.h"
 #include "engine/storage/PlayerPrefs.h"
 #include "engine/tween/Tweens.h"
-#include "lobby/shop/GameBackgroundItem.h"
+#include "lobby/shop/GameBackgroundEvents.h"
 #include "lobby/shop/ShopOfflineData.h"
 #include "lobby/shop/ShopSpriteRef.h"
 
@@ -29,11 +29,11 @@ void RandomBG::Start() {
     } else {
         ChangeBGImage(current);
     }
-    storeChange_ = ShopItem::GameBackgroundItem::OnGameBGChange.Add(engine::Bind(this, &RandomBG::ChangeBGImage));
+    storeChange_ = ShopItem::GameBackgroundEvents::OnGameBGChange.Add(engine::Bind(this, &RandomBG::ChangeBGImage));
 }
 
 void RandomBG::OnDestroy() {
-    ShopItem::GameBackgroundItem::OnGameBGChange.Remove(storeChange_);
+    ShopItem::GameBackgroundEvents::OnGameBGChange.Remove(storeChange_);
 }
 
 void RandomBG::ColorBG(float delay) {

@@ -246,14 +246,11 @@ std::optional<int> App::ApplyOptions() {
 
 std::optional<int> App::Start() {
     const Options& o = options_;
-    // Clips are made when first played; with a sound device a worker makes the rest meanwhile.
+    // Clips are made when first played; with a sound device a worker makes the rest once the first frame shows.
     if (!o.headless) {
         if (auto mixer = engine::Audio::CreateMixer()) {
             engine::Audio::SetBackend(std::move(mixer));
-            clipMaker_ = std::jthread([](std::stop_token stop) {
-                setpriority(PRIO_PROCESS, pid_t(syscall(SYS_gettid)), 19);  // never before a frame
-                engine::ClipBook::Prepare(stop);
-            });
+            makeClips_ = true;
         }
     }
     engine_ = std::make_unique<engine::Engine>();
@@ -293,6 +290,14 @@ std::optional<int> App::Start() {
         return 1;
     }
     return std::nullopt;
+}
+
+void App::StartClipMaker() {
+    makeClips_ = false;
+    clipMaker_ = std::jthread([](std::stop_token stop) {
+        setpriority(PRIO_PROCESS, pid_t(syscall(SYS_gettid)), 19);  // never before a frame
+        engine::ClipBook::Prepare(stop);
+    });
 }
 
 engine::UISystem& App::Ui() const {
@@ -362,6 +367,7 @@ bool App::Frame(Clock::time_point frameStart) {
     ++frames_;
     gameSeconds_ += dt;
     if (engine::FramePacing::ShouldRender(engine_->frame())) renderer_->Draw(ui.drawList());
+    if (makeClips_ && window_ && window_->framesDrawn() > 0) StartClipMaker();
     if (trimHeap_) {
         trimHeap_ = false;
         malloc_trim(0);

@@ -45,12 +45,14 @@ private:
     Command RunCommands(int& status);          ///< steps the script runner; sets `status` on a failed script
     bool Frame(Clock::time_point frameStart);  ///< one frame; false when a limit or a quit ends the run
     int Finish(int status);                    ///< the last screenshot and dump, then the teardown
+    void StartClipMaker();                     ///< a worker makes every sound clip ahead of its first play
     bool Lockstep() const { return options_.automation && options_.fixedStep; }
     engine::UISystem& Ui() const;
 
     Options options_;
     std::vector<engine::ScriptCommand> script_;
     std::jthread clipMaker_;
+    bool makeClips_ = false;  ///< the clip maker starts once the window has shown its first frame
     std::unique_ptr<engine::Engine> engine_;
     std::unique_ptr<engine::render::Renderer> renderer_;
     engine::render::WindowRenderer* window_ = nullptr;

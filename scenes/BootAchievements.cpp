@@ -13,6 +13,8 @@
 #include "engine/core/GameObject.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/CanvasGroup.h"
+#include "engine/ui/GraphicRaycaster.h"
+#include "engine/ui/HorizontalLayoutGroup.h"
 #include "engine/ui/ScrollRect.h"
 #include "engine/ui/Slider.h"
 #include "engine/ui/VerticalLayoutGroup.h"
@@ -86,8 +88,11 @@ std::vector<LOBBY::Achievement> AchievementList() {
     return out;
 }
 
+constexpr const char* kNotEarned = "badge/locked";
+
 LOBBY::AchievementIconDictionary BadgePictures() {
-    return {{LOBBY::AchievementIconType::Bronze, "badge/bronze"},
+    return {{LOBBY::AchievementIconType::Disable, kNotEarned},
+            {LOBBY::AchievementIconType::Bronze, "badge/bronze"},
             {LOBBY::AchievementIconType::Silver, "badge/silver"},
             {LOBBY::AchievementIconType::Gold, "badge/gold"}};
 }
@@ -107,7 +112,12 @@ void BuildCardHolder() {
     auto* notification = card->AddComponent<LOBBY::InGameNotification>();
     notification->m_Description =
         TextAt("Description", card, {560, 80}, {110, 50}, "", 44, kInk, engine::FontStyle::Bold);
-    GameObject* icons = Box("Icons", card, {300, 100}, {-290, -30});
+    GameObject* icons = Box("Icons", card, {300, 100}, {-260, -30});
+    auto* iconRow = icons->AddComponent<engine::HorizontalLayoutGroup>();  // bronze, silver, gold side by side
+    iconRow->spacing = 15;
+    iconRow->childAlignment = engine::TextAnchor::MiddleCenter;
+    iconRow->childForceExpandWidth = false;
+    iconRow->childForceExpandHeight = false;
     notification->m_IconParent = icons->transform();
     GameObject* progress = Box("Progress", card, {560, 80}, {110, -50});
     notification->m_ProgressPanel = progress;
@@ -149,14 +159,17 @@ GameObject* RowTemplate(GameObject* parent, engine::Transform* centre) {
     GameObject* info = Box("Info", row, {560, 60}, {-130, -60});
     Paint(Box("Completed", info, {200, 50}, {-180, 0}), kGreen, "icon/check");
     GameObject* bar = Box("Bar", info, {560, 40}, {0, 0});
-    Paint(bar, kShade, "ui/round");
+    // The bar only shows progress: its pictures let the pointer through, so a drag on it scrolls the list.
+    Paint(bar, kShade, "ui/round")->raycastTarget = false;
     auto* slider = bar->AddComponent<engine::Slider>();
     slider->SetInteractable(false);
     GameObject* fill = Box("Fill", bar, {560, 40}, {0, 0});
     item->FillImage = Paint(fill, kWhite, "badge/bronze");
+    item->FillImage->raycastTarget = false;
     slider->fillRect = fill->transform();
     item->AchievementPercentageSlider = slider;
     item->statText = TextAt("Count", bar, {300, 40}, {0, 0}, "", 30, kWhite, engine::FontStyle::Bold);
+    item->statText->raycastTarget = false;
     item->infoBox = info;
     const char* names[] = {"Bronze", "Silver", "Gold"};
     engine::Handle<engine::Transform>* slots[] = {&item->targetOBjBronze, &item->targetOBjSilver, &item->targetOBjGold};
@@ -165,7 +178,8 @@ GameObject* RowTemplate(GameObject* parent, engine::Transform* centre) {
     for (int i = 0; i < 3; ++i) {
         const engine::Vector2 at{200.0f + 100.0f * static_cast<float>(i), 0};
         GameObject* slot = Box(std::string(names[i]) + "Medal", row, {90, 90}, at);
-        *medals[i] = Paint(slot, kShade, "badge/bronze");
+        // Not earned until the row gives the slot its medal's picture, shown in its own colours.
+        *medals[i] = Paint(slot, kWhite, kNotEarned);
         *slots[i] = slot->transform();
         Paint(Box(std::string("Glow") + names[i], glow, {120, 120}, {at.x - 300, 0}), kGold, "ui/glow");
     }
@@ -196,7 +210,7 @@ void BuildList(LOBBY::AchievementManager* manager) {
     manager->BrozeImage = manager->progressIconBronze = "badge/bronze";
     manager->SilverMedalImage = manager->progressIconSilver = "badge/silver";
     manager->goldImage = manager->progressIconGold = "badge/gold";
-    manager->DisabledIconMedal = "badge/bronze";
+    manager->DisabledIconMedal = kNotEarned;
     manager->ActiveIconMedal = "badge/silver";
     manager->AchievedIconMedal = "badge/gold";
     manager->BG = "ui/round";
@@ -204,21 +218,31 @@ void BuildList(LOBBY::AchievementManager* manager) {
     GameObject* canvas = GameObject::Create("AchievementList");
     engine::Object::DontDestroyOnLoad(canvas);
     canvas->AddComponent<engine::Canvas>()->sortingOrder = 55;  // over the lobby and the tables, under the cards
+    canvas->AddComponent<engine::GraphicRaycaster>();  // the list scrolls and closes, and covers what lies under it
     GameObject* popup = Korvel::UiBuild::Stretch("AchievementPanel", canvas);
     popup->AddComponent<engine::CanvasGroup>();
     Paint(popup, kShade);
     GameObject* window = Box("Window", popup, {1000, 1500}, {0, 0});
     Paint(window, kPanel, "ui/round");
     TextAt("Title", window, {800, 80}, {0, 680}, "ACHIEVEMENTS", 52, kGold, engine::FontStyle::Bold);
+    // The content hangs from the top of a viewport whose pivot is its top left corner: at (0, 0) the list shows its
+    // first rows, and the manager's scroll into view puts a row's centre on the viewport's centre.
     GameObject* view = Box("List", window, {960, 1280}, {0, -40});
-    const float height = kRowHeight * static_cast<float>(std::size(kAchievements)) + 12.0f * std::size(kAchievements);
-    GameObject* content = Box("Content", view, {960, height}, {0, 640 - height / 2});
+    GameObject* viewport = Korvel::UiBuild::Stretch("Viewport", view);
+    viewport->transform()->SetPivot({0, 1});
+    constexpr float kSpacing = 12;
+    constexpr auto kRows = static_cast<float>(std::size(kAchievements));
+    const float height = kRowHeight * kRows + kSpacing * (kRows - 1);
+    GameObject* content = Box("Content", viewport, {960, height}, {0, 0});
+    content->transform()->SetAnchors({0.5f, 1}, {0.5f, 1});
+    content->transform()->SetPivot({0.5f, 1});
     auto* column = content->AddComponent<engine::VerticalLayoutGroup>();
-    column->spacing = 12;
+    column->spacing = kSpacing;
     column->childAlignment = engine::TextAnchor::UpperCenter;
     column->childForceExpandWidth = false;
     column->childForceExpandHeight = false;
     auto* scroll = view->AddComponent<engine::ScrollRect>();
+    scroll->viewport = viewport->transform();
     scroll->content = content->transform();
     manager->scrollRef = scroll;
     manager->AchievementItemHolder = content->transform();

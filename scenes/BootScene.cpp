@@ -2,6 +2,7 @@
 
 #include "scenes/BootAchievements.h"
 #include "scenes/BootServices.h"
+#include "scenes/BootShop.h"
 
 #include <string>
 
@@ -274,6 +275,7 @@ GameObject* MakeLogo(GameObject* parent, Vector2 size, Vector2 at, float lineSiz
 
 void BuildBootScene(engine::Scene&) {
     BuildBootServices();
+    BuildBootShop();
     Korvel::SceneLoader* loader = BuildManagers();
     BuildBackdrop();
     loader->m_LoadingSlider = BuildLoadingScreen()->m_Slider;  // one bar serves both

@@ -1,6 +1,7 @@
 #include "scenes/OfflineTableScene.h"
 
 #include "scenes/OfflineTableParts.h"
+#include "scenes/StorePopups.h"
 
 #include <array>
 #include <string>
@@ -335,6 +336,7 @@ void BuildOfflineTableScene(engine::Scene&) {
     // The challenge prompt's ring passes for the player when it runs out: nothing of the table may hide it.
     if (ui->NewCommonPanel) ui->NewCommonPanel->transform()->SetAsLastSibling();
     BuildTableViewer(parts);
+    BuildStorePopups(parts.characters, SeatChooser::Included);  // the seat avatars' chooser and the store it opens
     game->uiManager = ui;
     controller->uiManager = ui;
 }

@@ -10,8 +10,6 @@
 #include "app/ui/Palette.h"
 #include "app/ui/UiBuild.h"
 #include "lobby/shop/AvaterOfflineData.h"
-#include "lobby/shop/ShopOrbekServer.h"
-#include "lobby/shop/ShopSpriteRef.h"
 #include "offline/table/KorvelUIManager.h"
 #include "scenes/OfflineTableParts.h"
 
@@ -22,9 +20,6 @@ namespace {
 using namespace table;
 using namespace Korvel::UiBuild;
 using Korvel::KorvelUIManager;
-
-constexpr int kFrames = 22;
-constexpr int kPictureAvatars = 24;
 
 // Where each seat's avatar sits, and which side of it its bid text takes (+1 right, -1 left).
 struct SeatLook {
@@ -38,30 +33,12 @@ constexpr SeatLook kLooks[4] = {
     {{-405, -210}, 1},
 };
 
-// The shop's picture catalogue and the shop itself, when no scene before the table made them: the shop loads the
-// seats' looks (the player's choice, random looks for the bots) when it starts, before the seat widgets start.
-void EnsureShop(GameObject* area) {
-    if (!ShopItem::ShopSpriteRef::Get()) {
-        auto* pictures = GameObject::Create("ShopSpriteRef", area)->AddComponent<ShopItem::ShopSpriteRef>();
-        for (int i = 0; i < kFrames; ++i) pictures->allFrames.push_back("frame/" + std::to_string(i));
-        for (int i = 0; i < kPictureAvatars; ++i)
-            pictures->allSpriteAvatars.push_back("avatar/" +
-                                                 std::to_string(AnimAvater::AvaterOfflineData::OldAvatarRange + i));
-        ShopItem::ShopSpriteRef::instance = pictures;
-    }
-    if (auto* shop = PopupSystem::ShopOrbekServer::Get())
-        shop->LoadDataWhenOffline();
-    else
-        GameObject::Create("ShopOrbekServer", area)->AddComponent<PopupSystem::ShopOrbekServer>();
-}
-
 }  // namespace
 
 void BuildTableSeats(TableParts& parts) {
     GameObject* table = parts.table;
     KorvelUIManager* ui = parts.ui;
     GameObject* area = Stretch("SeatArea", table);
-    EnsureShop(area);
     auto* characters = AnimAvater::AnimAvatarRef::Build(area->transform());
     parts.characters = characters;
     AnimAvater::AvatarAudio::Build(area->transform());

@@ -11,6 +11,7 @@
 #include "app/ui/UiBuild.h"
 #include "app/util/GameRandom.h"
 #include "cardgame/kit/GameManager.h"
+#include "engine/core/Bind.h"
 #include "engine/storage/Log.h"
 #include "engine/storage/PlayerPrefs.h"
 #include "engine/tween/Tweens.h"
@@ -75,10 +76,8 @@ AvatarUI* AvatarUI::Build(engine::Transform* parent, AnimAvater::AnimAvatarRef* 
 
     GameObject* disc = Box("Disc", scaler, {d * 1.04f, d * 1.04f});
     Paint(disc, kDisc, "ui/circle");
-    engine::Handle<AvatarUI> self = ui;
-    disc->AddComponent<engine::Button>()->onClick.AddListener([self] {
-        if (self) self->OnAvaterClick();
-    });
+    // Bound when the widget starts: a copy of the widget binds its own tap.
+    ui->avatarButton = disc->AddComponent<engine::Button>();
 
     GameObject* pictures = Stretch("OldAvater", scaler);
     ui->oldAvater = pictures;
@@ -132,6 +131,7 @@ void AvatarUI::Start() {
     random.seed(static_cast<std::mt19937::result_type>(GameRandom::Generator()()));
     engine::GameObject* parent = gameObject()->parent();
     myIndex = parent ? SeatOf(parent->name()) : -1;
+    if (avatarButton) avatarButton->onClick.AddListener(engine::Bind(this, &AvatarUI::OnAvaterClick));
     if (myIndex < 0) return;
     isGamePlayAvatar = true;
     LoadAvatar();

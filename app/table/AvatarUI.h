@@ -16,6 +16,7 @@
 #include "engine/core/Handle.h"
 #include "engine/core/Math.h"
 #include "engine/tween/Tween.h"
+#include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
 
@@ -103,6 +104,8 @@ public:
     static int SeatOf(const std::string& parentName);
 
     // Scene data.
+    /// The disc under the avatar whose tap opens the avatar and frame chooser.
+    engine::Handle<engine::Button> avatarButton;
     engine::Handle<engine::Image> AvatarImage;
     engine::Handle<engine::Text> AvatarName;
     engine::Handle<engine::Text> ScoreText;

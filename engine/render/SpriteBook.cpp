@@ -222,6 +222,7 @@ std::vector<std::string> SpriteBook::SampleIds() {
                                     "badge/bronze",
                                     "badge/silver",
                                     "badge/gold",
+                                    "badge/locked",
                                     "suit/S",
                                     "suit/H",
                                     "suit/D",

@@ -14,7 +14,7 @@
 //   char/<n>/<reaction>          animated character n in 0..7; reaction: idle smile laughing angry cry surprise
 //   frame/<n>                    avatar frame n >= 0 (a ring with its centre clear)
 //   bg/<n>                       table background n >= 0
-//   badge/<tier>                 tier: bronze silver gold
+//   badge/<tier>                 tier: bronze silver gold, or locked (a medal not earned yet)
 //   suit/<suit>                  a suit mark S H D C (also pip/<suit>)
 //   coin, coin/stack             one coin, a stack of coins
 //   star, star/empty             a gold star, an empty star slot

@@ -137,11 +137,11 @@ Image Badge(const std::string& tier) {
     if (tier == "gold") metal = 0;
     if (tier == "silver") metal = 1;
     if (tier == "bronze") metal = 2;
-    if (metal < 0) return {};
+    const bool locked = tier == "locked";
+    if (metal < 0 && !locked) return {};
     constexpr int S = 192;
     Image img(S, S);
     Painter p(img);
-    const Metal m = MetalOf(metal);
     const Vector2 c{S / 2.0f, 84};
     // Ribbon tails behind the medal.
     for (float side : {-1.0f, 1.0f}) {
@@ -150,8 +150,17 @@ Image Badge(const std::string& tier) {
                                            {c.x + side * 58, float(S) - 8},
                                            {c.x + side * 38, float(S) - 22},
                                            {c.x + side * 22, float(S) - 6}});
-        p.Fill(tail, side < 0 ? Rgb(0x2f6fd6) : Rgb(0xd6453f));
+        p.Fill(tail, locked ? Rgb(0x767b85, 0.45f) : side < 0 ? Rgb(0x2f6fd6) : Rgb(0xd6453f));
     }
+    if (locked) {
+        // Not earned yet: the medal's outline in flat greys, see-through, its star sunk in.
+        p.Fill(Shape::Circle(c, 70), Rgb(0x5d626c, 0.55f));
+        p.Fill(Shape::Ring(c, 56, 4), Rgb(0x3c4049, 0.6f));
+        p.Fill(Shape::Circle(c, 52), Rgb(0x7a808b, 0.45f));
+        p.Fill(Shape::Star({c.x, c.y + 2}, 36, 16), Rgb(0x4a4e57, 0.55f));
+        return img;
+    }
+    const Metal m = MetalOf(metal);
     p.Shadow(Shape::Circle(c, 70).Moved({0, 3}), 5, Rgb(0x000000, 0.35f));
     p.Fill(Shape::Circle(c, 70), MetalPaint(m, c, 70));
     p.Fill(Shape::Ring(c, 56, 4), WithAlpha(m.dark, 0.8f));

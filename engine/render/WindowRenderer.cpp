@@ -420,8 +420,9 @@ void WindowRenderer::Draw(const DrawList& list) {
         m.viewport.windowHeight = h;
         m.dirty = true;
     }
-    if (FramePacing::vSyncCount != m.vsync) {
-        m.vsync = FramePacing::vSyncCount;
+    // The first frame shows at once; the later ones wait for the display's refresh when the pacing asks.
+    if (const int vsync = m.frames == 0 ? 0 : FramePacing::vSyncCount; vsync != m.vsync) {
+        m.vsync = vsync;
         SDL_RenderSetVSync(m.renderer, m.vsync > 0 ? 1 : 0);
     }
     m.PrepareSprites(list.commands());

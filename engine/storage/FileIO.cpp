@@ -1,6 +1,7 @@
 #include "engine/storage/FileIO.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -17,7 +18,27 @@ namespace fs = std::filesystem;
 
 namespace {
 
+// Whether the regular file at `path` holds exactly these bytes.
+bool holds(const std::string& path, const void* data, std::size_t size) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return false;
+    struct stat st {};
+    bool same = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && std::size_t(st.st_size) == size;
+    const auto* expected = static_cast<const char*>(data);
+    char buffer[1 << 14];
+    for (std::size_t at = 0; same && at < size;) {
+        const ssize_t n = ::read(fd, buffer, std::min(sizeof buffer, size - at));
+        if (n < 0 && errno == EINTR) continue;
+        same = n > 0 && std::equal(buffer, buffer + n, expected + at);
+        at += n > 0 ? std::size_t(n) : 0;
+    }
+    ::close(fd);
+    return same;
+}
+
+// A file that already holds the bytes is left as it is: rewriting it would only wait for the disk's flush.
 Status writeWhole(const std::string& path, const void* data, std::size_t size) {
+    if (holds(path, data, size)) return Status::Success();
     AtomicFile file(path);
     if (Status r = file.Open(); !r) return r;
     if (Status r = file.Write(data, size); !r) return r;

@@ -33,7 +33,7 @@ public:
     /// Reads the file in chunks of `chunkSize` bytes; every chunk but the last is full.
     static Status ReadChunks(const std::string& path, std::size_t chunkSize, const ChunkReader& reader);
 
-    /// Creates or replaces the whole file, atomically.
+    /// Creates or replaces the whole file, atomically; a file that already holds these bytes is not rewritten.
     static Status WriteAllText(const std::string& path, std::string_view text);
     static Status WriteAllBytes(const std::string& path, std::span<const std::uint8_t> bytes);
     /// Adds text at the end of the file, creating it when missing.

@@ -50,6 +50,11 @@ void MoveAside(const std::string& path) {
     engine::Debug::Log("Damaged achievement file left in place: " + path);
 }
 
+// Lays out every canvas, so that the rows the list's layout group places stand where they are drawn.
+void RefreshLayout() {
+    if (engine::Engine::Exists()) engine::Engine::Current().Service<engine::UISystem>().Layout();
+}
+
 }  // namespace
 
 void AchievementManager::Awake() {
@@ -322,10 +327,11 @@ void AchievementManager::CheckAndShowToast(std::function<void()> pendingCallback
 
 void AchievementManager::ShowAchievementsInOrder() {
     if (scrollRef) scrollRef->SetEnabled(false);
-    scrollPos = AchievementItemHolder;
-    if (scrollPos) scrollPos->SetAnchoredPosition({0, 0});
-    // One queue at a time: a check while the rows play (the lobby loaded again) adds only rows not yet in it.
+    // One queue at a time: a check while the rows play (the lobby loaded again) adds only rows not yet in it, and
+    // leaves the list where the row in flight is shown.
     const bool playing = IsRoutineRunning(unlocking_);
+    scrollPos = AchievementItemHolder;
+    if (scrollPos && !playing) scrollPos->SetAnchoredPosition({0, 0});
     if (!playing) unLockedObj.clear();
     const auto queued = [this](const IAchievementRow* row) {
         return inFlight_.get() == row ||
@@ -357,6 +363,7 @@ IAchievementRow* AchievementManager::NextRowInView(IAchievementRow* row) const {
     auto* component = dynamic_cast<engine::Component*>(row);
     if (!component || !component->gameObject()->activeInHierarchy()) return nullptr;
     engine::Transform* rowTransform = component->transform();
+    RefreshLayout();
     if (rowTransform->anchoredPosition().y < scrollAnimationValue && scrollRef && scrollRef->content) {
         const engine::Vector2 to = GetSnapToPositionToBringChildIntoView(scrollRef.get(), rowTransform);
         scrollRef->content->SetLocalPosition({to.x, to.y, 0});
@@ -379,7 +386,7 @@ void AchievementManager::ClearUnlockObj() {
 
 engine::Vector2 AchievementManager::GetSnapToPositionToBringChildIntoView(const engine::ScrollRect* scroll,
                                                                           const engine::Transform* child) {
-    if (engine::Engine::Exists()) engine::Engine::Current().Service<engine::UISystem>().Layout();
+    RefreshLayout();
     const engine::Transform* viewport = scroll && scroll->viewport ? scroll->viewport.get()
                                         : scroll                   ? scroll->transform()
                                                                    : nullptr;

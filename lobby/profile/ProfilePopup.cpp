@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "engine/core/Bind.h"
+
 #include "lobby/shop/AvaterOfflineData.h"
 #include "lobby/shop/PopupManager.h"
 #include "lobby/shop/ShopSpriteRef.h"
@@ -18,6 +20,27 @@ std::string FramePicture(int frameId) {
 }
 
 }  // namespace
+
+void ProfilePopup::Refresh() {
+    auto show = [](engine::GameObject* go, bool shown) {
+        if (go) go->SetActive(shown);
+    };
+    show(view.get(), shown_);
+    if (playerNameLabel) playerNameLabel->SetText(playerNameText);
+    const bool framed = !previewFrame.empty();
+    show(ProfileItem.get(), !isNewAvaterSelected);
+    if (prifileImg && !previewAvatar.empty()) prifileImg->sprite = previewAvatar;
+    show(oldAvatarOldFrame.get(), !framed);
+    show(animAvaterProfile.get(), isNewAvaterSelected);
+    for (engine::Image* image : {oldAvatarNewFrame.get(), newAvatarNewFrameTop.get(), newAvatarNewFrameBottom.get()}) {
+        if (!image) continue;
+        image->gameObject()->SetActive(framed);
+        if (framed) image->sprite = previewFrame;
+    }
+    if (isNewAvaterSelected && showCharacter) showCharacter(selectedName);
+    if (okayBtn) okayBtn->SetInteractable(okInteractable);
+    show(closeBtn.get(), closeShown);
+}
 
 void ProfilePopup::Awake() {
     Instance.Claim(this);
@@ -46,6 +69,7 @@ void ProfilePopup::ShowPanel(bool isNewAvater, const std::string& playerName, co
     closeShown = true;
     selectedFrameIndex = -1;
     category.clear();
+    Refresh();
     QZ::Count({.counter = "popup", .kingdom = "update_profile", .phylum = "show"});
 }
 
@@ -53,6 +77,7 @@ void ProfilePopup::Picked(ShopCategory kind) {
     okInteractable = true;
     closeShown = false;
     if (std::find(category.begin(), category.end(), kind) == category.end()) category.push_back(kind);
+    Refresh();
 }
 
 void ProfilePopup::OnPopupSelect(const std::string& picture, int id) {
@@ -83,11 +108,17 @@ void ProfilePopup::ChnageFrame(int frameId) {
 void ProfilePopup::ChangeShopItem(int /*id*/) {
     okInteractable = true;
     closeShown = false;
+    Refresh();
 }
 
 void ProfilePopup::OnSelectBtn() {
     isPart2Opened = true;
     shown_ = false;
+    Refresh();
+    if (openStore) {
+        openStore(engine::Bind(this, &ProfilePopup::OnCloseBtn));
+        return;
+    }
     if (PopupSystem::PopupManager* popups = PopupSystem::PopupManager::Get())
         if (engine::GameObject* store = popups->Popup(PopupSystem::Popup::Store)) store->SetActive(true);
 }
@@ -113,6 +144,7 @@ void ProfilePopup::OnCloseBtn() {
         shown_ = false;
         if (_close) _close();
     }
+    Refresh();
     QZ::Count({.counter = "popup", .kingdom = "update_profile", .phylum = "hide"});
 }
 

@@ -10,6 +10,9 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Handle.h"
 #include "engine/core/Instance.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/Text.h"
 
 namespace Profile {
 
@@ -22,6 +25,10 @@ public:
     using SetFrame = std::function<void(int frameId)>;
 
     static inline engine::SceneInstance<ProfilePopup> Instance;
+    /// Opens the store in quick-update mode with the exit action given; set by the store's screens.
+    static inline std::function<void(std::function<void()> exit)> openStore;
+    /// Shows the previewed animated character in the chooser's holder; set by the store's screens.
+    static inline std::function<void(int character)> showCharacter;
 
     /// Opens the editor with the seat's current look and frame and runs `open`.
     void ShowPanel(bool isNewAvater, const std::string& playerName, const std::string& avatarImage,
@@ -52,10 +59,25 @@ public:
     /// The previewed picture avatar and frame pictures; empty when none.
     std::string previewAvatar, previewFrame;
 
+    // Scene data, each optional: the window shown while the chooser is on screen, the picture-avatar group with
+    // its picture, default frame and frame, the animated holder's two frame images, the name, OK and close.
+    engine::Handle<engine::GameObject> view;
+    engine::Handle<engine::GameObject> ProfileItem;
+    engine::Handle<engine::Image> prifileImg;
+    engine::Handle<engine::GameObject> oldAvatarOldFrame;
+    engine::Handle<engine::Image> oldAvatarNewFrame;
+    engine::Handle<engine::GameObject> animAvaterProfile;
+    engine::Handle<engine::Image> newAvatarNewFrameTop, newAvatarNewFrameBottom;
+    engine::Handle<engine::Text> playerNameLabel;
+    engine::Handle<engine::Button> okayBtn;
+    engine::Handle<engine::GameObject> closeBtn;
+
 private:
     void Awake() override;
     void OnDestroy() override;
     void Picked(ShopCategory kind);
+    /// Puts the state on the scene's views.
+    void Refresh();
 
     SetAvatar _setAvater;
     SetFrame _setFrame;

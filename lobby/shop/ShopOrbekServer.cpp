@@ -1,5 +1,6 @@
 #include "lobby/shop/ShopOrbekServer.h"
 
+#include <algorithm>
 #include <charconv>
 
 #include "app/util/GameRandom.h"
@@ -7,6 +8,7 @@
 #include "engine/storage/PlayerPrefs.h"
 #include "engine/time/DateTime.h"
 #include "lobby/shop/AvaterOfflineData.h"
+#include "lobby/shop/EventData.h"
 #include "lobby/shop/ShopOfflineData.h"
 #include "sdk/game/QZSDKController.h"
 #include "telemetry/stats/StatsController.h"
@@ -28,6 +30,10 @@ int FirstOr(const std::vector<int>& list, int fallback) {
 }
 
 }  // namespace
+
+void ShopOrbekServer::TakeLoginShopData(const std::optional<platform::json::Tree>& shop) {
+    if (ShopOrbekServer* store = Get()) store->loginShopData = shop;
+}
 
 void ShopOrbekServer::Awake() {
     instance.Claim(this);
@@ -92,9 +98,7 @@ void ShopOrbekServer::SetAdsUpdate(const std::string& key, int count) {
 }
 
 void ShopOrbekServer::LoadData() {
-    const auto* sdk = QZSDK_::QZSDKController::instance.get();
-    const std::optional<platform::json::Tree> none;
-    const auto& shop = sdk ? sdk->GetShopData() : none;
+    const std::optional<platform::json::Tree>& shop = loginShopData;
     if (!shop) SetDefalultData();
     if (engine::PlayerPrefs::GetInt(UpTodate, 0) == 1) {
         UpdateDataClass();
@@ -177,12 +181,18 @@ void ShopOrbekServer::UpdateDataClass() {
 }
 
 void ShopOrbekServer::SetUnlockUpdate(const std::string& type, int id) {
+    // An id already owned is not stored, held or reported again.
+    const std::vector<int> owned = GetUnlocks(type);
+    if (std::find(owned.begin(), owned.end(), id) != owned.end()) return;
     engine::PlayerPrefs::SetString(Key(type, Unlocked),
                                    AddStrArray(engine::PlayerPrefs::GetString(Key(type, Unlocked), ""), id));
     if (LoginDone()) StartRoutine(DBUnlockUpdate(type, id));
     auto& looks = AnimAvater::AvaterOfflineData::Instance();
-    if (type == Avatar) looks.AvatarUnlocks.push_back(id);
-    if (type == Frame) looks.FrameUnlocks.push_back(id);
+    auto add = [id](std::vector<int>& list) {
+        if (std::find(list.begin(), list.end(), id) == list.end()) list.push_back(id);
+    };
+    if (type == Avatar) add(looks.AvatarUnlocks);
+    if (type == Frame) add(looks.FrameUnlocks);
 }
 
 void ShopOrbekServer::SetUsingItem(const std::string& type, int id, int playerID) {
@@ -244,23 +254,25 @@ void ShopOrbekServer::SentEverydayEvent() {
     if (QZ::StatsController::GetInstance()) {
         const auto& looks = AnimAvater::AvaterOfflineData::Instance();
         const auto& shop = ShopOfflineData::Get();
+        using Words = AnimAvater::EventData;
         const auto count = [&](int n, const std::string& kingdom, const std::string& phylum,
                                const std::string& classs) {
-            QZ::Count({.counter = "collectibles", .count = n, .kingdom = kingdom, .phylum = phylum, .classs = classs});
+            QZ::Count(
+                {.counter = Words::Collectibles, .count = n, .kingdom = kingdom, .phylum = phylum, .classs = classs});
         };
         int animated = 0, pictures = 0;
         for (int id : looks.AvatarUnlocks) (id < 500 ? animated : pictures)++;
         const int avatar = looks.AvatarUsing.empty() ? -1 : looks.AvatarUsing[0];
         const int frameInUse = looks.FrameUsing.empty() ? -1 : looks.FrameUsing[0];
-        count(animated, "avatar_animation", "", "");
-        count(pictures, "avatar_sprite", "", "");
-        count(static_cast<int>(looks.FrameUnlocks.size()), "frame", "", "");
-        count(1, "avatar_in_use_today", std::to_string(avatar), avatar >= 500 && avatar <= 503 ? "false" : "true");
-        count(1, "frame_in_use_today", std::to_string(frameInUse), "true");
-        count(static_cast<int>(shop.BackgroundUnlocks.size()), "background", "", "");
-        count(1, "background_in_use_today", std::to_string(shop.currentBackground), "true");
-        count(static_cast<int>(shop.CardBackUnlocks.size()), "cardback", "", "");
-        count(1, "cardback_in_use_today", std::to_string(shop.currentCardBack), "true");
+        count(animated, Words::AvatarAnim, "", "");
+        count(pictures, Words::AvatarSprite, "", "");
+        count(static_cast<int>(looks.FrameUnlocks.size()), Words::Frame, "", "");
+        count(1, Words::AvatarInUseToday, std::to_string(avatar), avatar >= 500 && avatar <= 503 ? "false" : "true");
+        count(1, Words::FrameInUseToday, std::to_string(frameInUse), "true");
+        count(static_cast<int>(shop.BackgroundUnlocks.size()), Words::Background, "", "");
+        count(1, Words::BackgroundInUseToday, std::to_string(shop.currentBackground), "true");
+        count(static_cast<int>(shop.CardBackUnlocks.size()), Words::CardBack, "", "");
+        count(1, Words::CardBackInUseToday, std::to_string(shop.currentCardBack), "true");
         engine::PlayerPrefs::SetInt(Today, engine::DateTime::Now().dayOfWeek);
     }
 }

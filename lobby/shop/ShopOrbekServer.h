@@ -3,6 +3,7 @@
 // copy), the shared looks records and, once the backend login is done, the backend. It also gives the offline
 // table's bots random looks at every load and sends a once-a-day report of the player's collectibles.
 
+#include <optional>
 #include <random>
 #include <string>
 #include <utility>
@@ -34,9 +35,12 @@ public:
     static inline engine::SceneInstance<ShopOrbekServer> instance;
     static ShopOrbekServer* Get() { return instance.get(); }
 
+    /// The hand-over's receiver of the login's shop object: the store keeps it for its next load.
+    static void TakeLoginShopData(const std::optional<platform::json::Tree>& shop);
+
     /// The start-up and post-login load.
     void LoadData();
-    /// Loads from the device once, when nothing was loaded yet; the bots' looks are drawn again either way.
+    /// Loads from the device once, when nothing was loaded yet.
     void LoadDataWhenOffline();
     void SetUnlockUpdate(const std::string& type, int id);
     /// Records the item in use on a seat (0..3; other seats are ignored).
@@ -72,6 +76,8 @@ public:
     /// Raised after every load into the looks records.
     engine::Event<> DataLodded;
     bool isLoadedOfflineMode = false;
+    /// The login's shop object (none until a login of the run brought one).
+    std::optional<platform::json::Tree> loginShopData;
 
 private:
     void Awake() override;

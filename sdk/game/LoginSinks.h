@@ -1,8 +1,8 @@
 #pragma once
-// The receivers of the login hand-over. Each is registered by the layer above that owns the receiver (the daily
-// bonus, the wallet); the controller calls them in the hand-over's order without naming them. The watch-ad rewards
-// follow them through the controller's WatchAdsRewards event.
-// A receiver whose manager does not exist stops the hand-over at its step (it answers false or none).
+// The receivers of the login hand-over. Each is registered by the layer above that owns the receiver (the shop
+// store, the daily bonus, the wallet); the controller calls them in the hand-over's order without naming them. The
+// watch-ad rewards follow them through the controller's WatchAdsRewards event. A receiver whose manager does not exist
+// stops the hand-over at its step (it answers false or none).
 
 #include <cstdint>
 #include <functional>
@@ -14,6 +14,8 @@
 namespace QZSDK_ {
 
 struct LoginSinks {
+    /// ShopOrbekServer takes the login's shop object (none when no login of the run brought one); optional.
+    static inline std::function<void(const std::optional<platform::json::Tree>&)> shopData;
     /// DailyBonusController.SetDailyBonusData(dailyBonus, showDailyBonus): the reward; none without the manager.
     static inline std::function<std::optional<std::int64_t>(const platform::json::Tree&, bool)> dailyBonusData;
     /// DailyBonusController.EnableDB, only when the manager exists.
@@ -33,6 +35,7 @@ struct LoginSinks {
         isRoomCode = nullptr;
         joinPrivateRoom = nullptr;
         toast = nullptr;
+        shopData = nullptr;
         dailyBonusData = nullptr;
         enableDailyBonus = nullptr;
         economy = nullptr;

@@ -186,6 +186,7 @@ void QZSDKController::HandOverRest(const QZ::AnswerPtr& answer, std::int64_t coi
     const Tree& data = answer->data;
     try {
         if (Has(player, "shop")) shopData = player["shop"];
+        if (LoginSinks::shopData) LoginSinks::shopData(shopData);
         const bool showDailyBonus =
             Has(data, "showDailyBonus") && data["showDailyBonus"].is_boolean() && data["showDailyBonus"].get<bool>();
         std::int64_t dailyReward = 0;

@@ -22,7 +22,7 @@ constexpr const char* kCard = "InGameNotifications/Card";
 constexpr const char* kPanel = "AchievementList/AchievementPanel";
 constexpr const char* kMedal = "AchievementList/AchievementPanel/AchievementAnim/FlyingMedal";
 // The row is named after the title it had when the list was built: the bronze step's.
-constexpr const char* kRow = "AchievementList/AchievementPanel/Window/List/Content/Feeling Lucky Bronze";
+constexpr const char* kRow = "AchievementList/AchievementPanel/Window/List/Viewport/Content/Feeling Lucky Bronze";
 
 nlohmann::json Entry(const korvel::test::TempDir& dir, const std::string& id) {
     const auto text = engine::FileIO::ReadAllText((dir.path() / "KV_Achievement3.txt").string());

@@ -12,6 +12,7 @@
 #include <sstream>
 #include <string>
 
+#include "tests/e2e/UiDump.h"
 #include "tests/support/EngineFixture.h"
 
 namespace {
@@ -37,20 +38,7 @@ json TableAfter(const korvel::test::TempDir& dir, int frames) {
     return json::parse(ReadAll(dump), nullptr, false);
 }
 
-const json* Find(const json& node, const std::string& path) {
-    if (node.value("path", "") == path) return &node;
-    if (node.contains("children"))
-        for (const json& child : node["children"])
-            if (const json* found = Find(child, path)) return found;
-    return nullptr;
-}
-
-const json* FindInTree(const json& tree, const std::string& path) {
-    for (const json& scene : tree["scenes"])
-        for (const json& root : scene["objects"])
-            if (const json* found = Find(root, path)) return found;
-    return nullptr;
-}
+using korvel::test::FindInTree;
 
 const json* Child(const json* node, const std::string& name) {
     if (!node || !node->contains("children")) return nullptr;

@@ -21,7 +21,7 @@
 #include "lobby/SwipeController.h"
 #include "lobby/economy/DailyBonusController.h"
 #include "lobby/economy/EconomyController.h"
-#include "lobby/shop/GameBackgroundItem.h"
+#include "lobby/shop/GameBackgroundEvents.h"
 #include "lobby/shop/ShopOfflineData.h"
 #include "lobby/shop/ShopSpriteRef.h"
 #include "telemetry/stats/StatsController.h"
@@ -374,13 +374,13 @@ TEST_F(LobbyModes, ATableBackgroundShowsTheStoresBackgroundOrARandomOne) {
     EXPECT_LE(tint.b, RandomBG::UPPER_LIMIT);
     EXPECT_TRUE(tableBg->tableImg->gameObject()->activeSelf());
 
-    ShopItem::GameBackgroundItem::OnGameBGChange.Raise(2);
+    ShopItem::GameBackgroundEvents::OnGameBGChange.Raise(2);
     EXPECT_EQ(tableBg->BG->sprite, "table/2");
     EXPECT_EQ(tableBg->BG->color(), engine::Color::white());
     EXPECT_FALSE(tableBg->tableImg->gameObject()->activeSelf());
 
     tableBg->tableImg->gameObject()->SetActive(true);
-    ShopItem::GameBackgroundItem::OnGameBGChange.Raise(7);
+    ShopItem::GameBackgroundEvents::OnGameBGChange.Raise(7);
     EXPECT_EQ(tableBg->BG->sprite, "table/2");
     EXPECT_EQ(tableBg->BG->color(), engine::Color::white());
     EXPECT_FALSE(tableBg->tableImg->gameObject()->activeSelf());
@@ -395,7 +395,7 @@ TEST_F(LobbyModes, ATableBackgroundShowsTheStoresBackgroundOrARandomOne) {
     EXPECT_FALSE(tableBg->tableImg->gameObject()->activeSelf());
     SceneManager::UnloadScene("table_bg");
     Step();
-    ShopItem::GameBackgroundItem::OnGameBGChange.Raise(0);
+    ShopItem::GameBackgroundEvents::OnGameBGChange.Raise(0);
     SceneManager::UnregisterScene("table_bg");
     PopupSystem::ShopOfflineData::ResetForTests();
 }

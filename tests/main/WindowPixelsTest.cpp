@@ -170,15 +170,21 @@ public:
         for (int c = std::fgetc(from_); c != EOF && c != '\n'; c = std::fgetc(from_)) line += char(c);
         return nlohmann::json::parse(line, nullptr, false);
     }
-    /// The paths of the active objects that take a press (or are no button).
-    std::set<std::string> Pressable() {
-        std::set<std::string> found;
+    struct Shown {
+        std::set<std::string> all;        // the paths of the active objects
+        std::set<std::string> pressable;  // those that take a press (or are no button)
+    };
+    Shown Dump() {
+        Shown found;
         const std::function<void(const nlohmann::json&)> walk = [&](const nlohmann::json& node) {
             if (node.is_array())
                 for (const auto& child : node) walk(child);
             if (!node.is_object()) return;
-            if (node.contains("path") && node.value("interactable", true))
-                found.insert(node["path"].get<std::string>());
+            if (node.contains("path")) {
+                const std::string path = node["path"].get<std::string>();
+                found.all.insert(path);
+                if (node.value("interactable", true)) found.pressable.insert(path);
+            }
             for (const char* key : {"scenes", "objects", "children"})
                 if (node.contains(key)) walk(node[key]);
         };
@@ -203,15 +209,17 @@ TEST_P(WindowPixels, TheFinalBoardShowsAsOffscreen) {
         "TableOverlay/TrumpPanel/Window/SPADE"};
     bool board = false;
     for (int step = 0; step < 1500 && !board; ++step) {
-        const std::set<std::string> on = game.Pressable();
+        const Driven::Shown shown = game.Dump();
+        const std::set<std::string>& on = shown.pressable;
         board = on.count("TableOverlay/KVFinalScoreBoard/Window") > 0;
         std::string tap;
         for (const std::string& b : buttons)
             if (tap.empty() && on.count(b)) tap = b;
-        if (tap.empty() && on.count("KorvelTable/TurnIndicator"))  // the player's turn: any card it may play
+        // The player's turn: a card it may play, one without the overlay that covers the cards it may not.
+        if (tap.empty() && on.count("KorvelTable/TurnIndicator"))
             for (const std::string& path : on)
                 if (path.rfind("KorvelTable/Hand0/Cards/Card ", 0) == 0 &&
-                    std::count(path.begin(), path.end(), '/') == 3)
+                    std::count(path.begin(), path.end(), '/') == 3 && !shown.all.count(path + "/Disabled"))
                     tap = path + "/Front/Text0";
         if (!tap.empty()) game.Send("tap \"" + tap + "\"");
         game.Send("wait 0.3");

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "app/shell/SceneLoader.h"
+#include "app/table/AnimAvatarRef.h"
 #include "app/ui/GlobalSettings.h"
 #include "app/ui/ToastNotification.h"
 #include "app/util/Utils.h"
@@ -17,7 +18,9 @@
 #include "engine/core/SceneManager.h"
 #include "engine/core/Transform.h"
 #include "engine/routine/WorkerPool.h"
+#include "engine/storage/PlayerPrefs.h"
 #include "engine/ui/CanvasGroup.h"
+#include "engine/ui/InputField.h"
 #include "engine/ui/Screen.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/UISystem.h"
@@ -25,8 +28,14 @@
 #include "lobby/ModeScrollHandler.h"
 #include "lobby/ShineEffect.h"
 #include "lobby/economy/DailyBonusController.h"
+#include "lobby/shop/AvaterOfflineData.h"
+#include "lobby/shop/ShopOfflineData.h"
+#include "lobby/shop/ShopOrbekServer.h"
+#include "lobby/store/LobbyStoreBtn.h"
+#include "lobby/store/ShopPopup.h"
 #include "platform/device/Device.h"
 #include "scenes/Scenes.h"
+#include "scenes/StorePopups.h"
 #include "sdk/base/ConfigFile.h"
 #include "sdk/game/LoginSinks.h"
 #include "sdk/game/QZSDKController.h"
@@ -65,6 +74,8 @@ protected:
         QZSDK_::LoginSinks::ResetForTests();
         QZ::StatsController::clearInstance();
         Korvel::GlobalSettings::ResetInstance();
+        AnimAvater::AvaterOfflineData::ResetForTests();
+        PopupSystem::ShopOfflineData::ResetForTests();
     }
     // The boot scene alone, as the executable starts, until the lobby is up.
     void Start() {
@@ -127,6 +138,16 @@ protected:
         GameObject* go = FindPath(path);
         auto* text = go ? go->GetComponent<engine::Text>() : nullptr;
         return text ? text->text() : "<missing>";
+    }
+
+    // The rows of the store's avatar page that show their Using button.
+    static std::vector<std::string> AvatarRowsInUse() {
+        std::vector<std::string> rows;
+        GameObject* page = FindPath("StorePopups/Store/Window/AvatarsPage");
+        for (engine::Transform* row : page ? page->transform()->children() : std::vector<engine::Transform*>{})
+            if (engine::Transform* button = row->Find("Using"); button && button->gameObject()->activeSelf())
+                rows.push_back(row->gameObject()->name());
+        return rows;
     }
 
     korvel::test::FakeBackend backend;
@@ -209,6 +230,65 @@ TEST_F(LobbyScene, AStoppedHandOverLeavesQuickPlayAndTheBonusClosed) {
     ExpectQuickPlayAndTheBonusOpenNothing();
 }
 
+// A fresh device copies the login's shop object, which reaches the store through the hand-over; the store opened
+// from the lobby then shows the player's avatar in use. The next run's login brings another object, which changes
+// nothing on the device, and its reload leaves the owned lists and the store's rows as they were.
+TEST_F(LobbyScene, TheLoginsShopObjectFillsAFreshDeviceOnceAndTheLobbysStoreShowsIt) {
+    using PopupSystem::ShopOrbekServer;
+    const std::string storeButton = "Lobby/SafeArea/TopBar/StoreSlot/StoreButton";
+    korvel::test::LoginAnswer answer;
+    answer.shop = {{"avatar", {{"unlocked", {3}}, {"using_ids", {3, 501, 502, 503}}, {"ads", {{"item_3", 15}}}}}};
+    backend.AnswerLogin(answer);
+    korvel::test::PointBackendAt(backend.url());
+    Start();
+    int loads = 0;
+    ShopOrbekServer::Get()->DataLodded.Add([&] { ++loads; });
+    ASSERT_TRUE(SettleUntil([] { return QZSDK_::QZSDKController::instance->IsLoginDone(); }, 10));
+    Step();
+    EXPECT_EQ(loads, 1) << "the login's hand-over reloads the store";
+    EXPECT_EQ(engine::PlayerPrefs::GetString("avatar_unlocked", "-"), "3");
+    EXPECT_EQ(engine::PlayerPrefs::GetString("avatar_using_ids", "-"), "3_501_502_503");
+    EXPECT_EQ(engine::PlayerPrefs::GetInt("avataritem_3", 0), 15);
+    EXPECT_EQ(engine::PlayerPrefs::GetInt("shop_uptodate", 0), 1);
+    for (const char* untouched : {"frame_unlocked", "frame_using_ids", "background_unlocked", "card_back_using_ids"})
+        EXPECT_FALSE(engine::PlayerPrefs::HasKey(untouched)) << untouched;
+    const auto& looks = AnimAvater::AvaterOfflineData::Instance();
+    EXPECT_EQ(looks.AvatarUsing[0], 3);
+    EXPECT_EQ(looks.AvatarUnlocks, std::vector<int>{3});
+
+    EXPECT_TRUE(ClickPath(storeButton));
+    RunFor(1);
+    ASSERT_TRUE(FindPath("StorePopups/Store")->activeSelf());
+    EXPECT_FALSE(PopupSystem::ShopPopup::IsQuickUpdate());
+    EXPECT_EQ(AvatarRowsInUse(), std::vector<std::string>{"Item3"});
+    int closed = 0;
+    auto token = PopupUIHelper::LobbyStoreBtn::StoreCloseCallback.Add([&] { ++closed; });
+    EXPECT_TRUE(ClickPath("StorePopups/Store/Window/Close"));
+    PopupUIHelper::LobbyStoreBtn::StoreCloseCallback.Remove(token);
+    EXPECT_EQ(closed, 1);
+    EXPECT_FALSE(FindPath("StorePopups/Store")->activeSelf());
+
+    Restart();
+    answer.shop = {{"avatar", {{"unlocked", {3, 5}}, {"using_ids", {5, 501, 502, 503}}}},
+                   {"frame", {{"unlocked", {2}}}}};
+    backend.AnswerLogin(answer);
+    korvel::test::PointBackendAt(backend.url());
+    Start();
+    ASSERT_TRUE(SettleUntil([] { return QZSDK_::QZSDKController::instance->IsLoginDone(); }, 10));
+    Step();
+    EXPECT_EQ(engine::PlayerPrefs::GetString("avatar_unlocked", "-"), "3");
+    EXPECT_EQ(engine::PlayerPrefs::GetString("avatar_using_ids", "-"), "3_501_502_503");
+    EXPECT_FALSE(engine::PlayerPrefs::HasKey("frame_unlocked"));
+    EXPECT_EQ(looks.AvatarUsing[0], 3);
+    EXPECT_EQ(looks.AvatarUnlocks, std::vector<int>{3});
+    EXPECT_TRUE(looks.FrameUnlocks.empty());
+    EXPECT_TRUE(ClickPath(storeButton));
+    RunFor(1);
+    EXPECT_EQ(AvatarRowsInUse(), std::vector<std::string>{"Item3"});
+    EXPECT_EQ(FindPath("StorePopups/Store/Window/AvatarsPage")->transform()->childCount(),
+              AnimAvater::kAnimAvaterCount + scenes::kStorePictureAvatars);
+}
+
 // Share hands the invitation to the share sheet and the private-table button opens its panel, each counted.
 TEST_F(LobbyScene, ShareSendsTheInvitationAndThePrivateTableButtonOpensItsPanelEachCounted) {
     std::string shared;
@@ -226,6 +306,16 @@ TEST_F(LobbyScene, ShareSendsTheInvitationAndThePrivateTableButtonOpensItsPanelE
     EXPECT_TRUE(ClickPath("Lobby/SafeArea/Entries/PrivateButton"));
     EXPECT_TRUE(panel->activeSelf());
     EXPECT_EQ(Rows("button"), (std::vector<std::string>{"button,1,share,native,lobby,,", "button,1,private,,,,"}));
+
+    // The panel's paste button fills the code input from the clipboard; its close button closes and counts.
+    platform::Device::SetClipboardText("KQ4R7ST2");
+    EXPECT_TRUE(ClickPath("Lobby/PrivateTablePanel/Window/Paste"));
+    auto* input = FindPath("Lobby/PrivateTablePanel/Window/CodeInput")->GetComponent<engine::InputField>();
+    EXPECT_EQ(input->text(), "KQ4R7ST2");
+    EXPECT_TRUE(ClickPath("Lobby/PrivateTablePanel/Window/Close"));
+    EXPECT_FALSE(panel->activeSelf());
+    EXPECT_EQ(Rows("button"), (std::vector<std::string>{"button,1,share,native,lobby,,", "button,1,private,,,,",
+                                                        "button,1,paste,,KQ4R7ST2,,", "button,1,exit_private,,,,"}));
 }
 
 TEST_F(LobbyScene, TheLogoAndTheModeAreaMoveOnWideAndNarrowWindows) {
@@ -311,6 +401,36 @@ TEST_F(LobbyScene, AStillLobbyRedrawsOnlyWhileTheShineSweeps) {
     }
     EXPECT_GT(redrawn, 0) << "the sweeps redraw";
     EXPECT_EQ(redrawnStill, 0);
+}
+
+}  // namespace
+
+namespace {
+
+// The rating panel asks on the fourth counted day of use; five stars go to the app's store page.
+TEST_F(LobbyScene, TheRatingPanelAsksAfterThreeDaysOfUseAndSendsFiveStarsToTheStore) {
+    engine::PlayerPrefs::SetString("NewRateUsDay", "01/01/2000");
+    engine::PlayerPrefs::SetInt("newRateDayCount", 3);
+    std::vector<std::string> opened;
+    platform::Device::SetUrlOpener([&](const std::string& url) {
+        opened.push_back(url);
+        return true;
+    });
+    Start();
+    GameObject* panel = FindPath("Lobby/RatePanel");
+    ASSERT_NE(panel, nullptr);
+    auto* group = panel->GetComponent<engine::CanvasGroup>();
+    EXPECT_GT(group->alpha(), 0.9f);
+    EXPECT_EQ(engine::PlayerPrefs::GetInt("newRateDayCount", -1), 0);
+    EXPECT_TRUE(ClickPath("Lobby/RatePanel/Window/Slot4/Star"));
+    EXPECT_TRUE(ClickPath("Lobby/RatePanel/Window/Submit"));
+    RunFor(0.5);
+    platform::Device::SetUrlOpener({});
+    EXPECT_EQ(opened, (std::vector<std::string>{"https://play.google.com/store/apps/details?id=" +
+                                                platform::Device::PackageName()}));
+    EXPECT_LT(group->alpha(), 0.1f);
+    EXPECT_EQ(engine::PlayerPrefs::GetInt("newstarcount", 0), 4);
+    EXPECT_EQ(Rows("button").back(), "button,1,rating,,4 star,,");
 }
 
 }  // namespace

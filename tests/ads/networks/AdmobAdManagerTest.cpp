@@ -15,6 +15,7 @@
 #include "platform/vendors/VendorSettings.h"
 #include "sdk/base/ConfigFile.h"
 #include "telemetry/stats/StatsController.h"
+#include "telemetry/stats/StatsFileHandler.h"
 #include "tests/support/EngineFixture.h"
 
 using namespace StandaloneFeatures;
@@ -34,6 +35,8 @@ protected:
         EngineFixture::SetUp();
         SetNow(kNow);
         stats = QZ::StatsController::GetSharedController("p", "d", "", 15, 60);
+        // The stats' start-up pass reads the settings on a worker; the tests replace the settings after it.
+        if (QZ::StatsFileHandler* files = QZ::StatsFileHandler::Existing()) files->WaitForStartupPass();
         AdmobAdManager::launchNumber = 0;
         AdmobInitialiser::admobInitialised = true;
     }

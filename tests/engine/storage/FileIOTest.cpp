@@ -1,3 +1,5 @@
+#include <sys/stat.h>
+
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -55,6 +57,35 @@ TEST_F(FileIOTest, AnInterruptedWriteLeavesTheOldFileIntact) {
     EXPECT_NE(r.Message().find("GlobalSettingsData.settings"), std::string::npos);
     EXPECT_EQ(FileIO::ReadAllText(path("GlobalSettingsData.settings")), "old settings");
     EXPECT_EQ(entries(), std::vector<std::string>{"GlobalSettingsData.settings"});
+}
+
+TEST_F(FileIOTest, AWriteOfTheBytesTheFileHoldsLeavesItAlone) {
+    const auto inode = [&](const std::string& name) {
+        struct stat st {};
+        return ::stat(path(name).c_str(), &st) == 0 ? st.st_ino : 0;
+    };
+    ASSERT_TRUE(FileIO::WriteAllText(path("notifications.json"), "{\"identity\":{}}"));
+    const auto first = inode("notifications.json");
+    ASSERT_TRUE(FileIO::WriteAllText(path("notifications.json"), "{\"identity\":{}}"));
+    EXPECT_EQ(inode("notifications.json"), first);  // not replaced
+
+    // Another length, or the same length with other bytes, is written.
+    for (const std::string text : {"{\"identity\":{}} ", "{\"identity\":[]}", ""}) {
+        const auto before = inode("notifications.json");
+        ASSERT_TRUE(FileIO::WriteAllText(path("notifications.json"), text));
+        EXPECT_EQ(FileIO::ReadAllText(path("notifications.json")), text);
+        EXPECT_NE(inode("notifications.json"), before) << text;
+    }
+    const FileIO::Bytes bytes(40000, 7);  // longer than one read
+    ASSERT_TRUE(FileIO::WriteAllBytes(path("match.sav"), bytes));
+    const auto saved = inode("match.sav");
+    ASSERT_TRUE(FileIO::WriteAllBytes(path("match.sav"), bytes));
+    EXPECT_EQ(inode("match.sav"), saved);
+    FileIO::Bytes changed = bytes;
+    changed.back() = 8;
+    ASSERT_TRUE(FileIO::WriteAllBytes(path("match.sav"), changed));
+    EXPECT_EQ(FileIO::ReadAllBytes(path("match.sav")), changed);
+    EXPECT_EQ(entries().size(), 2u);
 }
 
 TEST_F(FileIOTest, FailedWritesReportAnError) {

@@ -122,6 +122,24 @@ TEST_F(InGameNotificationTest, EveryEventQueuesACardShownOneAtATime) {
     EXPECT_FALSE(controller->isRunning());
 }
 
+// A type the map lacks takes the picture away (the image draws nothing) until a mapped type brings one back.
+TEST_F(InGameNotificationTest, AnIconTypeMissingFromTheMapClearsThePicture) {
+    auto* icon = GameObject::Create("Icon")->AddComponent<AchievementIcon>();
+    icon->m_Icon = icon->gameObject()->AddComponent<engine::Image>();
+    icon->m_AchievemtnIconMapping = {{AchievementIconType::Bronze, "badge/bronze"}};
+    icon->SetIcon(AchievementIconType::Bronze);
+    EXPECT_EQ(icon->m_Icon->sprite, "badge/bronze");
+    EXPECT_TRUE(icon->m_Icon->enabled());
+    for (AchievementIconType missing : {AchievementIconType::Gold, AchievementIconType::Disable}) {
+        icon->SetIcon(missing);
+        EXPECT_EQ(icon->m_Icon->sprite, "");
+        EXPECT_FALSE(icon->m_Icon->enabled());
+    }
+    icon->SetIcon(AchievementIconType::Bronze);
+    EXPECT_EQ(icon->m_Icon->sprite, "badge/bronze");
+    EXPECT_TRUE(icon->m_Icon->enabled());
+}
+
 // The test hooks' cards: an achievement card with gold and the tick starts the display; a watch-ads card waits in
 // the queue, is shown after it and rests at the achievement position, and its button runs its action.
 TEST_F(InGameNotificationTest, TestHooksQueueAGoldCardAndAWatchAdsCardShownAfterIt) {

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "app/util/GameRandom.h"
 #include "engine/core/GameObject.h"
 #include "engine/storage/PlayerPrefs.h"
 #include "lobby/shop/AvaterOfflineData.h"
@@ -85,6 +86,8 @@ TEST_F(ShopTest, BotsGetTwoOfOneKindOfLookAndOneOfTheOtherAndSeatZeroIsKept) {
     auto* store = StartStore();
     auto& looks = AvaterOfflineData::Instance();
     std::set<std::vector<int>> avatarSeatSets;
+    int twoFrames = 0;
+    Korvel::GameRandom::Seed(7);
     for (int draw = 0; draw < 300; ++draw) {
         looks.AvatarUsing = {500, 501, 502, 503};
         looks.FrameUsing = {-1, -1, -1, -1};
@@ -105,16 +108,22 @@ TEST_F(ShopTest, BotsGetTwoOfOneKindOfLookAndOneOfTheOtherAndSeatZeroIsKept) {
             }
         }
         ASSERT_EQ(avatarSeats.size() + frameSeats.size(), 3u);
-        // Two frames only when the partner seat was drawn first, so seat 2 always holds one of them.
+        // The first seat drawn decides by its parity: the partner (even) gives two frames, so seat 2 holds one of
+        // them and the one character sits on a side seat; a side seat (odd) gives two characters and one frame.
         if (frameSeats.size() == 2) {
             ASSERT_TRUE(frameSeats[0] == 2 || frameSeats[1] == 2);
+            ASSERT_TRUE(avatarSeats[0] % 2 == 1);
+            ++twoFrames;
         }
         avatarSeatSets.insert(avatarSeats);
     }
     EXPECT_GE(avatarSeatSets.size(), 4u);
+    // The partner is drawn first in about a third of the loads.
+    EXPECT_GT(twoFrames, 60);
+    EXPECT_LT(twoFrames, 140);
 }
 
-TEST_F(ShopTest, UsingItemsAreStoredPerSeatAndUnlocksAppend) {
+TEST_F(ShopTest, UsingItemsAreStoredPerSeatAndUnlocksAppendOnce) {
     auto* store = StartStore();
     store->SetUsingItem("avatar", 7, 2);
     EXPECT_EQ(engine::PlayerPrefs::GetString("avatar_using_ids"), "500_501_7_503");
@@ -122,10 +131,15 @@ TEST_F(ShopTest, UsingItemsAreStoredPerSeatAndUnlocksAppend) {
     store->SetUsingItem("frame", 5, 4);
     store->SetUsingItem("frame", 5, -1);
     EXPECT_FALSE(engine::PlayerPrefs::HasKey("frame_using_ids"));
+    // An id already owned is neither stored nor held twice.
     store->SetUnlockUpdate("frame", 4);
     store->SetUnlockUpdate("frame", 4);
-    EXPECT_EQ(engine::PlayerPrefs::GetString("frame_unlocked"), "4_4");
-    EXPECT_EQ(AvaterOfflineData::Instance().FrameUnlocks, (std::vector<int>{4, 4}));
+    store->SetUnlockUpdate("frame", 9);
+    EXPECT_EQ(engine::PlayerPrefs::GetString("frame_unlocked"), "4_9");
+    EXPECT_EQ(AvaterOfflineData::Instance().FrameUnlocks, (std::vector<int>{4, 9}));
+    store->SetUnlockUpdate("background", 2);
+    store->SetUnlockUpdate("background", 2);
+    EXPECT_EQ(engine::PlayerPrefs::GetString("background_unlocked"), "2");
     store->SetAdsUpdateIncrease("avatar", 3);
     EXPECT_EQ(store->GetAdsUpdate("avatar", 3), 1);
     EXPECT_EQ(engine::PlayerPrefs::GetInt("avataritem_3"), 1);

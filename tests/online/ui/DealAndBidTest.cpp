@@ -21,6 +21,7 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
 #include "gameserver/messages/DealMessages.h"
+#include "lobby/shop/ShopOfflineData.h"
 #include "online/cards/KVCardVisualMP.h"
 #include "online/cards/KVSeventhCardPanelMP.h"
 #include "online/cards/KVShuffleAnimMP.h"
@@ -653,7 +654,9 @@ TEST_F(Deal, TheShuffleLastsItsStepsAndSoundsOncePerStepAndOnceMore) {
             n += source && source->clip == shuffle->CardDeal && source->isPlaying();
         return n;
     };
-    // With no card back chosen in the shop every card shows the default back.
+    // With no card back chosen in the shop every card shows the default back (the boot scene's store has chosen
+    // its default one: the choice is cleared).
+    PopupSystem::ShopOfflineData::ResetForTests();
     shuffle->defaultBg = "back/3";
     for (int i = 0; i < 3; ++i)
         shuffle->suffleCards.push_back(engine::GameObject::Create("Back", go)->AddComponent<engine::Image>());

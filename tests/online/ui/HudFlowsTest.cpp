@@ -17,6 +17,7 @@
 #include "app/table/KorvelNewCommonPanel.h"
 #include "app/ui/ToastNotification.h"
 #include "engine/anim/Animator.h"
+#include "engine/storage/PlayerPrefs.h"
 #include "engine/time/DateTime.h"
 #include "engine/time/Time.h"
 #include "engine/ui/CanvasGroup.h"
@@ -314,8 +315,10 @@ TEST_F(Hud, EveryJoinUpdateListingTheDeviceSendsItsLooksAndCountsTheJoin) {
     auto& looks = AnimAvater::AvaterOfflineData::Instance();
     const auto avatars = looks.AvatarUsing;
     const auto frames = looks.FrameUsing;
-    looks.AvatarUsing = {7, 1};
-    looks.FrameUsing = {3, 2};
+    // The device's looks, which the boot scene's store loads.
+    engine::PlayerPrefs::SetInt("shop_uptodate", 1);
+    engine::PlayerPrefs::SetString("avatar_using_ids", "7_1_502_503");
+    engine::PlayerPrefs::SetString("frame_using_ids", "3_2_-1_-1");
     Open();
     QZ::UserManager::SharedController().SetLoginRecordForTests("p1", "tok-1");
     auto socket = JoinRoom();

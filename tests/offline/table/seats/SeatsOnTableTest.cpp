@@ -16,8 +16,13 @@
 #include "engine/core/Scene.h"
 #include "engine/core/SceneManager.h"
 #include "engine/storage/PlayerPrefs.h"
+#include "lobby/profile/ProfilePopup.h"
 #include "lobby/shop/AvaterOfflineData.h"
+#include "lobby/shop/ShopOrbekServer.h"
+#include "lobby/store/ShopItems.h"
+#include "lobby/store/ShopPopup.h"
 #include "offline/table/KorvelUIManager.h"
+#include "scenes/BootShop.h"
 #include "scenes/OfflineTableScene.h"
 #include "tests/support/UiTestHelpers.h"
 
@@ -42,6 +47,7 @@ protected:
     /// The mini table with its rules card put away before the match starts: no deal runs.
     void Open() {
         Korvel::OfflineSession::CurrentGameMode = Korvel::GameMode::MINI;
+        scenes::BuildBootShop();  // the boot scene's store and catalogue, which the seats read
         scenes::BuildOfflineTableScene(*engine::SceneManager::GetActiveScene());
         Step();
         ui = engine::GameObject::FindWithTag(KorvelUIManager::kTag)->GetComponent<KorvelUIManager>();
@@ -115,6 +121,41 @@ TEST_F(SeatsOnTable, SeatOperationsWorkTheRings) {
     ui->SetAvatar(2, 0, "Pia");  // a resumed match's saved name
     EXPECT_EQ(ui->SeatName(2), "Pia");
     ui->SetAvatar(7, 0, "Nobody");  // no such seat: nothing
+}
+
+TEST_F(SeatsOnTable, TheChooserChangesThePlayersFrameThroughTheStoreOnOk) {
+    Open();
+    ASSERT_TRUE(Click(Seat(0)->avatarButton->gameObject()));
+    auto* chooser = Profile::ProfilePopup::Instance.get();
+    ASSERT_NE(chooser, nullptr);
+    ASSERT_TRUE(chooser->view->activeSelf());
+    auto* store = PopupSystem::ShopPopup::instance.get();
+    ASSERT_NE(store, nullptr);
+    chooser->OnSelectBtn();
+    RunFor(0.5);
+    EXPECT_TRUE(store->gameObject()->activeSelf());
+    EXPECT_FALSE(chooser->view->activeSelf());
+    store->OnFrameCategoryClick();
+    Step();  // the frame page's rows start
+    // Frame 7 is owned; its row offers Equip, which in quick-update mode goes to the chooser.
+    PopupSystem::ShopOrbekServer::Get()->SetUnlockUpdate("frame", 7);
+    PopupSystem::ShopPopup::OnShopOpen.Raise();
+    ShopItem::ShopFrameItem* seven = nullptr;
+    for (auto* row : store->frameObj->GetComponentsInChildren<ShopItem::ShopFrameItem>())
+        if (row->frameIndex == 7) seven = row;
+    ASSERT_NE(seven, nullptr);
+    ASSERT_EQ(seven->Shown(), ShopItem::ShopItemBtn::Equip);
+    ASSERT_TRUE(Click(seven->buttons[0].get()));
+    EXPECT_EQ(chooser->selectedFrameIndex, 7);
+    store->OnCloseBtnClick();
+    EXPECT_TRUE(chooser->view->activeSelf());
+    ASSERT_TRUE(Click(chooser->okayBtn->gameObject()));
+    EXPECT_FALSE(chooser->view->activeSelf());
+    EXPECT_EQ(AnimAvater::AvaterOfflineData::Instance().FrameUsing[0], 7);
+    EXPECT_TRUE(engine::PlayerPrefs::GetString("frame_using_ids").starts_with("7_"));
+    engine::Image* shown = Seat(0)->IsNewAvater() ? Seat(0)->newProfileFrameTop.get() : Seat(0)->oldProfileFrame.get();
+    EXPECT_TRUE(shown->gameObject()->activeSelf());
+    EXPECT_EQ(shown->sprite, "frame/7");
 }
 
 TEST_F(SeatsOnTable, PlayersChosenNameSurvivesARestoreOfNames) {
