@@ -1,11 +1,14 @@
 #include "scenes/OnlineTableScene.h"
 
+#include <array>
 #include <string>
 
+#include "app/chat/KorvelParticalController.h"
 #include "app/table/DoubleRedoubleShield.h"
 #include "app/table/KVFinalScoreBoard.h"
 #include "app/ui/Palette.h"
 #include "app/ui/UiBuild.h"
+#include "engine/anim/ParticleEmitter.h"
 #include "engine/audio/ClipBook.h"
 #include "engine/core/GameObject.h"
 #include "engine/ui/Button.h"
@@ -25,6 +28,7 @@
 #include "online/ui/KVUIManagerMP.h"
 #include "scenes/OnlineTableHud.h"
 #include "scenes/OnlineTableParts.h"
+#include "scenes/TableEffects.h"
 
 namespace scenes {
 
@@ -38,6 +42,34 @@ GameObject* MakeCanvas(const std::string& name, int order) {
     go->AddComponent<engine::Canvas>()->sortingOrder = order;
     go->AddComponent<engine::GraphicRaycaster>();
     return go;
+}
+
+engine::ParticleEmitter* Effect(const std::string& name, GameObject* parent, engine::ParticleEmitter::Preset preset) {
+    auto* emitter = Box(name, parent, {10, 10})->AddComponent<engine::ParticleEmitter>();
+    emitter->UsePreset(preset);
+    return emitter;
+}
+
+// The table's particles: the deal's confetti, each seat's turn burst, the won trick's trail and the flare of a
+// winning trump.
+void MakeEffects(GameObject* table, GameObject* played, const std::array<GameObject*, 4>& seats) {
+    using Preset = engine::ParticleEmitter::Preset;
+    auto* effects = table->AddComponent<Korvel::KorvelParticalController>();
+    for (float x : {-270.0f, 270.0f}) {
+        engine::ParticleEmitter* confetti = Effect("Confetti", table, Preset::Confetti);
+        confetti->transform()->SetAnchoredPosition({x, 700});
+        confetti->settings.area = {270, 0};
+        effects->confettiParticles.push_back(confetti);
+    }
+    for (GameObject* seat : seats) {
+        engine::ParticleEmitter* burst = Effect("TurnBurst", seat ? seat : table, Preset::Burst);
+        ShapeTurnBurst(*burst);
+        effects->timeBurstParticles.push_back(burst);
+    }
+    effects->tailParticle = Effect("TrickTrail", played, Preset::Trail);
+    engine::ParticleEmitter* onTable = Effect("TrumpOnTable", table, Preset::Burst);
+    onTable->settings.sprite = "fx/star";
+    effects->trumpCardOnTable = onTable;
 }
 
 // The shuffle: two half-packs of card backs and a middle card, shown at the dealer's seat before each deal.
@@ -126,6 +158,8 @@ void BuildOnlineTableScene(engine::Scene&) {
     }
     manager->finalScoreBoard = hud.finalScoreBoard;
     manager->finalScoreMp = hud.finalScoreMp;
+
+    MakeEffects(table, played, parts.seatAnchors);
 
     // The roots wake once the seats and the HUD they start with are in place.
     root->SetActive(true);

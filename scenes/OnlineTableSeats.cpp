@@ -213,6 +213,14 @@ void BuildOnlineTableSeats(OnlineTableParts& parts) {
         Picture(burst, Color{1, 0.85f, 0.35f, 0.5f}, "ui/circle");
         burst->SetActive(false);
         seat->winBlastParticleObj = burst;
+        if (i == 0) {
+            // Over the device's avatar while its turn runs; taps go through to the cards.
+            engine::Text* turn =
+                TextAt("TurnIndicator", anchor, {500, 70}, {0, 230}, "YOUR TURN", 46, kGold, engine::FontStyle::Bold);
+            turn->raycastTarget = false;
+            turn->gameObject()->SetActive(false);
+            seat->playerTurnIndicator = turn->gameObject();
+        }
         ring->playJoinParticle = [game = engine::Handle<KorvelMP::KVGameMP>(parts.game)](int index) {
             if (!game) return;
             if (KorvelMP::KVPlayerMP* s = game->SeatAt(index)) s->OnJoinParticle();

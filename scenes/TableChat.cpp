@@ -22,6 +22,7 @@
 #include "offline/table/KorvelUIManager.h"
 #include "offline/table/TableEffectsRelay.h"
 #include "scenes/OfflineTableParts.h"
+#include "scenes/TableEffects.h"
 
 namespace scenes {
 
@@ -226,11 +227,7 @@ void MakeEffects(TableParts& parts, GameObject* root) {
         ParticleEmitter* burst = plate ? Effect("TurnBurst", plate, {0, 0}, ParticleEmitter::Preset::Burst)
                                        : Effect("TurnBurst" + std::to_string(seat), parts.table, kSeats[seat].name,
                                                 ParticleEmitter::Preset::Burst);
-        burst->settings.loop = true;
-        burst->settings.duration = 0.8f;
-        burst->settings.burst = 18;
-        burst->settings.speed = 320;
-        burst->settings.area = {150, 60};
+        ShapeTurnBurst(*burst);
         effects->timeBurstParticles.push_back(burst);
     }
     GameObject* played = parts.played ? parts.played : parts.table;

@@ -1,16 +1,43 @@
-// CPU per frame of the online table scene while players arrive and while the full table waits for the deal
-// (headless, and with the software offscreen draw of each changed frame); "redraws" counts frames whose draw
-// list changed.
+// CPU per frame of the online table scene while players arrive, while the full table waits for the deal, while it
+// deals and while a trick is played and taken (headless, and with the software offscreen draw of each changed
+// frame); "redraws" counts frames whose draw list changed, "rss_MB" the resident memory at the table.
 #include <benchmark/benchmark.h>
+
+#include <unistd.h>
+
+#include <fstream>
 
 #include "bench/online/OnlineSceneRun.h"
 #include "engine/render/OffscreenRenderer.h"
 #include "engine/ui/UISystem.h"
+#include "online/cards/KVCardBuilderMP.h"
+#include "online/cards/KVCardPoolMP.h"
 #include "online/match/KVGameMP.h"
+#include "online/seats/KVPlayerMP.h"
 
 namespace {
 
 using korvel::bench::OnlineSceneRun;
+
+/// The other three seated one after another, then the table past its intro.
+void SeatEveryone(OnlineSceneRun& table) {
+    for (int count = 2; count <= 4; ++count) {
+        table.Seat(count);
+        table.harness.RunFor(0.6);
+    }
+    table.harness.RunFor(6.0);
+}
+
+/// One frame and its draw list, drawn offscreen when asked and changed; true when it changed.
+bool Frame(OnlineSceneRun& table, engine::render::OffscreenRenderer& renderer, bool draw) {
+    auto& ui = engine::Engine::Current().Service<engine::UISystem>();
+    const std::uint64_t before = ui.version();
+    table.harness.Step();
+    ui.BuildDrawList();
+    if (ui.version() == before) return false;
+    if (draw) renderer.Draw(ui.drawList());
+    return true;
+}
 
 /// Frames while the table fills: a player arrives every 40 frames and, once four sit, the table starts again.
 void Filling(benchmark::State& state, bool draw) {
@@ -50,23 +77,11 @@ BENCHMARK_CAPTURE(Filling, offscreen, true)->Unit(benchmark::kMicrosecond);
 /// frame), so the range 1 seats picture avatars only, where nothing moves.
 void Idle(benchmark::State& state, bool draw) {
     OnlineSceneRun table("default", state.range(0) == 1);
-    for (int count = 2; count <= 4; ++count) {
-        table.Seat(count);
-        table.harness.RunFor(0.6);
-    }
-    table.harness.RunFor(6.0);
+    SeatEveryone(table);
     engine::render::OffscreenRenderer renderer{540, 960};
-    auto& ui = engine::Engine::Current().Service<engine::UISystem>();
     std::int64_t redraws = 0;
-    for (auto _ : state) {
-        const std::uint64_t before = ui.version();
-        table.harness.Step();
-        ui.BuildDrawList();
-        if (ui.version() != before) {
-            ++redraws;
-            if (draw) renderer.Draw(ui.drawList());
-        }
-    }
+    for (auto _ : state)
+        if (Frame(table, renderer, draw)) ++redraws;
     state.counters["redraws"] = static_cast<double>(redraws);
 }
 BENCHMARK_CAPTURE(Idle, headless, false)->Unit(benchmark::kMicrosecond)->Arg(0)->Arg(1);
@@ -76,11 +91,7 @@ BENCHMARK_CAPTURE(Idle, offscreen, true)->Unit(benchmark::kMicrosecond)->Arg(0)-
 /// starts when the wave is done.
 void Dealing(benchmark::State& state, bool draw) {
     OnlineSceneRun table("default", true);
-    for (int count = 2; count <= 4; ++count) {
-        table.Seat(count);
-        table.harness.RunFor(0.6);
-    }
-    table.harness.RunFor(6.0);
+    SeatEveryone(table);
     engine::render::OffscreenRenderer renderer{540, 960};
     auto& ui = engine::Engine::Current().Service<engine::UISystem>();
     auto* game = KorvelMP::KVGameMP::instance.get();
@@ -110,6 +121,69 @@ void Dealing(benchmark::State& state, bool draw) {
 }
 BENCHMARK_CAPTURE(Dealing, headless, false)->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(Dealing, offscreen, true)->Unit(benchmark::kMicrosecond);
+
+/// The process's resident memory in megabytes.
+double ResidentMegabytes() {
+    std::ifstream statm("/proc/self/statm");
+    long pages = 0, resident = 0;
+    statm >> pages >> resident;
+    return static_cast<double>(resident) * static_cast<double>(sysconf(_SC_PAGESIZE)) / (1024.0 * 1024.0);
+}
+
+/// Frames of tricks at the full table: each seat holds one card, the four play in turn 0.6 s apart, then the
+/// trick goes to its winner and is carried away; the next trick starts 2.5 s later.
+void Trick(benchmark::State& state, bool draw) {
+    OnlineSceneRun table("default", true);
+    SeatEveryone(table);
+    engine::render::OffscreenRenderer renderer{540, 960};
+    auto* game = KorvelMP::KVGameMP::instance.get();
+    auto* builder = game->kvCardBuilderMp.get();
+    constexpr int kTrickFrames = 60 * 5;
+    int frame = 0;
+    std::int64_t redraws = 0, tricks = 0;
+    for (auto _ : state) {
+        const int at = frame++ % kTrickFrames;
+        if (at == 0 || at % 36 == 0 || at == 4 * 36 + 30) {
+            state.PauseTiming();
+            if (at == 0) {
+                // One card in each hand, face up for the device and face down elsewhere.
+                for (int seat = 0; seat < 4; ++seat) {
+                    KorvelMP::KVPlayerMP* player = game->SeatAt(seat);
+                    const auto card = KorvelMP::MakeCard(7 + seat, Korvel::KVCardType::CLUB);
+                    player->distributedCards = {seat == 0 ? card : std::make_shared<KorvelMP::KVCardMP>()};
+                    builder->SetCardBack(builder->BuildCard(*player->distributedCards[0]));
+                    (void)player->cardPool->AddCardInPool(player->distributedCards[0], {}, {}, true, false);
+                    player->cardPool->RevealAllCardsFromQueue(false);
+                }
+            } else if (at <= 4 * 36) {
+                mg::common::SSelectedCard played;
+                const int seat = at / 36 - 1;
+                played.playerPid = game->SeatAt(seat)->myPid;
+                played.selectedCard = {"CLUB", 7 + seat};
+                KorvelGameRoom::SetPlayerCard.Raise(played);
+            } else {
+                mg::common::SWinnerDec won;
+                won.winnerPid = game->SeatAt(3)->myPid;
+                won.northTeamScore = 0;
+                won.southTeamScore = static_cast<std::int32_t>(++tricks);
+                for (int seat = 0; seat < 4; ++seat) {
+                    mg::common::PlayedCard card;
+                    card.pid = game->SeatAt(seat)->myPid;
+                    card.card = {"CLUB", 7 + seat};
+                    won.roundCards.push_back(card);
+                }
+                KorvelGameRoom::SetWinnerDec.Raise(won);
+            }
+            state.ResumeTiming();
+        }
+        if (Frame(table, renderer, draw)) ++redraws;
+    }
+    state.counters["redraws"] = static_cast<double>(redraws);
+    state.counters["tricks"] = static_cast<double>(tricks);
+    state.counters["rss_MB"] = ResidentMegabytes();
+}
+BENCHMARK_CAPTURE(Trick, headless, false)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(Trick, offscreen, true)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

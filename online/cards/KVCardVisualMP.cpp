@@ -101,6 +101,8 @@ void KVCardVisualMP::UpdateCardUI(KVCardType suit, int value) {
     const std::string icon = builder ? builder->GetCardTypeIcon(suit) : std::string();
     const std::string middle = builder ? builder->GetMiddleImgIcon(value, suit) : std::string();
     ShowFace(suit, value, icon, middle, true);
+    // A view handed on to another card takes that card's name.
+    gameObject()->SetName("Card " + std::string(Korvel::KVCardTypeName(suit)) + " " + std::to_string(value));
 }
 
 void KVCardVisualMP::SetCardStyle(CardStyle style) {

@@ -52,10 +52,12 @@ void KeepSeventhHidden(KVCardVisualMP& view) {
 
 void KVGameMP::Awake() {
     instance.Claim(this);
+    IKVTrumpState::Install(&trumpState_);
 }
 
 void KVGameMP::OnDestroy() {
     instance.Release(this);
+    if (IKVTrumpState::Get() == &trumpState_) IKVTrumpState::Install(nullptr);
 }
 
 void KVGameMP::OnEnable() {

@@ -20,6 +20,7 @@
 #include "gameserver/messages/DealMessages.h"
 #include "gameserver/messages/ReconnectSnapshot.h"
 #include "gameserver/messages/Records.h"
+#include "online/cards/IKVTrickSeat.h"
 #include "online/model/KVCardMP.h"
 #include "online/seats/IKVTableHud.h"
 
@@ -168,6 +169,18 @@ private:
     engine::Subscription turnInfo_;
     std::vector<std::function<void()>> restoreSubs_;
     bool subscribed_ = false;
+
+    /// The trump as the trick's take-away reads it: the match state's revealed flag and suit.
+    class TrumpState final : public IKVTrumpState {
+    public:
+        explicit TrumpState(const KVGameMP& game) : game_(game) {}
+        bool trumpRevealed() const override { return game_.hasTrumpShown; }
+        KVCardType trumpCardType() const override { return game_.trumpCardType; }
+
+    private:
+        const KVGameMP& game_;
+    };
+    TrumpState trumpState_{*this};
 };
 
 }  // namespace KorvelMP

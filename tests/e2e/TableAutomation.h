@@ -1,5 +1,6 @@
 #pragma once
-// korvel --automation on the offline table, driven one command a line from a test, and the UI tree it dumps.
+// korvel --automation, on the offline table or where its options lead, driven one command a line from a test, and
+// the UI tree it dumps.
 
 #include <sys/wait.h>
 #include <unistd.h>
@@ -18,7 +19,11 @@ namespace korvel::e2e {
 // korvel --automation on the table scene: one command a line in, one JSON answer a line out.
 class Table {
 public:
-    Table(const korvel::test::TempDir& dir, const std::string& mode, int seed) {
+    Table(const korvel::test::TempDir& dir, const std::string& mode, int seed)
+        : Table(dir,
+                {"--scene", "korvel_game_scene", "--seed", std::to_string(seed), "--intent-extra", "mode=" + mode}) {}
+    /// korvel --automation with `options` after its data folder.
+    Table(const korvel::test::TempDir& dir, const std::vector<std::string>& options) {
         int in[2], out[2];
         if (pipe(in) != 0 || pipe(out) != 0) return;
         const std::string errPath = (dir.path() / "stderr.txt").string();
@@ -28,10 +33,9 @@ public:
             dup2(out[1], 1);
             close(in[1]);
             close(out[0]);
-            std::vector<std::string> args = {
-                KORVEL_BINARY,    "--headless",  "--fixed-step",      "--automation", "--data-dir",
-                dir.str(),        "--scene",     "korvel_game_scene", "--seed",       std::to_string(seed),
-                "--intent-extra", "mode=" + mode};
+            std::vector<std::string> args = {KORVEL_BINARY,  "--headless", "--fixed-step",
+                                             "--automation", "--data-dir", dir.str()};
+            args.insert(args.end(), options.begin(), options.end());
             std::vector<char*> argv;
             for (auto& a : args) argv.push_back(a.data());
             argv.push_back(nullptr);

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "app/chat/KorvelParticalController.h"
 #include "app/table/AvatarLoader.h"
 #include "app/table/KVFinalScoreBoard.h"
 #include "app/table/KorvelTeamScoreView.h"
@@ -443,6 +444,42 @@ TEST_F(TrickPlay, ATrickGoesToItsWinnerWithTheLastHandAndTheAcknowledgement) {
         EXPECT_EQ(Acks().back(), "RoundWinnerAck");
         EXPECT_EQ(keeper->ClientPoint(), "9") << "the south team's points, the device's";
         EXPECT_TRUE(hud->lastHandDataButton->interactable());
+    }
+}
+
+TEST_F(TrickPlay, ATrickWonByARevealedTrumpFlaresOnTheTable) {
+    struct Case {
+        const char* suit;
+        bool revealed;
+        bool flares;
+    };
+    auto* effects = Korvel::KorvelParticalController::Get();
+    ASSERT_TRUE(effects && effects->trumpCardOnTable);
+    for (const Case& c : {Case{"HEART", true, true}, Case{"CLUB", true, false}, Case{"HEART", false, false}}) {
+        SCOPED_TRACE(std::string(c.suit) + (c.revealed ? " revealed" : " hidden"));
+        SeatPlayers(0);
+        game->trumpCardType = KVCardType::HEART;
+        game->hasTrumpShown = c.revealed;
+        effects->trumpCardOnTable->Stop();
+        std::vector<mg::common::PlayedCard> trick;
+        for (int local = 0; local < 4; ++local) {
+            const ICard card{c.suit, 7 + local};
+            Deal(local, local == 0 ? CardList{KorvelMP::KVCardConverter::IcardToKVCard(card)} : Placeholders(1));
+            Played(local, card);
+            trick.push_back({Pid(local), card});
+        }
+        RunFor(1);
+        mg::common::SWinnerDec won;
+        won.winnerPid = Pid(3);
+        won.roundCards = trick;
+        Room::SetWinnerDec.Raise(won);
+        bool flared = false;
+        for (int frame = 0; frame < 30 && !flared; ++frame) {
+            flared = effects->trumpCardOnTable->isPlaying();
+            Step();
+        }
+        EXPECT_EQ(flared, c.flares);
+        RunFor(2.5);
     }
 }
 
