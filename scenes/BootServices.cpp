@@ -31,6 +31,7 @@
 #include "lobby/LobbyTopManager.h"
 #include "lobby/economy/DailyBonusController.h"
 #include "lobby/economy/EconomyController.h"
+#include "lobby/profile/GameTimeCounter.h"
 #include "offline/OfflineSession.h"
 #include "sdk/core/QZSDK.h"
 #include "sdk/game/LoginSinks.h"
@@ -238,6 +239,9 @@ void BuildBootServices() {
 
     BuildEconomy();
     InstallPrivateRoomRoute();
+
+    // The play time, counted for the whole run, and the last five results of every new match.
+    GameObject::Create("GameTimeCounter")->AddComponent<Profile::GameTimeCounter>();
 }
 
 }  // namespace scenes
