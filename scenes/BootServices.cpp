@@ -1,13 +1,18 @@
 #include "scenes/BootServices.h"
 
 #include <optional>
+#include <set>
 #include <string>
 
 #include "ads/features/AnalyticsManager.h"
+#include "ads/features/AppUpdateManager.h"
 #include "ads/features/CrossPromotionManager.h"
 #include "ads/features/InternetChecker.h"
+#include "ads/features/LocalNotificationManager.h"
 #include "ads/features/RateUs.h"
+#include "ads/features/RemoteConfig.h"
 #include "ads/features/SAFManager.h"
+#include "ads/features/UpdateChecker.h"
 #include "ads/networks/AdManager.h"
 #include "ads/networks/AdmobAdManager.h"
 #include "ads/networks/IronSourceAdManager.h"
@@ -33,6 +38,8 @@
 #include "lobby/economy/EconomyController.h"
 #include "lobby/profile/GameTimeCounter.h"
 #include "offline/OfflineSession.h"
+#include "platform/device/Device.h"
+#include "platform/vendors/VendorSettings.h"
 #include "sdk/core/QZSDK.h"
 #include "sdk/game/LoginSinks.h"
 #include "sdk/game/QZSDKController.h"
@@ -202,10 +209,22 @@ void BuildBootServices() {
     GameObject* hub = GameObject::Create("SAFManager");
     hub->AddComponent<StandaloneFeatures::AdManager>();
     hub->AddComponent<StandaloneFeatures::AnalyticsManager>();
+    hub->AddComponent<StandaloneFeatures::AppUpdateManager>();
     hub->AddComponent<StandaloneFeatures::CrossPromotionManager>();
     hub->AddComponent<StandaloneFeatures::InternetChecker>();
+    hub->AddComponent<StandaloneFeatures::LocalNotificationManager>();
     hub->AddComponent<StandaloneFeatures::RateUs>();
     hub->AddComponent<StandaloneFeatures::SAFManager>();
+    // The native-ad switches are fetched once per start.
+    GameObject::Create("RemoteConfig")->AddComponent<StandaloneFeatures::RemoteConfig>();
+    // The remote version check announces a newer build.
+    GameObject::Create("UpdateChecker")->AddComponent<StandaloneFeatures::UpdateChecker>();
+    // The phone apps the stand-ins' settings name are the ones the device reports installed.
+    std::set<std::string> installed;
+    if (const auto packages = platform::vendors::VendorSettings::Section("installed"); packages.is_array())
+        for (const auto& name : packages)
+            if (name.is_string()) installed.insert(name.get<std::string>());
+    platform::Device::SetInstalledPackages(std::move(installed));
     // The hub's start creates the engagement engine and manager.
     StandaloneFeatures::SAFManager::engagementInit = [] { QZ::QZSDK::InitEngagement(); };
     // The desktop networks show their adverts on the full-screen overlay; the ad network starts after the first

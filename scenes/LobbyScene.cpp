@@ -6,6 +6,7 @@
 #include "app/table/AnimAvatarRef.h"
 #include "app/ui/AdditionalButtonManager.h"
 #include "app/ui/ButtonSound.h"
+#include "app/ui/NewRateUs.h"
 #include "app/ui/Palette.h"
 #include "app/ui/UiBuild.h"
 #include "engine/core/Bind.h"
@@ -26,6 +27,7 @@
 #include "lobby/ShineEffect.h"
 #include "lobby/SwipeController.h"
 #include "lobby/store/LobbyStoreBtn.h"
+#include "online/ui/PrivateTablePanel.h"
 #include "scenes/BootScene.h"
 #include "scenes/LiveLobbyScene.h"
 #include "scenes/StorePopups.h"
@@ -166,25 +168,56 @@ GameObject* BuildPrivateTable(GameObject* canvas, LOBBY::LobbyController* lobby,
     (void)create;
     TextAt("Or", window, {820, 50}, {0, 20}, "or join with a room code", 32, kMuted);
 
-    GameObject* field = Box("CodeInput", window, {600, 110}, {0, -85});
+    GameObject* field = Box("CodeInput", window, {460, 110}, {-70, -85});
     Paint(field, Color{1, 1, 1, 1}, "ui/pill");
     auto* input = field->AddComponent<engine::InputField>();
     input->characterLimit = 8;
-    input->textComponent = TextAt("Text", field, {540, 90}, {0, 0}, "", 50, kInk, engine::FontStyle::Bold);
-    input->placeholder = TextAt("Placeholder", field, {540, 90}, {0, 0}, "ROOM CODE", 44, Color{0.6f, 0.6f, 0.6f, 1});
+    input->textComponent = TextAt("Text", field, {420, 90}, {0, 0}, "", 50, kInk, engine::FontStyle::Bold);
+    input->placeholder = TextAt("Placeholder", field, {420, 90}, {0, 0}, "ROOM CODE", 44, Color{0.6f, 0.6f, 0.6f, 1});
     rooms->roomCodeInput = input;
+    // The paste button and the close button belong to the panel's component, which counts them.
+    auto* paste = panel->AddComponent<Korvel::PrivateTablePanel>();
+    paste->roomCodeInput = input;
+    paste->PasteButton = MakeButton("Paste", window, {160, 110}, {230, -85}, kGold, "PASTE", {}, 36);
 
     MakeButton("Join", window, {600, 120}, {0, -240}, kBlue, "JOIN TABLE",
                engine::Bind(lobby, &LOBBY::LobbyController::JoinMPRoom), 48);
-    engine::Button* close = MakeButton(
-        "Close", window, {100, 100}, {400, 360}, kRed, "",
-        [held] {
-            if (held) held->SetActive(false);
-        },
-        44);
+    engine::Button* close = MakeButton("Close", window, {100, 100}, {400, 360}, kRed, "", {}, 44);
+    paste->crossButton = close;
     Paint(Box("Icon", close->gameObject(), {56, 56}), kWhite, "icon/close")->raycastTarget = false;
     panel->SetActive(false);
     return panel;
+}
+
+// The rating panel: over a dim, the prompt, five stars each in a slot of its own, submit and close. It decides
+// when it starts whether to ask.
+void BuildRatingPanel(GameObject* canvas) {
+    GameObject* root = Stretch("RatePanel", canvas);
+    root->SetActive(false);
+    root->AddComponent<engine::CanvasGroup>()->SetAlpha(0);
+    auto* panel = root->AddComponent<Korvel::NewRateUs>();
+    Paint(Stretch("Dim", root), kShade);
+    GameObject* window = Box("Window", root, {900, 620});
+    window->transform()->SetLocalScale({0, 0, 0});
+    panel->window = window->transform();
+    Paint(window, kPaper, "ui/round");
+    panel->RateMessageText = TextAt("Message", window, {800, 120}, {0, 180}, "", 44, kInk, engine::FontStyle::Bold);
+    panel->starActiveColor = kGold;
+    panel->starDeactiveColor = Color{0.75f, 0.75f, 0.75f, 1};
+    for (int i = 0; i < 5; ++i) {
+        // A slot's children: its ring, the star, and two marks under it; the star is the one painted.
+        GameObject* slot = Box("Slot" + std::to_string(i), window, {150, 150}, {-320.0f + 160.0f * i, 20});
+        Paint(Box("Ring", slot, {150, 150}), kWhite, "star/empty")->raycastTarget = false;
+        GameObject* star = Box("Star", slot, {130, 130});
+        Paint(star, panel->starDeactiveColor, "star");
+        panel->StarButtonList.emplace_back(star->AddComponent<engine::Button>());
+        for (const char* mark : {"Shadow", "Spark"})
+            Paint(Box(mark, slot, {10, 10}, {0, -80}), Color{0, 0, 0, 0})->raycastTarget = false;
+    }
+    panel->SubmitButton = MakeButton("Submit", window, {420, 120}, {0, -200}, kGreen, "SUBMIT", {}, 48);
+    panel->CloseButton = MakeButton("Close", window, {100, 100}, {390, 250}, kRed, "", {}, 44);
+    Paint(Box("Icon", panel->CloseButton->gameObject(), {56, 56}), kWhite, "icon/close")->raycastTarget = false;
+    root->SetActive(true);
 }
 
 }  // namespace
@@ -271,6 +304,7 @@ void BuildLobbyScene(engine::Scene&) {
     // The store the top bar's button opens, over the lobby.
     auto* characters = AnimAvater::AnimAvatarRef::Build(canvas->transform());
     BuildStorePopups(characters, SeatChooser::None);
+    BuildRatingPanel(canvas);
 }
 
 }  // namespace scenes

@@ -21,6 +21,7 @@
 #include "app/ui/Palette.h"
 #include "app/ui/UiBuild.h"
 #include "engine/anim/Animator.h"
+#include "engine/core/Bind.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Image.h"
 #include "online/cards/KVSeventhCardPanelMP.h"
@@ -32,6 +33,7 @@
 #include "online/ui/KVLastHandPanelMP.h"
 #include "online/ui/KVTrumpCardHandler.h"
 #include "online/ui/KVUIManagerMP.h"
+#include "online/ui/RoomCodeHandler.h"
 
 namespace scenes {
 
@@ -190,10 +192,25 @@ void MakeVersus(GameObject* table, KVUIManagerMP* hud) {
     vs->SetActive(false);
     hud->vsObj = vs;
 
-    GameObject* banner = Box("PrivateTable", table, {880, 100}, {0, 560});
-    Paint(banner, kShade, "ui/pill");
-    Label(banner, "PRIVATE TABLE - waiting for players", 34, kGold, engine::FontStyle::Bold);
-    for (float x : {-400.0f, 400.0f}) SuitIcon("Spade", banner, hud, 56, {x, 0});
+    // The private table's banner holds the room-code panel: the code on a strip of the theme colour, copy and the
+    // three invitation shares.
+    GameObject* banner = Box("PrivateTable", table, {880, 300}, {0, 480});
+    Paint(banner, kShade, "ui/round");
+    TextAt("Title", banner, {760, 70}, {0, 100}, "PRIVATE TABLE - waiting for players", 34, kGold,
+           engine::FontStyle::Bold);
+    for (float x : {-400.0f, 400.0f}) SuitIcon("Spade", banner, hud, 56, {x, 100});
+    GameObject* strip = Box("CodeBg", banner, {520, 90}, {-120, 10});
+    auto* codes = banner->AddComponent<KorvelMP::RoomCodeHandler>();
+    codes->roomCodePanelBg = Paint(strip, kWhite, "ui/pill");
+    codes->roomCodeTxt = TextAt("Code", strip, {480, 80}, {0, 0}, "", 52, kInk, engine::FontStyle::Bold);
+    MakeButton("Copy", banner, {200, 90}, {280, 10}, kBlue, "COPY",
+               engine::Bind(codes, &KorvelMP::RoomCodeHandler::CopyText), 40);
+    codes->shareBtn = MakeButton("Share", banner, {260, 90}, {-290, -100}, kGreen, "SHARE",
+                                 engine::Bind(codes, &KorvelMP::RoomCodeHandler::ShareRoomLink), 40);
+    MakeButton("ShareApp", banner, {260, 90}, {0, -100}, kGreen, "WHATSAPP",
+               engine::Bind(codes, &KorvelMP::RoomCodeHandler::OnWatsappShare), 36);
+    MakeButton("ShareMessenger", banner, {260, 90}, {290, -100}, kBlue, "MESSENGER",
+               engine::Bind(codes, &KorvelMP::RoomCodeHandler::OnFBShare), 36);
     banner->SetActive(false);
     hud->privateTablePanel = banner;
 }

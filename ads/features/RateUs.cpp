@@ -1,16 +1,11 @@
 #include "ads/features/RateUs.h"
 
-#include "engine/storage/Log.h"
-#include "platform/device/Device.h"
+#include "ads/features/StoreLinks.h"
 
 namespace StandaloneFeatures {
 
 void RateUs::OpenRateUSWindow() {
-    if (storeLink.empty()) {
-        engine::Debug::LogWarning("RateUs: no store page is set");
-        return;
-    }
-    platform::Device::OpenUrl(storeLink);
+    StoreLinks::OpenStoreOrWeb(storeLink.empty() ? StoreLinks::OwnStorePage() : storeLink);
 }
 
 }  // namespace StandaloneFeatures

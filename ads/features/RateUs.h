@@ -23,8 +23,10 @@ public:
     void OpenRateUSWindow();
     void TestRateUsPanel() {}
 
-    /// The app's store page (a setting of the build).
+    /// The store page opened; empty: the app's own details page.
     std::string storeLink;
+    int alreadyRated = 0;
+    int askedToRate = 0;
 
 private:
     void Awake() override { instance.Claim(this); }

@@ -4,8 +4,10 @@
 #include <chrono>
 
 #include "ads/features/AnalyticsManager.h"
+#include "ads/features/AppUpdateManager.h"
 #include "ads/features/CrossPromotionManager.h"
 #include "ads/features/InternetChecker.h"
+#include "ads/features/LocalNotificationManager.h"
 #include "ads/networks/AdManager.h"
 #include "ads/networks/AdmobAdManager.h"
 #include "ads/networks/IronSourceAdManager.h"
@@ -27,7 +29,9 @@ void SAFManager::Awake() {
     engine::Object::DontDestroyOnLoad(gameObject());
     if (!AdManager) AdManager = GetComponent<StandaloneFeatures::AdManager>();
     if (!AnalyticsManager) AnalyticsManager = GetComponent<StandaloneFeatures::AnalyticsManager>();
+    if (!UpdateManager) UpdateManager = GetComponent<AppUpdateManager>();
     if (!CrosspromoManager) CrosspromoManager = GetComponent<CrossPromotionManager>();
+    if (!NotificationManager) NotificationManager = GetComponent<LocalNotificationManager>();
     if (!InternetChecker) InternetChecker = GetComponent<StandaloneFeatures::InternetChecker>();
 }
 
@@ -54,8 +58,11 @@ void SAFManager::Start() {
             if (AdmobAdManager* admob = AdmobAdManager::Instance()) admob->OnConnectionChange(state);
         });
     }
-    for (const auto* init : {&notificationsInit, &engagementInit, &pushInit})
-        if (*init) (*init)();
+    if (NotificationManager) NotificationManager->Init();
+    if (notificationsInit) notificationsInit();
+    if (engagementInit) engagementInit();
+    if (UpdateManager) UpdateManager->FirebaseMessageInit();
+    if (pushInit) pushInit();
 }
 
 void SAFManager::OnDestroy() {

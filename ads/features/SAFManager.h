@@ -22,8 +22,10 @@ namespace StandaloneFeatures {
 
 class AdManager;
 class AnalyticsManager;
+class AppUpdateManager;
 class CrossPromotionManager;
 class InternetChecker;
+class LocalNotificationManager;
 
 class SAFManager final : public engine::Behaviour {
 public:
@@ -41,8 +43,9 @@ public:
     static inline engine::Event<const CrossPromoInfo&> CrossPromotionData;
     static inline engine::Event<const NotificationInfo&> NotificationData;
 
-    // Services the hub starts after analytics and the poll, in this order, registered by their layers; an unset
-    // one is skipped.
+    // Services the hub starts after analytics and the poll, in this order: the kit's notifications
+    // (NotificationManager, then the hook), the engagement service, push messaging (UpdateManager, then the hook).
+    // An unset one is skipped.
     static inline std::function<void()> notificationsInit;  ///< the kit's local notifications
     static inline std::function<void()> engagementInit;     ///< the engagement service
     static inline std::function<void()> pushInit;           ///< push messaging
@@ -58,7 +61,9 @@ public:
     // The hub's feature components (scene data; taken from the hub's own object when not set).
     engine::Handle<StandaloneFeatures::AdManager> AdManager;
     engine::Handle<StandaloneFeatures::AnalyticsManager> AnalyticsManager;
+    engine::Handle<AppUpdateManager> UpdateManager;
     engine::Handle<CrossPromotionManager> CrosspromoManager;
+    engine::Handle<LocalNotificationManager> NotificationManager;
     engine::Handle<StandaloneFeatures::InternetChecker> InternetChecker;
 
     std::string dataUrl;

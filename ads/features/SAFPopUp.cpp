@@ -2,8 +2,8 @@
 
 #include "ads/features/AnalyticsManager.h"
 #include "ads/features/SAFManager.h"
+#include "ads/features/StoreLinks.h"
 #include "engine/core/GameObject.h"
-#include "platform/device/Device.h"
 
 namespace StandaloneFeatures {
 
@@ -35,7 +35,8 @@ void SAFPopUp::Hide(const std::function<void()>& _callBack) {
 void SAFPopUp::LinkButtonPress() {
     if (SAFManager* hub = SAFManager::instance.get(); hub && hub->AnalyticsManager)
         hub->AnalyticsManager->LogEvent("promo_btn_click");
-    platform::Device::OpenUrl(appUrl);
+    // The kit's popups link to store pages only.
+    StoreLinks::Open(appUrl);
 }
 
 }  // namespace StandaloneFeatures

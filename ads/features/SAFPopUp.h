@@ -19,7 +19,7 @@ public:
                       const std::string& _url, bool _cancelable, std::function<void()> _showCallBack,
                       std::function<void()> _hideCallback);
     virtual void Hide(const std::function<void()>& _callBack);
-    /// Logs the link's analytics event and opens the address; the popup stays open.
+    /// Logs the link's analytics event and opens the address when it is a store page; the popup stays open.
     void LinkButtonPress();
 
     engine::Handle<engine::Image> m_Logo;

@@ -18,15 +18,6 @@ constexpr const char* kDigits = "0123456789";
 // Letter places are true, digit places false.
 constexpr bool kLetterAt[8] = {true, true, false, true, false, true, true, false};
 
-std::string LinkTemplateId() {
-    try {
-        return QZ::ConfigFile::getInstance().Value("Korvel", "InviteLinkTemplateId");
-    } catch (const std::exception& e) {
-        engine::Debug::LogWarning(std::string("No invitation link template: ") + e.what());
-        return "";
-    }
-}
-
 }  // namespace
 
 RoomJoin::RoomJoin() : m_UserManager(QZ::UserManager::SharedController()) {}
@@ -121,6 +112,15 @@ void RoomJoin::OnShareRoomCode(const std::function<void()>& action, const std::f
         if (action) action();
     } else if (errorMessage) {
         errorMessage();
+    }
+}
+
+std::string RoomJoin::LinkTemplateId() {
+    try {
+        return QZ::ConfigFile::getInstance().Value("Korvel", "InviteLinkTemplateId");
+    } catch (const std::exception& e) {
+        engine::Debug::LogWarning(std::string("No invitation link template: ") + e.what());
+        return "";
     }
 }
 

@@ -47,6 +47,8 @@ public:
     /// Records the room and stake; RoomCode is left alone.
     void JoinGameRoom(const std::string& roomCode, std::int64_t betAmount);
     static bool IsRoomCodeValid(const std::string& code);
+    /// The attribution service's link-template id of invitation links (a setting of the app); "" when unset.
+    static std::string LinkTemplateId();
     /// Joins the typed code: `action` when it is valid, else the input is cleared and `errorMessage` runs.
     void JoinRoom(const std::function<void()>& action, const std::function<void()>& errorMessage);
     /// A new code; the length asked for does not change it.

@@ -45,6 +45,8 @@ struct State {
     bool quitRequested = false;
     bool keepAwake = false;
     std::function<void(bool)> keepAwakeBackend;
+    std::function<void(const std::string&, const std::string&, const std::string&)> shareObserver;
+    std::set<std::string> installedPackages;
     std::set<std::string> deniedPermissions;
 };
 
@@ -367,10 +369,28 @@ void Device::ShareText(const std::string& subject, const std::string& text, cons
     SetClipboardText(text);
     engine::Debug::Log("Share" + (targetPackage.empty() ? std::string() : " via " + targetPackage) + " [" + subject +
                        "]: " + text);
+    std::function<void(const std::string&, const std::string&, const std::string&)> observer;
+    {
+        std::lock_guard lock(S().mutex);
+        observer = S().shareObserver;
+    }
+    if (observer) observer(subject, text, targetPackage);
 }
 
-bool Device::IsPackageInstalled(const std::string&) {
-    return false;
+void Device::SetShareObserver(
+    std::function<void(const std::string& subject, const std::string& text, const std::string& target)> observer) {
+    std::lock_guard lock(S().mutex);
+    S().shareObserver = std::move(observer);
+}
+
+bool Device::IsPackageInstalled(const std::string& packageName) {
+    std::lock_guard lock(S().mutex);
+    return S().installedPackages.contains(packageName);
+}
+
+void Device::SetInstalledPackages(std::set<std::string> packageNames) {
+    std::lock_guard lock(S().mutex);
+    S().installedPackages = std::move(packageNames);
 }
 
 }  // namespace platform

@@ -6,6 +6,7 @@
 
 #include <functional>
 #include <optional>
+#include <set>
 #include <string>
 
 namespace platform {
@@ -75,10 +76,14 @@ public:
     static bool KeepAwake();
     static void SetKeepAwakeBackend(std::function<void(bool)> backend);
 
-    /// The share sheet: the text goes to the clipboard and the log.
+    /// The share sheet: the text goes to the clipboard and the log, and to the share observer when one is set.
     static void ShareText(const std::string& subject, const std::string& text, const std::string& targetPackage = "");
-    /// No phone apps are installed on a desktop.
+    /// Sees every share (a test); an empty function removes it.
+    static void SetShareObserver(
+        std::function<void(const std::string& subject, const std::string& text, const std::string& target)> observer);
+    /// No phone apps are installed on a desktop, except those the stand-ins' settings or a test name.
     static bool IsPackageInstalled(const std::string& packageName);
+    static void SetInstalledPackages(std::set<std::string> packageNames);
 };
 
 }  // namespace platform

@@ -16,7 +16,12 @@ struct Records {
     std::mutex mutex;
     bool read = false;
     std::map<std::pair<std::string, std::string>, AdUnitSettings> units;
+    std::map<std::string, json::Tree> sections;
 };
+
+bool IsSection(const std::string& name) {
+    return name == "remoteconfig" || name == "installed";
+}
 
 Records& R() {
     static Records records;
@@ -40,6 +45,10 @@ AdUnitSettings FromTree(const json::Tree& node) {
 void ApplyLocked(Records& r, const json::Tree& tree) {
     if (!tree.is_object()) return;
     for (const auto& [network, formats] : tree.items()) {
+        if (IsSection(network)) {
+            r.sections[network] = formats;
+            continue;
+        }
         if (!formats.is_object()) continue;
         for (const auto& [format, node] : formats.items()) r.units[{network, format}] = FromTree(node);
     }
@@ -83,11 +92,20 @@ void VendorSettings::Apply(const json::Tree& tree) {
     ApplyLocked(r, tree);
 }
 
+json::Tree VendorSettings::Section(const std::string& name) {
+    Records& r = R();
+    std::lock_guard lock(r.mutex);
+    ReadFileLocked(r);
+    const auto it = r.sections.find(name);
+    return it == r.sections.end() ? json::Tree() : it->second;
+}
+
 void VendorSettings::Reset() {
     Records& r = R();
     std::lock_guard lock(r.mutex);
     r.read = false;
     r.units.clear();
+    r.sections.clear();
 }
 
 }  // namespace platform::vendors

@@ -5,6 +5,9 @@
 //
 //   {"ironsource": {"interstitial": {"fill": false}, "rewardedvideo": {"loadDelay": 2, "revenue": 0.0123}},
 //    "admob": {"banner": {"loadError": 3}, "appopen": {"showError": 1}}}
+//
+// Two members are not ad networks: "remoteconfig" (the remote settings stand-in's fetch and values) and
+// "installed" (the phone apps the device reports installed, a list of package names).
 
 #include <optional>
 #include <string>
@@ -46,6 +49,8 @@ public:
     static void Set(const std::string& network, const std::string& format, const AdUnitSettings& settings);
     /// Takes the records of a vendors.json tree; a malformed member keeps the defaults of that record.
     static void Apply(const json::Tree& tree);
+    /// A member of the file that is not an ad network ("remoteconfig", "installed"); null when absent.
+    static json::Tree Section(const std::string& name);
     /// Forgets every record; the next lookup reads the file again.
     static void Reset();
 };

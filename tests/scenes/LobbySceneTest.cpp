@@ -20,6 +20,7 @@
 #include "engine/routine/WorkerPool.h"
 #include "engine/storage/PlayerPrefs.h"
 #include "engine/ui/CanvasGroup.h"
+#include "engine/ui/InputField.h"
 #include "engine/ui/Screen.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/UISystem.h"
@@ -305,6 +306,16 @@ TEST_F(LobbyScene, ShareSendsTheInvitationAndThePrivateTableButtonOpensItsPanelE
     EXPECT_TRUE(ClickPath("Lobby/SafeArea/Entries/PrivateButton"));
     EXPECT_TRUE(panel->activeSelf());
     EXPECT_EQ(Rows("button"), (std::vector<std::string>{"button,1,share,native,lobby,,", "button,1,private,,,,"}));
+
+    // The panel's paste button fills the code input from the clipboard; its close button closes and counts.
+    platform::Device::SetClipboardText("KQ4R7ST2");
+    EXPECT_TRUE(ClickPath("Lobby/PrivateTablePanel/Window/Paste"));
+    auto* input = FindPath("Lobby/PrivateTablePanel/Window/CodeInput")->GetComponent<engine::InputField>();
+    EXPECT_EQ(input->text(), "KQ4R7ST2");
+    EXPECT_TRUE(ClickPath("Lobby/PrivateTablePanel/Window/Close"));
+    EXPECT_FALSE(panel->activeSelf());
+    EXPECT_EQ(Rows("button"), (std::vector<std::string>{"button,1,share,native,lobby,,", "button,1,private,,,,",
+                                                        "button,1,paste,,KQ4R7ST2,,", "button,1,exit_private,,,,"}));
 }
 
 TEST_F(LobbyScene, TheLogoAndTheModeAreaMoveOnWideAndNarrowWindows) {
@@ -390,6 +401,36 @@ TEST_F(LobbyScene, AStillLobbyRedrawsOnlyWhileTheShineSweeps) {
     }
     EXPECT_GT(redrawn, 0) << "the sweeps redraw";
     EXPECT_EQ(redrawnStill, 0);
+}
+
+}  // namespace
+
+namespace {
+
+// The rating panel asks on the fourth counted day of use; five stars go to the app's store page.
+TEST_F(LobbyScene, TheRatingPanelAsksAfterThreeDaysOfUseAndSendsFiveStarsToTheStore) {
+    engine::PlayerPrefs::SetString("NewRateUsDay", "01/01/2000");
+    engine::PlayerPrefs::SetInt("newRateDayCount", 3);
+    std::vector<std::string> opened;
+    platform::Device::SetUrlOpener([&](const std::string& url) {
+        opened.push_back(url);
+        return true;
+    });
+    Start();
+    GameObject* panel = FindPath("Lobby/RatePanel");
+    ASSERT_NE(panel, nullptr);
+    auto* group = panel->GetComponent<engine::CanvasGroup>();
+    EXPECT_GT(group->alpha(), 0.9f);
+    EXPECT_EQ(engine::PlayerPrefs::GetInt("newRateDayCount", -1), 0);
+    EXPECT_TRUE(ClickPath("Lobby/RatePanel/Window/Slot4/Star"));
+    EXPECT_TRUE(ClickPath("Lobby/RatePanel/Window/Submit"));
+    RunFor(0.5);
+    platform::Device::SetUrlOpener({});
+    EXPECT_EQ(opened, (std::vector<std::string>{"https://play.google.com/store/apps/details?id=" +
+                                                platform::Device::PackageName()}));
+    EXPECT_LT(group->alpha(), 0.1f);
+    EXPECT_EQ(engine::PlayerPrefs::GetInt("newstarcount", 0), 4);
+    EXPECT_EQ(Rows("button").back(), "button,1,rating,,4 star,,");
 }
 
 }  // namespace

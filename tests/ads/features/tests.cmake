@@ -1,1 +1,1 @@
-korvel_test(ads/features DEPS korvel_ads_features korvel_ads_networks korvel_telemetry_stats korvel_platform_device)
+korvel_test(ads/features DEPS korvel_ads_features korvel_ads_networks korvel_telemetry_stats korvel_platform_device korvel_sdk_base)
