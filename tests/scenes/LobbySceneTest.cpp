@@ -62,6 +62,8 @@ protected:
         // No backend answers unless a test answers the login.
         korvel::test::PointBackendAt(backend.droppingUrl());
         scenes::RegisterAllScenes();
+        // A device that was offered the first-run name panel already; the panel's own tests clear this.
+        engine::PlayerPrefs::SetInt("Show_Edit_Name_Popup", 1);
     }
     void TearDown() override {
         engine::WorkerPool::Shared().WaitIdle();
