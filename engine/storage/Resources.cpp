@@ -72,17 +72,25 @@ bool Resources::Check(std::string& error) {
 }
 
 std::optional<std::string> Resources::LoadText(const std::string& path) {
+    auto text = Load(path);
+    if (!text) return std::nullopt;
+    return std::move(text).Value();
+}
+
+Result<std::string> Resources::Load(const std::string& path) {
     if (!safeRelative(path)) {
         Debug::LogWarning("Resource path refused: " + path);
-        return std::nullopt;
+        return Error{"Resource path refused: " + path};
     }
     const std::string root = Root();
-    if (root.empty()) return std::nullopt;
+    if (root.empty()) return Error{std::string("No resources folder for ") + path};
     for (const char* extension : {".json", ".txt", ""}) {
         const std::string file = (fs::path(root) / (path + extension)).string();
-        if (FileIO::Exists(file)) return FileIO::ReadAllText(file);
+        if (!FileIO::Exists(file)) continue;
+        if (auto text = FileIO::ReadAllText(file)) return std::move(*text);
+        return Error{"The resource " + file + " cannot be read"};
     }
-    return std::nullopt;
+    return Error{"No resource " + path + " in " + root};
 }
 
 }  // namespace engine

@@ -5,6 +5,8 @@
 #include <optional>
 #include <string>
 
+#include "engine/storage/Result.h"
+
 namespace engine {
 
 class Resources {
@@ -20,6 +22,8 @@ public:
     /// The text of "<root>/<path>" with the first extension that exists of ".json", ".txt" and none. Paths that
     /// are absolute or step out with ".." are refused.
     static std::optional<std::string> LoadText(const std::string& path);
+    /// As LoadText, with what failed: a refused path, no resources folder, no such resource, an unreadable file.
+    static Result<std::string> Load(const std::string& path);
 };
 
 }  // namespace engine

@@ -144,8 +144,63 @@ void KorvelGameRoom::TurnSequence(const std::shared_ptr<STurnInformation>& turn)
                                turn->seventhCard, turn->isSeventhCardTrump, turn->isTrumpRevealed, synced);
 }
 
+namespace {
+
+// A team at plus or minus 6 match points has won the game.
+bool ShowsGameOver(const SKorvelReconnectMg& snapshot) {
+    const auto over = [](std::int32_t score) { return score < -5 || score > 5; };
+    return over(snapshot.northTeamScore) || over(snapshot.southTeamScore);
+}
+
+}  // namespace
+
 void KorvelGameRoom::OnReconnectStateReset(const std::shared_ptr<SReconnectMg>& reconnectMsg) {
-    engine::Debug::Log("KorvelGameRoom - reconnection snapshot " + (reconnectMsg ? reconnectMsg->type : ""));
+    const auto snapshot = std::dynamic_pointer_cast<SKorvelReconnectMg>(reconnectMsg);
+    if (!snapshot) return;
+    ++restoreCount;
+    Restore(snapshot);
+    m_ShouldProcessMessage = true;
+}
+
+void KorvelGameRoom::Restore(const std::shared_ptr<const SKorvelReconnectMg>& snapshot) {
+    OnPlayerInfoOnRec.Raise(snapshot->playerInfos);
+    if (snapshot->roomExpired) {
+        OnRoomExpiry.Raise();
+        return;
+    }
+    if (ShowsGameOver(*snapshot)) {
+        isGameEnd = true;
+        OnReconnectionUpdateFinalPanelLoad.Raise(*snapshot);
+    }
+    OnReconnectionUpdateScores.Raise(*snapshot);
+    if (snapshot->playerCardDeck.empty()) {
+        reconnectionFlag = false;
+        return;
+    }
+    OnReconnectionUpdateDealer.Raise(snapshot->dealerPID);
+    SetConnectivityStateMessage();
+    const auto hand = std::make_shared<const Cards>(snapshot->playerCardDeck);
+    const auto table = std::make_shared<const Cards>(snapshot->cardsOnTable);
+    if (!SPlayerTurnOn) {
+        const Completion turnInput = [snapshot] { OnReconnectionGetClientTurnInput.Raise(*snapshot); };
+        OnSReconnectionEventBeforeTurn.Raise(*snapshot, *hand, *table, turnInput);
+    } else {
+        static const Completion nothing = [] {};
+        OnSReconnectionEvent.Raise(*snapshot, *hand, *table, nothing);
+    }
+    OnSReconnectionPlayerAvatarLoader.Raise(*snapshot, 11.75f);
+    OnReconnectionTrumpAssign.Raise(snapshot->trumpCardType);
+    OnReconnectionTrumpReveal.Raise(*snapshot);
+    OnReconnectionUpdatePoints.Raise(*snapshot);
+    OnReconnectionUpdateHighestBidderAndOtherInfoInUI.Raise(*snapshot);
+}
+
+void KorvelGameRoom::SetConnectivityStateMessage() {
+    OnDisconnection(false, "RECONNECTING");
+    OnReConnectPlayerIndicatorSet.Raise(false);
+    OnBidTimeOut.Raise();
+    OnDisableChallengePanel.Raise();
+    OnReconnectionTrumpPanelHide.Raise();
 }
 
 engine::Routine KorvelGameRoom::CheckAndUpdateQueue() {

@@ -52,6 +52,8 @@ public:
     static void DisconnectMPGameOnRec();
     static void TakeAwayCards();
     static void KickPlayer(const std::string& pid);
+    /// Puts the table's panels and indicators back to rest after a reconnection.
+    static void SetConnectivityStateMessage();
 
     // Class state shared by the room, the glue and the table.
     static inline bool reconnectionFlag = false;
@@ -63,6 +65,8 @@ public:
     static inline bool isGameEnd = false;
     static inline bool SPlayerTurnOn = false;
     static inline bool gameStarted = false;
+    /// Counts the snapshots restored, so that work queued at a drop can tell a restore has run since.
+    static inline std::uint64_t restoreCount = 0;
 
     /// Where the room credits the device player's winnings: the wallet subscribes while it lives.
     static inline engine::Event<std::int64_t> OnCreditWinnings;
@@ -145,6 +149,8 @@ public:
 private:
     void ProcessMessage(const std::shared_ptr<mg::common::ServerRoomMessage>& message);
     void TurnSequence(const std::shared_ptr<mg::common::STurnInformation>& turn);
+    /// Raises the restore events of one snapshot in their fixed order.
+    void Restore(const std::shared_ptr<const mg::common::SKorvelReconnectMg>& snapshot);
     /// The device's pid as the session knows it, for the turn and bid checks.
     static std::string DevicePid();
 

@@ -131,6 +131,9 @@ void KorvelGameHandler::EndConnection() {
 
 void KorvelGameHandler::OnConnect(const std::shared_ptr<SAuthSuccess>& authSuccess) {
     engine::Debug::Log(std::string("On Connect : ") + (authSuccess && authSuccess->isReconnect ? "True" : "False"));
+    // The server took the reconnection for a first authentication: no snapshot will come, and the fresh join's
+    // messages must not be dropped.
+    KorvelGameRoom::reconnectionFlag = false;
     const std::string modeId =
         _roomJoinInfo.modeId && !_roomJoinInfo.modeId->empty() ? *_roomJoinInfo.modeId : std::string("2");
     Korvel_MG::Get().StartGame(_roomJoinInfo.betAmt, modeId, _roomJoinInfo.labels, _roomJoinInfo.roomCode,

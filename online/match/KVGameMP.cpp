@@ -64,12 +64,15 @@ void KVGameMP::OnEnable() {
     turnInfo_ = KorvelGameRoom::OnSTurnInformationEvent.Add(
         engine::Bind(this, [](KVGameMP* self, const mg::common::STurnInformation& turn, const KorvelGameRoom::Cards&,
                               const KorvelGameRoom::Cards&) { self->playerPid = turn.nextPlayerPid; }));
+    SubscribeRestore();
 }
 
 void KVGameMP::OnDisable() {
     if (!subscribed_) return;
     subscribed_ = false;
     KorvelGameRoom::OnSTurnInformationEvent.Remove(turnInfo_);
+    for (auto& unsubscribe : restoreSubs_) unsubscribe();
+    restoreSubs_.clear();
 }
 
 KVPlayerMP* KVGameMP::SeatAt(int index) const {

@@ -17,6 +17,8 @@
 #include "engine/core/InterfaceRef.h"
 #include "engine/routine/Routine.h"
 #include "engine/ui/Button.h"
+#include "gameserver/messages/DealMessages.h"
+#include "gameserver/messages/ReconnectSnapshot.h"
 #include "gameserver/messages/Records.h"
 #include "online/model/KVCardMP.h"
 #include "online/seats/IKVTableHud.h"
@@ -115,6 +117,22 @@ public:
     void RemoveExtraPlayedCardObjects();
     engine::Routine DelayedAction(float delay, std::function<void()> action);
 
+    // Reconnection, dismissal and room expiry.
+    /// Raised off the main thread when the connection drops while seated: the work runs on the main thread, and
+    /// not at all when a snapshot has been restored since the drop.
+    void OnDisconnectTakeAwayCards(const std::function<void()>& action);
+    void OnReconnectionHideTrumpPanel();
+    void OnReconectAssignTrump(const std::string& _trumpType);
+    void OnReconnectionRevealTrump(const mg::common::SKorvelReconnectMg& reconnectMg);
+    void MarriageInfoUpdateOnReconnection(const mg::common::SKorvelReconnectMg& reconnectMg);
+    void ReconnectionSetHighestBidderAndOtherInfoInUIAndOtherUIDetails(const mg::common::SKorvelReconnectMg& msg);
+    void OnGameDismiss(const mg::common::SGameDismiss& msg);
+    void ShowGameDismissalPanel(const std::string& dismissalMessage, std::function<void()> callback);
+    void SendGameDismissalAck();
+    void OnSingleHandLost(const mg::common::SSingleHandLost& msg);
+    void OnRoomExpiry();
+    void TakeAwayPlayedCards(std::function<void()> action);
+
 private:
     void DoShuffle(std::function<void()> done);
     void DistributeCards();
@@ -134,7 +152,14 @@ private:
     void Awake() override;
     void OnDestroy() override;
 
+    void SubscribeRestore();
+    /// The taking-away's work on the main thread.
+    engine::Routine TakeAwayCardsOnMainThread(std::function<void()> action);
+    /// The dismissal panel's close: reset, 2 s, the queue resumed, 0.5 s, the acknowledgement.
+    engine::Routine CloseDismissal(std::string dismissalMessage, std::function<void()> callback);
+
     engine::Subscription turnInfo_;
+    std::vector<std::function<void()>> restoreSubs_;
     bool subscribed_ = false;
 };
 

@@ -9,11 +9,12 @@
 #include "engine/core/Handle.h"
 #include "engine/core/Instance.h"
 #include "engine/ui/Text.h"
+#include "online/match/IKVRestoreHud.h"
 #include "online/seats/IKVTableHud.h"
 
 namespace KorvelMP {
 
-class KVGameScoreKeeperMP final : public engine::Behaviour, public IKVScoreKeeper {
+class KVGameScoreKeeperMP final : public engine::Behaviour, public IKVScoreKeeper, public IKVRestoreScoreKeeper {
 public:
     /// One row of the challenge table, by the deal's worth.
     struct Challenge {
@@ -42,7 +43,7 @@ public:
     void SetChallengerPid(const std::string& pid) override;
     void SetChallengeInUI(int score, const std::string& gameId) override;
     void OnReconnectionSetChallengeInUI(int score, const std::string& bidWinnerPid, bool isTrumpRevealed,
-                                        bool isSeventhCardTrump);
+                                        bool isSeventhCardTrump) override;
     void SetTeamScoreInUI(bool isNorthTeam, int score, int indexInPlayerPool) override;
     void SetTeamScoreInUIRec(bool isNorthTeam, int score, int indexInPlayerPool) override;
     void OnReconnectionUpdateTeamPoint(int northTeam, int southTeam);

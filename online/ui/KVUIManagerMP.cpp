@@ -555,6 +555,10 @@ void KVUIManagerMP::ShowInterstitialAd(const std::string& placement, Action call
     });
 }
 
+void KVUIManagerMP::SetLastHandPanelOnReconnection() {
+    if (lastHandPanel) lastHandPanel->SetLastHandPanelOnReconnection();
+}
+
 void KVUIManagerMP::ForceLeaveGame() {
     LeaveAndDisconnect();
     CountRoomLeave();

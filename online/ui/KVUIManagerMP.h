@@ -19,6 +19,7 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
+#include "online/match/IKVRestoreHud.h"
 #include "online/seats/IKVTableHud.h"
 
 namespace engine {
@@ -40,8 +41,9 @@ class KVCardMP;
 class KVCardVisualMP;
 class KVLastHandPanelMP;
 
-class KVUIManagerMP final : public engine::Behaviour, public IKVTableHud {
+class KVUIManagerMP final : public engine::Behaviour, public IKVTableHud, public IKVRestoreHud {
 public:
+    using Action = IKVTableHud::Action;
     static inline engine::SceneInstance<KVUIManagerMP> instance;
 
     static constexpr const char* kExitPlacement = "Online_Game_Exit";
@@ -108,7 +110,9 @@ public:
     void DisableChallengePanel(bool forceDisable) override;
     void UpdateChallengePanelIfRequire(int secondsPassed);
     void ShowDRSS_panel(const std::string& t1, const std::string& t2, const std::string& action, Action callback,
-                        bool interact);
+                        bool interact) override;
+    void SetLastHandPanelOnReconnection() override;
+    void ReturnToMainMenu() override { GoBackToMainMenu(); }
     void SetChallengerPid(const std::string& pid, bool isDouble);
     void SetChallengerPid(const std::string& pid);
     const std::string& CurrentChallenge() const { return m_CurrentChallenge; }

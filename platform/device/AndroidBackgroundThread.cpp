@@ -1,6 +1,7 @@
 #include "platform/device/AndroidBackgroundThread.h"
 
 #include <algorithm>
+#include <stdexcept>
 
 #include "engine/core/NativeMessages.h"
 #include "engine/storage/FileIO.h"
@@ -137,7 +138,13 @@ void AndroidBackgroundThread::SetRepeatingNotification(LocalNotification notific
 
 void AndroidBackgroundThread::CancelPendingNotification(int id) {
     std::lock_guard lock(mutex_);
+    if (!cancelFailure_.empty()) throw std::runtime_error(cancelFailure_);
     if (std::erase_if(pending_, [id](const LocalNotification& n) { return n.id == id; })) SaveLocked();
+}
+
+void AndroidBackgroundThread::FailCancels(std::string message) {
+    std::lock_guard lock(mutex_);
+    cancelFailure_ = std::move(message);
 }
 
 void AndroidBackgroundThread::ClearShowingNotifications() {

@@ -92,6 +92,7 @@ public:
     void SetNotification(LocalNotification notification, std::int64_t delayMs);
     /// As SetNotification, then again every `repeatMs`.
     void SetRepeatingNotification(LocalNotification notification, std::int64_t delayMs, std::int64_t repeatMs);
+    /// Throws when the helper fails the call (see FailCancels).
     void CancelPendingNotification(int id);
     /// Removes every shown notification.
     void ClearShowingNotifications();
@@ -111,6 +112,9 @@ public:
     /// "notificationData", "statsMsg" and "notifId". A running app (`running`) is also sent the tap as a message;
     /// one that starts from the tap reads only the intent. False when no notification of that id is shown.
     bool Open(int id, bool running = true);
+
+    /// Makes every later cancel throw `message`, as the phone's helper call can fail; empty: cancels work again.
+    void FailCancels(std::string message);
 
     /// While one lives, changes are kept in memory and the file is written once, when the outermost one ends.
     class DeferredSave {
@@ -139,6 +143,7 @@ private:
     int deferDepth_ = 0;
     mutable bool unsaved_ = false;
     bool foreground_ = true;
+    std::string cancelFailure_;
     std::vector<NotificationChannel> channels_;
     std::vector<LocalNotification> pending_;
     std::vector<LocalNotification> showing_;

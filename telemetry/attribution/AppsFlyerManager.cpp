@@ -180,6 +180,11 @@ void AppsFlyerManager::onInviteLinkGenerated(const std::string& link) {
     invitelink = link;
 }
 
+engine::Routine AppsFlyerManager::CheckLinkGenerationStatus() {
+    const engine::Handle<AppsFlyerManager> self(this);
+    while (self && self->link_generation_in_progress) co_await engine::WaitForSecondsRealtime(0.05);
+}
+
 void AppsFlyerManager::onConversionDataSuccess(const std::string& conversionData) {
     QZLogger::debug("onConversionDataSuccess", conversionData);
     // Parsed and kept nowhere: the app uses none of it.

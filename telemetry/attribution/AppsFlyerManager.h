@@ -13,6 +13,7 @@
 
 #include "engine/core/Behaviour.h"
 #include "engine/core/Handle.h"
+#include "engine/routine/Routine.h"
 #include "engine/routine/Task.h"
 #include "platform/vendors/AttributionStandIn.h"
 
@@ -43,6 +44,9 @@ public:
     engine::Task<std::string> generateInviteLink(const std::string& onelinkID, const Params& linkParams);
     /// The service's answer to a link request (any thread for the per-request answer; this runs on the main one).
     void onInviteLinkGenerated(const std::string& link);
+    /// Waits in steps of 50 ms (real time) while a link request is open; every request ends with its link or its
+    /// time-out, so the wait ends too.
+    engine::Routine CheckLinkGenerationStatus();
 
     // The service's listener interface and its deep-link answers.
     void onConversionDataSuccess(const std::string& conversionData);

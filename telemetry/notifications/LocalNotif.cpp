@@ -157,13 +157,22 @@ void LocalNotif::CreateChannel(const std::string& identifier, const std::string&
     QZLocalNotification::Helper().CreateChannel(std::move(channel));
 }
 
-void LocalNotif::CancelNotification(int id) {
-    Check();
+namespace {
+
+// A cancel the helper fails is logged; the caller goes on and marks the entry gone all the same.
+void CancelPending(platform::AndroidBackgroundThread& helper, int id) {
     try {
-        QZLocalNotification::Helper().CancelPendingNotification(id);
+        helper.CancelPendingNotification(id);
     } catch (const std::exception& e) {
         QZLogger::info(kModule, std::string("Falied to cancel Notification ") + e.what());
     }
+}
+
+}  // namespace
+
+void LocalNotif::CancelNotification(int id) {
+    Check();
+    CancelPending(QZLocalNotification::Helper(), id);
     UpdateAndGetCacheforLn(std::nullopt, id);
 }
 
@@ -172,7 +181,7 @@ void LocalNotif::ClearNotifications() {
     // Notifications still waiting are taken back too, so that nothing scheduled before a clear shows up after it
     // while the cache calls it gone.
     platform::AndroidBackgroundThread& helper = QZLocalNotification::Helper();
-    for (const auto& waiting : helper.Pending()) helper.CancelPendingNotification(waiting.id);
+    for (const auto& waiting : helper.Pending()) CancelPending(helper, waiting.id);
     helper.ClearShowingNotifications();
     UpdateAndGetCacheforLn(std::nullopt, -2);
 }

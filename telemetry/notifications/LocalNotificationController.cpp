@@ -1,5 +1,6 @@
 #include "telemetry/notifications/LocalNotificationController.h"
 
+#include <cstdio>
 #include <stdexcept>
 
 #include "engine/core/GameObject.h"
@@ -36,12 +37,12 @@ void LocalNotificationController::Start() {
 }
 
 void LocalNotificationController::LoadAsset() {
-    const auto text = engine::Resources::LoadText(kTemplatesResource);
+    const auto text = engine::Resources::Load(kTemplatesResource);
     if (!text) {
-        engine::Debug::LogError(std::string("Cannot load the notification templates ") + kTemplatesResource);
+        engine::Debug::LogError(text.Message());
         return;
     }
-    auto parsed = platform::json::Decode<NotificationDataClass>(*text);
+    auto parsed = platform::json::Decode<NotificationDataClass>(text.Value());
     if (!parsed) {
         platform::vendors::CrashReporterStandIn::Shared().Log(std::string("Trying to load notifications from ") +
                                                               kTemplatesResource + " but did not work out " +
@@ -114,7 +115,6 @@ void LocalNotificationController::CreateLocalNotification(LocalNotifType type) {
 }
 
 void LocalNotificationController::CancelLocalNotification(LocalNotifType type) {
-    if (availableNotifications.empty()) return;
     engine::Debug::Log(std::string("LN Trigger cancel ") + LocalNotifTypeName(type));
     // The kind's template carries the id it was scheduled under; it equals the kind's number when the resource
     // lists the kinds in order, and stays right when it does not.
@@ -161,6 +161,7 @@ void LocalNotificationController::TriggerNotification() {
     auto parsed = platform::json::Decode<NotificationData>(LocalNotif::onAppLaunchData->data);
     if (!parsed) {
         engine::Debug::LogError("LN Trigger failed to read " + LocalNotif::onAppLaunchData->data);
+        std::fprintf(stderr, "%s\n", parsed.Message().c_str());
         return;
     }
     QZ::Count({.counter = "local_notif", .kingdom = "interact", .phylum = LocalNotifTypeName(parsed->notifType)});

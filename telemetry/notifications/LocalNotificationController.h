@@ -40,7 +40,7 @@ public:
     void CreateLocalNotification(LocalNotifType type);
     /// The template of that kind, or null when none was loaded.
     std::shared_ptr<NotificationData> GetProperNotification(LocalNotifType type) const;
-    /// Cancels the pending notification of that kind; nothing while no templates are loaded.
+    /// Cancels the pending notification of that kind: its template's id, else the kind's number.
     void CancelLocalNotification(LocalNotifType type);
     /// true (going to the background): schedules the reminders; false: cancels the resume reminder and clears all.
     void CheckForNotificationTrigger(bool hasFocus);

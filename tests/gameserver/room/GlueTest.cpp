@@ -182,4 +182,13 @@ TEST_F(Glue, AnUnexpectedCloseIsHandledOnTheMainThread) {
     EXPECT_EQ(log.back(), "exit");
 }
 
+TEST_F(Glue, AFirstAuthenticationAfterADropClearsThePendingReconnectionAndJoinsAgain) {
+    LoadTable();
+    ASSERT_TRUE(Until([&] { return server.Count("CJoinRoomMg") == 1; }));
+    Room::reconnectionFlag = true;
+    handler().OnConnect(std::make_shared<SAuthSuccess>());
+    EXPECT_FALSE(Room::reconnectionFlag);
+    ASSERT_TRUE(Until([&] { return server.Count("CJoinRoomMg") == 2; }));
+}
+
 }  // namespace

@@ -174,6 +174,33 @@ TEST_F(AttributionTest, ALinkThatNeverComesEndsWithAnErrorAfterTheTimeOut) {
     EXPECT_FALSE(manager.link_generation_in_progress);
 }
 
+TEST_F(AttributionTest, TheLinkStatusWaitEndsOnceNoRequestIsOpenAnsweredOrTimedOut) {
+    std::vector<std::function<void(std::string)>> answers;
+    service().SetLinkAnswer([&](const std::string&, const Params&, std::function<void(std::string)> deliver) {
+        answers.push_back(std::move(deliver));
+    });
+    AppsFlyerManager& manager = AppsFlyerManager::getInstance();
+    const auto waitFor = [&] { return manager.StartRoutine(manager.CheckLinkGenerationStatus()); };
+
+    const auto idle = waitFor();  // nothing open: done at once
+    Step();
+    EXPECT_FALSE(manager.IsRoutineRunning(idle));
+
+    auto answered = manager.generateInviteLink("AbCd", {{"deep_link_value", "ROOM0001"}});
+    auto unanswered = manager.generateInviteLink("AbCd", {{"deep_link_value", "ROOM0002"}});
+    const auto wait = waitFor();
+    RunFor(1);
+    EXPECT_TRUE(manager.IsRoutineRunning(wait));
+    answers[0]("https://link.test/1");
+    RunFor(1);
+    EXPECT_TRUE(answered.IsDone());
+    EXPECT_TRUE(manager.IsRoutineRunning(wait));  // the second request is still open
+    RunFor(AppsFlyerManager::kLinkTimeoutSeconds);
+    EXPECT_TRUE(unanswered.Failed());
+    EXPECT_FALSE(manager.link_generation_in_progress);
+    EXPECT_FALSE(manager.IsRoutineRunning(wait));
+}
+
 TEST_F(AttributionTest, ALoginCarriesThePushTokenAndTheAttributionId) {
     korvel::test::FakeBackend backend;
     korvel::test::PointBackendAt(backend.url());

@@ -16,6 +16,7 @@
 #include "telemetry/notifications/LocalNotif.h"
 #include "telemetry/notifications/QZLocalNotification.h"
 #include "tests/support/EngineFixture.h"
+#include "tests/support/TestHttpServer.h"
 
 using QZ::LocalNotif;
 
@@ -105,6 +106,21 @@ TEST_F(LocalNotifTest, ClearingMarksEveryEntryGoneAndKeepsTheirCounts) {
         EXPECT_EQ(entry->scheduledTime, -1);
         EXPECT_EQ(entry->triggerCount, id);
     }
+}
+
+TEST_F(LocalNotifTest, ACancelTheHelperFailsIsLoggedAndTheEntriesAreStillMarkedGone) {
+    Send(1, 60000);
+    Send(2, 60000);
+    helper->FailCancels("helper gone");
+    korvel::test::LogCapture log;
+    EXPECT_NO_THROW(notif->ClearNotifications());
+    EXPECT_TRUE(notif->GetScheduledLocalNotifID().empty());
+    EXPECT_EQ(notif->GetLNInfoById(2)->scheduledTime, -1);
+    EXPECT_NE(log.Text().find("Falied to cancel Notification helper gone"), std::string::npos);
+
+    Send(3, 60000);
+    EXPECT_NO_THROW(notif->CancelNotification(3));
+    EXPECT_EQ(notif->GetLNInfoById(3)->delayTime, -1);
 }
 
 TEST_F(LocalNotifTest, AnEntryIsGoneOnceItsTimeHasPassed) {

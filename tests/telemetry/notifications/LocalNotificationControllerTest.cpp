@@ -22,6 +22,7 @@
 #include "telemetry/notifications/QZLocalNotification.h"
 #include "telemetry/stats/StatsController.h"
 #include "tests/support/EngineFixture.h"
+#include "tests/support/TestHttpServer.h"
 
 using QZ::LocalNotificationController;
 using QZ::LocalNotifType;
@@ -171,6 +172,21 @@ TEST_F(LocalNotificationTest, WithoutTemplatesNothingIsScheduledOrCancelled) {
     EXPECT_TRUE(PendingIds().empty());
 }
 
+TEST_F(LocalNotificationTest, WithoutTemplatesTheLoadFailureIsLoggedAndACancelGoesByTheKindsNumber) {
+    engine::Resources::SetRoot(dataDir());
+    korvel::test::LogCapture log;
+    auto* scheduler = StartScheduler();
+    EXPECT_NE(log.Text().find("No resource LocalNotification/Notifications Data in " + dataDir()), std::string::npos);
+
+    QZ::LocalNotif::Options options;
+    options.id = 3;
+    QZ::LocalNotif::GetInstance()->SendNotification(60000, "t", "m", "{}", options);
+    scheduler->CancelLocalNotification(LocalNotifType::LapserDayOne);
+    EXPECT_NE(log.Text().find("LN Trigger cancel LapserDayOne"), std::string::npos);
+    EXPECT_TRUE(PendingIds().empty());
+    EXPECT_TRUE(QZ::LocalNotif::GetInstance()->GetScheduledLocalNotifID().empty());
+}
+
 TEST_F(LocalNotificationTest, TemplatesOutOfKindOrderKeepTheirPositionAsIdAndCancelTheirOwn) {
     const auto write = [&](const std::string& list) {
         engine::FileIO::CreateDirectory(dataDir() + "/LocalNotification");
@@ -248,8 +264,18 @@ TEST_F(LocalNotificationTest, TapOnAReminderIsCountedOnceAndABadPayloadIsKept) {
     EXPECT_EQ(CountedRows("local_notif,1,interact,LapserDaySeven,,,,"), 1);
     EXPECT_FALSE(QZ::LocalNotif::getLaunchData().has_value());
 
+    // A payload that is not a template: the launch data is logged, the parse error goes to the console.
     QZ::LocalNotif::setLaunchData(QZ::LNBackgroundMsgCls{"{oops"});
-    scheduler->TriggerNotification();
+    {
+        korvel::test::LogCapture log;
+        testing::internal::CaptureStderr();
+        scheduler->TriggerNotification();
+        const std::string console = testing::internal::GetCapturedStderr();
+        EXPECT_NE(log.Text().find("LN Trigger failed to read {oops"), std::string::npos);
+        const std::string parseError = platform::json::Decode<QZ::NotificationData>("{oops").Message();
+        ASSERT_FALSE(parseError.empty());
+        EXPECT_NE(console.find(parseError + "\n"), std::string::npos) << console;
+    }
     EXPECT_TRUE(QZ::LocalNotif::getLaunchData().has_value());
 
     // Before the scene flow has loaded nothing is counted and the launch data waits for the lobby's load.
