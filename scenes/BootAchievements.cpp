@@ -15,6 +15,7 @@
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/GraphicRaycaster.h"
 #include "engine/ui/HorizontalLayoutGroup.h"
+#include "engine/ui/RectMask2D.h"
 #include "engine/ui/ScrollRect.h"
 #include "engine/ui/Slider.h"
 #include "engine/ui/VerticalLayoutGroup.h"
@@ -100,6 +101,8 @@ LOBBY::AchievementIconDictionary BadgePictures() {
 void BuildCardHolder() {
     GameObject* canvas = GameObject::Create("InGameNotifications");
     canvas->AddComponent<engine::Canvas>()->sortingOrder = 60;  // above the tables, below the loading overlay
+    // A card's button takes taps; elsewhere the holder has nothing to hit, so taps reach the table under it.
+    canvas->AddComponent<engine::GraphicRaycaster>();
     auto* controller = canvas->AddComponent<LOBBY::InGameNotificationController>();
     controller->m_Parent = canvas->transform();
     GameObject* rest = Box("AchievementTarget", canvas, {10, 10}, {0, 760});
@@ -123,7 +126,7 @@ void BuildCardHolder() {
     notification->m_ProgressPanel = progress;
     notification->m_Progress = TextAt("Count", progress, {300, 70}, {0, 0}, "", 40, kInk);
     GameObject* tick = Box("Tick", progress, {70, 70}, {0, 0});
-    Paint(tick, kGreen, "icon/check");
+    Paint(tick, kGreen, "icon/check")->preserveAspect = true;
     tick->SetActive(false);
     GameObject* buttons = Box("Buttons", card, {560, 80}, {110, -50});
     notification->m_ButtonPanel = buttons;
@@ -157,14 +160,16 @@ GameObject* RowTemplate(GameObject* parent, engine::Transform* centre) {
     item->AchievementName = TextAt("Name", row, {560, 60}, {-130, 70}, "", 40, kInk, engine::FontStyle::Bold);
     item->AchievementDescription = TextAt("Description", row, {560, 50}, {-130, 20}, "", 30, kInk);
     GameObject* info = Box("Info", row, {560, 60}, {-130, -60});
-    Paint(Box("Completed", info, {200, 50}, {-180, 0}), kGreen, "icon/check");
+    Paint(Box("Completed", info, {200, 50}, {-180, 0}), kGreen, "icon/check")->preserveAspect = true;
     GameObject* bar = Box("Bar", info, {560, 40}, {0, 0});
     // The bar only shows progress: its pictures let the pointer through, so a drag on it scrolls the list.
-    Paint(bar, kShade, "ui/round")->raycastTarget = false;
+    Paint(bar, kShade, "ui/pill")->raycastTarget = false;
+    bar->AddComponent<engine::RectMask2D>();  // the fill never draws past the bar
     auto* slider = bar->AddComponent<engine::Slider>();
     slider->SetInteractable(false);
-    GameObject* fill = Box("Fill", bar, {560, 40}, {0, 0});
-    item->FillImage = Paint(fill, kWhite, "badge/bronze");
+    // The slider sets the fill's anchors to the part done; the fill spans exactly them.
+    GameObject* fill = Korvel::UiBuild::Stretch("Fill", bar);
+    item->FillImage = Paint(fill, kWhite, "bar/bronze");
     item->FillImage->raycastTarget = false;
     slider->fillRect = fill->transform();
     item->AchievementPercentageSlider = slider;
@@ -207,9 +212,12 @@ GameObject* FlyingMedal(GameObject* parent) {
 }
 
 void BuildList(LOBBY::AchievementManager* manager) {
-    manager->BrozeImage = manager->progressIconBronze = "badge/bronze";
-    manager->SilverMedalImage = manager->progressIconSilver = "badge/silver";
-    manager->goldImage = manager->progressIconGold = "badge/gold";
+    manager->BrozeImage = "badge/bronze";
+    manager->SilverMedalImage = "badge/silver";
+    manager->goldImage = "badge/gold";
+    manager->progressIconBronze = "bar/bronze";
+    manager->progressIconSilver = "bar/silver";
+    manager->progressIconGold = "bar/gold";
     manager->DisabledIconMedal = kNotEarned;
     manager->ActiveIconMedal = "badge/silver";
     manager->AchievedIconMedal = "badge/gold";

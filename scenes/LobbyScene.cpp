@@ -33,6 +33,7 @@
 #include "online/ui/PrivateTablePanel.h"
 #include "scenes/BootScene.h"
 #include "scenes/LiveLobbyScene.h"
+#include "scenes/LobbyFeatures.h"
 #include "scenes/StorePopups.h"
 
 namespace scenes {
@@ -388,6 +389,7 @@ void BuildLobbyScene(engine::Scene&) {
     // The store the top bar's button opens, over the lobby.
     BuildStorePopups(characters, SeatChooser::None);
     BuildRatingPanel(canvas);
+    BuildLobbyFeatures(canvas, safe);
 }
 
 }  // namespace scenes

@@ -112,6 +112,7 @@ void BuildChooser(GameObject* canvas, AnimAvater::AnimAvatarRef* characters, eng
     GameObject* view = Window("View", go, {900, 900});
     GameObject* window = view->transform()->Find("Window")->gameObject();
     chooser->view = view;
+    links->panel = view->AddComponent<ShopItem::ChooserPanel>();
     chooser->playerNameLabel = TextAt("Name", window, {800, 80}, {0, 360}, "", 52, kInk, engine::FontStyle::Bold);
     GameObject* pictures = Box("ProfileItem", window, {360, 360}, {0, 80});
     chooser->ProfileItem = pictures;

@@ -65,7 +65,11 @@ void TableOffscreenDraw(benchmark::State& state) {
     Table table;
     table.Frame();
     const auto& list = engine::Engine::Current().Service<engine::UISystem>().drawList();
-    for (auto _ : state) table.renderer.Draw(list);
+    // The list does not change: each frame is drawn whole, as if the window had been uncovered.
+    for (auto _ : state) {
+        table.renderer.Invalidate();
+        table.renderer.Draw(list);
+    }
 }
 BENCHMARK(TableOffscreenDraw)->Unit(benchmark::kMicrosecond);
 

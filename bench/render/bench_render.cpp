@@ -57,6 +57,7 @@ void Screen300WidgetsOffscreen(benchmark::State& state) {
         nudge = nudge > 0 ? 0 : 1;
         root->GetChild(0)->SetAnchoredPosition({-450 + nudge, 810});
         harness.Step();
+        renderer.Invalidate();  // the whole frame, not only where the widget moved
         renderer.Draw(ui.drawList());
     }
     state.counters["commands"] = double(ui.drawList().commands().size());

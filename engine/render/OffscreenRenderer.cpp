@@ -18,18 +18,28 @@ void OffscreenRenderer::Resize(int width, int height) {
     viewport_.windowWidth = std::max(1, width);
     viewport_.windowHeight = std::max(1, height);
     frame_ = Image(viewport_.windowWidth, viewport_.windowHeight);
+    damage_.Reset();
 }
 
-void OffscreenRenderer::Render(const DrawList& list, const Viewport& viewport, TextCache& texts, Image& target,
-                               Color clear, ScaledImages* scaled) {
+namespace {
+
+std::uint32_t Opaque(Color c) {
     auto byte = [](float v) { return std::uint8_t(std::lround(std::clamp(v, 0.0f, 1.0f) * 255)); };
-    std::fill(target.pixels.begin(), target.pixels.end(), PackRgba(byte(clear.r), byte(clear.g), byte(clear.b), 255));
+    return PackRgba(byte(c.r), byte(c.g), byte(c.b), 255);
+}
+
+// Draws the commands into `target` over what it holds; with `area` (whole window pixels), only there, each pixel as a
+// whole frame draws it, and `bounds` (each command's pixel bounds) skips the commands that miss the area.
+void DrawCommands(std::span<const DrawCommand> commands, const Viewport& viewport, TextCache& texts, Image& target,
+                  const Rect* area, const std::vector<Rect>* bounds, ScaledImages* scaled) {
     SoftwareRaster raster(target, scaled);
+    if (area) raster.SetLimit(int(area->x), int(area->y), int(area->x + area->width), int(area->y + area->height));
     // Widgets parked off the canvas stay out of the letterbox.
     std::vector<Rect> clips{Intersect({0, 0, float(target.width), float(target.height)}, viewport.canvasPixels())};
     raster.SetClip(clips.back());
     std::vector<Mesh> meshes;
-    for (const DrawCommand& cmd : list.commands()) {
+    for (std::size_t i = 0; i < commands.size(); ++i) {
+        const DrawCommand& cmd = commands[i];
         switch (cmd.kind) {
             case DrawCommand::Kind::PushClip:
                 clips.push_back(Intersect(clips.back(), PixelBounds(cmd, viewport)));
@@ -41,6 +51,10 @@ void OffscreenRenderer::Render(const DrawList& list, const Viewport& viewport, T
                 continue;
             default:
                 break;
+        }
+        if (area && bounds && i < bounds->size()) {
+            const Rect overlap = Intersect((*bounds)[i], *area);
+            if (overlap.width <= 0 || overlap.height <= 0) continue;
         }
         meshes.clear();
         BuildMeshes(cmd, viewport, texts, meshes);
@@ -54,11 +68,45 @@ void OffscreenRenderer::Render(const DrawList& list, const Viewport& viewport, T
         }
         for (const Mesh& m : meshes) raster.Draw(m);
     }
+}
+
+}  // namespace
+
+void OffscreenRenderer::Render(const DrawList& list, const Viewport& viewport, TextCache& texts, Image& target,
+                               Color clear, ScaledImages* scaled) {
+    std::fill(target.pixels.begin(), target.pixels.end(), Opaque(clear));
+    DrawCommands(list.commands(), viewport, texts, target, nullptr, nullptr, scaled);
     SoftwareRaster::ApplyRipple(target, viewport, PostEffectState::ripple);
 }
 
+void OffscreenRenderer::RenderArea(std::span<const DrawCommand> commands, const Viewport& viewport, TextCache& texts,
+                                   Image& target, const Rect& area, const std::vector<Rect>& bounds, Color clear,
+                                   ScaledImages* scaled) {
+    const Rect box = Intersect(area, {0, 0, float(target.width), float(target.height)});
+    const int x0 = int(box.x), y0 = int(box.y), x1 = int(box.x + box.width), y1 = int(box.y + box.height);
+    if (x0 >= x1 || y0 >= y1) return;
+    const std::uint32_t fill = Opaque(clear);
+    for (int y = y0; y < y1; ++y) {
+        auto row = target.pixels.begin() + std::ptrdiff_t(y) * target.width;
+        std::fill(row + x0, row + x1, fill);
+    }
+    const Rect pixels{float(x0), float(y0), float(x1 - x0), float(y1 - y0)};
+    DrawCommands(commands, viewport, texts, target, &pixels, &bounds, scaled);
+}
+
 void OffscreenRenderer::Draw(const DrawList& list) {
-    Render(list, viewport_, texts_, frame_, clearColor, &scaled_);
+    FrameDamage damage = damage_.Update(list, viewport_, texts_);
+    const bool ripple = PostEffectState::ripple.active();
+    // A ripple moves every pixel, and the frame after one holds pushed pixels.
+    if (ripple || rippled_ || clearColor != drawnClear_) damage.full = true;
+    if (damage.full) {
+        Render(list, viewport_, texts_, frame_, clearColor, &scaled_);
+    } else {
+        for (const Rect& r : damage.rects)
+            RenderArea(list.commands(), viewport_, texts_, frame_, r, damage_.bounds(), clearColor, &scaled_);
+    }
+    rippled_ = ripple;
+    drawnClear_ = clearColor;
     texts_.Trim();
     ++frames_;
 }

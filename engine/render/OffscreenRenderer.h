@@ -1,6 +1,11 @@
 #pragma once
-// A software renderer: draws each frame into memory and writes PNG snapshots, without any display.
+// A software renderer: draws each frame into memory and writes PNG snapshots, without any display. It keeps its last
+// frame and redraws only the rectangles where the draw list changed.
 
+#include <span>
+#include <vector>
+
+#include "engine/render/Damage.h"
 #include "engine/render/Geometry.h"
 #include "engine/render/Image.h"
 #include "engine/render/Renderer.h"
@@ -31,12 +36,23 @@ public:
     /// Draws `list` into `target` as seen through `viewport` (the window renderer's snapshots use it too).
     static void Render(const DrawList& list, const Viewport& viewport, TextCache& texts, Image& target,
                        Color clear = Color::black(), ScaledImages* scaled = nullptr);
+    /// Redraws the whole-pixel rectangle `area` of the canvas in `target` as Render would draw it, leaving every
+    /// other pixel alone; `bounds` holds each command's pixel bounds (DamageTracker::bounds), and a command whose
+    /// bounds miss the area is skipped.
+    static void RenderArea(std::span<const DrawCommand> commands, const Viewport& viewport, TextCache& texts,
+                           Image& target, const Rect& area, const std::vector<Rect>& bounds,
+                           Color clear = Color::black(), ScaledImages* scaled = nullptr);
+    /// The next Draw redraws the whole frame.
+    void Invalidate() { damage_.Reset(); }
 
 private:
     Viewport viewport_;
     Image frame_;
     TextCache texts_;
     ScaledImages scaled_;
+    DamageTracker damage_;
+    Color drawnClear_;
+    bool rippled_ = false;  // the last frame was pushed by a ripple
     std::int64_t frames_ = 0;
 };
 

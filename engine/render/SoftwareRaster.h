@@ -15,6 +15,9 @@ public:
     explicit SoftwareRaster(Image& target, ScaledImages* scaled = nullptr);
     /// Pixels outside `clip` (window pixels) are left alone.
     void SetClip(const Rect& clip) { clip_ = clip; }
+    /// Pixels outside columns x0..x1 and rows y0..y1 (ends excluded) are left alone too; the others come out as
+    /// without the limit, so that a part of a frame can be redrawn exactly.
+    void SetLimit(int x0, int y0, int x1, int y1) { limit_ = {x0, y0, x1, y1}; }
     void Draw(const Mesh& mesh);
     /// Pushes the pixels of the viewport along the ripple's rings.
     static void ApplyRipple(Image& frame, const Viewport& viewport, const RippleEffect& ripple);
@@ -26,6 +29,9 @@ private:
     Image& target_;
     ScaledImages* scaled_;
     Rect clip_;
+    struct {
+        int x0, y0, x1, y1;
+    } limit_;
 };
 
 /// Bilinear sample with alpha weighting (no dark fringes); returns straight-alpha colour.

@@ -33,6 +33,7 @@ Image Character(int index, const std::string& reaction);
 Image Frame(int index);
 Image Background(int index);
 Image Badge(const std::string& tier);
+Image Bar(const std::string& tier);
 Image SuitMark(char suit);
 Image Coin(bool stack);
 Image StarSprite(bool empty);

@@ -70,6 +70,8 @@ Image DrawKnown(const std::string& id) {
         if (n == 2 && Number(p[1], index) && index >= 0) return art::Background(index);
     } else if (family == "badge") {
         if (n == 2) return art::Badge(p[1]);
+    } else if (family == "bar") {
+        if (n == 2) return art::Bar(p[1]);
     } else if (family == "suit" || family == "pip") {
         if (n == 2 && SuitLetter(p[1])) return art::SuitMark(SuitLetter(p[1]));
     } else if (family == "coin") {
@@ -223,6 +225,9 @@ std::vector<std::string> SpriteBook::SampleIds() {
                                     "badge/silver",
                                     "badge/gold",
                                     "badge/locked",
+                                    "bar/bronze",
+                                    "bar/silver",
+                                    "bar/gold",
                                     "suit/S",
                                     "suit/H",
                                     "suit/D",

@@ -15,6 +15,7 @@
 //   frame/<n>                    avatar frame n >= 0 (a ring with its centre clear)
 //   bg/<n>                       table background n >= 0
 //   badge/<tier>                 tier: bronze silver gold, or locked (a medal not earned yet)
+//   bar/<tier>                   a progress bar fill in a medal's colours; tier: bronze silver gold
 //   suit/<suit>                  a suit mark S H D C (also pip/<suit>)
 //   coin, coin/stack             one coin, a stack of coins
 //   star, star/empty             a gold star, an empty star slot

@@ -170,6 +170,26 @@ Image Badge(const std::string& tier) {
     return img;
 }
 
+Image Bar(const std::string& tier) {
+    int metal = -1;
+    if (tier == "gold") metal = 0;
+    if (tier == "silver") metal = 1;
+    if (tier == "bronze") metal = 2;
+    if (metal < 0) return {};
+    // A wide rounded bar in the metal's colours, lit from the top, for progress fills.
+    constexpr int W = 256, H = 32;
+    Image img(W, H);
+    Painter p(img);
+    const Metal m = MetalOf(metal);
+    Paint ramp(m.mid);
+    ramp.colour = [m](Vector2 q) {
+        const float t = std::clamp(q.y / H, 0.0f, 1.0f);
+        return t < 0.4f ? Lerp(m.light, m.mid, t / 0.4f) : Lerp(m.mid, m.dark, (t - 0.4f) / 0.6f);
+    };
+    p.Fill(Shape::Box({W / 2.0f, H / 2.0f}, {W / 2.0f - 1, H / 2.0f - 1}, H / 2.0f - 1), ramp);
+    return img;
+}
+
 Image SuitMark(char suit) {
     constexpr int S = 128;
     Image img(S, S);

@@ -392,7 +392,23 @@ engine::Vector2 AchievementManager::GetSnapToPositionToBringChildIntoView(const 
                                                                    : nullptr;
     const engine::Vector3 view = viewport ? viewport->localPosition() : engine::Vector3{};
     const engine::Vector3 row = child ? child->localPosition() : engine::Vector3{};
-    return {-(view.x + row.x), -(view.y + row.y)};
+    engine::Vector2 to{-(view.x + row.x), -(view.y + row.y)};
+    if (!viewport || !scroll->content) return to;
+    // Kept inside the content's range along a scrolling axis, so no blank space shows past either end and the next
+    // drag starts from where the list stands; a fixed axis stays where it is.
+    const engine::Rect area = viewport->rect();
+    const engine::Rect own = scroll->content->rect();
+    const engine::Vector3 at = scroll->content->localPosition();
+    // `start` shows the content's left or top edge, `end` its other edge; a content smaller than the viewport stays
+    // at its start.
+    const auto keep = [](float wanted, float start, float end) {
+        return std::clamp(wanted, std::min(start, end), std::max(start, end));
+    };
+    const float left = area.x - own.x, right = area.x + area.width - (own.x + own.width);
+    const float top = area.y + area.height - (own.y + own.height), bottom = area.y - own.y;
+    to.x = !scroll->horizontal ? at.x : own.width <= area.width ? left : keep(to.x, left, right);
+    to.y = !scroll->vertical ? at.y : own.height <= area.height ? top : keep(to.y, top, bottom);
+    return to;
 }
 
 namespace {

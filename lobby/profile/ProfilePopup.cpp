@@ -5,7 +5,6 @@
 #include "engine/core/Bind.h"
 
 #include "lobby/shop/AvaterOfflineData.h"
-#include "lobby/shop/PopupManager.h"
 #include "lobby/shop/ShopSpriteRef.h"
 #include "telemetry/stats/CounterRow.h"
 
@@ -55,6 +54,8 @@ void ProfilePopup::ShowPanel(bool isNewAvater, const std::string& playerName, co
                              SetAvatar setAvater, SetFrame setFrame, std::function<void()> open,
                              std::function<void()> close) {
     shown_ = true;
+    if (view) view->SetActive(true);
+    if (playShow) playShow();
     playerNameText = playerName;
     isNewAvaterSelected = isNewAvater;
     selectedName = character;
@@ -112,15 +113,14 @@ void ProfilePopup::ChangeShopItem(int /*id*/) {
 }
 
 void ProfilePopup::OnSelectBtn() {
+    if (!openStore) return;  // only the store's screens open it with its mode and exit
     isPart2Opened = true;
     shown_ = false;
     Refresh();
-    if (openStore) {
-        openStore(engine::Bind(this, &ProfilePopup::OnCloseBtn));
-        return;
-    }
-    if (PopupSystem::PopupManager* popups = PopupSystem::PopupManager::Get())
-        if (engine::GameObject* store = popups->Popup(PopupSystem::Popup::Store)) store->SetActive(true);
+    if (openStore(engine::Bind(this, &ProfilePopup::OnCloseBtn))) return;
+    isPart2Opened = false;
+    shown_ = true;
+    Refresh();
 }
 
 void ProfilePopup::OnOkBtn() {

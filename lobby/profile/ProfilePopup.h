@@ -25,10 +25,13 @@ public:
     using SetFrame = std::function<void(int frameId)>;
 
     static inline engine::SceneInstance<ProfilePopup> Instance;
-    /// Opens the store in quick-update mode with the exit action given; set by the store's screens.
-    static inline std::function<void(std::function<void()> exit)> openStore;
+    /// Opens the store in quick-update mode with the exit action given, false when no store can open; set by the
+    /// store's screens.
+    static inline std::function<bool(std::function<void()> exit)> openStore;
     /// Shows the previewed animated character in the chooser's holder; set by the store's screens.
     static inline std::function<void(int character)> showCharacter;
+    /// Plays the chooser's show animation; set by the store's screens.
+    static inline std::function<void()> playShow;
 
     /// Opens the editor with the seat's current look and frame and runs `open`.
     void ShowPanel(bool isNewAvater, const std::string& playerName, const std::string& avatarImage,
@@ -39,7 +42,7 @@ public:
     void OnAnimatorPopupSelected(int character);
     void ChnageFrame(int frameId);
     void ChangeShopItem(int id);
-    /// Opens the store on top of the chooser.
+    /// Opens the store on top of the chooser; the chooser stays shown when no store can open.
     void OnSelectBtn();
     /// Applies the picks in the order they were made, then closes.
     void OnOkBtn();

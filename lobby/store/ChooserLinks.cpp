@@ -34,12 +34,17 @@ void ChooserLinks::Start() {
         if (view && (!view->GetController() || static_cast<int>(view->GetName()) != character))
             view->SetAvater(static_cast<AnimAvater::AnimAvaters>(character));
     };
+    Profile::ProfilePopup::playShow = [window = panel] {
+        if (window) window->Show();
+    };
     Profile::ProfilePopup::openStore = [](std::function<void()> exit) {
         // The registry's entry: a store that has never been on screen has not registered itself yet.
         auto* popups = PopupSystem::PopupManager::Get();
         engine::GameObject* entry = popups ? popups->Popup(PopupSystem::Popup::Store) : nullptr;
-        if (auto* store = entry ? entry->GetComponent<PopupSystem::ShopPopup>() : nullptr)
-            store->ShowPanel(std::move(exit), true);
+        auto* store = entry ? entry->GetComponent<PopupSystem::ShopPopup>() : nullptr;
+        if (!store) return false;
+        store->ShowPanel(std::move(exit), true);
+        return true;
     };
 }
 
@@ -50,6 +55,7 @@ void ChooserLinks::OnDestroy() {
     AnimAvater::AnimAvaterScript::ClickAtUpdateProfile = nullptr;
     Profile::ProfilePopup::openStore = nullptr;
     Profile::ProfilePopup::showCharacter = nullptr;
+    Profile::ProfilePopup::playShow = nullptr;
 }
 
 }  // namespace ShopItem

@@ -4,16 +4,21 @@
 // quick-update mode.
 
 #include "app/table/AnimAvaterScript.h"
+#include "app/ui/CommonPanel.h"
 #include "engine/core/Behaviour.h"
 #include "engine/core/Event.h"
 #include "engine/core/Handle.h"
 
 namespace ShopItem {
 
+/// The chooser's window: it fades in as the app's panels do each time the chooser opens.
+class ChooserPanel final : public Korvel::CommonPanel {};
+
 class ChooserLinks final : public engine::Behaviour {
 public:
-    /// The chooser's own animated preview (scene data).
+    /// The chooser's own animated preview and its window (scene data).
     engine::Handle<AnimAvater::AnimAvaterScript> preview;
+    engine::Handle<ChooserPanel> panel;
 
 private:
     void Start() override;

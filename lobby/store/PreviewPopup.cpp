@@ -115,7 +115,8 @@ void PreviewPopup::AdsComplete() {
 
 void PreviewPopup::EquipFromPreview() {
     if (!_avatar) return;
-    if (PopupSystem::ShopPopup::quickUpdateProfile) {
+    const bool quick = PopupSystem::ShopPopup::quickUpdateProfile;
+    if (quick) {
         _avatar->OnClickAtUpdateProfile();
     } else {
         const int id = static_cast<int>(_avatar->GetName());
@@ -126,6 +127,8 @@ void PreviewPopup::EquipFromPreview() {
     }
     openStorePopupAfterCloseIt = false;
     OnCloseBtnClick();
+    // At the table the store's opening ends here: its exit takes the player back to the chooser.
+    if (quick) PopupSystem::ShopPopup::CloseShop();
 }
 
 void PreviewPopup::ShowStore(bool shown) const {

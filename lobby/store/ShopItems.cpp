@@ -166,13 +166,7 @@ void ShopItemRow::OnWatchAdsClick() {
     engine::Handle<ShopItemRow> self = this;
     ShowRewardedAd(
         [self] {
-            if (!self) return;
-            self->AdCompleted();
-            QZ::Count({.counter = "ads",
-                       .count = self->CompleteCount(),
-                       .kingdom = "complete",
-                       .classs = "store",
-                       .family = "rewarded"});
+            if (self) self->AdCompleted();
         },
         [self] {
             if (!self) return;
@@ -199,6 +193,11 @@ void ShopItemRow::AdCompleted() {
             {.counter = "collectibles", .count = count, .kingdom = UnlockKingdom(), .phylum = std::to_string(id)});
     }
     ShowBtn(currentBtn, id, kPrice, count, TotalAds());
+    CountAdComplete(count);
+}
+
+void ShopItemRow::CountAdComplete(int count) {
+    QZ::Count({.counter = "ads", .count = count, .kingdom = "complete", .classs = "store", .family = "rewarded"});
 }
 
 void ShopItemRow::Equip() {
@@ -425,6 +424,7 @@ void ShopProfileItem::AdCompleted() {
     store->SetAdsUpdateIncrease(ShopOrbekServer::Avatar, id);
     store->SetUnlockUpdate(ShopOrbekServer::Avatar, id);
     ShowBtn(ShopItemBtn::Equip, id, kPrice, 7, 10);
+    CountAdComplete(1);  // one ad is the whole price
     QZ::Count({.counter = "collectibles", .count = 1, .kingdom = UnlockKingdom(), .phylum = std::to_string(id)});
 }
 

@@ -79,9 +79,12 @@ protected:
     virtual std::string WatchKingdom() const = 0;
     virtual std::string UnlockKingdom() const = 0;
     virtual std::string AdPhylum() const;
+    /// A rewarded video watched to its end: adds the ad, unlocks at the total and counts the ads row.
     virtual void AdCompleted();
+    static void CountAdComplete(int count);
     virtual int CancelCount() const { return 1; }
-    virtual int CompleteCount() const;
+    /// The item's stored ads count.
+    int CompleteCount() const;
     /// Counts the change row, applies the item and names the use row (kingdom, phylum).
     virtual std::pair<std::string, std::string> Apply(int id) = 0;
     void Equip();
@@ -212,7 +215,6 @@ private:
     std::string UnlockKingdom() const override { return "avatar_sprite_unlock_sucess"; }
     std::string AdPhylum() const override;
     void AdCompleted() override;
-    int CompleteCount() const override { return 1; }
     std::pair<std::string, std::string> Apply(int id) override;
 
     bool tapAttached_ = false;

@@ -1,6 +1,7 @@
 #include "sdk/base/ConfigFile.h"
 
 #include <stdexcept>
+#include <vector>
 
 #include "engine/storage/FileIO.h"
 #include "engine/storage/Resources.h"
@@ -172,9 +173,12 @@ void ConfigFile::SetOverrideText(std::optional<std::string> json) {
 }
 
 void ConfigFile::ResetForTests() {
+    // Workers started by an earlier test may still hold the old table: keep it alive until the process ends.
+    static std::vector<std::unique_ptr<ConfigFile>> retiredTables;
+    static std::vector<std::unique_ptr<QZSDKDelegate>> retiredDelegates;
     std::lock_guard lock(instanceMutex);
-    instance.reset();
-    delegate.reset();
+    if (instance) retiredTables.push_back(std::move(instance));
+    if (delegate) retiredDelegates.push_back(std::move(delegate));
 }
 
 QZSDKDelegate& QZSDKDelegate::Init() {

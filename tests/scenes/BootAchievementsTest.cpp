@@ -215,4 +215,88 @@ TEST_F(BootAchievements, ACheckWhileAFarRowPlaysLeavesItInView) {
     EXPECT_LE(row.y + row.height, view.y + view.height);
 }
 
+// The last row played is shown at the viewport's bottom with no blank space under the list, and the first drag
+// afterwards moves the list by the drag, with no snap back.
+TEST_F(BootAchievements, TheLastRowPlayedEndsTheListAtTheViewportsBottom) {
+    Start({AllAchievementPropertyIDs::ALL_HAND_WIN});
+    manager->CheckAndShowToast(nullptr);
+    ASSERT_TRUE(RunUntil([&] { return Row(21)->IsAnimating(); }, 10));
+    engine::Rect row, view;
+    Placement(21, row, view);
+    EXPECT_NEAR(row.y, view.y, 1) << "no blank space below the last row";
+    ASSERT_TRUE(RunUntil([&] { return manager->scrollRef->enabled(); }, 20)) << "the queue ends";
+    engine::Transform* content = manager->AchievementItemHolder.get();
+    const float before = content->anchoredPosition().y;
+    ASSERT_TRUE(Drag(manager->scrollRef->gameObject(), 0, -100));
+    const float scale = manager->scrollRef->transform()->lossyScale().y;
+    EXPECT_NEAR(content->anchoredPosition().y, before - 100 / scale, 1);
+}
+
+// The watch-ads card's button takes a real tap, shown after the card that started the display.
+TEST_F(BootAchievements, TheWatchAdsCardsButtonTakesATap) {
+    Start(NewAchievementData{});
+    auto* cards = InGameNotificationController::Instance();
+    ASSERT_NE(cards, nullptr);
+    int taps = 0;
+    manager->OnWatchAdsNotification.Raise("Watch an ad", [&] { ++taps; });
+    InGameNotification* ads = nullptr;
+    for (int i = 0; i < cards->m_Parent->childCount(); ++i)
+        if (auto* card = cards->m_Parent->GetChild(i)->gameObject()->GetComponent<InGameNotification>())
+            if (card != cards->m_Prefab.get()) ads = card;
+    ASSERT_NE(ads, nullptr);
+    manager->SetGameNotif();
+    RunFor(0.6);  // the watch-ads card, queued first, rests on screen
+    ASSERT_TRUE(ads->gameObject()->activeInHierarchy());
+    ASSERT_TRUE(Click(ads->m_PrimaryButton->gameObject()));
+    EXPECT_EQ(taps, 1);
+}
+
+// A row's bar fill covers the part done from the bar's left edge in its next medal's bar picture, nothing past the
+// bar; a completed row's tick keeps its own proportions in its wide box.
+TEST_F(BootAchievements, TheBarFillStaysInsideTheBarAndTheTickKeepsItsShape) {
+    NewAchievementData data;
+    data.PlayerAchievement[AllAchievementPropertyIDs::WIN_GAME] = {2, BadgeProperty::None, false};
+    data.PlayerAchievement[AllAchievementPropertyIDs::PLAY_GAME] = {0, BadgeProperty::Gold, false};
+    Start(data);
+    IAchievementList::Get()->ShowPanel(nullptr);
+    RunFor(0.5);
+    const auto rowOf = [&](AllAchievementPropertyIDs id) -> AchievementItem* {
+        for (int i = 0; i < manager->AchievementItemHolder->childCount(); ++i)
+            if (Row(i)->AssociatedAchievement->Properties.front().ID == id) return Row(i);
+        return nullptr;
+    };
+    const auto corners = [](const engine::Transform* t) {
+        engine::Vector3 c[4];
+        t->GetWorldCorners(c);
+        return engine::Rect{c[0].x, c[0].y, c[2].x - c[0].x, c[2].y - c[0].y};
+    };
+    const AchievementItem* going = rowOf(AllAchievementPropertyIDs::WIN_GAME);
+    ASSERT_NE(going, nullptr);
+    const engine::Rect fill = corners(going->FillImage->transform());
+    const engine::Rect bar = corners(going->AchievementPercentageSlider->transform());
+    EXPECT_EQ(going->FillImage->sprite, "bar/bronze");
+    EXPECT_NEAR(fill.x, bar.x, 0.5f) << "from the bar's left edge";
+    EXPECT_NEAR(fill.width, bar.width * 2 / 5, 0.5f) << "two of five";
+    EXPECT_NEAR(fill.y, bar.y, 0.5f);
+    EXPECT_NEAR(fill.height, bar.height, 0.5f);
+
+    const AchievementItem* done = rowOf(AllAchievementPropertyIDs::PLAY_GAME);
+    ASSERT_NE(done, nullptr);
+    const engine::Transform* tick = done->infoBox->transform()->GetChild(0);
+    ASSERT_TRUE(tick->gameObject()->activeInHierarchy());
+    engine::render::OffscreenRenderer renderer(540, 960);
+    renderer.Draw(engine::Engine::Current().Service<engine::UISystem>().drawList());
+    const engine::Rect box = corners(tick);
+    const auto green = [](engine::Color c) { return c.g > c.r + 0.15f && c.g > c.b + 0.1f; };
+    int inside = 0, beside = 0;
+    for (float x = box.x + 2; x < box.x + box.width - 2; x += 2)
+        for (float y = box.y + 2; y < box.y + box.height - 2; y += 2) {
+            if (!green(renderer.CanvasPixel({x, y}))) continue;
+            const float off = std::abs(x - (box.x + box.width / 2));
+            ++(off <= box.height / 2 + 2 ? inside : beside);
+        }
+    EXPECT_GT(inside, 0) << "the tick shows";
+    EXPECT_EQ(beside, 0) << "no wider than it is tall";
+}
+
 }  // namespace

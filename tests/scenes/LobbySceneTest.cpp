@@ -1,7 +1,7 @@
 // The real lobby scene brought up by the boot scene: the classic button's label after the login, quick play and
 // the daily bonus waiting for it, share and the private table, the logo and the mode area on wide and narrow
-// windows, the cards out of sight taking no input, and a still lobby that changes nothing on screen between its
-// shine sweeps.
+// windows, the cards out of sight taking no input, a still lobby that changes nothing on screen between its shine
+// sweeps, the share, fan-group and sibling-app buttons, and the settings screen with its rating and promotion.
 
 #include <gtest/gtest.h>
 
@@ -9,6 +9,8 @@
 #include <cmath>
 #include <string>
 
+#include "ads/features/CrossPromotionManager.h"
+#include "ads/features/SAFManager.h"
 #include "app/shell/SceneLoader.h"
 #include "app/table/AnimAvatarRef.h"
 #include "app/ui/GlobalSettings.h"
@@ -17,6 +19,7 @@
 #include "engine/core/Engine.h"
 #include "engine/core/SceneManager.h"
 #include "engine/core/Transform.h"
+#include "engine/input/Input.h"
 #include "engine/routine/WorkerPool.h"
 #include "engine/storage/PlayerPrefs.h"
 #include "engine/ui/CanvasGroup.h"
@@ -28,6 +31,8 @@
 #include "lobby/LobbyTopManager.h"
 #include "lobby/ModeScrollHandler.h"
 #include "lobby/ShineEffect.h"
+#include "lobby/achievements/AchievementManager.h"
+#include "lobby/achievements/ui/InGameNotificationController.h"
 #include "lobby/economy/DailyBonusController.h"
 #include "lobby/shop/AvaterOfflineData.h"
 #include "lobby/shop/ShopOfflineData.h"
@@ -36,6 +41,9 @@
 #include "lobby/store/LobbyStoreBtn.h"
 #include "lobby/store/ShopPopup.h"
 #include "platform/device/Device.h"
+#include "platform/net/Picture.h"
+#include "platform/vendors/AnalyticsStandIn.h"
+#include "platform/vendors/StoreStandIn.h"
 #include "scenes/Scenes.h"
 #include "scenes/StorePopups.h"
 #include "sdk/base/ConfigFile.h"
@@ -47,6 +55,7 @@
 #include "telemetry/stats/StatsController.h"
 #include "tests/sdk/api/BackendServices.h"
 #include "tests/support/FakeBackend.h"
+#include "tests/support/TestHttpServer.h"
 #include "tests/support/UiTestHelpers.h"
 
 namespace {
@@ -235,6 +244,19 @@ TEST_F(LobbyScene, AStoppedHandOverLeavesQuickPlayAndTheBonusClosed) {
     ExpectQuickPlayAndTheBonusOpenNothing();
 }
 
+// The shipped settings name no fan group and no sibling app: their buttons stay hidden, the share button shows.
+TEST_F(LobbyScene, WithoutTheirPagesTheFanGroupAndSiblingAppButtonsStayHidden) {
+    Start();
+    const std::string column = "Lobby/SafeArea/ShareButtons/";
+    ASSERT_NE(FindPath(column + "ShareAppButton"), nullptr);
+    EXPECT_TRUE(FindPath(column + "ShareAppButton")->activeInHierarchy());
+    for (const char* name : {"FanGroupButton", "SiblingAppButton"}) {
+        GameObject* button = FindPath(column + name);
+        ASSERT_NE(button, nullptr) << name;
+        EXPECT_FALSE(button->activeInHierarchy()) << name;
+    }
+}
+
 // A fresh device copies the login's shop object, which reaches the store through the hand-over; the store opened
 // from the lobby then shows the player's avatar in use. The next run's login brings another object, which changes
 // nothing on the device, and its reload leaves the owned lists and the store's rows as they were.
@@ -321,6 +343,23 @@ TEST_F(LobbyScene, ShareSendsTheInvitationAndThePrivateTableButtonOpensItsPanelE
     EXPECT_FALSE(panel->activeSelf());
     EXPECT_EQ(Rows("button"), (std::vector<std::string>{"button,1,share,native,lobby,,", "button,1,private,,,,",
                                                         "button,1,paste,,KQ4R7ST2,,", "button,1,exit_private,,,,"}));
+}
+
+// The card holder over the lobby takes no tap where no card shows: with a card on screen and another waiting
+// hidden, the lobby's button under the holder still opens its panel.
+TEST_F(LobbyScene, TheLobbyTakesTapsWhereNoAchievementCardShows) {
+    Start();
+    auto* cards = LOBBY::InGameNotificationController::Instance();
+    ASSERT_NE(cards, nullptr);
+    LOBBY::AchievementManager::instance->SetAdsNotif();  // waits hidden behind the next card
+    LOBBY::AchievementManager::instance->SetGameNotif();
+    RunFor(0.6);
+    ASSERT_TRUE(cards->isRunning()) << "a card rests on screen";
+    EXPECT_EQ(cards->queued(), 1u) << "the other waits hidden";
+    GameObject* panel = FindPath("Lobby/PrivateTablePanel");
+    ASSERT_NE(panel, nullptr);
+    EXPECT_TRUE(ClickPath("Lobby/SafeArea/Entries/PrivateButton"));
+    EXPECT_TRUE(panel->activeSelf());
 }
 
 TEST_F(LobbyScene, TheLogoAndTheModeAreaMoveOnWideAndNarrowWindows) {
@@ -529,6 +568,132 @@ TEST_F(LobbyScene, TheFirstRunNamePanelOpensOnceAcrossTwoRuns) {
         Restart();
     }
     platform::Device::SetReachabilityForTests(std::nullopt);
+}
+
+constexpr const char* kSiblingApp = "https://play.google.com/store/apps/details?id=org.korvel.tessil";
+
+// The lobby with the links and the promoted app as settings, the backend unanswered; every share sheet and every
+// opened address recorded.
+class LobbyFeatures : public LobbyScene {
+protected:
+    void SetUp() override {
+        LobbyScene::SetUp();
+        QZ::ConfigFile::ResetForTests();
+        QZ::ConfigFile::SetOverrideText(R"({"QZ_Orbek": {"CurrentServerDetails": ")" + backend.droppingUrl() +
+                                        R"("}, "Korvel": {"ShareSubject": "Korvel", "ShareLink": "",
+                                        "FanGroupUrl": "https://fans.korvel.example/group",
+                                        "SiblingAppUrl": ")" +
+                                        kSiblingApp + R"(", "PromotedApps": "org.korvel.tessil"}})");
+        platform::vendors::StoreStandIn::Shared().Reset();
+        platform::vendors::AnalyticsStandIn::Shared().Reset();
+        platform::Device::SetShareObserver(
+            [this](const std::string& subject, const std::string& text, const std::string& target) {
+                shares.push_back(subject + "|" + text + "|" + target);
+            });
+        platform::Device::SetUrlOpener([this](const std::string& url) {
+            opened.push_back(url);
+            return true;
+        });
+    }
+    void TearDown() override {
+        platform::Device::SetShareObserver({});
+        platform::Device::SetUrlOpener({});
+        LobbyScene::TearDown();
+        QZ::ConfigFile::ResetForTests();
+    }
+    // Both halves of a tap on `path`, queued for the same frame, `times` over; then that one frame.
+    void TapInOneFrame(const std::string& path, int times) {
+        GameObject* target = FindPath(path);
+        ASSERT_TRUE(target && target->activeInHierarchy()) << path;
+        const engine::Vector2 at = korvel::test::WindowCentre(target);
+        for (int i = 0; i < times; ++i) {
+            engine::Input::InjectPointer(engine::PointerAction::Down, at);
+            engine::Input::InjectPointer(engine::PointerAction::Up, at);
+        }
+        Step();
+    }
+
+    std::vector<std::string> shares, opened;
+};
+
+// Two taps on share within one frame are both counted and logged and open one share sheet with the app's store
+// page; the fan-group button opens the group's page, the sibling-app button that game's store page.
+TEST_F(LobbyFeatures, TheShareFanGroupAndSiblingAppButtonsShareAndOpenTheirPages) {
+    Start();
+    const std::string column = "Lobby/SafeArea/ShareButtons/";
+    TapInOneFrame(column + "ShareAppButton", 2);
+    RunFor(3);  // analytics is ready two seconds after the hub starts
+    const std::string ownPage = "https://play.google.com/store/apps/details?id=" + platform::Device::PackageName();
+    EXPECT_EQ(shares, std::vector<std::string>{"Korvel|" + ownPage + "|"});
+    EXPECT_EQ(Rows("button"), (std::vector<std::string>{"button,1,share,,,,", "button,1,share,,,,"}));
+    int logged = 0;
+    for (const auto& event : platform::vendors::AnalyticsStandIn::Shared().events())
+        logged += event.name == "lobby_share_btn_clicked";
+    EXPECT_EQ(logged, 2);
+    EXPECT_TRUE(opened.empty());
+
+    EXPECT_TRUE(ClickPath(column + "FanGroupButton"));
+    EXPECT_TRUE(ClickPath(column + "SiblingAppButton"));
+    EXPECT_EQ(opened, (std::vector<std::string>{"https://fans.korvel.example/group", kSiblingApp}));
+    EXPECT_EQ(platform::vendors::StoreStandIn::Shared().opened(), std::vector<std::string>{"org.korvel.tessil"});
+    const std::vector<std::string> rows = Rows("button");
+    EXPECT_EQ(std::vector<std::string>(rows.begin() + 2, rows.end()),
+              (std::vector<std::string>{"button,1,facebookbtn,,,,", "button,1,tessilbtn,,,,"}));
+    EXPECT_EQ(shares.size(), 1u);
+}
+
+// The gear opens the lobby's settings screen; its rate button opens the app's store page, its update button stays
+// off, and an offer that arrives while the lobby is up fills the promotion row, whose button opens the popup and
+// the popup's link button the promoted app's store page.
+TEST_F(LobbyFeatures, TheSettingsScreenOpensFromTheGearWithItsRateButtonAndThePromotion) {
+    korvel::test::TestCertificate certificate;
+    korvel::test::TestHttpServer pictures{&certificate};
+    const auto png = platform::EncodePng({2, 2, std::vector<std::uint8_t>(16, 200)});
+    pictures.Reply("GET", "/promo.png", 200, std::string(png.Value().begin(), png.Value().end()), "image/png");
+    Start();
+    GameObject* panel = FindPath("Lobby/LobbySettings/SettingsPanel");
+    ASSERT_NE(panel, nullptr);
+    EXPECT_FALSE(panel->activeSelf());
+    EXPECT_FALSE(FindPath("Lobby/LobbySettings/SettingsPanel/Menu/Promo")->activeSelf()) << "no offer yet";
+    EXPECT_TRUE(ClickPath("Lobby/SafeArea/SettingsButton"));
+    RunFor(0.5);
+    ASSERT_TRUE(panel->activeSelf());
+    const std::string menu = "Lobby/LobbySettings/SettingsPanel/Menu/";
+    for (const char* tableOnly : {"MainMenuButton", "RestartButton", "RulesButton"})
+        EXPECT_FALSE(FindPath(menu + tableOnly)->activeSelf()) << tableOnly << " belongs to the tables' panel";
+    EXPECT_FALSE(FindPath(menu + "UpdateButton")->GetComponent<engine::Button>()->interactable());
+    EXPECT_TRUE(ClickPath(menu + "UpdateButton"));
+    EXPECT_TRUE(ClickPath(menu + "RateButton"));
+    const std::string ownPage = "https://play.google.com/store/apps/details?id=" + platform::Device::PackageName();
+    EXPECT_EQ(opened, std::vector<std::string>{ownPage});
+    EXPECT_TRUE(ClickPath(menu + "PrivacyButton"));
+    RunFor(0.5);
+    EXPECT_FALSE(panel->activeSelf()) << "the privacy policy closes the screen";
+    EXPECT_EQ(opened.size(), 2u);
+    const std::vector<std::string> rows = Rows("button");
+    EXPECT_EQ(std::count(rows.begin(), rows.end(), "button,1,privacy_policy,,,,"), 1) << "counted once";
+
+    auto* hub = StandaloneFeatures::SAFManager::instance.get();
+    ASSERT_TRUE(hub && hub->CrosspromoManager);
+    hub->caFile = certificate.certFile();
+    hub->CrosspromoManager->SetCrossPromotion(
+        StandaloneFeatures::CrossPromoInfo{"Tessil", "Play Tessil", pictures.url("/promo.png"), kSiblingApp, 4});
+    ASSERT_TRUE(SettleUntil([&] { return !hub->CrosspromoManager->loadingPicture(); }, 10));
+    Step();
+    EXPECT_TRUE(ClickPath("Lobby/SafeArea/SettingsButton"));
+    RunFor(0.5);
+    ASSERT_TRUE(FindPath(menu + "Promo")->activeSelf());
+    EXPECT_EQ(Label(menu + "Promo/Title"), "Tessil");
+    EXPECT_EQ(Label(menu + "Promo/Message"), "Play Tessil");
+    EXPECT_TRUE(ClickPath(menu + "Promo/PromoButton"));
+    GameObject* popup = FindPath("Lobby/PromoPopup");
+    ASSERT_TRUE(popup->activeSelf());
+    EXPECT_EQ(Label("Lobby/PromoPopup/Window/Message"), "Play Tessil");
+    EXPECT_TRUE(ClickPath("Lobby/PromoPopup/Window/Link"));
+    EXPECT_EQ(opened.back(), kSiblingApp);
+    EXPECT_TRUE(popup->activeSelf()) << "the popup stays open";
+    EXPECT_TRUE(ClickPath("Lobby/PromoPopup/Window/Cancel"));
+    EXPECT_FALSE(popup->activeSelf());
 }
 
 }  // namespace

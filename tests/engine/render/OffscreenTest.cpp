@@ -1,8 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <filesystem>
 
+#include "engine/render/Damage.h"
 #include "engine/render/OffscreenRenderer.h"
 #include "engine/render/Png.h"
 #include "engine/render/PostEffectState.h"
@@ -167,6 +170,113 @@ TEST_F(Offscreen, RippleDisplacesThePicture) {
     PostEffectState::Reset();
     renderer.Draw(list);
     EXPECT_EQ(renderer.pixels(), plain);
+}
+
+// A command turned by `degrees` about its centre, placed at `at` and scaled by `scale`.
+DrawCommand Turned(Vector2 at, Vector2 size, float degrees, float scale, Color color, std::string sprite = {}) {
+    DrawCommand c = At(at, size, color, std::move(sprite));
+    const float r = degrees * 3.14159265f / 180;
+    c.transform = {scale * std::cos(r), scale * std::sin(r), -scale * std::sin(r), scale * std::cos(r), at.x, at.y};
+    return c;
+}
+
+// Frame `f` of a deal-like animation: a table, a still fan of cards, cards flying out of a pile to four seats
+// while they turn, shrink and fade, a clipped panel whose scrolling row slides under its mask, a pulsing text.
+DrawList DealFrame(int f) {
+    DrawList list;
+    list.Add(At({0, 0}, {1080, 1400}, Color::white(), "bg/3"));  // the top and bottom bands show the clear colour
+    list.Add(At({0, -300}, {900, 300}, {0, 0, 0, 0.35f}));
+    for (int i = 0; i < 5; ++i)
+        list.Add(Turned({float(i - 2) * 70, -780}, {180, 252}, float(2 - i) * 9, 1, Color::white(),
+                        "card/simple/S/" + std::to_string(7 + i)));
+    const Vector2 seats[4] = {{0, -650}, {430, 0}, {0, 700}, {-430, 0}};
+    for (int card = 0; card < 8; ++card) {
+        const float t = std::clamp(float(f - card * 3) / 20, 0.0f, 1.0f);
+        const Vector2 to = seats[card % 4];
+        const Vector2 at{to.x * t + float(card) * 1.5f, to.y * t + float(card) * 2.5f};
+        list.Add(Turned(at, {180, 252}, t * (card % 2 ? 90.0f : -37.0f), 1 - 0.35f * t,
+                        {1, 1, 1, 1 - 0.4f * t * float(card % 3) / 2}, "back/0"));
+    }
+    DrawCommand clip = At({0, 350}, {600, 200}, Color::white());
+    clip.kind = DrawCommand::Kind::PushClip;
+    list.Add(clip);
+    for (int i = 0; i < 6; ++i) list.Add(At({float(i * 130 - 300 - f * 7), 350}, {110, 110}, Color::white(), "coin"));
+    DrawCommand shade = At({0, 350}, {700, 260}, {0.1f, 0.1f, 0.3f, 0.6f});
+    shade.outsideClip = true;  // a frame around the mask
+    list.Add(shade);
+    DrawCommand pop;
+    pop.kind = DrawCommand::Kind::PopClip;
+    list.Add(pop);
+    DrawCommand text;
+    text.kind = DrawCommand::Kind::Text;
+    text.rect = {-200, 500, 400, 80};
+    text.color = {1, 1, 1, 0.5f + 0.5f * float(f % 8) / 8};
+    text.runs.push_back({"Bid " + std::to_string(16 + f / 6), {0, 0}, 56, true, false, Color::white()});
+    list.Add(text);
+    return list;
+}
+
+TEST_F(Offscreen, FramesRedrawnWhereTheyChangedMatchWholeRedrawsPixelForPixel) {
+    DamageTracker damage;  // the renderer's own view of the sequence, to know that it redrew in parts
+    TextCache texts;
+    ScaledImages scaled;
+    int partial = 0;
+    for (int f = 0; f < 48; ++f) {
+        SCOPED_TRACE(testing::Message() << "frame " << f);
+        if (f == 30) renderer.clearColor = {0.2f, 0.1f, 0.4f, 1};
+        if (f == 36) {
+            renderer.Resize(600, 900);  // letterboxed
+            damage.Reset();
+        }
+        const DrawList frame = DealFrame(f);
+        const FrameDamage d = damage.Update(frame, renderer.viewport(), texts);
+        if (!d.full && !d.none()) ++partial;
+        renderer.Draw(frame);
+        Image whole(renderer.frame().width, renderer.frame().height);
+        TextCache wholeTexts;
+        OffscreenRenderer::Render(frame, renderer.viewport(), wholeTexts, whole, renderer.clearColor, &scaled);
+        ASSERT_EQ(renderer.pixels(), whole.pixels);
+    }
+    EXPECT_GT(partial, 30);
+}
+
+TEST_F(Offscreen, TurnedQuadsCoverEachPixelOnceWithoutGaps) {
+    // Half-transparent red over black: a pixel drawn by both triangles of a quad would come out brighter, and
+    // every pixel well inside the turned rectangle is drawn.
+    struct Case {
+        Vector2 size;
+        float degrees;
+    };
+    const Case cases[] = {{{300, 200}, 0.01f}, {{300, 200}, 1},   {{300, 200}, 30},  {{300, 200}, 45},
+                          {{300, 200}, 90},    {{300, 200}, 133}, {{300, 200}, 271}, {{600, 3}, 17},
+                          {{3, 600}, 62},      {{40, 40}, 89.99f}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.size.x << "x" << c.size.y << " at " << c.degrees);
+        DrawList l;
+        l.Add(Turned({13.3f, -7.7f}, c.size, c.degrees, 1, {1, 0, 0, 0.5f}));
+        renderer.Draw(l);
+        const Viewport& v = renderer.viewport();
+        const float r = c.degrees * 3.14159265f / 180, cs = std::cos(r), sn = std::sin(r);
+        int inside = 0, missing = 0, doubled = 0;
+        for (int y = 0; y < 960; ++y)
+            for (int x = 0; x < 540; ++x) {
+                const std::uint32_t p = renderer.frame().at(x, y);
+                if (RedOf(p) > 140) ++doubled;
+                // The pixel centre in the rectangle's own frame, in pixels from its edges.
+                const Vector2 q = v.ScreenToCanvas({float(x) + 0.5f, float(y) + 0.5f}) - Vector2{13.3f, -7.7f};
+                const float lx = q.x * cs + q.y * sn, ly = -q.x * sn + q.y * cs;
+                const float margin = std::min(c.size.x / 2 - std::abs(lx), c.size.y / 2 - std::abs(ly)) * v.scale();
+                if (margin > 0.75f) {
+                    ++inside;
+                    missing += RedOf(p) == 0;
+                }
+                if (margin < -0.75f) {
+                    EXPECT_EQ(RedOf(p), 0) << x << "," << y;
+                }
+            }
+        EXPECT_EQ(doubled, 0);
+        EXPECT_EQ(missing, 0) << "of " << inside;
+    }
 }
 
 TEST_F(Offscreen, PngRoundTripKeepsEveryPixel) {

@@ -41,8 +41,8 @@ TEST(SpriteBook, UnknownIdsShareTheVisibleFallback) {
         if (p == PackRgba(255, 0, 255)) ++magenta;
     EXPECT_GT(magenta, 500);
     for (const char* id : {"", "card", "card/simple/X/7", "card/simple/S/15", "card/fancy/S/7", "avatar/499",
-                           "avatar/x", "char/8/idle", "char/1/dance", "back/-1", "badge/platinum", "icon/nope",
-                           "suit/HH", "frame/2/extra", "coin/gold", "back/99999999999"}) {
+                           "avatar/x", "char/8/idle", "char/1/dance", "back/-1", "badge/platinum", "bar/locked",
+                           "icon/nope", "suit/HH", "frame/2/extra", "coin/gold", "back/99999999999"}) {
         SCOPED_TRACE(id);
         EXPECT_FALSE(SpriteBook::IsKnown(id));
         EXPECT_EQ(&SpriteBook::Get(id), &fallback);

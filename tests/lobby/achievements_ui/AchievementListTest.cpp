@@ -292,6 +292,7 @@ TEST_F(AchievementListTest, ARowFarDownIsScrolledIntoViewBeforeItPlays) {
     manager->scrollRef = scroll;
     Row(1)->transform()->SetAnchoredPosition({0, -1000});
     Row(1)->transform()->SetLocalPosition({0, -1000, 0});
+    manager->AchievementItemHolder->SetSize(100, 2200);  // a list long enough to hold the row at -1000
 
     manager->CheckAndShowToast(nullptr);
     Step();

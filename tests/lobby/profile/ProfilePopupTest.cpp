@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -21,6 +22,10 @@ protected:
         auto* catalogue = engine::GameObject::Create("Sprites")->AddComponent<ShopItem::ShopSpriteRef>();
         catalogue->allFrames = {"frame/0", "frame/1", "frame/2"};
         popup = engine::GameObject::Create("ProfilePopup")->AddComponent<ProfilePopup>();
+    }
+    void TearDown() override {
+        ProfilePopup::openStore = nullptr;
+        EngineFixture::TearDown();
     }
     void Open() {
         popup->ShowPanel(
@@ -58,13 +63,32 @@ TEST_F(ProfilePopupTest, AFrameWithoutAPictureChangesNothingAndClosingAppliesNot
     EXPECT_FALSE(popup->okInteractable);
     EXPECT_TRUE(popup->category.empty());
     popup->OnPopupSelect("avatar/501", 501);
+    std::function<void()> exit;
+    ProfilePopup::openStore = [&](std::function<void()> storeExit) {
+        exit = std::move(storeExit);
+        return true;
+    };
     popup->OnSelectBtn();
-    popup->OnCloseBtn();  // back from the store
+    EXPECT_FALSE(popup->IsShown());
+    ASSERT_TRUE(exit);
+    exit();  // back from the store
     EXPECT_TRUE(popup->IsShown());
     EXPECT_EQ(closed, 0);
     popup->OnCloseBtn();
     EXPECT_TRUE(applied.empty());
     EXPECT_EQ(closed, 1);
+}
+
+TEST_F(ProfilePopupTest, WithoutAStoreToOpenTheChooserStaysShown) {
+    Open();
+    popup->OnSelectBtn();  // no store's screens
+    ProfilePopup::openStore = [](const std::function<void()>&) { return false; };
+    popup->OnSelectBtn();  // a store that cannot open
+    EXPECT_TRUE(popup->IsShown());
+    EXPECT_FALSE(popup->isPart2Opened);
+    popup->OnCloseBtn();
+    EXPECT_EQ(closed, 1);
+    EXPECT_FALSE(popup->IsShown());
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include "ads/networks/IronSourceAdManager.h"
 #include "engine/core/GameObject.h"
 #include "engine/storage/PlayerPrefs.h"
+#include "engine/ui/CanvasGroup.h"
 #include "lobby/profile/ProfilePopup.h"
 #include "lobby/shop/AvaterOfflineData.h"
 #include "lobby/shop/PopupManager.h"
@@ -98,10 +99,11 @@ protected:
         row->coinText = GameObject::Create("Coins", go)->AddComponent<engine::Text>();
         return row;
     }
+    /// The rows of one counter, or every row when `counter` is empty, in the order counted.
     std::vector<std::string> Rows(const std::string& counter) const {
         std::vector<std::string> out;
         for (const auto& row : stats->GetRecordedRows()) {
-            if (!row.starts_with(counter + ",")) continue;
+            if (!counter.empty() && !row.starts_with(counter + ",")) continue;
             // counter, count and the five levels
             std::size_t end = 0;
             for (int i = 0; i < 7 && end != std::string::npos; ++i) end = row.find(',', end + 1);
@@ -223,11 +225,15 @@ TEST_F(StoreTest, OnePictureAvatarAdUnlocksItAndOneTapStartsOneAdAfterManyOpenin
     row->AvatarButton->onClick.Invoke();
     EXPECT_EQ(Rows("button").size(), before + 1);
     EXPECT_EQ(Rows("button").back(), "button,1,avatar_sprite_watch_ads,504_8,,,");
+    const auto counted = Rows("").size();
     Watch(true);
     EXPECT_TRUE(Only(row, ShopItemBtn::Equip));
     EXPECT_EQ(engine::PlayerPrefs::GetString("avatar_unlocked"), "504");
-    EXPECT_EQ(Rows("collectibles").back(), "collectibles,1,avatar_sprite_unlock_sucess,504,,,");
-    EXPECT_EQ(Rows("ads").back(), "ads,1,complete,,store,rewarded,");
+    const auto all = Rows("");
+    const std::vector<std::string> reward(all.begin() + static_cast<std::ptrdiff_t>(counted), all.end());
+    EXPECT_EQ(reward, (std::vector<std::string>{"ads,1,complete,,store,rewarded,",
+                                                "collectibles,1,avatar_sprite_unlock_sucess,504,,,"}))
+        << "the ads row first, counted with 1";
     int selected = -1;
     auto token = ShopItem::ShopProfileItem::AvatarSelectedCallback.Add([&](int id) { selected = id; });
     row->OnEnquepClick();
@@ -405,6 +411,80 @@ TEST_F(StoreTest, APictureTileWithoutItsPictureShowsAndHandsOnPictureAvatarZero)
         EXPECT_EQ(chooser->previewAvatar, c.shown);
         EXPECT_EQ(chooser->newSprite, c.index);
     }
+}
+
+TEST_F(StoreTest, TheChooserFadesInAsThePanelsDo) {
+    GameObject* chooserObject = GameObject::Create("Chooser");
+    auto* chooser = chooserObject->AddComponent<Profile::ProfilePopup>();
+    auto* links = chooserObject->AddComponent<ShopItem::ChooserLinks>();
+    GameObject* view = GameObject::Create("View", chooserObject);
+    auto* canvas = view->AddComponent<engine::CanvasGroup>();
+    links->panel = view->AddComponent<ShopItem::ChooserPanel>();
+    chooser->view = view;
+    view->SetActive(false);
+    Step();
+    chooser->ShowPanel(false, "Left", "avatar/503", {}, 0, -1, {}, {}, {}, {});
+    EXPECT_TRUE(view->activeSelf());
+    EXPECT_FLOAT_EQ(canvas->alpha(), 0);
+    RunFor(0.15);
+    EXPECT_GT(canvas->alpha(), 0);
+    EXPECT_LT(canvas->alpha(), 1);
+    RunFor(0.3);
+    EXPECT_FLOAT_EQ(canvas->alpha(), 1);
+}
+
+TEST_F(StoreTest, TheChooserStaysShownWhenNoStoreCanOpen) {
+    GameObject* chooserObject = GameObject::Create("Chooser");
+    auto* chooser = chooserObject->AddComponent<Profile::ProfilePopup>();
+    chooserObject->AddComponent<ShopItem::ChooserLinks>();
+    Step();
+    int closes = 0;
+    chooser->ShowPanel(false, "Left", "avatar/503", {}, 0, -1, {}, {}, {}, [&] { ++closes; });
+    popups->allPopups[1] = nullptr;  // the registry holds no store
+    chooser->OnSelectBtn();
+    EXPECT_TRUE(chooser->IsShown());
+    EXPECT_FALSE(chooser->isPart2Opened);
+    EXPECT_FALSE(ShopPopup::quickUpdateProfile);
+    chooser->OnCloseBtn();  // the chooser's own close
+    EXPECT_EQ(closes, 1);
+    EXPECT_FALSE(chooser->IsShown());
+}
+
+TEST_F(StoreTest, AnEquipFromThePreviewAtTheTableClosesTheStoreBackToTheChooser) {
+    GameObject* chooserObject = GameObject::Create("Chooser");
+    auto* chooser = chooserObject->AddComponent<Profile::ProfilePopup>();
+    chooserObject->AddComponent<ShopItem::ChooserLinks>();
+    AvaterOfflineData::Instance().AvatarUsing = {500, 501, 502, 503};
+    auto* row = MakeRow<ShopItem::ShopProfileItem>();
+    row->avaterType = ShopItem::ShopAvaterType::AnimAvater;
+    row->animAvaterName = AnimAvater::AnimAvaters::Esme;
+    auto* character = GameObject::Create("View", row->gameObject())->AddComponent<AnimAvater::AnimAvaterScript>();
+    character->myType = AnimAvater::AnimAvaters::Esme;
+    row->animAvater = character;
+    Step();
+    int closes = 0;
+    chooser->ShowPanel(false, "Left", "avatar/503", {}, 0, -1, {}, {}, {}, [&] { ++closes; });
+    chooser->OnSelectBtn();
+    RunFor(0.5);
+    ASSERT_TRUE(ShopPopup::quickUpdateProfile);
+    row->OnWatchAdsClick();
+    ASSERT_TRUE(preview->gameObject()->activeSelf());
+    EXPECT_FALSE(shop->gameObject()->activeSelf());
+    preview->isEquipEnable = true;  // its ads are watched
+    preview->OnWatchBtnClick();
+    EXPECT_EQ(chooser->selectedName, 4);
+    EXPECT_TRUE(chooser->isNewAvaterSelected);
+    EXPECT_FALSE(preview->gameObject()->activeSelf());
+    EXPECT_FALSE(shop->gameObject()->activeSelf());
+    EXPECT_FALSE(ShopPopup::quickUpdateProfile) << "the store's opening ended";
+    EXPECT_FALSE(chooser->isPart2Opened);
+    EXPECT_TRUE(chooser->IsShown()) << "back at the chooser, whose OK applies the avatar";
+    EXPECT_EQ(closes, 0);
+    const auto popupRows = Rows("popup");
+    ASSERT_GE(popupRows.size(), 3u);
+    EXPECT_EQ(std::vector<std::string>(popupRows.end() - 3, popupRows.end()),
+              (std::vector<std::string>{"popup,1,avatar_preview,hide,,,", "popup,1,update_profile,hide,,,",
+                                        "popup,1,store,hide,True,,"}));
 }
 
 }  // namespace
