@@ -5,10 +5,16 @@
 #include <string>
 
 #include "ads/networks/WatchAdsController.h"
+#include "app/ui/ToastNotification.h"
 #include "app/util/Utils.h"
 #include "engine/core/Bind.h"
-#include "engine/core/GameObject.h"
+#include "engine/storage/PlayerPrefs.h"
 #include "lobby/economy/EconomyController.h"
+#include "lobby/shop/AvaterOfflineData.h"
+#include "lobby/shop/ShopSpriteRef.h"
+#include "platform/device/Device.h"
+#include "sdk/game/QZSDKController.h"
+#include "sdk/session/UserManager.h"
 #include "sdk/session/VerdoCache.h"
 
 namespace LobbyTop {
@@ -22,6 +28,42 @@ std::int64_t CachedCoins() {
     return error == std::errc() && end == text.data() + text.size() ? coins : 0;
 }
 
+bool Continuation(unsigned char c) {
+    return (c & 0xC0) == 0x80;
+}
+
+// Characters of UTF-8 text, not bytes.
+std::size_t Characters(const std::string& text) {
+    std::size_t count = 0;
+    for (unsigned char c : text) count += Continuation(c) ? 0 : 1;
+    return count;
+}
+
+// The first `characters` characters of UTF-8 text.
+std::string FirstCharacters(const std::string& text, std::size_t characters) {
+    std::size_t seen = 0;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (Continuation(static_cast<unsigned char>(text[i]))) continue;
+        if (seen++ == characters) return text.substr(0, i);
+    }
+    return text;
+}
+
+std::string Trimmed(const std::string& text) {
+    const char* blanks = " \t\r\n\v\f";
+    const std::size_t first = text.find_first_not_of(blanks);
+    if (first == std::string::npos) return {};
+    return text.substr(first, text.find_last_not_of(blanks) - first + 1);
+}
+
+void Toast(const std::string& text) {
+    if (auto* toast = Korvel::ToastNotification::instance.get()) toast->Show(text, true, 2);
+}
+
+void Show(engine::GameObject* object, bool shown) {
+    if (object) object->SetActive(shown);
+}
+
 }  // namespace
 
 void LobbyTopManager::Awake() {
@@ -32,10 +74,68 @@ void LobbyTopManager::Awake() {
     StandaloneFeatures::WatchAdsController::refreshCoinsSink = engine::Bind(this, &LobbyTopManager::SetCoins, false);
 }
 
+void LobbyTopManager::Start() {
+    if (instanse.get() != this) return;
+    SetUsername();
+    SetProfile();
+    _shopOrbekServer = PopupSystem::ShopOrbekServer::Get();
+    if (_shopOrbekServer) dataLoaded_ = _shopOrbekServer->DataLodded.Add(engine::Bind(this, &LobbyTopManager::Init));
+    SetCoins(true);
+    const bool online = QZ::UserManager::SharedController().IsOnlineLoggedIn();
+    if (online && engine::PlayerPrefs::GetInt(kLobbyDataLoaded, 0) == 1) Init();
+    if (!online && _shopOrbekServer) _shopOrbekServer->LoadDataWhenOffline();
+    EditButtonListener();
+}
+
 void LobbyTopManager::OnDestroy() {
     if (instanse.get() != this) return;
+    if (_shopOrbekServer) _shopOrbekServer->DataLodded.Remove(dataLoaded_);
     StandaloneFeatures::WatchAdsController::refreshCoinsSink = nullptr;
     instanse.Release(this);
+}
+
+void LobbyTopManager::SetUsername() {
+    const std::string name = VerdoCache::Username();
+    const std::string shown = Characters(name) > kShownName ? FirstCharacters(name, kShownName) + "..." : name;
+    if (m_PlayerName) m_PlayerName->SetText(shown);
+}
+
+void LobbyTopManager::SetProfile() {
+    const auto& looks = AnimAvater::AvaterOfflineData::Instance();
+    if (looks.AvatarUsing.size() < 4) return;
+    const int avatar = looks.AvatarUsing[0];
+    if (avatar < 0) return;
+    const int frame = looks.FrameUsing.empty() ? -1 : looks.FrameUsing[0];
+    const ShopItem::ShopSpriteRef* catalogue = ShopItem::ShopSpriteRef::Get();
+    const ShopItem::Picture* framePicture = catalogue && frame >= 0 ? catalogue->GetFrameByIndex(frame) : nullptr;
+    if (avatar < AnimAvater::AvaterOfflineData::OldAvatarRange) {
+        Show(oldAvatar.get(), false);
+        if (newAvatar && AnimAvater::IsAnimAvater(avatar)) {
+            newAvatar->gameObject()->SetActive(true);
+            newAvatar->SetAvater(static_cast<AnimAvater::AnimAvaters>(avatar));
+        }
+        for (auto& layer : newAvatarFrame) {
+            if (!layer) continue;
+            layer->gameObject()->SetActive(frame >= 0);
+            if (frame >= 0 && framePicture) layer->sprite = *framePicture;
+        }
+        return;
+    }
+    if (newAvatar) newAvatar->gameObject()->SetActive(false);
+    Show(oldAvatar.get(), true);
+    const ShopItem::Picture* picture =
+        catalogue ? catalogue->GetSpriteAvatarByIndex(avatar - AnimAvater::AvaterOfflineData::OldAvatarRange) : nullptr;
+    if (picture && oldAvatarImg) oldAvatarImg->sprite = *picture;
+    if (frame < 0) {
+        Show(defaultFrame.get(), true);
+        if (newFrame) newFrame->gameObject()->SetActive(false);
+    } else if (framePicture) {
+        Show(defaultFrame.get(), false);
+        if (newFrame) {
+            newFrame->gameObject()->SetActive(true);
+            newFrame->sprite = *framePicture;
+        }
+    }
 }
 
 void LobbyTopManager::SetCoins(bool fromCache) {
@@ -44,7 +144,58 @@ void LobbyTopManager::SetCoins(bool fromCache) {
         const LOBBY::EconomyController* wallet = LOBBY::EconomyController::Instance();
         coins = wallet ? wallet->GetCoins() : 0;
     }
+    if (m_CoinPanel) m_CoinPanel->SetCoins(coins);
     if (m_CoinsCount) m_CoinsCount->SetText(Korvel::Utils::GetLocaleNumber(coins, coins > 999999));
+}
+
+void LobbyTopManager::Init() {
+    SetProfile();
+    SetUsername();
+    engine::PlayerPrefs::SetInt(kLobbyDataLoaded, 1);
+    ShowEditNamePopup();
+}
+
+void LobbyTopManager::ShowEditNamePopup() {
+    if (engine::PlayerPrefs::GetInt(kShowEditNamePopup, 0) != 0) return;
+    if (platform::Device::Reachability() == platform::NetworkReachability::NotReachable) return;
+    engine::PlayerPrefs::SetInt(kShowEditNamePopup, 1);
+    SetNewNameEditPanel();
+}
+
+void LobbyTopManager::SetNewNameEditPanel() {
+    if (newNameEditPanelObj) newNameEditPanelObj->SetActive(!newNameEditPanelObj->activeSelf());
+}
+
+void LobbyTopManager::EditButtonListener() {
+    for (engine::Button* button : {nameEditBtn.get(), crossBtn.get()}) {
+        if (!button) continue;
+        button->onClick.RemoveAllListeners();
+        button->onClick.AddListener(engine::Bind(this, &LobbyTopManager::SetNewNameEditPanel));
+    }
+    if (updateBtn) {
+        updateBtn->onClick.RemoveAllListeners();
+        updateBtn->onClick.AddListener(engine::Bind(this, [](LobbyTopManager* self) {
+            self->OnUpdateBtnClick();
+            self->SetNewNameEditPanel();
+        }));
+    }
+}
+
+void LobbyTopManager::OnUpdateBtnClick() {
+    const std::string name = Trimmed(inputTxt ? inputTxt->text() : std::string());
+    if (inputTxt) inputTxt->SetText("");
+    const std::size_t length = Characters(name);
+    if (length < kMinName || length > kMaxName) {
+        Toast("Name Should Be 4 to 10 Characters.");
+        return;
+    }
+    if (auto* sdk = QZSDK_::QZSDKController::instance.get()) sdk->UpdateStrData("username", name);
+    VerdoCache::SetUsername(name);
+    SetUsername();
+}
+
+void LobbyTopManager::AvatarAndFrameChangeCallback(int /*index*/) {
+    SetProfile();
 }
 
 }  // namespace LobbyTop

@@ -40,6 +40,7 @@ public:
     /// The table shows a watched live match: four bots, nothing saved or read, no reports of the player's
     /// progress, no rules cards and no adverts.
     bool IsWatchedMatch() const { return watched_; }
+    bool IsPlayersOwnGame() const override { return !watched_; }
 
     engine::InterfaceRef<IKorvelTableView> uiManager;
     std::string gameStartTxt, leadTxt;

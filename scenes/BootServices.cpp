@@ -36,6 +36,7 @@
 #include "lobby/LobbyTopManager.h"
 #include "lobby/economy/DailyBonusController.h"
 #include "lobby/economy/EconomyController.h"
+#include "lobby/profile/GameTimeCounter.h"
 #include "offline/OfflineSession.h"
 #include "platform/device/Device.h"
 #include "platform/vendors/VendorSettings.h"
@@ -257,6 +258,9 @@ void BuildBootServices() {
 
     BuildEconomy();
     InstallPrivateRoomRoute();
+
+    // The play time, counted for the whole run, and the last five results of every new match.
+    GameObject::Create("GameTimeCounter")->AddComponent<Profile::GameTimeCounter>();
 }
 
 }  // namespace scenes

@@ -4,8 +4,10 @@
 
 #include "app/shell/SceneLoader.h"
 #include "app/table/AnimAvatarRef.h"
+#include "app/table/AnimAvaterScript.h"
 #include "app/ui/AdditionalButtonManager.h"
 #include "app/ui/ButtonSound.h"
+#include "app/ui/CoinPanel.h"
 #include "app/ui/NewRateUs.h"
 #include "app/ui/Palette.h"
 #include "app/ui/UiBuild.h"
@@ -27,6 +29,7 @@
 #include "lobby/ShineEffect.h"
 #include "lobby/SwipeController.h"
 #include "lobby/store/LobbyStoreBtn.h"
+#include "lobby/store/TopBarLinks.h"
 #include "online/ui/PrivateTablePanel.h"
 #include "scenes/BootScene.h"
 #include "scenes/LiveLobbyScene.h"
@@ -121,13 +124,69 @@ GameObject* ModeCard(GameObject* parent, const ModeLook& look, engine::Handle<en
     return card;
 }
 
-// The top bar: the coins at the right and the store button beside them; the profile (left) comes with the top
-// bar's own screens.
-void BuildTopBar(GameObject* safe) {
+// A one-line entry on a white pill, its text and placeholder 40 units narrower than the pill.
+engine::InputField* TextField(const std::string& name, GameObject* parent, Vector2 size, Vector2 at,
+                              const std::string& placeholder, int limit, float textSize) {
+    GameObject* field = Box(name, parent, size, at);
+    Paint(field, Color{1, 1, 1, 1}, "ui/pill");
+    auto* input = field->AddComponent<engine::InputField>();
+    input->characterLimit = limit;
+    const Vector2 inner{size.x - 40, 90};
+    input->textComponent = TextAt("Text", field, inner, {0, 0}, "", textSize, kInk, engine::FontStyle::Bold);
+    input->placeholder = TextAt("Placeholder", field, inner, {0, 0}, placeholder, 44, Color{0.6f, 0.6f, 0.6f, 1});
+    return input;
+}
+
+// The name entry panel over the lobby, hidden until the top bar toggles it.
+void BuildNamePanel(GameObject* canvas, LobbyTop::LobbyTopManager* top) {
+    GameObject* panel = Stretch("NameEditPanel", canvas);
+    Paint(Stretch("Dim", panel), kShade);
+    GameObject* window = Box("Window", panel, {900, 620});
+    Paint(window, kPaper, "ui/round");
+    TextAt("Title", window, {820, 90}, {0, 220}, "Choose your name", 56, kInk, engine::FontStyle::Bold);
+    TextAt("Hint", window, {820, 60}, {0, 150}, "4 to 10 characters", 34, kMuted);
+    top->inputTxt = TextField("NameInput", window, {680, 110}, {0, 20}, "NAME", 20, 48);
+    top->updateBtn = MakeButton("Update", window, {420, 120}, {0, -180}, kGreen, "SAVE", {}, 52);
+    top->crossBtn = MakeButton("Close", window, {100, 100}, {390, 250}, kGreen, "X", {}, 44);
+    top->newNameEditPanelObj = panel;
+    panel->SetActive(false);
+}
+
+// The store button's highlight: a dimmed layer with two characters, the button lifted above it, and the layer's
+// close and collect buttons. Nothing raises it yet.
+void BuildStoreHighlight(GameObject* canvas, PopupUIHelper::LobbyStoreBtn* button, GameObject* bar,
+                         AnimAvater::AnimAvatarRef* characters) {
+    GameObject* layer = Stretch("StoreHighlight", canvas);
+    Paint(Stretch("Dim", layer), Color{0, 0, 0, 0.7f});
+    GameObject* lifted = Stretch("ButtonParent", layer);
+    GameObject* window = Box("Window", layer, {900, 560}, {0, -200});
+    Paint(window, kPaper, "ui/round");
+    TextAt("Message", window, {820, 90}, {0, 180}, "New looks in the store!", 50, kInk, engine::FontStyle::Bold);
+    for (int i = 0; i < 2; ++i) {
+        GameObject* holder =
+            Box(std::string("Character") + char('A' + i), window, {260, 260}, {i ? 200.f : -200.f, 20});
+        button->items[static_cast<std::size_t>(i)] =
+            AnimAvater::AnimAvaterScript::Build(holder->transform(), "Character", {260, 260}, characters);
+        button->items[static_cast<std::size_t>(i)]->SetAvater(i == 0 ? AnimAvater::AnimAvaters::Corvin
+                                                                     : AnimAvater::AnimAvaters::Fenno);
+        button->controllers[static_cast<std::size_t>(i)] = button->items[static_cast<std::size_t>(i)]->GetController();
+    }
+    MakeButton("Collect", window, {420, 120}, {0, -190}, kGreen, "OPEN STORE",
+               engine::Bind(button, &PopupUIHelper::LobbyStoreBtn::OnCollectBtn), 48);
+    MakeButton("Close", window, {100, 100}, {390, 230}, kGreen, "X",
+               engine::Bind(button, &PopupUIHelper::LobbyStoreBtn::OnCloseBtn), 44);
+    button->lobbyParent = bar->transform();
+    button->highlightParent = lifted->transform();
+    button->highlight = layer;
+    layer->SetActive(false);
+}
+
+// The top bar: the player's avatar, frame and name at the left, the store button and the coins at the right.
+void BuildTopBar(GameObject* canvas, GameObject* safe, AnimAvater::AnimAvatarRef* characters) {
     GameObject* bar = Box("TopBar", safe, {1080, 170});
     Anchor(bar, {0.5f, 1});
     Paint(bar, kBar)->raycastTarget = false;
-    Box("ProfileSlot", bar, {520, 140}, {-260, 0});
+    GameObject* profile = Box("ProfileSlot", bar, {520, 140}, {-260, 0});
     GameObject* slot = Box("StoreSlot", bar, {130, 130}, {140, 0});
     auto* storeButton = slot->AddComponent<PopupUIHelper::LobbyStoreBtn>();
     engine::Button* store = MakeButton("StoreButton", slot, {130, 130}, {0, 0}, kGold, "",
@@ -138,8 +197,37 @@ void BuildTopBar(GameObject* safe) {
     Paint(coins, kShade, "ui/pill")->raycastTarget = false;
     Paint(Box("Coin", coins, {72, 72}, {-108, 0}), kWhite, "coin")->raycastTarget = false;
     engine::Text* count = TextAt("Count", coins, {200, 70}, {30, 0}, "0", 44, kGold, engine::FontStyle::Bold);
+    auto* panel = coins->AddComponent<Korvel::CoinPanel>();
+    panel->m_CoinsCount = count;
+
     auto* top = bar->AddComponent<LobbyTop::LobbyTopManager>();
-    top->m_CoinsCount = count;
+    bar->AddComponent<ShopItem::TopBarLinks>();
+    top->m_CoinPanel = panel;
+    // The avatar: a picture in the default or a shop frame, or an animated character between two frame layers.
+    GameObject* avatar = Box("Avatar", profile, {130, 130}, {-180, 0});
+    Paint(avatar, kShade, "ui/circle");
+    GameObject* picture = Box("OldAvatar", avatar, {130, 130});
+    top->oldAvatar = picture;
+    top->oldAvatarImg = Paint(Box("Picture", picture, {110, 110}), kWhite, "avatar/500");
+    top->oldAvatarImg->raycastTarget = false;
+    top->defaultFrame = Box("DefaultFrame", picture, {130, 130});
+    Paint(top->defaultFrame.get(), kGold, "ui/ring")->raycastTarget = false;
+    top->newFrame = Paint(Box("NewFrame", picture, {140, 140}), kWhite);
+    top->newFrame->raycastTarget = false;
+    top->newFrame->gameObject()->SetActive(false);
+    GameObject* animated = Box("NewAvatar", avatar, {130, 130});
+    top->newAvatarFrame[0] = Paint(Box("FrameBottom", animated, {140, 140}), kWhite);
+    top->newAvatar = AnimAvater::AnimAvaterScript::Build(animated->transform(), "Character", {120, 120}, characters);
+    top->newAvatarFrame[1] = Paint(Box("FrameTop", animated, {140, 140}), kWhite);
+    for (auto& layer : top->newAvatarFrame) {
+        layer->raycastTarget = false;
+        layer->gameObject()->SetActive(false);
+    }
+    top->newAvatar->gameObject()->SetActive(false);
+    top->m_PlayerName = TextAt("Name", profile, {250, 70}, {20, 0}, "You", 44, kWhite, engine::FontStyle::Bold);
+    top->nameEditBtn = MakeButton("EditName", profile, {90, 90}, {200, 0}, kGreen, "...", {}, 40);
+    BuildNamePanel(canvas, top);
+    BuildStoreHighlight(canvas, storeButton, bar, characters);
 }
 
 void BuildLogo(GameObject* safe, LOBBY::LobbyController* lobby) {
@@ -169,12 +257,7 @@ GameObject* BuildPrivateTable(GameObject* canvas, LOBBY::LobbyController* lobby,
     (void)create;
     TextAt("Or", window, {820, 50}, {0, 20}, "or join with a room code", 32, kMuted);
 
-    GameObject* field = Box("CodeInput", window, {460, 110}, {-70, -85});
-    Paint(field, Color{1, 1, 1, 1}, "ui/pill");
-    auto* input = field->AddComponent<engine::InputField>();
-    input->characterLimit = 8;
-    input->textComponent = TextAt("Text", field, {420, 90}, {0, 0}, "", 50, kInk, engine::FontStyle::Bold);
-    input->placeholder = TextAt("Placeholder", field, {420, 90}, {0, 0}, "ROOM CODE", 44, Color{0.6f, 0.6f, 0.6f, 1});
+    engine::InputField* input = TextField("CodeInput", window, {460, 110}, {-70, -85}, "ROOM CODE", 8, 50);
     rooms->roomCodeInput = input;
     // The paste button and the close button belong to the panel's component, which counts them.
     auto* paste = panel->AddComponent<Korvel::PrivateTablePanel>();
@@ -242,7 +325,8 @@ void BuildLobbyScene(engine::Scene&) {
     GameObject* controllerObject = GameObject::Create("LobbyController", safe);
     auto* lobby = controllerObject->AddComponent<LOBBY::LobbyController>();
     auto* rooms = controllerObject->AddComponent<RoomJoin>();
-    BuildTopBar(safe);
+    auto* characters = AnimAvater::AnimAvatarRef::Build(canvas->transform());
+    BuildTopBar(canvas, safe, characters);
     BuildLogo(safe, lobby);
 
     // The mode area: the carousel of four cards with its dots, hanging above the entry buttons.
@@ -303,7 +387,6 @@ void BuildLobbyScene(engine::Scene&) {
     carousel->privateTable = BuildPrivateTable(canvas, lobby, rooms);
 
     // The store the top bar's button opens, over the lobby.
-    auto* characters = AnimAvater::AnimAvatarRef::Build(canvas->transform());
     BuildStorePopups(characters, SeatChooser::None);
     BuildRatingPanel(canvas);
     BuildLobbyFeatures(canvas, safe);

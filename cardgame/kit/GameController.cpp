@@ -36,7 +36,7 @@ void GameController::Init(const PlayerList& seats, engine::Handle<Deck> tableDec
     }
     gameStarterIndex = FinishedDealsModuloSeats();
     OnGameControllerInitialized();
-    OnNewGameStart.Raise();
+    if (IsPlayersOwnGame()) OnNewGameStart.Raise();
     SetGameStartStats();
 }
 

@@ -46,6 +46,8 @@ public:
     /// Base: resumes at once.
     virtual void PromptPreviousGameDataLoaded(std::function<void(bool resume)> answer);
     virtual void SetGameStartStats() {}
+    /// false when the game is not the player's own (bots watched), which raises no OnNewGameStart.
+    virtual bool IsPlayersOwnGame() const { return true; }
     /// Base: continues at once.
     virtual void PromptGameDismissal(std::function<void()> callback);
 

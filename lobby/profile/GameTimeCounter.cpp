@@ -9,6 +9,7 @@
 namespace Profile {
 
 void GameTimeCounter::Start() {
+    if (instance.get() != this) return;  // a duplicate, going with its object
     lastTime = engine::PlayerPrefs::GetInt(key, 0);
     CountTime();
     // Scaled time: the count stands still while the app freezes its time scale.

@@ -85,7 +85,7 @@ void ProfilePopupItem::SetAvatar(int id) {
     const auto* catalogue = ShopSpriteRef::Get();
     const Picture* picture =
         catalogue ? catalogue->GetSpriteAvatarByIndex(id - AvaterOfflineData::OldAvatarRange) : nullptr;
-    index = picture ? id : 0;
+    index = picture ? id : AvaterOfflineData::OldAvatarRange;
     if (!picture && catalogue) picture = catalogue->GetSpriteAvatarByIndex(0);
     ShowOn(img.get(), picture);
 }

@@ -31,7 +31,7 @@ enum class ShopItemBtn { Equip = 0, WatchAds = 1, Buy = 2, Using = 3 };
 /// The picture-avatar tile that hands its picture to the table's avatar and frame chooser.
 class ProfilePopupItem final : public engine::Behaviour {
 public:
-    /// Shows picture avatar `id` (500 and above); an id without a picture shows picture 0 as id 0.
+    /// Shows picture avatar `id` (500 and above); an id without a picture shows picture 0 as its id, 500.
     void SetAvatar(int id);
     int GetIndex() const { return index; }
     void OnItemClick();

@@ -79,9 +79,16 @@ std::map<std::string, std::string> PlayersFiles(const korvel::test::TempDir& dir
     for (const char* name : {kSession, "GlobalSettingsData.settings", "KV_Achievement3.txt"})
         files[name] = ReadAll(dir.path() / name);
     const nlohmann::json prefs = nlohmann::json::parse(ReadAll(dir.path() / "prefs.json"), nullptr, false);
-    for (const char* key : {"_last_five_match", "_total_game_time", "game_end", "lead_end"})
+    for (const char* key : {"_last_five_match", "game_end", "lead_end"})
         files[std::string("prefs:") + key] = prefs.is_object() && prefs.contains(key) ? prefs[key].dump() : "<absent>";
     return files;
+}
+
+/// The app's counted minutes, from the preference's stored {"t", "v"} record.
+int PlayTime(const korvel::test::TempDir& dir) {
+    const nlohmann::json prefs = nlohmann::json::parse(ReadAll(dir.path() / "prefs.json"), nullptr, false);
+    if (!prefs.is_object() || !prefs.contains("_total_game_time")) return 0;
+    return prefs["_total_game_time"].value("v", 0);
 }
 
 /// A data folder in which the player left a classic match in the middle of its first deal.
@@ -103,10 +110,13 @@ const std::string kWatch =
 Outcome WatchFromTheLiveLobby(const korvel::test::TempDir& dir, const std::string& rest) {
     PlayPartOfAClassicMatch(dir);
     const auto before = PlayersFiles(dir);
+    const int minutesBefore = PlayTime(dir);
     const Outcome run = Korvel(dir, kWatch + rest, kLiveLobby);
     EXPECT_EQ(run.status, 0) << Tail(run.log);
     const auto after = PlayersFiles(dir);
     for (const auto& [name, content] : before) EXPECT_EQ(after.at(name), content) << name;
+    // The run's own minutes count as play time; the watched match records no result.
+    EXPECT_GT(PlayTime(dir), minutesBefore);
     return run;
 }
 

@@ -33,6 +33,9 @@ protected:
         backend.AnswerLogin(answer);
         const nlohmann::json settings = {{"QZ_Orbek", {{"CurrentServerDetails", backend.url()}}}};
         ASSERT_TRUE(engine::FileIO::WriteAllText((dir.path() / "backend.json").string(), settings.dump()));
+        // A device that was offered the first-run name panel already, so the panel covers none of the lobby.
+        const nlohmann::json prefs = {{"Show_Edit_Name_Popup", {{"t", "int"}, {"v", 1}}}};
+        ASSERT_TRUE(engine::FileIO::WriteAllText((dir.path() / "prefs.json").string(), prefs.dump()));
     }
     // The script's run; true when it ended well. `log` keeps both outputs.
     bool Run(const std::string& script) {

@@ -13,6 +13,7 @@
 #include "app/ui/GlobalSettings.h"
 #include "app/ui/ToastNotification.h"
 #include "app/ui/VibrationSystem.h"
+#include "cardgame/kit/GameController.h"
 #include "engine/core/Scene.h"
 #include "engine/core/SceneManager.h"
 #include "engine/core/Transform.h"
@@ -22,6 +23,8 @@
 #include "gameserver/room/RoomJoin.h"
 #include "lobby/LobbyController.h"
 #include "lobby/economy/DailyBonusController.h"
+#include "lobby/profile/GameTimeCounter.h"
+#include "lobby/profile/LastFiveMatchData.h"
 #include "platform/vendors/AdScreen.h"
 #include "platform/vendors/VendorSettings.h"
 #include "scenes/Scenes.h"
@@ -119,6 +122,18 @@ TEST_F(Boot, TheStartUpHandsTheCachedPlayerIdAndTheOpenRowToTheSdksRecorder) {
     const auto opens = stats->GetQueuedOpenRows();
     ASSERT_EQ(opens.size(), 1u);
     EXPECT_NE(opens[0].find(",open,1,"), std::string::npos) << opens[0];
+}
+
+// The play-time counter lives in the boot scene for the whole run and records every new match.
+TEST_F(Boot, ThePlayTimeCounterCountsTheRunAndRecordsNewMatches) {
+    Start();
+    auto* counter = Profile::GameTimeCounter::Get();
+    ASSERT_NE(counter, nullptr);
+    EXPECT_EQ(engine::PlayerPrefs::GetInt("_total_game_time"), 1);
+    RunFor(90);
+    EXPECT_EQ(engine::PlayerPrefs::GetInt("_total_game_time"), 2);
+    ZUNDRA_KIT::GameController::OnNewGameStart.Raise();
+    EXPECT_EQ(Profile::LastFiveMatchData::Get().GetLastFiveMatch(), "..../..../..../..../Drop");
 }
 
 TEST_F(Boot, TheTableBridgeFreezesAndThawsInput) {

@@ -28,6 +28,7 @@
 #include "engine/ui/Text.h"
 #include "engine/ui/UISystem.h"
 #include "lobby/LobbyController.h"
+#include "lobby/LobbyTopManager.h"
 #include "lobby/ModeScrollHandler.h"
 #include "lobby/ShineEffect.h"
 #include "lobby/achievements/AchievementManager.h"
@@ -36,6 +37,7 @@
 #include "lobby/shop/AvaterOfflineData.h"
 #include "lobby/shop/ShopOfflineData.h"
 #include "lobby/shop/ShopOrbekServer.h"
+#include "lobby/shop/ShopSpriteRef.h"
 #include "lobby/store/LobbyStoreBtn.h"
 #include "lobby/store/ShopPopup.h"
 #include "platform/device/Device.h"
@@ -48,6 +50,7 @@
 #include "sdk/game/LoginSinks.h"
 #include "sdk/game/QZSDKController.h"
 #include "sdk/session/UserManager.h"
+#include "sdk/session/VerdoCache.h"
 #include "telemetry/notifications/LocalNotif.h"
 #include "telemetry/stats/StatsController.h"
 #include "tests/sdk/api/BackendServices.h"
@@ -71,6 +74,8 @@ protected:
         // No backend answers unless a test answers the login.
         korvel::test::PointBackendAt(backend.droppingUrl());
         scenes::RegisterAllScenes();
+        // A device that was offered the first-run name panel already; the panel's own tests clear this.
+        engine::PlayerPrefs::SetInt("Show_Edit_Name_Popup", 1);
     }
     void TearDown() override {
         engine::WorkerPool::Shared().WaitIdle();
@@ -475,6 +480,95 @@ TEST_F(LobbyScene, TheRatingPanelAsksAfterThreeDaysOfUseAndSendsFiveStarsToTheSt
 }  // namespace
 
 namespace {
+
+constexpr const char* kTopBar = "Lobby/SafeArea/TopBar/";
+
+// The name shows shortened past 6 characters; a save takes 4 to 10 characters after trimming, counted as
+// characters, and the panel closes after any attempt.
+TEST_F(LobbyScene, TheTopBarShortensTheNameAndSavesOnlyNamesWithinTheBounds) {
+    Start();
+    auto* top = LobbyTop::LobbyTopManager::Get();
+    ASSERT_NE(top, nullptr);
+    struct Shown {
+        const char* name;
+        const char* shown;
+    };
+    for (const Shown c :
+         {Shown{"Katarina", "Katari..."}, Shown{"Marcus", "Marcus"}, Shown{"J\xC3\xBCrgens", "J\xC3\xBCrgen..."}}) {
+        VerdoCache::SetUsername(c.name);
+        top->SetUsername();
+        EXPECT_EQ(Label(std::string(kTopBar) + "ProfileSlot/Name"), c.shown);
+    }
+    struct Save {
+        const char* typed;
+        const char* kept;  // the cached name after the save
+        bool refused;
+    };
+    VerdoCache::SetUsername("Marcus");
+    const std::string ae = "\xC3\x86";  // one character, two bytes
+    const std::string tenWide = ae + ae + ae + ae + ae + ae + ae + ae + ae + ae;
+    for (const Save c : {Save{"  Bob  ", "Marcus", true}, Save{"Bartholomew", "Marcus", true},
+                         Save{"  Nadia ", "Nadia", false}, Save{tenWide.c_str(), tenWide.c_str(), false}}) {
+        SCOPED_TRACE(c.typed);
+        Korvel::ToastNotification::instance->m_Text->SetText("");
+        ASSERT_TRUE(ClickPath(std::string(kTopBar) + "ProfileSlot/EditName"));
+        GameObject* panel = FindPath("Lobby/NameEditPanel");
+        ASSERT_TRUE(panel->activeSelf());
+        top->inputTxt->SetText(c.typed);
+        ASSERT_TRUE(ClickPath("Lobby/NameEditPanel/Window/Update"));
+        EXPECT_FALSE(panel->activeSelf());
+        EXPECT_EQ(VerdoCache::Username(), c.kept);
+        EXPECT_EQ(top->inputTxt->text(), "");
+        EXPECT_EQ(Korvel::ToastNotification::instance->m_Text->text(),
+                  c.refused ? "Name Should Be 4 to 10 Characters." : "");
+    }
+}
+
+// Avatar 3 without a frame shows the animated character alone; picture avatar 502 in frame 4 hides the default
+// frame; the store's closing refreshes the bar.
+TEST_F(LobbyScene, TheTopBarShowsTheAnimatedOrPictureAvatarInItsFrameAndRefreshesWhenTheStoreCloses) {
+    Start();
+    auto& looks = AnimAvater::AvaterOfflineData::Instance();
+    const std::string avatar = std::string(kTopBar) + "ProfileSlot/Avatar/";
+    looks.AvatarUsing = {3, 1, 2, 4};
+    looks.FrameUsing = {-1, -1, -1, -1};
+    PopupUIHelper::LobbyStoreBtn::StoreCloseCallback.Raise();
+    EXPECT_FALSE(FindPath(avatar + "OldAvatar")->activeSelf());
+    EXPECT_TRUE(FindPath(avatar + "NewAvatar/Character")->activeSelf());
+    EXPECT_EQ(static_cast<int>(LobbyTop::LobbyTopManager::Get()->newAvatar->GetName()), 3);
+    EXPECT_FALSE(FindPath(avatar + "NewAvatar/FrameTop")->activeSelf());
+    EXPECT_FALSE(FindPath(avatar + "NewAvatar/FrameBottom")->activeSelf());
+
+    looks.AvatarUsing = {502, 1, 2, 4};
+    looks.FrameUsing = {4, -1, -1, -1};
+    PopupUIHelper::LobbyStoreBtn::StoreCloseCallback.Raise();
+    EXPECT_TRUE(FindPath(avatar + "OldAvatar")->activeSelf());
+    EXPECT_FALSE(FindPath(avatar + "NewAvatar/Character")->activeSelf());
+    EXPECT_FALSE(FindPath(avatar + "OldAvatar/DefaultFrame")->activeSelf());
+    EXPECT_TRUE(FindPath(avatar + "OldAvatar/NewFrame")->activeSelf());
+    const auto* catalogue = ShopItem::ShopSpriteRef::Get();
+    ASSERT_NE(catalogue, nullptr);
+    EXPECT_EQ(FindPath(avatar + "OldAvatar/Picture")->GetComponent<engine::Image>()->sprite,
+              *catalogue->GetSpriteAvatarByIndex(2));
+    EXPECT_EQ(FindPath(avatar + "OldAvatar/NewFrame")->GetComponent<engine::Image>()->sprite,
+              *catalogue->GetFrameByIndex(4));
+}
+
+// The first shop data load while the network is reachable offers the name panel; a later run never does.
+TEST_F(LobbyScene, TheFirstRunNamePanelOpensOnceAcrossTwoRuns) {
+    engine::PlayerPrefs::DeleteKey("Show_Edit_Name_Popup");
+    platform::Device::SetReachabilityForTests(platform::NetworkReachability::ReachableViaLocalAreaNetwork);
+    for (bool first : {true, false}) {
+        SCOPED_TRACE(first);
+        Start();
+        EXPECT_FALSE(FindPath("Lobby/NameEditPanel")->activeSelf());
+        PopupSystem::ShopOrbekServer::Get()->DataLodded.Raise();
+        EXPECT_EQ(FindPath("Lobby/NameEditPanel")->activeSelf(), first);
+        EXPECT_EQ(engine::PlayerPrefs::GetInt("isLobbyDataLoaded"), 1);
+        Restart();
+    }
+    platform::Device::SetReachabilityForTests(std::nullopt);
+}
 
 constexpr const char* kSiblingApp = "https://play.google.com/store/apps/details?id=org.korvel.tessil";
 

@@ -6,6 +6,7 @@
 #include "cardgame/kit/GameController.h"
 #include "engine/core/GameObject.h"
 #include "engine/storage/PlayerPrefs.h"
+#include "engine/time/Time.h"
 #include "lobby/profile/GameTimeCounter.h"
 #include "lobby/profile/LastFiveMatchData.h"
 #include "sdk/game/QZSDKController.h"
@@ -91,6 +92,28 @@ TEST_F(LastFiveMatchDataTest, PlayTimeCountsAtStartAndEachMinuteAndFreshMatchesA
     EXPECT_EQ(counter->MaxTime(), 2);
     ZUNDRA_KIT::GameController::OnNewGameStart.Raise();
     EXPECT_EQ(Stored(), "..../..../..../..../Drop");
+}
+
+TEST_F(LastFiveMatchDataTest, PlayTimeStandsStillWhileTheTimeScaleIsZeroAndADuplicateCounterGoes) {
+    engine::PlayerPrefs::SetInt("_total_game_time", 40);
+    auto* counter = engine::GameObject::Create("GameTimeCounter")->AddComponent<Profile::GameTimeCounter>();
+    engine::GameObject* second = engine::GameObject::Create("GameTimeCounter");
+    second->AddComponent<Profile::GameTimeCounter>();
+    Step();
+    EXPECT_EQ(Profile::GameTimeCounter::Get(), counter);
+    EXPECT_EQ(engine::PlayerPrefs::GetInt("_total_game_time"), 41);  // one count, by the first
+    engine::Time::SetTimeScale(0);
+    RunFor(150);
+    EXPECT_EQ(engine::PlayerPrefs::GetInt("_total_game_time"), 41);
+    engine::Time::SetTimeScale(1);
+    RunFor(61);
+    EXPECT_EQ(engine::PlayerPrefs::GetInt("_total_game_time"), 42);
+    EXPECT_EQ(counter->MaxTime(), 42);
+    // A new match after the counter ends is not recorded.
+    engine::Object::Destroy(counter->gameObject());
+    Step();
+    ZUNDRA_KIT::GameController::OnNewGameStart.Raise();
+    EXPECT_EQ(Stored(), "missing");
 }
 
 }  // namespace

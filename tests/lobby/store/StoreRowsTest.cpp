@@ -390,6 +390,29 @@ TEST_F(StoreTest, TheChooserOpensTheStoreInQuickUpdateAndTakesItsFrameBeforeTheA
     EXPECT_EQ(closes, 1);
 }
 
+TEST_F(StoreTest, APictureTileWithoutItsPictureShowsAndHandsOnPictureAvatarZero) {
+    GameObject* chooserObject = GameObject::Create("Chooser");
+    auto* chooser = chooserObject->AddComponent<Profile::ProfilePopup>();
+    GameObject* tileObject = GameObject::Create("Tile");
+    auto* tile = tileObject->AddComponent<ShopItem::ProfilePopupItem>();
+    tile->img = GameObject::Create("Img", tileObject)->AddComponent<engine::Image>();
+    Step();
+    struct Case {
+        int id;
+        const char* shown;
+        int index;
+    };
+    for (const Case& c : {Case{503, "avatar/503", 503}, Case{599, "avatar/500", 500}, Case{3, "avatar/500", 500}}) {
+        SCOPED_TRACE(c.id);
+        tile->SetAvatar(c.id);
+        EXPECT_EQ(tile->img->sprite, c.shown);
+        EXPECT_EQ(tile->GetIndex(), c.index);
+        tile->OnItemClick();
+        EXPECT_EQ(chooser->previewAvatar, c.shown);
+        EXPECT_EQ(chooser->newSprite, c.index);
+    }
+}
+
 TEST_F(StoreTest, TheChooserFadesInAsThePanelsDo) {
     GameObject* chooserObject = GameObject::Create("Chooser");
     auto* chooser = chooserObject->AddComponent<Profile::ProfilePopup>();
