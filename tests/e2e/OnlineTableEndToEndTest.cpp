@@ -128,6 +128,9 @@ TEST(OnlineTableEndToEnd, TheProcessLogsInJoinsFromTheLobbyAndPlaysAWholeGameToI
                                      {"Korvel", {{"GameServerUrl", base}}}};
     const std::string config = (dir.path() / "settings.json").string();
     ASSERT_TRUE(engine::FileIO::WriteAllText(config, settings.dump()));
+    // A device that was offered the first-run name panel already, so the panel covers none of the lobby.
+    const nlohmann::json namePanelSeen = {{"Show_Edit_Name_Popup", {{"t", "int"}, {"v", 1}}}};
+    ASSERT_TRUE(engine::FileIO::WriteAllText((dir.path() / "prefs.json").string(), namePanelSeen.dump()));
 
     korvel::e2e::Table table(dir, {"--seed", "5", "--config", config});
     ASSERT_TRUE(table.ok());
