@@ -341,5 +341,58 @@ TEST_F(MatchRestore, ARoomThatEndedWhileAwayIsLeftOnReauthentication) {
         << "the session disconnects";
 }
 
+TEST_F(MatchRestore, ASnapshotDuringATrickRebuildsTheWholeTable) {
+    KVGameMP& game = *KVGameMP::instance;
+    Seat(1).username = "Asha Rao";
+    Room::reconnectionFlag = true;
+    Room::SPlayerTurnOn = true;
+    room->PauseProcessingMessage();
+    auto snapshot = MakeSnapshot();
+    snapshot->winnerBidPid = "bot-1";
+    snapshot->winnerBidAmt = "20";
+    snapshot->dealerPID = "bot-3";
+    snapshot->playerCardDeck = {{"HEART", 7}, {"SPADE", 11}, {"HEART", 14}, {"CLUB", 9}, {"DIAMOND", 10}};
+    snapshot->cardsOnTable = {{"CLUB", 8}, {"CLUB", 13}};
+    snapshot->playedCardPIDs = {"bot-2", "bot-3"};
+    snapshot->cardCountInHand = {5, 5, 4, 4};
+    snapshot->playerTurnPid = "p1";
+    snapshot->trumpCardType = "HEART";
+    snapshot->isTrumpRevealed = true;
+    snapshot->northTeamScore = 2;
+    snapshot->southTeamScore = -1;
+    snapshot->marriageCarrierPID = "bot-3";
+    room->OnReconnectStateReset(snapshot);
+    EXPECT_TRUE(room->m_ShouldProcessMessage);
+    EXPECT_TRUE(Room::reconnectionFlag) << "messages stay dropped until the hand is laid out";
+    ASSERT_TRUE(Until([] { return !Room::reconnectionFlag; }));
+    RunFor(0.3);
+
+    // The device's real cards face up; every other seat as many face down.
+    ASSERT_EQ(Seat(0).cardPool->RevealedCards.size(), 5u);
+    for (const auto& view : Seat(0).cardPool->RevealedCards) EXPECT_TRUE(FaceUp(*view));
+    for (int i = 1; i < 4; ++i) {
+        EXPECT_EQ(Seat(i).cardPool->RevealedCards.size(), 5u) << "seat " << i;
+        for (const auto& view : Seat(i).cardPool->RevealedCards) EXPECT_FALSE(FaceUp(*view));
+    }
+    // The trick's two cards lie before the seats that played them; the device's turn follows suit.
+    EXPECT_EQ(game.playedCardsInRound.size(), 2u);
+    EXPECT_EQ(Seat(2).cardPool->playedCardVisual.size(), 1u);
+    EXPECT_EQ(Seat(3).cardPool->playedCardVisual.size(), 1u);
+    for (std::size_t k = 0; k < Seat(0).cardPool->RevealedCards.size(); ++k) {
+        const auto& view = Seat(0).cardPool->RevealedCards[k];
+        EXPECT_EQ(view->Disabled(), view->cardType != KVCardType::CLUB) << "card " << k;
+    }
+    // The revealed trump, the pair and the highest bid.
+    EXPECT_TRUE(game.hasTrumpShown);
+    ASSERT_TRUE(game.Trumpcard);
+    EXPECT_EQ(game.Trumpcard->cardType, KVCardType::HEART);
+    EXPECT_TRUE(FaceUp(*game.Trumpcard));
+    EXPECT_EQ(Korvel::KorvelMarriagePanel::instance->text2->text(), "Bid Reduced to 20");
+    EXPECT_EQ(KorvelMP::KVGameScoreKeeperMP::instance->highestBiderText->text(), "Asha (20)");
+    EXPECT_EQ(game.highestBidder, 1);
+    EXPECT_FALSE(Shown(Hud().reconnectionPanelObj));
+    Room::SPlayerTurnOn = false;
+}
+
 }  // namespace
 }  // namespace korvel::test
