@@ -16,6 +16,7 @@
 #include "online/cards/KVCardPoolMP.h"
 #include "online/match/KVGameMP.h"
 #include "online/seats/KVPlayerMP.h"
+#include "tests/online/match/MidTrickSnapshot.h"
 
 namespace {
 
@@ -187,10 +188,9 @@ void Trick(benchmark::State& state, bool draw) {
 BENCHMARK_CAPTURE(Trick, headless, false)->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(Trick, offscreen, true)->Unit(benchmark::kMicrosecond);
 
-/// The snapshot of a deal in its fourth trick: the device holds five cards, the two seats after it have played,
-/// the trump is revealed and the bid winner's partner holds the pair.
+/// The snapshot of a deal in its fourth trick, with the players' looks.
 std::shared_ptr<mg::common::SKorvelReconnectMg> MidTrickSnapshot() {
-    auto snapshot = std::make_shared<mg::common::SKorvelReconnectMg>("korvel", "room-1");
+    auto snapshot = korvel::test::MidTrickSnapshot();
     static const char* const names[] = {"You", "Asha Rao", "Birk Holm", "Cato Vance"};
     for (int g = 0; g < 4; ++g) {
         mg::common::PlayerInfo info;
@@ -198,22 +198,9 @@ std::shared_ptr<mg::common::SKorvelReconnectMg> MidTrickSnapshot() {
         if (g > 0) info.playerDetails = mg::common::PlayerDetailsToShow{names[g], "", 500 + g, g};
         snapshot->playerInfos.push_back(info);
     }
-    snapshot->winnerBidPid = "bot-1";
-    snapshot->winnerBidAmt = "20";
-    snapshot->dealerPID = "bot-3";
-    snapshot->playerCardDeck = {{"HEART", 7}, {"SPADE", 11}, {"HEART", 14}, {"CLUB", 9}, {"DIAMOND", 10}};
-    snapshot->cardsOnTable = {{"CLUB", 8}, {"CLUB", 13}};
-    snapshot->playedCardPIDs = {"bot-2", "bot-3"};
-    snapshot->cardCountInHand = {5, 5, 4, 4};
-    snapshot->playerTurnPid = "p1";
-    snapshot->trumpCardType = "HEART";
-    snapshot->isTrumpRevealed = true;
     snapshot->sounthTeamPoints = 12;
     snapshot->northTeamPoints = 9;
-    snapshot->northTeamScore = 2;
-    snapshot->southTeamScore = -1;
     snapshot->challengeType = 2;
-    snapshot->marriageCarrierPID = "bot-3";
     return snapshot;
 }
 

@@ -16,6 +16,7 @@
 #include "online/seats/KVAvatarLoaderMP.h"
 #include "online/ui/KVGameScoreKeeperMP.h"
 #include "online/ui/KVUIManagerMP.h"
+#include "tests/online/match/MidTrickSnapshot.h"
 #include "tests/online/match/OnlineTableFixture.h"
 
 namespace korvel::test {
@@ -347,20 +348,7 @@ TEST_F(MatchRestore, ASnapshotDuringATrickRebuildsTheWholeTable) {
     Room::reconnectionFlag = true;
     Room::SPlayerTurnOn = true;
     room->PauseProcessingMessage();
-    auto snapshot = MakeSnapshot();
-    snapshot->winnerBidPid = "bot-1";
-    snapshot->winnerBidAmt = "20";
-    snapshot->dealerPID = "bot-3";
-    snapshot->playerCardDeck = {{"HEART", 7}, {"SPADE", 11}, {"HEART", 14}, {"CLUB", 9}, {"DIAMOND", 10}};
-    snapshot->cardsOnTable = {{"CLUB", 8}, {"CLUB", 13}};
-    snapshot->playedCardPIDs = {"bot-2", "bot-3"};
-    snapshot->cardCountInHand = {5, 5, 4, 4};
-    snapshot->playerTurnPid = "p1";
-    snapshot->trumpCardType = "HEART";
-    snapshot->isTrumpRevealed = true;
-    snapshot->northTeamScore = 2;
-    snapshot->southTeamScore = -1;
-    snapshot->marriageCarrierPID = "bot-3";
+    const auto snapshot = MidTrickSnapshot();
     room->OnReconnectStateReset(snapshot);
     EXPECT_TRUE(room->m_ShouldProcessMessage);
     EXPECT_TRUE(Room::reconnectionFlag) << "messages stay dropped until the hand is laid out";
