@@ -15,6 +15,7 @@
 #include "online/match/GameManagerMP.h"
 #include "online/match/KorvelGameControllerMP.h"
 #include "online/model/KVCardConverter.h"
+#include "online/model/KVUtilityMP.h"
 #include "online/seats/AvatarUIMP.h"
 #include "online/seats/KVAvatarLoaderMP.h"
 #include "online/seats/KVPlayerMP.h"
@@ -312,6 +313,11 @@ void KVGameMP::ReInit(CardList deck, int clientCardCount, const std::vector<std:
         const std::size_t to = std::min(cards.size(), from + perSeat);
         CardList slice(cards.begin() + static_cast<std::ptrdiff_t>(from),
                        cards.begin() + static_cast<std::ptrdiff_t>(to));
+        // The device's hand goes out in the order it is sorted into once laid out, so the sort moves no card
+        // (every card redrawn a frame later); a hand with a card of no suit keeps its order for the sort to drop.
+        if (i == 0)
+            if (CardList ordered = KVUtilityMP::HandOrder(slice); ordered.size() == slice.size())
+                slice = std::move(ordered);
         seat->SetCards(slice);
         seat->AddCards(slice, false, false);
     }
