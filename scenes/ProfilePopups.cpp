@@ -208,8 +208,7 @@ void BuildCollectablesTab(GameObject* view, Profile::ProfileInfoPopup* popup, An
     column->childAlignment = engine::TextAnchor::UpperCenter;
     column->childForceExpandWidth = false;
     column->childForceExpandHeight = false;
-    content->AddComponent<engine::ContentSizeFitter>()->verticalFit =
-        engine::ContentSizeFitter::FitMode::PreferredSize;
+    content->AddComponent<engine::ContentSizeFitter>()->verticalFit = engine::ContentSizeFitter::FitMode::PreferredSize;
     auto* scroll = list->AddComponent<engine::ScrollRect>();
     scroll->viewport = viewport->transform();
     scroll->content = content->transform();
@@ -224,8 +223,8 @@ GameObject* BuildProfilePopup(GameObject* canvas, AnimAvater::AnimAvatarRef* cha
     const char* names[] = {"Profile", "Statistics", "Collectables"};
     const char* labels[] = {"PROFILE", "STATISTICS", "COLLECTIBLES"};
     void (Profile::ProfileInfoPopup::*handlers[])() = {&Profile::ProfileInfoPopup::OnProfileClick,
-                                                      &Profile::ProfileInfoPopup::OnStatisticsClick,
-                                                      &Profile::ProfileInfoPopup::OnCollectablesClick};
+                                                       &Profile::ProfileInfoPopup::OnStatisticsClick,
+                                                       &Profile::ProfileInfoPopup::OnCollectablesClick};
     GameObject* views[3];
     for (int k = 0; k < 3; ++k) {
         const Vector2 at{-315.0f + 315.0f * static_cast<float>(k), 650};

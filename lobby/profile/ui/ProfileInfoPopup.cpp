@@ -22,7 +22,8 @@ void SetShown(engine::GameObject* object, bool shown) {
 
 void ProfileInfoPopup::ShowPanel(std::function<void()> profileTab, std::function<void()> close) {
     if (!platform::Device::IsNetworkAvailable()) {
-        if (auto* toast = Korvel::ToastNotification::instance.get()) toast->Show(AnimAvater::AvaterOfflineData::noInternet, true, 2);
+        if (auto* toast = Korvel::ToastNotification::instance.get())
+            toast->Show(AnimAvater::AvaterOfflineData::noInternet, true, 2);
         return;
     }
     gameObject()->SetActive(true);
