@@ -1,7 +1,8 @@
 // The real lobby scene brought up by the boot scene: the classic button's label after the login, quick play and
 // the daily bonus waiting for it, share and the private table, the logo and the mode area on wide and narrow
 // windows, the cards out of sight taking no input, a still lobby that changes nothing on screen between its shine
-// sweeps, the share, fan-group and sibling-app buttons, and the settings screen with its rating and promotion.
+// sweeps, the share, fan-group and sibling-app buttons, the settings screen with its rating and promotion, the top bar,
+// and the profile popup with its tabs and the rename popup.
 
 #include <gtest/gtest.h>
 
@@ -13,6 +14,7 @@
 #include "ads/features/SAFManager.h"
 #include "app/shell/SceneLoader.h"
 #include "app/table/AnimAvatarRef.h"
+#include "app/table/AnimAvaterScript.h"
 #include "app/ui/GlobalSettings.h"
 #include "app/ui/ToastNotification.h"
 #include "app/util/Utils.h"
@@ -794,8 +796,14 @@ TEST_F(ProfilePopup, TheProfileTabShowsTheNameIdLooksAndTheLastFiveResults) {
         Tap(view + "Id/Copy");
         EXPECT_EQ(platform::Device::GetClipboardText(), "P-77");
         EXPECT_EQ(Toast(), "Copied \nP-77");
+        // Closing refreshes the top bar's looks.
+        looks.AvatarUsing = {501, 1, 2, 3};
         Tap(std::string(kProfile) + "Close");
         EXPECT_FALSE(Shown("StorePopups/PlayerProfile"));
+        EXPECT_EQ(FindPath(std::string(kTopBar) + "ProfileSlot/Avatar/OldAvatar/Picture")
+                      ->GetComponent<engine::Image>()
+                      ->sprite,
+                  *catalogue->GetSpriteAvatarByIndex(1));
         Restart();
     }
 }
@@ -991,6 +999,22 @@ TEST_F(ProfilePopup, TheRenamePopupSavesNamesWithinTheBoundsAndRefusesOthers) {
     korvel::test::LoginAnswer answer;
     answer.username = "Marta";
     LogIn(answer);
+    // An animated character shows between both frame layers.
+    auto& looks = AnimAvater::AvaterOfflineData::Instance();
+    looks.AvatarUsing = {3, 1, 2, 4};
+    looks.FrameUsing = {6, -1, -1, -1};
+    Tap(std::string(kTopBar) + "ProfileSlot/NameButton");
+    EXPECT_FALSE(Shown(std::string(kRename) + "Avatar/OldAvatar"));
+    EXPECT_EQ(FindPath(std::string(kRename) + "Avatar/NewAvatar/Character")
+                  ->GetComponent<AnimAvater::AnimAvaterScript>()
+                  ->GetName(),
+              AnimAvater::AnimAvaters::Dalia);
+    for (const char* layer : {"FrameTop", "FrameBottom"}) {
+        ASSERT_TRUE(Shown(std::string(kRename) + "Avatar/NewAvatar/" + layer));
+        EXPECT_EQ(FindPath(std::string(kRename) + "Avatar/NewAvatar/" + layer)->GetComponent<engine::Image>()->sprite,
+                  *ShopItem::ShopSpriteRef::Get()->GetFrameByIndex(6));
+    }
+    Tap(std::string(kRename) + "Close");
     struct Case {
         const char* typed;
         const char* saved;  // "" when refused
