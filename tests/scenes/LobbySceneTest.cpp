@@ -846,7 +846,15 @@ TEST_F(ProfilePopup, TheStatisticsTabShowsTheCountersAndRaisesTheLongestGameOnly
          "1 Min",
          {"profile_data/max_game_time 1"}},
         {"seven of nine",
-         {{"total_match_start", 12}, {"total_match_end", 9}, {"total_win", 7}, {"max_game_time", 40}},
+         {{"total_match_start", 12},
+          {"total_match_end", 9},
+          {"total_win", 7},
+          {"max_game_time", 40},
+          {"win_full_board", 2},
+          {"win_single_hand", 1},
+          {"win_double", 3},
+          {"win_redouble", 4},
+          {"win_total_hand", 30}},
          54,
          "12",
          "77%",
@@ -931,6 +939,15 @@ TEST_F(ProfilePopup, TheStatisticsTabShowsTheCountersAndRaisesTheLongestGameOnly
         for (const char* style : {"General", "Aggressive", "Defensive"})
             EXPECT_EQ(Shown(view + style), std::string(style) == c.style) << style;
         EXPECT_EQ(Label(view + "HighestGameTime/Value"), c.time);
+        std::string wins;  // each kind of win, "0" where the counter is absent
+        for (const char* kind :
+             {"GameComplete", "FullBoardWin", "SingleHandWin", "DoubleWin", "RedoubleWin", "TotalHandWin"})
+            wins += Label(view + kind + "/Value") + " ";
+        if (std::string(c.name) == "seven of nine") {
+            EXPECT_EQ(wins, "9 2 1 3 4 30 ");
+        } else if (std::string(c.name) == "no games") {
+            EXPECT_EQ(wins, "0 0 0 0 0 0 ");
+        }
         ASSERT_TRUE(SettleUntil([&] { return raised().size() >= c.raised.size(); }, 5));
         RunFor(0.5);
         EXPECT_EQ(raised(), c.raised);
