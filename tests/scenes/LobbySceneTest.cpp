@@ -558,6 +558,45 @@ TEST_F(LobbyScene, TheTopBarShowsTheAnimatedOrPictureAvatarInItsFrameAndRefreshe
               *catalogue->GetFrameByIndex(4));
 }
 
+// A frame the catalogue lacks leaves the animated avatar's frame layers as they were, hidden or showing the last
+// frame; an id below 500 that names no character leaves the whole bar as it was.
+TEST_F(LobbyScene, AFrameOrAnAvatarTheCatalogueLacksLeavesTheTopBarAsItWas) {
+    Start();
+    auto& looks = AnimAvater::AvaterOfflineData::Instance();
+    const std::string avatar = std::string(kTopBar) + "ProfileSlot/Avatar/";
+    const auto* catalogue = ShopItem::ShopSpriteRef::Get();
+    ASSERT_NE(catalogue, nullptr);
+    const int missingFrame = static_cast<int>(catalogue->allFrames.size());
+    const auto frameLayers = [&](bool shown) {
+        for (const char* layer : {"NewAvatar/FrameTop", "NewAvatar/FrameBottom"})
+            EXPECT_EQ(FindPath(avatar + layer)->activeSelf(), shown) << layer;
+    };
+    const auto refresh = [&](int avatarId, int frameId) {
+        looks.AvatarUsing = {avatarId, 1, 2, 4};
+        looks.FrameUsing = {frameId, -1, -1, -1};
+        PopupUIHelper::LobbyStoreBtn::StoreCloseCallback.Raise();
+    };
+
+    refresh(3, -1);
+    refresh(5, missingFrame);
+    EXPECT_EQ(static_cast<int>(LobbyTop::LobbyTopManager::Get()->newAvatar->GetName()), 5);
+    frameLayers(false);
+
+    refresh(3, 4);
+    refresh(3, missingFrame);
+    frameLayers(true);
+    EXPECT_EQ(FindPath(avatar + "NewAvatar/FrameTop")->GetComponent<engine::Image>()->sprite,
+              *catalogue->GetFrameByIndex(4));
+
+    refresh(502, 4);
+    for (const int unknown : {AnimAvater::kAnimAvaterCount, 499}) {
+        refresh(unknown, -1);
+        EXPECT_TRUE(FindPath(avatar + "OldAvatar")->activeSelf()) << unknown;
+        EXPECT_FALSE(FindPath(avatar + "NewAvatar/Character")->activeSelf()) << unknown;
+        EXPECT_TRUE(FindPath(avatar + "OldAvatar/NewFrame")->activeSelf()) << unknown;
+    }
+}
+
 // The first shop data load while the network is reachable offers the name panel; a later run never does.
 TEST_F(LobbyScene, TheFirstRunNamePanelOpensOnceAcrossTwoRuns) {
     engine::PlayerPrefs::DeleteKey("Show_Edit_Name_Popup");
