@@ -37,6 +37,7 @@
 #include "lobby/achievements/AchievementManager.h"
 #include "lobby/achievements/ui/InGameNotificationController.h"
 #include "lobby/economy/DailyBonusController.h"
+#include "lobby/profile/ui/PlayerInfoStatistics.h"
 #include "lobby/shop/AvaterOfflineData.h"
 #include "lobby/shop/ShopOfflineData.h"
 #include "lobby/shop/ShopOrbekServer.h"
@@ -873,6 +874,7 @@ TEST_F(ProfilePopup, TheStatisticsTabShowsTheCountersAndRaisesTheLongestGameOnly
         const char* style;
         const char* time;
         std::vector<std::string> raised;
+        float previous = 18.3f;  // the play style value an earlier opening left
     };
     const Case cases[] = {
         {"no games",
@@ -946,15 +948,43 @@ TEST_F(ProfilePopup, TheStatisticsTabShowsTheCountersAndRaisesTheLongestGameOnly
          "Aggressive",
          "5 Min",
          {}},
+        {"exactly eighteen",
+         {{"count_bid_call", 4}, {"total_bid", 72}, {"max_game_time", 5}},
+         0,
+         "0",
+         "0",
+         "18",
+         "General",
+         "5 Min",
+         {}},
+        {"just below eighteen",
+         {{"count_bid_call", 100}, {"total_bid", 1799}, {"max_game_time", 5}},
+         0,
+         "0",
+         "0",
+         "17",
+         "Defensive",
+         "5 Min",
+         {}},
+        {"just above the upper bound",
+         {{"count_bid_call", 100}, {"total_bid", 1851}, {"max_game_time", 5}},
+         0,
+         "0",
+         "0",
+         "18",
+         "Aggressive",
+         "5 Min",
+         {}},
         {"three bids keep the style",
          {{"count_bid_call", 3}, {"total_bid", 45}, {"max_game_time", 5}},
          0,
          "0",
          "0",
          "15",
-         "General",
+         "Defensive",
          "5 Min",
-         {}},
+         {},
+         17.75f},
     };
     const std::string view = std::string(kProfile) + "StatisticsView/";
     for (const Case& c : cases) {
@@ -968,6 +998,9 @@ TEST_F(ProfilePopup, TheStatisticsTabShowsTheCountersAndRaisesTheLongestGameOnly
             const auto sent = Sent("updateDataCount");
             return std::vector<std::string>(sent.begin() + static_cast<std::ptrdiff_t>(before), sent.end());
         };
+        auto* statistics = FindPath(std::string(kProfile) + "StatisticsView");
+        ASSERT_NE(statistics, nullptr);
+        statistics->GetComponent<Profile::PlayerInfoStatistics>()->behavior = c.previous;
         OpenProfile();
         Tap(std::string(kProfile) + "StatisticsOff");
         EXPECT_TRUE(Shown(std::string(kProfile) + "StatisticsView"));
