@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <optional>
 #include <string>
 #include <vector>
@@ -356,6 +357,126 @@ TEST_F(TrickPlay, ACardTheDevicesHandDoesNotHoldPlaysItsFirstCard) {
     RunFor(1);
     EXPECT_EQ(seats[0]->playedCard, hand[0]);
     EXPECT_EQ(seats[0]->distributedCards, (CardList{hand[1]}));
+}
+
+TEST_F(TrickPlay, ATrumpThatTakesTheLeadOfAnotherSuitCutsWithTheBreakSound) {
+    struct Case {
+        const char* name;
+        bool shown, sound;
+        std::vector<ICard> before;  // the trick's cards ahead of the played one
+        ICard card;
+        bool cuts;
+    };
+    const std::vector<Case> cases = {
+        {"the first trump on a club lead", true, true, {{"CLUB", 14}}, {"HEART", 7}, true},
+        {"above the trick's trump", true, true, {{"CLUB", 14}, {"HEART", 10}}, {"HEART", 9}, true},
+        {"as many points and a higher value", true, true, {{"CLUB", 7}, {"HEART", 10}}, {"HEART", 14}, true},
+        {"as many points and a lower value", true, true, {{"CLUB", 7}, {"HEART", 14}}, {"HEART", 10}, false},
+        {"under the trick's trump", true, true, {{"CLUB", 7}, {"HEART", 11}}, {"HEART", 9}, false},
+        {"a trump lead followed", true, true, {{"HEART", 7}}, {"HEART", 11}, false},
+        {"the trick's lead", true, true, {}, {"HEART", 11}, false},
+        {"another suit", true, true, {{"CLUB", 7}}, {"SPADE", 11}, false},
+        {"the trump still hidden", false, true, {{"CLUB", 7}}, {"HEART", 11}, false},
+        {"without the sound flag", true, false, {{"CLUB", 7}}, {"HEART", 11}, false},
+    };
+    SeatPlayers(0);
+    game->trumpCardType = KVCardType::HEART;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        StopSounds();
+        game->hasTrumpShown = c.shown;
+        game->playedCardsInRound.clear();
+        for (const ICard& card : c.before)
+            game->playedCardsInRound.push_back(KorvelMP::KVCardConverter::IcardToKVCard(card));
+        const auto card = KorvelMP::KVCardConverter::IcardToKVCard(c.card);
+        game->playedCardsInRound.push_back(card);  // already on the trick, as a played card is
+        int ran = 0;
+        seats[1]->EffectOnPlayedCardAsATrump(
+            card, [&] { ++ran; }, c.sound);
+        EXPECT_EQ(ran, 1);
+        EXPECT_EQ(Sounding(Clips().TRUMP_BREAK), c.cuts);
+    }
+}
+
+TEST_F(TrickPlay, TheLastCardGoesOutHalfASecondAfterTheHandTimerStops) {
+    SeatPlayers(0);
+    Deal(0, {MakeCard(7, KVCardType::CLUB), MakeCard(9, KVCardType::HEART)});
+    RaiseTurn(Turn(0, {{"CLUB", 7}, {"HEART", 9}}));
+    ASSERT_TRUE(seats[0]->HandTimerRunning());
+    seats[0]->StartRoutine(seats[0]->SendLastCard({"HEART", 9}));
+    EXPECT_FALSE(seats[0]->HandTimerRunning());
+    RunFor(0.4);
+    EXPECT_EQ(SentCount("CTurnInformation"), 0u);
+    RunFor(0.2);
+    ASSERT_EQ(SentCount("CTurnInformation"), 1u);
+    EXPECT_EQ(socket->sent.back().json["cardPlayed"]["value"].get<int>(), 9);
+    RunFor(12);
+    EXPECT_EQ(DisabledViews(), (std::vector<bool>{false, false})) << "the stopped timer closes nothing";
+}
+
+// --- The trick loop's turn
+
+TEST_F(TrickPlay, TheLoopsTurnOnTheDevicesSeatFollowsTheLedSuitAndPlaysTheTappedCard) {
+    struct Case {
+        const char* led;
+        std::vector<bool> disabled;
+    };
+    for (const Case& c : {Case{"HEART", {true, false, false}}, Case{"SPADE", {false, false, false}}}) {
+        SCOPED_TRACE(std::string("led ") + c.led);
+        SeatPlayers(0);
+        seats[0]->cardPool->ResetAnimations({});
+        seats[0]->cardPool->Clean();
+        const CardList hand = {MakeCard(7, KVCardType::CLUB), MakeCard(9, KVCardType::HEART),
+                               MakeCard(11, KVCardType::HEART)};
+        Deal(0, hand);
+        seats[0]->DisableClientCards();
+        game->playedCardsInRound = {KorvelMP::KVCardConverter::IcardToKVCard(ICard{c.led, 10})};
+        auto& objects = seats[0]->cardPool->distributedCardObjects;
+        const auto tapped = objects.at(objects.size() - 1);
+        const std::size_t before = objects.size();
+        std::optional<CardList> reported;
+        seats[0]->PlayCards([&](const CardList& cards) { reported = cards; });
+        EXPECT_EQ(DisabledViews(), c.disabled);
+
+        Tap(2);
+        EXPECT_EQ(seats[0]->distributedCards, (CardList{hand[0], hand[1]}));
+        EXPECT_EQ(objects.size(), before - 1);
+        EXPECT_EQ(std::find(objects.begin(), objects.end(), tapped), objects.end()) << "the card's object goes";
+        EXPECT_EQ(DisabledViews(), (std::vector<bool>{false, false})) << "the rest is enabled";
+        Tap(1);
+        EXPECT_EQ(seats[0]->distributedCards.size(), 2u) << "one card a turn";
+        RunFor(1);
+        ASSERT_TRUE(reported);
+        EXPECT_EQ(*reported, (CardList{hand[2]}));
+        EXPECT_EQ(seats[0]->cardPool->playedCards, (CardList{hand[2]}));
+        EXPECT_EQ(SentCount("CTurnInformation"), 0u) << "the loop's turn sends nothing";
+    }
+}
+
+TEST_F(TrickPlay, TheLoopsTurnOnAnotherSeatPlaysOneOfItsCardsAfterAPause) {
+    SeatPlayers(0);
+    const CardList hand = Placeholders(3);
+    Deal(3, hand);
+    std::optional<CardList> reported;
+    seats[3]->PlayCards([&](const CardList& cards) { reported = cards; });
+    RunFor(0.25);
+    EXPECT_EQ(seats[3]->distributedCards.size(), 3u);
+    RunFor(1);
+    ASSERT_TRUE(reported);
+    ASSERT_EQ(reported->size(), 1u);
+    EXPECT_NE(std::find(hand.begin(), hand.end(), reported->front()), hand.end());
+    EXPECT_EQ(seats[3]->distributedCards.size(), 2u);
+    EXPECT_EQ(std::find(seats[3]->distributedCards.begin(), seats[3]->distributedCards.end(), reported->front()),
+              seats[3]->distributedCards.end());
+    EXPECT_EQ(seats[3]->cardPool->playedCards, *reported);
+
+    // An empty hand reports no card rather than waiting.
+    seats[3]->distributedCards.clear();
+    reported.reset();
+    seats[3]->PlayCards([&](const CardList& cards) { reported = cards; });
+    RunFor(0.5);
+    ASSERT_TRUE(reported);
+    EXPECT_TRUE(reported->empty());
 }
 
 // --- The trump's reveal
