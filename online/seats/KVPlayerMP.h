@@ -249,6 +249,8 @@ private:
     void PeekAtTrump(bool trumpRevealedAtTurn, const std::string& bidWinnerPid);
     void PeekShown(engine::Handle<KVCardVisualMP> trump);
     void PeekEnds(engine::Handle<KVCardVisualMP> trump);
+    /// The partner's local index and pid once more, from the seat across the table.
+    void TakePartnerAgain();
     /// Stops the ring of every seat but this one.
     void StopOtherRings() const;
     void HideTurnIndicator();

@@ -98,6 +98,11 @@ bool KVPlayerMP::AnySeatHolds(const std::string& pid) const {
     return false;
 }
 
+void KVPlayerMP::TakePartnerAgain() {
+    partnerIndex = (indexInPlayerPool + 2) % 4;
+    partnerPid = GetPartnerPid(indexInPlayerPool);
+}
+
 void KVPlayerMP::StopOtherRings() const {
     const int seats = game ? game->SeatCount() : 0;
     for (int i = 0; i < seats; ++i)
@@ -541,7 +546,7 @@ void KVPlayerMP::ShowDealScores(int northPoints, int southPoints, std::optional<
                                kDealResetSeconds));
     if (!game) return;
     if (winnerIsNorth) {
-        partnerPid = GetPartnerPid(indexInPlayerPool);
+        TakePartnerAgain();
         const std::string south = std::to_string(southPoints);
         const std::string north = std::to_string(northPoints);
         if (won) {
@@ -566,7 +571,7 @@ void KVPlayerMP::MatchScoreUDateOnRec(const Snapshot& snapshot) {
         hud->SetSouthTeamPointInUI(theirs, theirs > 0, false, false);
     }
     if (!game) return;
-    partnerPid = GetPartnerPid(indexInPlayerPool);
+    TakePartnerAgain();
     if (InDeviceTeam()) {
         Count("gameplay", game->leadNo, "match_win", ModeText(), "", partnerPid);
         Count("gameplay", game->leadNo, "match_end", partnerPid, std::to_string(snapshot.southTeamScore),
@@ -597,7 +602,7 @@ void KVPlayerMP::ShowFinalBoard(int northPoints, int southPoints, bool confetti)
         hud->SetFinalScoreBoard(won ? 1 : 0, deviceNorth ? northPoints : southPoints,
                                 deviceNorth ? southPoints : northPoints);
     }
-    partnerPid = GetPartnerPid(indexInPlayerPool);
+    TakePartnerAgain();
     const int lead = game ? game->leadNo : 1;
     if (won) {
         if (confetti)

@@ -168,6 +168,14 @@ protected:
         return static_cast<int>(at.x) == row[0] && static_cast<int>(at.y) == row[1] &&
                view->TeamRedPoint->activeSelf() == (points > 0);
     }
+    /// The confetti pair is emitting.
+    static bool Confetti() {
+        auto* effects = Korvel::KorvelParticalController::Get();
+        return effects && !effects->confettiParticles.empty() && effects->confettiParticles[0]->isEmitting();
+    }
+    static void StopConfetti() {
+        if (auto* effects = Korvel::KorvelParticalController::Get()) effects->StopConfetti();
+    }
     void StopSounds() {
         for (auto& source : Korvel::AudioManager::instance->audioSources)
             if (source) source->Stop();
@@ -294,13 +302,16 @@ TEST_F(TrickPlay, TheTrumpButtonArmsOnARevealTurnAndTheBidWinnerPeeks) {
     struct Case {
         const char* name;
         std::string bidWinner, challenge;
+        bool revealed;
     };
-    for (const Case& c : {Case{"another bid winner", Pid(1), ""}, Case{"a single hand", "p1", "SINGLE"}}) {
+    for (const Case& c : {Case{"another bid winner", Pid(1), "", false}, Case{"a single hand", "p1", "SINGLE", false},
+                          Case{"the trump revealed", "p1", "", true}}) {
         SCOPED_TRACE(c.name);
         game->eyeTrumpObj->SetActive(false);
         game->gameChallenge = c.challenge;
         auto t = Turn(1, {{"CLUB", 7}});
         t.bidWinnerPid = c.bidWinner;
+        t.isTrumpRevealed = c.revealed;
         RaiseTurn(t);
         EXPECT_FALSE(game->eyeTrumpObj->activeSelf());
     }
@@ -637,6 +648,7 @@ TEST_F(TrickPlay, ADealsScoresGoToTheDevicesTeamAndTheOpponentsWithTheWinnersSou
         SCOPED_TRACE("device at " + std::to_string(c.own) + ", winner at local " + std::to_string(c.winnerLocal));
         SeatPlayers(c.own);
         StopSounds();
+        StopConfetti();
         socket->sent.clear();
         const int lead = game->leadNo;
         const bool deviceNorth = c.own % 2 == 0;
@@ -655,6 +667,7 @@ TEST_F(TrickPlay, ADealsScoresGoToTheDevicesTeamAndTheOpponentsWithTheWinnersSou
         // The win sound follows the deal's winner, whatever the opponents scored.
         EXPECT_EQ(Sounding(Clips().MATCH_WIN), won);
         EXPECT_EQ(Sounding(Clips().LOSE_MATCH), !won);
+        EXPECT_EQ(Confetti(), won);
         const std::string partner = seats[(c.winnerLocal + 2) % 4]->myPid;
         const std::string end = "gameplay," + std::to_string(lead) + ",match_end," + partner + "," +
                                 std::to_string(c.south) + "," + std::to_string(c.north) + ",inst-7";
@@ -710,6 +723,7 @@ TEST_F(TrickPlay, TheFinalBoardShowsTheDevicesTeamFirstAndCountsTheWinOrTheLoss)
         const bool deviceNorth = c.own % 2 == 0;
         const int before = RowCount("gameplay,1,win");
         const int lost = RowCount("gameplay,1,lose");
+        StopConfetti();
         hud->SetDisconnectionPanel(true, "Reconnecting");
         mg::common::SFinalScore final;
         final.topDownTeamPoints = 4;
@@ -718,6 +732,7 @@ TEST_F(TrickPlay, TheFinalBoardShowsTheDevicesTeamFirstAndCountsTheWinOrTheLoss)
         Room::OnFinalScore.Raise(final);
         EXPECT_FALSE(hud->IsReconnectPanelActive());
         EXPECT_EQ(manager->finalScoreMp->status, won ? 1 : 0);
+        EXPECT_EQ(Confetti(), won);
         RunFor(5);
         EXPECT_EQ(manager->finalScoreMp->ClientTeamScore->text(),
                   std::string("Your Team Point : ") + (deviceNorth ? "4" : "-2"));
@@ -759,10 +774,19 @@ TEST_F(TrickPlay, TheSnapshotRestoresPointsScoresAndTheFinalBoardFromTheDevicesS
 
     Room::OnReconnectionUpdateFinalPanelLoad.Raise(snapshot);
     EXPECT_EQ(manager->finalScoreMp->status, 0);
+    EXPECT_FALSE(Confetti());
     RunFor(5);
     EXPECT_EQ(manager->finalScoreMp->ClientTeamScore->text(), "Your Team Point : -1");
     EXPECT_EQ(manager->finalScoreMp->OpponentTeamScore->text(), "Opponents Point : 2");
     EXPECT_TRUE(HasRow("gameplay,1,lose,multiplayer,," + Pid(1) + ",inst-7"));
+
+    // Won by the device's team: the board says so, without confetti.
+    StopConfetti();
+    snapshot.winnerPID = Pid(2);
+    Room::OnReconnectionUpdateFinalPanelLoad.Raise(snapshot);
+    EXPECT_EQ(manager->finalScoreMp->status, 1);
+    EXPECT_FALSE(Confetti());
+    EXPECT_TRUE(HasRow("gameplay,1,win,multiplayer,," + Pid(0) + ",inst-7"));
 }
 
 }  // namespace
