@@ -15,6 +15,7 @@
 #include "app/table/KorvelTeamScoreView.h"
 #include "app/ui/AudioClipHolders.h"
 #include "app/ui/AudioManager.h"
+#include "app/ui/VibrationSystem.h"
 #include "engine/core/SceneManager.h"
 #include "gameserver/messages/DealMessages.h"
 #include "gameserver/messages/ReconnectSnapshot.h"
@@ -203,6 +204,10 @@ TEST_F(TrickPlay, TheDevicesTurnArmsOneCardAndCountsTheDealsFirstTrickOnce) {
     EXPECT_TRUE(seats[0]->HandTimerRunning());
     EXPECT_TRUE(game->clientTurnOn);
     EXPECT_TRUE(Sounding(Clips().CLIENT_TURN));
+    auto* vibration = Korvel::VibrationSystem::instance.get();
+    ASSERT_TRUE(vibration);
+    EXPECT_TRUE(vibration->isBusy);
+    EXPECT_FLOAT_EQ(vibration->vibrationMonitor.GetInterval(), 0.2f);
     EXPECT_TRUE(Ringing(0));
     EXPECT_FALSE(Ringing(1));
     EXPECT_EQ(seats[0]->_cardSeq, "S14_H7_H11_C9_C10_D8_D12_S13");
@@ -233,7 +238,11 @@ TEST_F(TrickPlay, AnotherSeatsTurnMovesTheRingAndClosesTheDevicesHand) {
     Deal(0, {MakeCard(7, KVCardType::CLUB), MakeCard(9, KVCardType::HEART)});
     RaiseTurn(Turn(0, {{"CLUB", 7}, {"HEART", 9}}));
     ASSERT_TRUE(Ringing(0));
+    RunFor(0.3);  // the device's vibration ends
+    StopSounds();
     RaiseTurn(Turn(2, {{"CLUB", 7}, {"HEART", 9}}));
+    EXPECT_FALSE(Korvel::VibrationSystem::instance->isBusy) << "only the device's turn vibrates";
+    EXPECT_FALSE(Sounding(Clips().CLIENT_TURN));
     EXPECT_FALSE(Ringing(0));
     EXPECT_TRUE(Ringing(2));
     EXPECT_EQ(DisabledViews(), (std::vector<bool>{true, true}));
