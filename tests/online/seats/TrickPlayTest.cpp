@@ -531,6 +531,30 @@ TEST_F(TrickPlay, ARevealTheDeviceAskedForLimitsItToTrumpsAndTurnsItsSeventhCard
     EXPECT_EQ(DisabledViews(), (std::vector<bool>{false, false, false}));
 }
 
+TEST_F(TrickPlay, ARevealAnotherSeatAskedForTurnsTheDevicesSeventhCardUpAndLimitsNothing) {
+    SeatPlayers(2);
+    const CardList hand = {MakeCard(7, KVCardType::CLUB), MakeCard(9, KVCardType::SPADE),
+                           MakeCard(10, KVCardType::SPADE)};
+    Deal(0, hand);
+    game->trumpCardType = KVCardType::SPADE;
+    game->AssignTrumpCard(KVCardType::SPADE);
+    seats[0]->hasSeventhCard = true;
+    seats[0]->seventhCard = hand[2];
+    seats[0]->seventhCardIndex = 2;
+    auto* seventh = seats[0]->cardPool->RevealedCards[2].get();
+    seventh->FlipToBack(0);
+    seventh->SetDisabled(true);
+
+    mg::common::STrumpRevealed reveal;
+    reveal.trumpPid = Pid(3);
+    reveal.trumpCardType = "SPADE";
+    Room::OnTrumpReveal.Raise(reveal);
+    EXPECT_TRUE(game->hasTrumpShown);
+    EXPECT_EQ(DisabledViews(), (std::vector<bool>{false, false, false}));
+    RunFor(0.5);
+    EXPECT_FALSE(FaceDown(seventh)) << "whichever seat asked, the bidder's seventh card turns up";
+}
+
 TEST_F(TrickPlay, ARevealWithoutTrumpsInHandLeavesTheHandAndNamesTheHiddenSuit) {
     SeatPlayers(0);
     Deal(0, {MakeCard(7, KVCardType::CLUB), MakeCard(9, KVCardType::HEART)});
