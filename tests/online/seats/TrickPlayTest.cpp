@@ -16,7 +16,9 @@
 #include "app/ui/AudioClipHolders.h"
 #include "app/ui/AudioManager.h"
 #include "app/ui/VibrationSystem.h"
+#include "app/util/ShakeController.h"
 #include "engine/core/SceneManager.h"
+#include "engine/render/PostEffectState.h"
 #include "gameserver/messages/DealMessages.h"
 #include "gameserver/messages/ReconnectSnapshot.h"
 #include "online/cards/KVCardVisualMP.h"
@@ -349,8 +351,14 @@ TEST_F(TrickPlay, PlayedCardsLeaveTheirHandsAndAreAcknowledgedAfterTheirAnimatio
     EXPECT_EQ(Acks(), (std::vector<std::string>{"SendSelectedCard"}));
 
     // The device's own card: its points were counted when it chose it; a trump cut plays the break sound.
+    engine::render::PostEffectState::ripple.centre = {0, 0};
     Played(0, {"HEART", 11}, true);
     EXPECT_TRUE(Sounding(Clips().TRUMP_BREAK));
+    auto* shake = Korvel::ShakeController::instance.get();
+    ASSERT_TRUE(shake) << "the table has no ripple";
+    EXPECT_GT(shake->Friquency, 0) << "the ripple starts with the card";
+    EXPECT_FLOAT_EQ(engine::render::PostEffectState::ripple.centre.x, 0.5f) << "centred on the table";
+    EXPECT_FLOAT_EQ(engine::render::PostEffectState::ripple.centre.y, 0.5f);
     EXPECT_EQ(manager->totalCardPoints, 3);
     RunFor(1);
     ASSERT_EQ(seats[0]->distributedCards.size(), 1u);
