@@ -341,12 +341,15 @@ engine::Routine KVGameMP::DistributeCardInUIForRec(std::string bidWinPid, bool i
     co_await engine::WaitForSeconds(delay);
     const auto* manager = GameManagerMP::Instance.get();
     const CardRef hidden = seventh ? KVCardConverter::IcardToKVCard(seventh) : CardRef{};
+    const auto local = [manager](int k) { return manager ? manager->GetConvertedLocalIndex(k) : k; };
+    // Every seat's cards go to its hand together and are laid out together a frame later: one frame with the
+    // cards gathered in the hands, not one a seat while the others wait in the dealer's pile.
+    for (int k = 0; k < SeatCount(); ++k)
+        if (KVPlayerMP* seat = SeatAt(local(k)); seat && seat->cardPool) seat->cardPool->RevealAllCardsFromQueue(false);
+    co_await engine::NextFrame();
     for (int k = 0; k < SeatCount(); ++k) {
-        const int l = manager ? manager->GetConvertedLocalIndex(k) : k;
+        const int l = local(k);
         KVPlayerMP* seat = SeatAt(l);
-        if (seat && seat->cardPool) seat->cardPool->RevealAllCardsFromQueue(false);
-        co_await engine::NextFrame();
-        seat = SeatAt(l);
         KVCardPoolMP* pool = seat ? seat->cardPool.get() : nullptr;
         if (!pool) continue;
         pool->UpdateRevealedCardPosition(false, {}, false);
