@@ -1,6 +1,7 @@
 // CPU per frame of the online table scene while players arrive, while the full table waits for the deal, while it
 // deals and while a trick is played and taken (headless, and with the software offscreen draw of each changed
-// frame); "redraws" counts frames whose draw list changed, "rss_MB" the resident memory at the table.
+// frame); "redraws" counts frames whose draw list changed, "rss_MB" the resident memory at the table. The CPU of a
+// whole restore, from the reconnection snapshot's arrival to the rebuilt table, before a turn and during one.
 #include <benchmark/benchmark.h>
 
 #include <unistd.h>
@@ -9,11 +10,13 @@
 
 #include "bench/online/OnlineSceneRun.h"
 #include "engine/render/OffscreenRenderer.h"
+#include "engine/routine/MainThreadQueue.h"
 #include "engine/ui/UISystem.h"
 #include "online/cards/KVCardBuilderMP.h"
 #include "online/cards/KVCardPoolMP.h"
 #include "online/match/KVGameMP.h"
 #include "online/seats/KVPlayerMP.h"
+#include "tests/online/match/MidTrickSnapshot.h"
 
 namespace {
 
@@ -184,6 +187,56 @@ void Trick(benchmark::State& state, bool draw) {
 }
 BENCHMARK_CAPTURE(Trick, headless, false)->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(Trick, offscreen, true)->Unit(benchmark::kMicrosecond);
+
+/// The snapshot of a deal in its fourth trick, with the players' looks.
+std::shared_ptr<mg::common::SKorvelReconnectMg> MidTrickSnapshot() {
+    auto snapshot = korvel::test::MidTrickSnapshot();
+    static const char* const names[] = {"You", "Asha Rao", "Birk Holm", "Cato Vance"};
+    for (int g = 0; g < 4; ++g) {
+        mg::common::PlayerInfo info;
+        info.pid = g == 0 ? "p1" : "bot-" + std::to_string(g);
+        if (g > 0) info.playerDetails = mg::common::PlayerDetailsToShow{names[g], "", 500 + g, g};
+        snapshot->playerInfos.push_back(info);
+    }
+    snapshot->sounthTeamPoints = 12;
+    snapshot->northTeamPoints = 9;
+    snapshot->challengeType = 2;
+    return snapshot;
+}
+
+/// One restore each iteration: the cards are taken away as at a drop (untimed), then the snapshot arrives and
+/// the frames run until the table has laid the device's hand out again. Range 0 restores before the turn, 1
+/// during it; "frames" is the mean count of frames a restore takes.
+void Restore(benchmark::State& state, bool draw) {
+    OnlineSceneRun table("default", true);
+    SeatEveryone(table);
+    engine::render::OffscreenRenderer renderer{540, 960};
+    auto room = std::make_shared<KorvelGameRoom>();
+    const auto snapshot = MidTrickSnapshot();
+    auto* device = KorvelMP::KVGameMP::instance->SeatAt(0);
+    std::int64_t frames = 0, restores = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        KorvelGameRoom::IsAlreadyPlayerJoined = true;
+        KorvelGameRoom::TakeAwayCards();
+        engine::MainThreadQueue::Main().Drain();
+        table.harness.RunFor(0.3);
+        KorvelGameRoom::reconnectionFlag = true;
+        KorvelGameRoom::SPlayerTurnOn = state.range(0) == 1;
+        state.ResumeTiming();
+        room->OnReconnectStateReset(snapshot);
+        while (KorvelGameRoom::reconnectionFlag || device->distributedCards.size() != 5) {
+            Frame(table, renderer, draw);
+            ++frames;
+        }
+        Frame(table, renderer, draw);
+        ++frames;
+        ++restores;
+    }
+    state.counters["frames"] = restores ? static_cast<double>(frames) / static_cast<double>(restores) : 0;
+}
+BENCHMARK_CAPTURE(Restore, headless, false)->Unit(benchmark::kMillisecond)->Arg(0)->Arg(1);
+BENCHMARK_CAPTURE(Restore, offscreen, true)->Unit(benchmark::kMillisecond)->Arg(0)->Arg(1);
 
 }  // namespace
 

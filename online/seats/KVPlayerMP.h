@@ -249,6 +249,10 @@ private:
     void SetReconnectPanel(bool show);
     /// The one countdown of an outage.
     engine::Routine Counting();
+    /// Stops the running countdown of an outage that is over, counting it as its own end would.
+    void EndReconnectCountdown();
+    /// A hidden panel counts how long the outage took.
+    void CountReconnected();
     void RestoreBeforeTurn(const Snapshot& snapshot, Cards hand, const Cards& table);
     void RestoreDuringTurn(const Snapshot& snapshot, Cards hand, const Cards& table);
     /// The device's table card back into `hand`, then the re-deal; `then` runs once the table is laid out.
@@ -272,6 +276,8 @@ private:
     int reconnectTick_ = 0;
     /// Whether the panel's last change in the running outage was a hide.
     bool reconnectPanelHidden_ = false;
+    /// Whether the running countdown's outage is over: the flag was clear on some frame since it started.
+    bool reconnectOutageOver_ = false;
     TrickSide trickSeat_{*this};
     std::vector<std::function<void()>> unsubscribe_;
 };

@@ -10,6 +10,7 @@
 #include "engine/core/Bind.h"
 #include "engine/routine/MainThreadQueue.h"
 #include "engine/storage/Log.h"
+#include "engine/time/Time.h"
 #include "gameserver/room/Korvel_MG.h"
 #include "online/cards/KVCardPoolMP.h"
 #include "online/cards/KVCardVisualMP.h"
@@ -54,10 +55,13 @@ void KVPlayerMP::OnDisconnectSetPanel(bool state, const std::string&) {
 void KVPlayerMP::SetReconnectPanel(bool show) {
     const bool device = IsDeviceSeat();
     if (device) {
+        // A show after the flag has cleared is a new outage: the last one's countdown ends and a fresh one starts.
+        if (show && ReconnectCountdownRunning() && reconnectOutageOver_) EndReconnectCountdown();
         reconnectPanelHidden_ = !show;
         // One countdown per outage: showing or hiding the panel again only changes what its end counts.
         if (!ReconnectCountdownRunning()) {
             reconnectTick_ = 1;
+            reconnectOutageOver_ = !Room::reconnectionFlag;
             reconnectCountdown_ = StartRoutine(Counting());
         }
     }
@@ -74,8 +78,14 @@ void KVPlayerMP::SetReconnectPanel(bool show) {
 
 engine::Routine KVPlayerMP::Counting() {
     for (;;) {
-        co_await engine::WaitForSeconds(1);
-        if (Room::reconnectionFlag) {
+        // A tick a second; the flag is watched on every frame between, so that a drop soon after it cleared is
+        // seen as a new outage.
+        const double tickAt = engine::Time::time() + 1;
+        co_await engine::WaitUntil([this, tickAt] {
+            if (!Room::reconnectionFlag) reconnectOutageOver_ = true;
+            return engine::Time::time() >= tickAt;
+        });
+        if (!reconnectOutageOver_) {
             if (reconnectTick_ >= kReconnectTicks) {
                 reconnectCountdown_ = {};
                 if (IKVTableHud* hud = Hud()) hud->ForceLeaveGame();
@@ -84,17 +94,28 @@ engine::Routine KVPlayerMP::Counting() {
             ++reconnectTick_;
             continue;
         }
-        // The outage is over; a hidden panel counts how long it took.
-        if (reconnectPanelHidden_)
-            if (auto* stats = QZ::StatsController::GetInstance()) {
-                IKVScoreKeeper* keeper = game ? game->ScoreKeeper() : nullptr;
-                stats->Count("gameplay", reconnectTick_, "match_reconnect",
-                             Room::isPrivateTable ? "private" : "multiplayer", keeper ? keeper->OpponentPoint() : "",
-                             keeper ? keeper->ClientPoint() : "", Room::roomInstanceID, false);
-            }
+        CountReconnected();
         reconnectCountdown_ = {};
         co_return;
     }
+}
+
+void KVPlayerMP::EndReconnectCountdown() {
+    CountReconnected();
+    const engine::RoutineId running = reconnectCountdown_;
+    reconnectCountdown_ = {};
+    StopRoutine(running);
+}
+
+void KVPlayerMP::CountReconnected() {
+    // The outage is over; a hidden panel counts how long it took.
+    if (reconnectPanelHidden_)
+        if (auto* stats = QZ::StatsController::GetInstance()) {
+            IKVScoreKeeper* keeper = game ? game->ScoreKeeper() : nullptr;
+            stats->Count("gameplay", reconnectTick_, "match_reconnect",
+                         Room::isPrivateTable ? "private" : "multiplayer", keeper ? keeper->OpponentPoint() : "",
+                         keeper ? keeper->ClientPoint() : "", Room::roomInstanceID, false);
+        }
 }
 
 void KVPlayerMP::SetPlayerIndicatorState(bool state) {

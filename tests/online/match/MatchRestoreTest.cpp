@@ -1,18 +1,33 @@
 // The match state's reconnection, dismissal and room expiry in the real online table scene, seated by the scripted
 // game server: the dismissal in a single-hand round and in a normal one, a taking-away that a quick restore makes
-// moot, and the trump placed from the snapshot's text.
+// moot, the trump placed from the snapshot's text, the pair and the highest bid put back, a revealed trump that
+// leaves the bid winner only his trumps, the lost single hand, an expired room, a game over in the snapshot and a
+// room that ended while the device was away.
 
 #include <gtest/gtest.h>
 
+#include "app/table/KVFinalScoreBoard.h"
+#include "app/table/KorvelDRSS.h"
+#include "app/table/KorvelMarriageIcons.h"
+#include "app/table/KorvelMarriagePanel.h"
 #include "engine/routine/MainThreadQueue.h"
+#include "online/cards/KVCardPoolMP.h"
 #include "online/cards/KVCardVisualMP.h"
+#include "online/seats/KVAvatarLoaderMP.h"
+#include "online/ui/KVGameScoreKeeperMP.h"
+#include "online/ui/KVUIManagerMP.h"
+#include "tests/online/match/MidTrickSnapshot.h"
 #include "tests/online/match/OnlineTableFixture.h"
 
 namespace korvel::test {
 namespace {
 
 using KorvelMP::GameManagerMP;
+using KorvelMP::KVCardType;
 using KorvelMP::KVGameMP;
+using KorvelMP::KVUIManagerMP;
+using mg::common::ICard;
+using Snapshot = mg::common::SKorvelReconnectMg;
 using Room = KorvelGameRoom;
 
 class MatchRestore : public OnlineTableFixture {
@@ -22,6 +37,40 @@ protected:
         for (const auto& frame : server.Frames())
             if (frame.type == "CGameAck" && frame.json.contains("ackMsg") && frame.json["ackMsg"] == ack) ++n;
         return n;
+    }
+    void TearDown() override {
+        Room::reconnectionFlag = Room::isGameEnd = false;
+        OnlineTableFixture::TearDown();
+    }
+    static std::shared_ptr<Snapshot> MakeSnapshot() { return std::make_shared<Snapshot>("korvel", "room-1"); }
+    /// The device's hand dealt face up, the others as many cards face down.
+    void Deal(const std::vector<ICard>& hand, const std::string& bidWinner = "", bool seventhTrump = false,
+              const std::optional<ICard>& seventh = std::nullopt) {
+        bool done = false;
+        GameManagerMP::Instance->DistributedCardsOnReconnection(hand, {}, {}, bidWinner, seventhTrump, false, seventh,
+                                                                [&done] { done = true; });
+        ASSERT_TRUE(Until([&done] { return done; }));
+        RunFor(0.2);
+    }
+    static KVUIManagerMP& Hud() { return *KVUIManagerMP::instance; }
+    static bool Shown(const engine::Handle<engine::GameObject>& object) { return object && object->activeSelf(); }
+    static std::string StarText(int seat) {
+        const auto& star = Seat(seat).AvatarLoaderMp->star;
+        if (!Shown(star)) return "";
+        return star->transform()->GetChild(0)->gameObject()->GetComponent<engine::Text>()->text();
+    }
+    /// The bid winner's views by whether they are enabled: "+" enabled, "-" disabled, in the hand's order.
+    static std::string Enabled(int seat) {
+        std::string out;
+        for (const auto& view : Seat(seat).cardPool->RevealedCards) out += view->Disabled() ? '-' : '+';
+        return out;
+    }
+    static bool FaceUp(const KorvelMP::KVCardVisualMP& view) { return view.m_Front->localScale().x >= 0.5f; }
+    static std::string Suits(int seat) {
+        std::string out;
+        for (const auto& view : Seat(seat).cardPool->RevealedCards)
+            out += view->cardType == KVCardType::HEART ? 'H' : 'x';
+        return out;
     }
 };
 
@@ -70,6 +119,267 @@ TEST_F(MatchRestore, TheSnapshotsTrumpTextPlacesACardOnlyForAKnownSuit) {
     EXPECT_TRUE(game.trumpAssign);
     ASSERT_TRUE(game.Trumpcard);
     EXPECT_EQ(game.Trumpcard->cardType, KorvelMP::KVCardType::NONE);
+}
+
+TEST_F(MatchRestore, TheSnapshotPutsThePairAndTheHighestBidBack) {
+    KVGameMP& game = *KVGameMP::instance;
+    Seat(1).username = "Asha Rao";
+    Seat(3).username = " Cato  Vance";
+    struct Case {
+        const char* bidder;
+        const char* holder;
+        int bidderBefore;  ///< the local seat recorded as the highest bidder before the drop
+        const char* team;
+        const char* line;
+        int icon;                 ///< the local seat whose pair icon shows
+        const char* labelByPair;  ///< the label the pair's restore leaves
+        const char* label;        ///< the label once the highest bidder is restored
+        int bidderSeat;
+    } cases[] = {
+        {"bot-1", "bot-3", -1, "Opponent Team has Marriage", "Bid Reduced to 20", 3, "", "Asha (20)", 1},
+        {"bot-1", "bot-2", 1, "Your Team has Marriage", "Bid Increased to 20", 2, "Asha (20)", "Asha (20)", 1},
+        {"p1", "bot-2", 0, "Your Team has Marriage", "Bid Reduced to 20", 2, "YOU (20)", "You (20)", 0},
+        {"bot-3", "p1", -1, "Your Team has Marriage", "Bid Increased to 20", 0, "", "Cato (20)", 3},
+        {"bot-1", "bot-1", 1, "Opponent Team has Marriage", "Bid Reduced to 20", 1, "Asha (20)", "Asha (20)", 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.bidder) + " bids, " + c.holder + " holds the pair");
+        for (int i = 0; i < 4; ++i) {
+            Seat(i).AvatarLoaderMp->star->SetActive(false);
+            Seat(i).isHighestBidder = false;
+        }
+        Hud().MarriageController->DeactivateAllMarriageIcons();
+        game.highestBidder = c.bidderBefore;
+        game.highestBidderPid = c.bidderBefore < 0 ? "" : Seat(c.bidderBefore).myPid;
+        game.hasTrumpShown = false;
+        auto snapshot = MakeSnapshot();
+        snapshot->winnerBidPid = c.bidder;
+        snapshot->winnerBidAmt = "20";
+        snapshot->marriageCarrierPID = c.holder;
+        snapshot->isTrumpRevealed = true;
+        snapshot->trumpCardType = "HEART";
+
+        Room::OnReconnectionTrumpReveal.Raise(*snapshot);
+        EXPECT_TRUE(Shown(Hud().marriageIcon));
+        const engine::Handle<engine::GameObject> icons[] = {
+            Hud().MarriageController->ClientMarriageIcon, Hud().MarriageController->RightPlayerMarriageIcon,
+            Hud().MarriageController->TopPlayerMarriageIcon, Hud().MarriageController->LeftPlayerMarriageIcon};
+        for (int i = 0; i < 4; ++i) EXPECT_EQ(Shown(icons[i]), i == c.icon) << "icon of seat " << i;
+        EXPECT_TRUE(Shown(Hud().marriagePanelObject));
+        auto* panel = Korvel::KorvelMarriagePanel::instance.get();
+        ASSERT_TRUE(panel);
+        EXPECT_EQ(panel->text1->text(), c.team);
+        EXPECT_EQ(panel->text2->text(), c.line);
+        EXPECT_EQ(KorvelMP::KVGameScoreKeeperMP::instance->highestBiderText->text(), c.labelByPair);
+        // The holder's ring shows the bid only when the holder was the recorded highest bidder.
+        EXPECT_EQ(StarText(Seat(c.icon).indexInPlayerPool), game.highestBidderPid == c.holder ? "20" : "");
+
+        Room::OnReconnectionUpdateHighestBidderAndOtherInfoInUI.Raise(*snapshot);
+        EXPECT_EQ(KorvelMP::KVGameScoreKeeperMP::instance->highestBiderText->text(), c.label);
+        EXPECT_EQ(game.highestBidder, c.bidderSeat);
+        EXPECT_EQ(game.highestBidderPid, c.bidder);
+        EXPECT_TRUE(Seat(c.bidderSeat).isHighestBidder);
+        EXPECT_EQ(StarText(c.bidderSeat), "20");
+        EXPECT_TRUE(game.hasTrumpShown);
+    }
+}
+
+TEST_F(MatchRestore, ASnapshotNamingNoSeatAsBidWinnerRestoresNoBidderAndNoRevealedTrump) {
+    KVGameMP& game = *KVGameMP::instance;
+    game.highestBidder = -1;
+    game.hasTrumpShown = false;
+    auto snapshot = MakeSnapshot();
+    snapshot->winnerBidPid = "gone-9";
+    snapshot->winnerBidAmt = "22";
+    snapshot->marriageCarrierPID = "bot-2";
+    snapshot->isTrumpRevealed = true;
+    Hud().marriagePanelObject->SetActive(false);
+    Room::OnReconnectionTrumpReveal.Raise(*snapshot);
+    EXPECT_FALSE(game.hasTrumpShown) << "no trump revealed";
+    EXPECT_FALSE(Shown(Hud().marriagePanelObject));
+    Room::OnReconnectionUpdateHighestBidderAndOtherInfoInUI.Raise(*snapshot);
+    EXPECT_EQ(game.highestBidder, -1);
+    for (int i = 0; i < 4; ++i) EXPECT_FALSE(Seat(i).isHighestBidder);
+}
+
+TEST_F(MatchRestore, ARevealedTrumpLeavesTheBidWinnerOnlyHisTrumps) {
+    KVGameMP& game = *KVGameMP::instance;
+    const std::vector<ICard> hand{{"HEART", 7}, {"SPADE", 11}, {"HEART", 14}, {"CLUB", 9}, {"SPADE", 8}};
+    Deal(hand);
+    for (const auto& view : Seat(0).cardPool->RevealedCards) view->SetDisabled(false);
+    auto snapshot = MakeSnapshot();
+    snapshot->winnerBidPid = "p1";
+    snapshot->winnerBidAmt = "18";
+    snapshot->trumpCardType = "HEART";
+    snapshot->isTrumpRevealed = false;
+    Room::OnReconnectionTrumpReveal.Raise(*snapshot);
+    EXPECT_EQ(Enabled(0), "+++++") << "a trump still hidden changes nothing";
+
+    game.eyeTrumpObj->SetActive(true);
+    snapshot->isTrumpRevealed = true;
+    Room::OnReconnectionTrumpReveal.Raise(*snapshot);
+    EXPECT_TRUE(game.hasTrumpShown);
+    EXPECT_FALSE(game.eyeTrumpObj->activeSelf());
+    std::string trumps = Suits(0);
+    for (char& c : trumps) c = c == 'H' ? '+' : '-';
+    EXPECT_EQ(Enabled(0), trumps);
+    EXPECT_EQ(std::count(trumps.begin(), trumps.end(), '+'), 2);
+
+    // Another seat's win leaves the device's hand alone; so does a hand without the trump suit.
+    for (const auto& view : Seat(0).cardPool->RevealedCards) view->SetDisabled(false);
+    snapshot->winnerBidPid = "bot-1";
+    Room::OnReconnectionTrumpReveal.Raise(*snapshot);
+    EXPECT_EQ(Enabled(0), "+++++");
+    Seat(0).cardPool->RevealedCards.front()->SetDisabled(true);
+    snapshot->winnerBidPid = "p1";
+    snapshot->trumpCardType = "DIAMOND";
+    Room::OnReconnectionTrumpReveal.Raise(*snapshot);
+    EXPECT_EQ(Enabled(0), "-++++");
+}
+
+TEST_F(MatchRestore, ARevealedSeventhCardTrumpTurnsTheHiddenSeventhCardUp) {
+    const std::vector<ICard> hand{{"HEART", 7}, {"SPADE", 11}, {"CLUB", 9}};
+    const ICard seventh{"CLUB", 9};
+    Deal(hand, "p1", true, seventh);
+    KorvelMP::KVCardVisualMP* hidden = nullptr;
+    for (const auto& view : Seat(0).cardPool->RevealedCards)
+        if (view->cardType == KVCardType::CLUB && view->cardValue == 9) hidden = view.get();
+    ASSERT_TRUE(hidden);
+    ASSERT_FALSE(FaceUp(*hidden)) << "the bid winner's seventh card lies face down";
+    auto snapshot = MakeSnapshot();
+    snapshot->winnerBidPid = "p1";
+    snapshot->trumpCardType = "SEVENTH";
+    snapshot->isTrumpRevealed = true;
+    snapshot->isSeventhCardTrump = true;
+    snapshot->seventhCard = seventh;
+    Room::OnReconnectionTrumpReveal.Raise(*snapshot);
+    RunFor(0.3);
+    EXPECT_TRUE(FaceUp(*hidden));
+    EXPECT_FALSE(hidden->Disabled());
+}
+
+TEST_F(MatchRestore, ALostSingleHandShowsItsPanelAndSendsNothing) {
+    KVGameMP& game = *KVGameMP::instance;
+    Hud().SetDisconnectionPanel(true, "Reconnecting");
+    const std::size_t acks = server.Count("CGameAck");
+    auto lost = std::make_shared<mg::common::SSingleHandLost>("korvel", "room-1");
+    lost->dismissalMsg = "The single hand was lost";
+    room->OnRoomMessage(lost);
+    Step();
+    Korvel::KorvelDRSS& panel = *Hud().DRSS_panel;
+    ASSERT_TRUE(panel.gameObject()->activeSelf());
+    EXPECT_EQ(panel.text1->text(), "GAME DISMISSED !");
+    EXPECT_EQ(panel.text2->text(), "The single hand was lost");
+    EXPECT_FALSE(Shown(Hud().reconnectionPanelObj));
+    EXPECT_TRUE(room->m_ShouldProcessMessage) << "the room does not pause for it";
+    RunFor(4);
+    EXPECT_EQ(server.Count("CGameAck"), acks) << "nothing reset, resumed or acknowledged";
+
+    // After a game over that the table knows of, a lost single hand shows nothing.
+    panel.gameObject()->SetActive(false);
+    Room::isGameEnd = true;
+    game.isGameEnd = true;
+    Room::OnSingleHandLost.Raise(*lost);
+    EXPECT_FALSE(panel.gameObject()->activeSelf());
+    game.isGameEnd = false;
+}
+
+TEST_F(MatchRestore, AnExpiredRoomLeavesAndDisconnectsRestoringNothingElse) {
+    Room::reconnectionFlag = true;
+    room->PauseProcessingMessage();
+    KorvelMP::KVGameScoreKeeperMP::instance->SetHighestBidderInUI("Asha", 17);
+    auto snapshot = MakeSnapshot();
+    snapshot->roomExpired = true;
+    snapshot->winnerBidPid = "bot-1";
+    snapshot->winnerBidAmt = "24";
+    snapshot->playerCardDeck = {{"HEART", 7}, {"SPADE", 11}};
+    snapshot->northTeamScore = 6;
+    room->OnReconnectStateReset(snapshot);
+    EXPECT_TRUE(room->m_ShouldProcessMessage);
+    EXPECT_TRUE(Room::reconnectionFlag) << "an expired room keeps the flag";
+    EXPECT_FALSE(Room::isGameEnd);
+    EXPECT_FALSE(Korvel_MG::Get().currentGameRoomContext) << "the room is left";
+    EXPECT_EQ(KorvelMP::KVGameScoreKeeperMP::instance->highestBiderText->text(), "Asha (17)");
+    ASSERT_TRUE(Until([this] { return server.Count("CRejectRematch") == 1; }));
+    ASSERT_TRUE(Until([] { return !Korvel_MG::Get().mgSocket || !Korvel_MG::Get().mgSocket->IsConnected(); }))
+        << "the session disconnects";
+}
+
+TEST_F(MatchRestore, AGameOverInTheSnapshotShowsTheFinalBoardAndSilencesALostSingleHand) {
+    GameManagerMP& manager = *GameManagerMP::Instance;
+    Room::reconnectionFlag = true;
+    auto snapshot = MakeSnapshot();
+    snapshot->northTeamScore = 6;
+    snapshot->southTeamScore = -2;
+    snapshot->winnerPID = "bot-2";  // the device's partner: the device's team won
+    room->OnReconnectStateReset(snapshot);
+    EXPECT_TRUE(Room::isGameEnd);
+    EXPECT_FALSE(Room::reconnectionFlag) << "an empty hand ends the reconnecting state";
+    ASSERT_TRUE(Shown(manager.finalScoreBoard));
+    EXPECT_EQ(manager.finalScoreMp->status, 1);
+    EXPECT_FALSE(Shown(Hud().reconnectionPanelObj));
+
+    auto lost = std::make_shared<mg::common::SSingleHandLost>("korvel", "room-1");
+    lost->dismissalMsg = "late";
+    room->OnRoomMessage(lost);
+    Step();
+    EXPECT_FALSE(Hud().DRSS_panel->gameObject()->activeSelf());
+}
+
+TEST_F(MatchRestore, ARoomThatEndedWhileAwayIsLeftOnReauthentication) {
+    Room::IsAlreadyPlayerJoined = true;
+    Room::reconnectionFlag = true;
+    Hud().SetDisconnectionPanel(true, "Reconnecting");
+    room->GameRoomEnded = true;
+    auto again = std::make_shared<mg::common::SAuthSuccess>();
+    again->isReconnect = true;
+    Korvel_MG::GetGameHandler().OnReConnect(again);
+    Step();
+    EXPECT_FALSE(Room::IsAlreadyPlayerJoined);
+    EXPECT_FALSE(Shown(Hud().reconnectionPanelObj));
+    EXPECT_FALSE(Korvel_MG::Get().currentGameRoomContext) << "the room is left";
+    ASSERT_TRUE(Until([] { return !Korvel_MG::Get().mgSocket || !Korvel_MG::Get().mgSocket->IsConnected(); }))
+        << "the session disconnects";
+}
+
+TEST_F(MatchRestore, ASnapshotDuringATrickRebuildsTheWholeTable) {
+    KVGameMP& game = *KVGameMP::instance;
+    Seat(1).username = "Asha Rao";
+    Room::reconnectionFlag = true;
+    Room::SPlayerTurnOn = true;
+    room->PauseProcessingMessage();
+    const auto snapshot = MidTrickSnapshot();
+    room->OnReconnectStateReset(snapshot);
+    EXPECT_TRUE(room->m_ShouldProcessMessage);
+    EXPECT_TRUE(Room::reconnectionFlag) << "messages stay dropped until the hand is laid out";
+    ASSERT_TRUE(Until([] { return !Room::reconnectionFlag; }));
+    RunFor(0.3);
+
+    // The device's real cards face up; every other seat as many face down.
+    ASSERT_EQ(Seat(0).cardPool->RevealedCards.size(), 5u);
+    for (const auto& view : Seat(0).cardPool->RevealedCards) EXPECT_TRUE(FaceUp(*view));
+    for (int i = 1; i < 4; ++i) {
+        EXPECT_EQ(Seat(i).cardPool->RevealedCards.size(), 5u) << "seat " << i;
+        for (const auto& view : Seat(i).cardPool->RevealedCards) EXPECT_FALSE(FaceUp(*view));
+    }
+    // The trick's two cards lie before the seats that played them; the device's turn follows suit.
+    EXPECT_EQ(game.playedCardsInRound.size(), 2u);
+    EXPECT_EQ(Seat(2).cardPool->playedCardVisual.size(), 1u);
+    EXPECT_EQ(Seat(3).cardPool->playedCardVisual.size(), 1u);
+    for (std::size_t k = 0; k < Seat(0).cardPool->RevealedCards.size(); ++k) {
+        const auto& view = Seat(0).cardPool->RevealedCards[k];
+        EXPECT_EQ(view->Disabled(), view->cardType != KVCardType::CLUB) << "card " << k;
+    }
+    // The revealed trump, the pair and the highest bid.
+    EXPECT_TRUE(game.hasTrumpShown);
+    ASSERT_TRUE(game.Trumpcard);
+    EXPECT_EQ(game.Trumpcard->cardType, KVCardType::HEART);
+    EXPECT_TRUE(FaceUp(*game.Trumpcard));
+    EXPECT_EQ(Korvel::KorvelMarriagePanel::instance->text2->text(), "Bid Reduced to 20");
+    EXPECT_EQ(KorvelMP::KVGameScoreKeeperMP::instance->highestBiderText->text(), "Asha (20)");
+    EXPECT_EQ(game.highestBidder, 1);
+    EXPECT_FALSE(Shown(Hud().reconnectionPanelObj));
+    Room::SPlayerTurnOn = false;
 }
 
 }  // namespace

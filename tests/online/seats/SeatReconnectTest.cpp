@@ -80,6 +80,27 @@ TEST_F(SeatReconnect, OneCountdownPerOutageHoweverOftenThePanelShowsAndHides) {
     EXPECT_EQ(Rows("user_room_leave,0,online"), 1u) << "left at the 120th tick with the reconnection still pending";
 }
 
+TEST_F(SeatReconnect, ADropJustAfterTheFlagClearsStartsAFreshCountdown) {
+    Stats();
+    KVPlayerMP& device = Seat(0);
+    Room::reconnectionFlag = true;
+    Panel(true);
+    RunFor(3.5);
+    Panel(false);  // re-authenticated
+    RunFor(0.1);
+    Room::reconnectionFlag = false;  // the restored hand is laid out
+    RunFor(0.2);
+    // Less than a second later the connection drops again.
+    Room::reconnectionFlag = true;
+    Panel(true);
+    EXPECT_EQ(device.ReconnectTick(), 1) << "the new outage counts from its own start";
+    EXPECT_EQ(Rows("gameplay,4,match_reconnect"), 1u) << "the first outage still counts how long it took";
+    RunFor(119.5);
+    EXPECT_EQ(Rows("user_room_leave,0,online"), 0u) << "nothing left from the first outage takes the player out";
+    RunFor(1);
+    EXPECT_EQ(Rows("user_room_leave,0,online"), 1u);
+}
+
 TEST_F(SeatReconnect, ATurnMessageRepairsHandsThatDifferFromTheServersCounts) {
     Deal(seven);
     const std::vector<ICard> six(seven.begin(), seven.begin() + 6);
