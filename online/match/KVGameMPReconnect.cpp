@@ -141,8 +141,13 @@ void KVGameMP::OnReconnectionHideTrumpPanel() {
 
 void KVGameMP::OnReconectAssignTrump(const std::string& _trumpType) {
     static const char* const kNames[] = {"SPADE", "HEART", "CLUB", "DIAMOND", "SEVENTH", "NONE"};
-    for (const char* name : kNames)
-        if (_trumpType == name) return AssignTrumpCard(TrumpType(_trumpType));
+    for (const char* name : kNames) {
+        if (_trumpType != name) continue;
+        const KVCardType trump = TrumpType(_trumpType);
+        // The trump the server names is the one the table knows from now on; "NONE" leaves what it knew.
+        if (trump != KVCardType::NONE) trumpCardType = trump;
+        return AssignTrumpCard(trump);
+    }
 }
 
 void KVGameMP::OnReconnectionRevealTrump(const mg::common::SKorvelReconnectMg& reconnectMg) {

@@ -77,6 +77,9 @@ public:
             }
     }
 
+    /// After a restore: a reveal asked before the drop may never have reached the server.
+    void Forget() { askedReveal_ = false; }
+
     /// The device's calls of 16 or more.
     int bids = 0;
 

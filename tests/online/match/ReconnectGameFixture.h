@@ -100,12 +100,14 @@ protected:
             ADD_FAILURE() << what << ": the server sent no snapshot of its game";
             return false;
         }
-        ExpectTableAsSnapshot(*snapshot, what + ", restored", false);
+        // A restore before the deal's first turn message lays no cards on the table; the next turn message does.
+        ExpectTableAsSnapshot(*snapshot, what + ", restored", false, Room::SPlayerTurnOn);
+        device->Forget();
         // The rebuild deals the others as many cards as the device holds; the server's next turn message repairs
         // their counts.
         server.Resume("p1");
         for (int i = 0; i < 60; ++i) Frame();
-        ExpectTableAsSnapshot(*snapshot, what + ", told again", true);
+        ExpectTableAsSnapshot(*snapshot, what + ", told again", true, true);
         return true;
     }
 
@@ -131,9 +133,10 @@ protected:
     }
 
     /// The rebuilt table against the server's snapshot: the device's hand and its views, the other hands'
-    /// counts (with `counts`), the cards on the table, the trump's reveal, the bid winner, the dealer and the
-    /// deal's points. A snapshot without a hand restores the scores only.
-    void ExpectTableAsSnapshot(const mg::common::SKorvelReconnectMg& s, const std::string& when, bool counts) {
+    /// counts (with `counts`), the cards on the table (with `table`), the trump's reveal, the bid winner, the
+    /// dealer and the deal's points. A snapshot without a hand restores the scores only.
+    void ExpectTableAsSnapshot(const mg::common::SKorvelReconnectMg& s, const std::string& when, bool counts,
+                               bool table) {
         SCOPED_TRACE(when);
         auto& game = *KorvelMP::KVGameMP::instance;
         KorvelMP::KVPlayerMP& me = DevicePlayer::Device();
@@ -149,7 +152,9 @@ protected:
                       static_cast<std::size_t>(s.cardCountInHand[static_cast<std::size_t>(g)]))
                 << "the hand of " << seat.myPid;
         }
-        EXPECT_EQ(Keys(game.playedCardsInRound), Keys(s.cardsOnTable)) << "the cards on the table";
+        if (table) {
+            EXPECT_EQ(Keys(game.playedCardsInRound), Keys(s.cardsOnTable)) << "the cards on the table";
+        }
         if (s.playerCardDeck.empty()) return;
         EXPECT_EQ(game.hasTrumpShown, s.isTrumpRevealed);
         if (s.isTrumpRevealed) {

@@ -505,6 +505,9 @@ void ScriptedDeal::FinishDeal(Out& out) {
 }
 
 ScriptedDeal::Out ScriptedDeal::Settle() {
+    // The snapshot cannot tell the device that it asked for the trump in this turn: a reconnection lifts the
+    // trump-only rule of that request.
+    revealedThisTurn_ = false;
     Out out;
     while (phase_ == Phase::PlayedAck || phase_ == Phase::TrickAck) {
         const CGameAck ack(pids_[0], kGame, roomId_, awaitedAck_);
