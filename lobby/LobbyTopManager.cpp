@@ -10,12 +10,15 @@
 #include "engine/core/Bind.h"
 #include "engine/storage/PlayerPrefs.h"
 #include "lobby/economy/EconomyController.h"
+#include "lobby/profile/IProfilePopups.h"
+#include "lobby/profile/PlayerName.h"
 #include "lobby/shop/AvaterOfflineData.h"
 #include "lobby/shop/ShopSpriteRef.h"
 #include "platform/device/Device.h"
 #include "sdk/game/QZSDKController.h"
 #include "sdk/session/UserManager.h"
 #include "sdk/session/VerdoCache.h"
+#include "telemetry/stats/CounterRow.h"
 
 namespace LobbyTop {
 
@@ -32,13 +35,6 @@ bool Continuation(unsigned char c) {
     return (c & 0xC0) == 0x80;
 }
 
-// Characters of UTF-8 text, not bytes.
-std::size_t Characters(const std::string& text) {
-    std::size_t count = 0;
-    for (unsigned char c : text) count += Continuation(c) ? 0 : 1;
-    return count;
-}
-
 // The first `characters` characters of UTF-8 text.
 std::string FirstCharacters(const std::string& text, std::size_t characters) {
     std::size_t seen = 0;
@@ -47,13 +43,6 @@ std::string FirstCharacters(const std::string& text, std::size_t characters) {
         if (seen++ == characters) return text.substr(0, i);
     }
     return text;
-}
-
-std::string Trimmed(const std::string& text) {
-    const char* blanks = " \t\r\n\v\f";
-    const std::size_t first = text.find_first_not_of(blanks);
-    if (first == std::string::npos) return {};
-    return text.substr(first, text.find_last_not_of(blanks) - first + 1);
 }
 
 void Toast(const std::string& text) {
@@ -80,6 +69,7 @@ void LobbyTopManager::Start() {
     SetProfile();
     _shopOrbekServer = PopupSystem::ShopOrbekServer::Get();
     if (_shopOrbekServer) dataLoaded_ = _shopOrbekServer->DataLodded.Add(engine::Bind(this, &LobbyTopManager::Init));
+    nameUpdated_ = Profile::PlayerName::UpdateName.Add(engine::Bind(this, &LobbyTopManager::SetUsername));
     SetCoins(true);
     const bool online = QZ::UserManager::SharedController().IsOnlineLoggedIn();
     if (online && engine::PlayerPrefs::GetInt(kLobbyDataLoaded, 0) == 1) Init();
@@ -90,13 +80,15 @@ void LobbyTopManager::Start() {
 void LobbyTopManager::OnDestroy() {
     if (instanse.get() != this) return;
     if (_shopOrbekServer) _shopOrbekServer->DataLodded.Remove(dataLoaded_);
+    Profile::PlayerName::UpdateName.Remove(nameUpdated_);
     StandaloneFeatures::WatchAdsController::refreshCoinsSink = nullptr;
     instanse.Release(this);
 }
 
 void LobbyTopManager::SetUsername() {
     const std::string name = VerdoCache::Username();
-    const std::string shown = Characters(name) > kShownName ? FirstCharacters(name, kShownName) + "..." : name;
+    const std::string shown =
+        Profile::PlayerName::Characters(name) > kShownName ? FirstCharacters(name, kShownName) + "..." : name;
     if (m_PlayerName) m_PlayerName->SetText(shown);
 }
 
@@ -109,15 +101,18 @@ void LobbyTopManager::SetProfile() {
     const ShopItem::ShopSpriteRef* catalogue = ShopItem::ShopSpriteRef::Get();
     const ShopItem::Picture* framePicture = catalogue && frame >= 0 ? catalogue->GetFrameByIndex(frame) : nullptr;
     if (avatar < AnimAvater::AvaterOfflineData::OldAvatarRange) {
+        // An id that names no character, or a frame the catalogue lacks, leaves that part as it was.
+        if (!AnimAvater::IsAnimAvater(avatar)) return;
         Show(oldAvatar.get(), false);
-        if (newAvatar && AnimAvater::IsAnimAvater(avatar)) {
+        if (newAvatar) {
             newAvatar->gameObject()->SetActive(true);
             newAvatar->SetAvater(static_cast<AnimAvater::AnimAvaters>(avatar));
         }
+        if (frame >= 0 && !framePicture) return;
         for (auto& layer : newAvatarFrame) {
             if (!layer) continue;
             layer->gameObject()->SetActive(frame >= 0);
-            if (frame >= 0 && framePicture) layer->sprite = *framePicture;
+            if (framePicture) layer->sprite = *framePicture;
         }
         return;
     }
@@ -182,16 +177,29 @@ void LobbyTopManager::EditButtonListener() {
 }
 
 void LobbyTopManager::OnUpdateBtnClick() {
-    const std::string name = Trimmed(inputTxt ? inputTxt->text() : std::string());
+    const std::string typed = inputTxt ? inputTxt->text() : std::string();
     if (inputTxt) inputTxt->SetText("");
-    const std::size_t length = Characters(name);
-    if (length < kMinName || length > kMaxName) {
-        Toast("Name Should Be 4 to 10 Characters.");
+    if (!Profile::PlayerName::Save(typed)) {
+        Toast(Profile::PlayerName::kRefused);
         return;
     }
-    if (auto* sdk = QZSDK_::QZSDKController::instance.get()) sdk->UpdateStrData("username", name);
-    VerdoCache::SetUsername(name);
     SetUsername();
+}
+
+void LobbyTopManager::OnPlayerNameEditButtonClick() {
+    if (!QZ::UserManager::SharedController().IsOnlineLoggedIn()) {
+        Toast(AnimAvater::AvaterOfflineData::noInternet);
+        return;
+    }
+    auto* popups = Profile::IProfilePopups::Get();
+    if (!popups || !popups->OpenRename()) return;
+    QZ::Count({.counter = "button", .kingdom = "edit_profile_name", .phylum = "lobby", .dispatchImmediate = true});
+}
+
+void LobbyTopManager::OnOpenProfileClick() {
+    if (auto* popups = Profile::IProfilePopups::Get())
+        popups->OpenProfile(engine::Bind(this, &LobbyTopManager::SetProfile),
+                            engine::Bind(this, &LobbyTopManager::SetProfile));
 }
 
 void LobbyTopManager::AvatarAndFrameChangeCallback(int /*index*/) {

@@ -17,6 +17,7 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/InputField.h"
 #include "engine/ui/Text.h"
+#include "lobby/profile/PlayerName.h"
 #include "lobby/shop/ShopOrbekServer.h"
 
 namespace LobbyTop {
@@ -26,7 +27,7 @@ public:
     static constexpr const char* kLobbyDataLoaded = "isLobbyDataLoaded";
     static constexpr const char* kShowEditNamePopup = "Show_Edit_Name_Popup";
     /// Name bounds, in characters, after trimming the blanks at both ends.
-    static constexpr std::size_t kMinName = 4, kMaxName = 10;
+    static constexpr std::size_t kMinName = Profile::PlayerName::kMinName, kMaxName = Profile::PlayerName::kMaxName;
     /// Longer names show as their first characters and "...".
     static constexpr std::size_t kShownName = 6;
 
@@ -49,6 +50,10 @@ public:
     /// Saves a trimmed name of 4 to 10 characters to the backend and the identity cache; refuses others.
     void OnUpdateBtnClick();
     void AvatarAndFrameChangeCallback(int index);
+    /// The rename popup over the profile popup, with the network's login; a toast without it.
+    void OnPlayerNameEditButtonClick();
+    /// The profile popup, refreshing the bar's looks on its profile tab and when it closes.
+    void OnOpenProfileClick();
 
     // Scene data, each optional.
     engine::Handle<engine::GameObject> oldAvatar;
@@ -73,7 +78,7 @@ protected:
 
 private:
     engine::Handle<PopupSystem::ShopOrbekServer> _shopOrbekServer;
-    engine::Subscription dataLoaded_;
+    engine::Subscription dataLoaded_, nameUpdated_;
 };
 
 }  // namespace LobbyTop

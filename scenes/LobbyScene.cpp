@@ -34,6 +34,7 @@
 #include "scenes/BootScene.h"
 #include "scenes/LiveLobbyScene.h"
 #include "scenes/LobbyFeatures.h"
+#include "scenes/ProfilePopups.h"
 #include "scenes/StorePopups.h"
 
 namespace scenes {
@@ -206,6 +207,8 @@ void BuildTopBar(GameObject* canvas, GameObject* safe, AnimAvater::AnimAvatarRef
     // The avatar: a picture in the default or a shop frame, or an animated character between two frame layers.
     GameObject* avatar = Box("Avatar", profile, {130, 130}, {-180, 0});
     Paint(avatar, kShade, "ui/circle");
+    avatar->AddComponent<engine::Button>()->onClick.AddListener(
+        engine::Bind(top, &LobbyTop::LobbyTopManager::OnOpenProfileClick));
     GameObject* picture = Box("OldAvatar", avatar, {130, 130});
     top->oldAvatar = picture;
     top->oldAvatarImg = Paint(Box("Picture", picture, {110, 110}), kWhite, "avatar/500");
@@ -224,6 +227,11 @@ void BuildTopBar(GameObject* canvas, GameObject* safe, AnimAvater::AnimAvatarRef
         layer->gameObject()->SetActive(false);
     }
     top->newAvatar->gameObject()->SetActive(false);
+    // A tap on the name opens the rename popup.
+    GameObject* rename = Box("NameButton", profile, {250, 90}, {20, 0});
+    Paint(rename, Color{0, 0, 0, 0});
+    rename->AddComponent<engine::Button>()->onClick.AddListener(
+        engine::Bind(top, &LobbyTop::LobbyTopManager::OnPlayerNameEditButtonClick));
     top->m_PlayerName = TextAt("Name", profile, {250, 70}, {20, 0}, "You", 44, kWhite, engine::FontStyle::Bold);
     top->nameEditBtn = MakeButton("EditName", profile, {90, 90}, {200, 0}, kGreen, "...", {}, 40);
     BuildNamePanel(canvas, top);
@@ -387,7 +395,7 @@ void BuildLobbyScene(engine::Scene&) {
     carousel->privateTable = BuildPrivateTable(canvas, lobby, rooms);
 
     // The store the top bar's button opens, over the lobby.
-    BuildStorePopups(characters, SeatChooser::None);
+    BuildProfilePopups(BuildStorePopups(characters, SeatChooser::None), characters);
     BuildRatingPanel(canvas);
     BuildLobbyFeatures(canvas, safe);
 }

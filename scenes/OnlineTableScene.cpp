@@ -8,6 +8,7 @@
 #include "app/table/KVFinalScoreBoard.h"
 #include "app/ui/Palette.h"
 #include "app/ui/UiBuild.h"
+#include "app/util/ShakeController.h"
 #include "engine/anim/ParticleEmitter.h"
 #include "engine/audio/ClipBook.h"
 #include "engine/core/GameObject.h"
@@ -70,6 +71,8 @@ void MakeEffects(GameObject* table, GameObject* played, const std::array<GameObj
     engine::ParticleEmitter* onTable = Effect("TrumpOnTable", table, Preset::Burst);
     onTable->settings.sprite = "fx/star";
     effects->trumpCardOnTable = onTable;
+    // The ripple of a card that cuts with a trump.
+    if (!Korvel::ShakeController::instance) table->AddComponent<Korvel::ShakeController>();
 }
 
 // The shuffle: two half-packs of card backs and a middle card, shown at the dealer's seat before each deal.

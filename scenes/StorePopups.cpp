@@ -22,40 +22,11 @@
 
 namespace scenes {
 
-namespace {
-
-using engine::GameObject;
-using engine::Vector2;
-using namespace Korvel::UiBuild;
-using ShopItem::ShopItemBtn;
-
-constexpr float kCell = 240;
-constexpr int kColumns = 4;
-
-Vector2 CellAt(int index, float top) {
-    const int column = index % kColumns, row = index / kColumns;
-    return {(static_cast<float>(column) - (kColumns - 1) * 0.5f) * (kCell + 10),
-            top - static_cast<float>(row) * (kCell + 40)};
-}
-
-GameObject* Window(const std::string& name, GameObject* parent, Vector2 size) {
-    GameObject* holder = Stretch(name, parent);
-    holder->AddComponent<engine::CanvasGroup>();
-    Paint(Stretch("Dim", holder), kShade);
-    GameObject* window = Box("Window", holder, size);
-    Paint(window, kPaper, "ui/round");
-    return holder;
-}
-
-// The four buttons of a row under its picture, each calling the row.
-template <class Row>
-Row* MakeRow(GameObject* page, int index, float top, Row** made) {
-    GameObject* cell = Box("Item" + std::to_string(index), page, {kCell, kCell + 30}, CellAt(index, top));
-    Paint(cell, engine::Color{1, 1, 1, 0.6f}, "ui/round")->raycastTarget = false;
-    auto* row = cell->AddComponent<Row>();
-    *made = row;
-    engine::Handle<Row> self = row;
-    const Vector2 at{0, -(kCell * 0.5f) + 10};
+void AddRowButtons(ShopItem::ShopItemRow* row) {
+    using namespace Korvel::UiBuild;
+    using ShopItem::ShopItemBtn;
+    engine::Handle<ShopItem::ShopItemRow> self = row;
+    const engine::Vector2 at{0, -(kStoreCell * 0.5f) + 10};
     const struct {
         ShopItemBtn state;
         const char* name;
@@ -90,12 +61,47 @@ Row* MakeRow(GameObject* page, int index, float top, Row** made) {
                 break;
         }
         engine::Button* button =
-            MakeButton(face.name, cell, {200, 64}, at, face.color, face.label, std::move(action), 34);
+            MakeButton(face.name, row->gameObject(), {200, 64}, at, face.color, face.label, std::move(action), 34);
         button->gameObject()->SetActive(false);
         row->buttons[static_cast<std::size_t>(face.state)] = button->gameObject();
         if (face.state == ShopItemBtn::WatchAds) row->adsText = button->label();
         if (face.state == ShopItemBtn::Buy) row->coinText = button->label();
     }
+}
+
+namespace {
+
+using engine::GameObject;
+using engine::Vector2;
+using namespace Korvel::UiBuild;
+using ShopItem::ShopItemBtn;
+
+constexpr float kCell = kStoreCell;
+constexpr int kColumns = 4;
+
+Vector2 CellAt(int index, float top) {
+    const int column = index % kColumns, row = index / kColumns;
+    return {(static_cast<float>(column) - (kColumns - 1) * 0.5f) * (kCell + 10),
+            top - static_cast<float>(row) * (kCell + 40)};
+}
+
+GameObject* Window(const std::string& name, GameObject* parent, Vector2 size) {
+    GameObject* holder = Stretch(name, parent);
+    holder->AddComponent<engine::CanvasGroup>();
+    Paint(Stretch("Dim", holder), kShade);
+    GameObject* window = Box("Window", holder, size);
+    Paint(window, kPaper, "ui/round");
+    return holder;
+}
+
+// A row on a cell of its own in the page's grid.
+template <class Row>
+Row* MakeRow(GameObject* page, int index, float top, Row** made) {
+    GameObject* cell = Box("Item" + std::to_string(index), page, {kCell, kCell + 30}, CellAt(index, top));
+    Paint(cell, engine::Color{1, 1, 1, 0.6f}, "ui/round")->raycastTarget = false;
+    auto* row = cell->AddComponent<Row>();
+    *made = row;
+    AddRowButtons(row);
     return row;
 }
 
@@ -303,7 +309,7 @@ void BuildSpritePreview(GameObject* canvas, engine::Handle<GameObject>& entry) {
 
 }  // namespace
 
-void BuildStorePopups(AnimAvater::AnimAvatarRef* characters, SeatChooser chooser) {
+PopupSystem::PopupManager* BuildStorePopups(AnimAvater::AnimAvatarRef* characters, SeatChooser chooser) {
     GameObject* canvas = GameObject::Create("StorePopups");
     canvas->AddComponent<engine::Canvas>()->sortingOrder = 30;
     canvas->AddComponent<engine::GraphicRaycaster>();
@@ -316,6 +322,7 @@ void BuildStorePopups(AnimAvater::AnimAvatarRef* characters, SeatChooser chooser
     BuildStore(canvas, characters, popups->allPopups[static_cast<std::size_t>(PopupSystem::Popup::Store)]);
     BuildPreview(canvas, characters, popups->allPopups[static_cast<std::size_t>(PopupSystem::Popup::AvatarPreview)]);
     BuildSpritePreview(canvas, popups->allPopups[static_cast<std::size_t>(PopupSystem::Popup::SpritePreview)]);
+    return popups;
 }
 
 }  // namespace scenes

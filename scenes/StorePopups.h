@@ -5,16 +5,28 @@
 namespace AnimAvater {
 class AnimAvatarRef;
 }
+namespace ShopItem {
+class ShopItemRow;
+}
+namespace PopupSystem {
+class PopupManager;
+}
 
 namespace scenes {
 
 /// Number of picture avatars and of animated characters the avatar page offers.
 inline constexpr int kStorePictureAvatars = 8;
+/// The side of an item row's cell.
+inline constexpr float kStoreCell = 240;
 
 /// Whether the scene's seat avatars open the avatar and frame chooser (the offline table) or not (the lobby).
 enum class SeatChooser { None, Included };
 
-/// Builds the store's popups for a scene; `characters` gives the animated avatars their figures.
-void BuildStorePopups(AnimAvater::AnimAvatarRef* characters, SeatChooser chooser);
+/// The row's Equip, WatchAds, Buy and Using buttons under its picture, each hidden until the row shows it.
+void AddRowButtons(ShopItem::ShopItemRow* row);
+
+/// Builds the store's popups for a scene; `characters` gives the animated avatars their figures. The popup
+/// registry they are in.
+PopupSystem::PopupManager* BuildStorePopups(AnimAvater::AnimAvatarRef* characters, SeatChooser chooser);
 
 }  // namespace scenes

@@ -1,2 +1,3 @@
 korvel_bench(bench_lobby SOURCES lobby/bench_lobby.cpp DEPS korvel_scenes korvel_test_support)
 korvel_bench(bench_achievements SOURCES lobby/bench_achievements.cpp DEPS korvel_scenes korvel_test_support)
+korvel_bench(bench_profile SOURCES lobby/bench_profile.cpp DEPS korvel_scenes korvel_test_support)

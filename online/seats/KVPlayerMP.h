@@ -46,6 +46,10 @@ public:
     static constexpr float kDealResetSeconds = 1;
     static constexpr float kPeekFlipSeconds = 0.25f;
     static constexpr float kPeekHoldSeconds = 1;
+    /// The last card goes out this long after the hand timer stops.
+    static constexpr float kLastCardSeconds = 0.5f;
+    /// Another seat of the trick loop picks its card this long after it is asked.
+    static constexpr float kLoopPickSeconds = 0.3f;
     /// The reconnect panel's countdown: the game is left at this tick with the reconnection still pending.
     static constexpr int kReconnectTicks = 120;
     /// The device's hand shows at most this many cards; a larger hand or count from the server is not shown.
@@ -197,6 +201,21 @@ public:
     void EffectOnPlayedCardAsATrumpWithServerDetails(bool trumpEffect, const std::function<void()>& then);
     void SendSelectedCardAck();
     void SendRoundWinnerAck();
+    /// Runs `then`; first, when `sound` is set, the trump-cut effect if the trump is shown, the trick was led in
+    /// another suit and `card` is a trump above every trump the trick holds so far (by points, then by value).
+    void EffectOnPlayedCardAsATrump(const CardRef& card, const std::function<void()>& then, bool sound);
+    /// Stops the hand timer and sends `card` 0.5 s later.
+    engine::Routine SendLastCard(mg::common::ICard card);
+
+    // A self-running trick loop's turn; the table itself never starts one.
+    using CardsDone = std::function<void(const CardList& cards)>;
+    /// The seat's turn: its cards are chosen, leave its hand for the table and then reach `completion`.
+    void PlayCards(CardsDone completion);
+    /// The device's seat arms its hand under the follow-suit rule of the trick so far; another seat takes a random
+    /// hand card 0.3 s later.
+    void GetPlayingCards(CardsDone chosen);
+    /// Removes `cards` from the hand data and plays them on the view; `finish` runs when they lie on the table.
+    void OnCardsPlayed(const CardList& cards, std::function<void()> finish);
     /// Whether the hand timer of the device's turn runs.
     bool HandTimerRunning() const { return _cardStateCoroutine != engine::RoutineId{}; }
 
@@ -230,6 +249,8 @@ private:
     void PeekAtTrump(bool trumpRevealedAtTurn, const std::string& bidWinnerPid);
     void PeekShown(engine::Handle<KVCardVisualMP> trump);
     void PeekEnds(engine::Handle<KVCardVisualMP> trump);
+    /// The partner's local index and pid once more, from the seat across the table.
+    void TakePartnerAgain();
     /// Stops the ring of every seat but this one.
     void StopOtherRings() const;
     void HideTurnIndicator();

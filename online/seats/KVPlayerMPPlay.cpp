@@ -8,6 +8,7 @@
 #include "app/ui/AudioClipHolders.h"
 #include "app/ui/AudioManager.h"
 #include "app/ui/VibrationSystem.h"
+#include "app/util/GameRandom.h"
 #include "app/util/ShakeController.h"
 #include "engine/core/Bind.h"
 #include "engine/storage/Log.h"
@@ -62,6 +63,17 @@ bool SameCard(const KVCardMP& a, const KVCardMP& b) {
     return a.CardType == b.CardType && a.Value == b.Value;
 }
 
+bool IsSuit(KVCardType type) {
+    return type != KVCardType::NONE && type != KVCardType::SEVENTH;
+}
+
+/// Whether `a` ranks above `b`: more points, or as many and a higher value.
+bool Above(const KVCardMP& a, const KVCardMP& b) {
+    const int pa = KVUtilityMP::GetPointForCard(a.Value);
+    const int pb = KVUtilityMP::GetPointForCard(b.Value);
+    return pa != pb ? pa > pb : a.Value > b.Value;
+}
+
 /// The local seat of the single-hand caller: 0..3 as it is, any other even value 2, any other odd value 3.
 int SingleHandSeat(int index) {
     if (index >= 0 && index <= 3) return index;
@@ -84,6 +96,11 @@ bool KVPlayerMP::AnySeatHolds(const std::string& pid) const {
     for (int i = 0; i < seats; ++i)
         if (const KVPlayerMP* seat = SeatAt(i); seat && !seat->myPid.empty() && seat->myPid == pid) return true;
     return false;
+}
+
+void KVPlayerMP::TakePartnerAgain() {
+    partnerIndex = (indexInPlayerPool + 2) % 4;
+    partnerPid = GetPartnerPid(indexInPlayerPool);
 }
 
 void KVPlayerMP::StopOtherRings() const {
@@ -334,6 +351,82 @@ void KVPlayerMP::SendSelectedCardAck() {
     if (game) game->SendGameAckMsg("SendSelectedCard");
 }
 
+void KVPlayerMP::EffectOnPlayedCardAsATrump(const CardRef& card, const std::function<void()>& then, bool sound) {
+    if (sound && card && game && game->hasTrumpShown && IsSuit(game->trumpCardType) &&
+        card->CardType == game->trumpCardType && !game->playedCardsInRound.empty()) {
+        const CardList& trick = game->playedCardsInRound;
+        const bool ledElsewhere = trick.front() && trick.front() != card && trick.front()->CardType != card->CardType;
+        const bool highest = std::none_of(trick.begin(), trick.end(), [&](const CardRef& other) {
+            return other && other != card && other->CardType == card->CardType && !Above(*card, *other);
+        });
+        if (ledElsewhere && highest) EffectOnPlayedCardAsATrumpWithServerDetails(true, {});
+    }
+    if (then) then();
+}
+
+engine::Routine KVPlayerMP::SendLastCard(mg::common::ICard card) {
+    StopHandTimer();
+    co_await engine::WaitForSeconds(kLastCardSeconds);
+    if (game) game->SendCardPlayed(card);
+}
+
+// --- The trick loop's turn
+
+void KVPlayerMP::PlayCards(CardsDone completion) {
+    GetPlayingCards(engine::Bind(this, [completion](KVPlayerMP* self, const CardList& cards) {
+        self->OnCardsPlayed(cards, [completion, cards] {
+            if (completion) completion(cards);
+        });
+    }));
+}
+
+void KVPlayerMP::GetPlayingCards(CardsDone chosen) {
+    if (indexInPlayerPool != 0) {
+        if (distributedCards.empty()) {
+            engine::Debug::LogWarning("Seat " + std::to_string(indexInPlayerPool) + " has no card left to play");
+            chosen({});
+            return;
+        }
+        const CardRef card = distributedCards[static_cast<std::size_t>(
+            Korvel::GameRandom::Range(0, static_cast<int>(distributedCards.size())))];
+        StartRoutine(DelayedAction([chosen = std::move(chosen), card] { chosen(CardList{card}); }, kLoopPickSeconds));
+        return;
+    }
+    if (!cardPool) return;
+    const CardList* trick = game ? &game->playedCardsInRound : nullptr;
+    if (trick && !trick->empty() && trick->front()) {
+        const KVCardType led = trick->front()->CardType;
+        const bool follows = std::any_of(distributedCards.begin(), distributedCards.end(),
+                                         [led](const CardRef& c) { return c && c->CardType == led; });
+        for (std::size_t k = 0; k < distributedCards.size(); ++k)
+            if (KVCardVisualMP* view = ViewAt(k))
+                view->SetDisabled(follows && distributedCards[k] && distributedCards[k]->CardType != led);
+    }
+    auto picked = engine::Bind(this, [chosen = std::move(chosen)](KVPlayerMP* self, const CardList& cards) {
+        if (!cards.empty()) {
+            const auto at = std::find(self->distributedCards.begin(), self->distributedCards.end(), cards.front());
+            const auto index = at - self->distributedCards.begin();
+            auto& objects = self->cardPool->distributedCardObjects;
+            if (at != self->distributedCards.end() && index < static_cast<std::ptrdiff_t>(objects.size()))
+                objects.erase(objects.begin() + index);
+        }
+        for (auto& view : self->cardPool->RevealedCards)
+            if (view) view->SetDisabled(false);
+        chosen(cards);
+    });
+    if (auto status = cardPool->GetPlayedCardsFromPlayerInput(std::move(picked), true); !status)
+        engine::Debug::LogWarning("Seat " + std::to_string(indexInPlayerPool) + ": " + status.Message());
+}
+
+void KVPlayerMP::OnCardsPlayed(const CardList& cards, std::function<void()> finish) {
+    for (const auto& card : cards) std::erase(distributedCards, card);
+    if (!cardPool) {
+        if (finish) finish();
+        return;
+    }
+    cardPool->PlayCards(cards, std::move(finish), false, true);
+}
+
 // --- The trump's reveal
 
 void KVPlayerMP::PlayTrumpRevealInUI(const mg::common::STrumpRevealed& msg) {
@@ -453,7 +546,7 @@ void KVPlayerMP::ShowDealScores(int northPoints, int southPoints, std::optional<
                                kDealResetSeconds));
     if (!game) return;
     if (winnerIsNorth) {
-        partnerPid = GetPartnerPid(indexInPlayerPool);
+        TakePartnerAgain();
         const std::string south = std::to_string(southPoints);
         const std::string north = std::to_string(northPoints);
         if (won) {
@@ -478,7 +571,7 @@ void KVPlayerMP::MatchScoreUDateOnRec(const Snapshot& snapshot) {
         hud->SetSouthTeamPointInUI(theirs, theirs > 0, false, false);
     }
     if (!game) return;
-    partnerPid = GetPartnerPid(indexInPlayerPool);
+    TakePartnerAgain();
     if (InDeviceTeam()) {
         Count("gameplay", game->leadNo, "match_win", ModeText(), "", partnerPid);
         Count("gameplay", game->leadNo, "match_end", partnerPid, std::to_string(snapshot.southTeamScore),
@@ -509,7 +602,7 @@ void KVPlayerMP::ShowFinalBoard(int northPoints, int southPoints, bool confetti)
         hud->SetFinalScoreBoard(won ? 1 : 0, deviceNorth ? northPoints : southPoints,
                                 deviceNorth ? southPoints : northPoints);
     }
-    partnerPid = GetPartnerPid(indexInPlayerPool);
+    TakePartnerAgain();
     const int lead = game ? game->leadNo : 1;
     if (won) {
         if (confetti)

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "engine/storage/FileIO.h"
+#include "tests/e2e/UiDump.h"
 #include "tests/support/EngineFixture.h"
 #include "tests/support/FakeBackend.h"
 
@@ -99,6 +100,46 @@ TEST_F(LobbyEndToEnd, APrivateJoinWithAMalformedCodeStaysInTheLobbyWithItsToast)
     const std::string toast = Dump("toast.json");
     EXPECT_NE(toast.find("Invalid Room Code !!!"), std::string::npos) << log;
     EXPECT_EQ(log.find("korvel_game_scene_mp"), std::string::npos) << log;
+}
+
+// The top bar's name opens the rename popup on the name the login gave; typed letters beyond ASCII reach the
+// backend whole as "username", and the bar shows the new name shortened.
+TEST_F(LobbyEndToEnd, TheRenamePopupSendsTheTypedNameToTheBackendAndTheTopBarShowsIt) {
+    korvel::test::LoginAnswer answer;
+    answer.pid = "P-lobby";
+    answer.username = "Rae";
+    answer.data = {{"dailyBonusEnable", false}, {"economyEnable", true}};
+    backend.AnswerLogin(answer);
+    const std::string rename = "StorePopups/EditProfile/Window/";
+    ASSERT_TRUE(
+        Run("waitfor Lobby/SafeArea/Entries/ShareButton 60\n"
+            "wait 1\n"
+            "tap Lobby/SafeArea/TopBar/ProfileSlot/NameButton\n"
+            "waitfor " +
+            rename +
+            "NameInput 5\n"
+            "wait 0.5\n"
+            "tap " +
+            rename +
+            "NameInput\n"
+            "type dw\xC3\xBFn\n"
+            "tap " +
+            rename +
+            "Update\n"
+            "wait 2\n"
+            "dump renamed.json\n"))
+        << log;
+    std::vector<std::string> names;
+    for (const auto& call : backend.Calls("/methodCall"))
+        if (call.body.value("method", "") == "updateStrData" &&
+            call.body["payload"].value("profileDataKey", "") == "username")
+            names.push_back(call.body["payload"].value("profileDataValue", ""));
+    EXPECT_EQ(names, std::vector<std::string>{"Raedw\xC3\xBFn"}) << log;
+    const nlohmann::json tree = nlohmann::json::parse(Dump("renamed.json"), nullptr, false);
+    const nlohmann::json* name = korvel::test::FindInTree(tree, "Lobby/SafeArea/TopBar/ProfileSlot/Name");
+    ASSERT_NE(name, nullptr) << log;
+    EXPECT_EQ(name->value("text", ""), "Raedw\xC3\xBF...");
+    EXPECT_EQ(korvel::test::FindInTree(tree, "StorePopups/EditProfile"), nullptr) << "the popup closed";
 }
 
 }  // namespace

@@ -1,7 +1,8 @@
 // The real lobby scene brought up by the boot scene: the classic button's label after the login, quick play and
 // the daily bonus waiting for it, share and the private table, the logo and the mode area on wide and narrow
 // windows, the cards out of sight taking no input, a still lobby that changes nothing on screen between its shine
-// sweeps, the share, fan-group and sibling-app buttons, and the settings screen with its rating and promotion.
+// sweeps, the share, fan-group and sibling-app buttons, the settings screen with its rating and promotion, the top bar,
+// and the profile popup with its tabs and the rename popup.
 
 #include <gtest/gtest.h>
 
@@ -13,6 +14,7 @@
 #include "ads/features/SAFManager.h"
 #include "app/shell/SceneLoader.h"
 #include "app/table/AnimAvatarRef.h"
+#include "app/table/AnimAvaterScript.h"
 #include "app/ui/GlobalSettings.h"
 #include "app/ui/ToastNotification.h"
 #include "app/util/Utils.h"
@@ -23,6 +25,7 @@
 #include "engine/routine/WorkerPool.h"
 #include "engine/storage/PlayerPrefs.h"
 #include "engine/ui/CanvasGroup.h"
+#include "engine/ui/Image.h"
 #include "engine/ui/InputField.h"
 #include "engine/ui/Screen.h"
 #include "engine/ui/Text.h"
@@ -34,11 +37,13 @@
 #include "lobby/achievements/AchievementManager.h"
 #include "lobby/achievements/ui/InGameNotificationController.h"
 #include "lobby/economy/DailyBonusController.h"
+#include "lobby/profile/ui/PlayerInfoStatistics.h"
 #include "lobby/shop/AvaterOfflineData.h"
 #include "lobby/shop/ShopOfflineData.h"
 #include "lobby/shop/ShopOrbekServer.h"
 #include "lobby/shop/ShopSpriteRef.h"
 #include "lobby/store/LobbyStoreBtn.h"
+#include "lobby/store/ShopItems.h"
 #include "lobby/store/ShopPopup.h"
 #include "platform/device/Device.h"
 #include "platform/net/Picture.h"
@@ -554,6 +559,45 @@ TEST_F(LobbyScene, TheTopBarShowsTheAnimatedOrPictureAvatarInItsFrameAndRefreshe
               *catalogue->GetFrameByIndex(4));
 }
 
+// A frame the catalogue lacks leaves the animated avatar's frame layers as they were, hidden or showing the last
+// frame; an id below 500 that names no character leaves the whole bar as it was.
+TEST_F(LobbyScene, AFrameOrAnAvatarTheCatalogueLacksLeavesTheTopBarAsItWas) {
+    Start();
+    auto& looks = AnimAvater::AvaterOfflineData::Instance();
+    const std::string avatar = std::string(kTopBar) + "ProfileSlot/Avatar/";
+    const auto* catalogue = ShopItem::ShopSpriteRef::Get();
+    ASSERT_NE(catalogue, nullptr);
+    const int missingFrame = static_cast<int>(catalogue->allFrames.size());
+    const auto frameLayers = [&](bool shown) {
+        for (const char* layer : {"NewAvatar/FrameTop", "NewAvatar/FrameBottom"})
+            EXPECT_EQ(FindPath(avatar + layer)->activeSelf(), shown) << layer;
+    };
+    const auto refresh = [&](int avatarId, int frameId) {
+        looks.AvatarUsing = {avatarId, 1, 2, 4};
+        looks.FrameUsing = {frameId, -1, -1, -1};
+        PopupUIHelper::LobbyStoreBtn::StoreCloseCallback.Raise();
+    };
+
+    refresh(3, -1);
+    refresh(5, missingFrame);
+    EXPECT_EQ(static_cast<int>(LobbyTop::LobbyTopManager::Get()->newAvatar->GetName()), 5);
+    frameLayers(false);
+
+    refresh(3, 4);
+    refresh(3, missingFrame);
+    frameLayers(true);
+    EXPECT_EQ(FindPath(avatar + "NewAvatar/FrameTop")->GetComponent<engine::Image>()->sprite,
+              *catalogue->GetFrameByIndex(4));
+
+    refresh(502, 4);
+    for (const int unknown : {AnimAvater::kAnimAvaterCount, 499}) {
+        refresh(unknown, -1);
+        EXPECT_TRUE(FindPath(avatar + "OldAvatar")->activeSelf()) << unknown;
+        EXPECT_FALSE(FindPath(avatar + "NewAvatar/Character")->activeSelf()) << unknown;
+        EXPECT_TRUE(FindPath(avatar + "OldAvatar/NewFrame")->activeSelf()) << unknown;
+    }
+}
+
 // The first shop data load while the network is reachable offers the name panel; a later run never does.
 TEST_F(LobbyScene, TheFirstRunNamePanelOpensOnceAcrossTwoRuns) {
     engine::PlayerPrefs::DeleteKey("Show_Edit_Name_Popup");
@@ -694,6 +738,417 @@ TEST_F(LobbyFeatures, TheSettingsScreenOpensFromTheGearWithItsRateButtonAndThePr
     EXPECT_TRUE(popup->activeSelf()) << "the popup stays open";
     EXPECT_TRUE(ClickPath("Lobby/PromoPopup/Window/Cancel"));
     EXPECT_FALSE(popup->activeSelf());
+}
+
+}  // namespace
+
+namespace {
+
+constexpr const char* kProfile = "StorePopups/PlayerProfile/Window/";
+constexpr const char* kRename = "StorePopups/EditProfile/Window/";
+
+// The lobby with the network reachable; a test that needs the backend's login answers it with LogIn.
+class ProfilePopup : public LobbyScene {
+protected:
+    void SetUp() override {
+        LobbyScene::SetUp();
+        platform::Device::SetReachabilityForTests(platform::NetworkReachability::ReachableViaLocalAreaNetwork);
+    }
+    void TearDown() override {
+        platform::Device::SetReachabilityForTests(std::nullopt);
+        LobbyScene::TearDown();
+    }
+    void LogIn(const korvel::test::LoginAnswer& answer) {
+        backend.AnswerLogin(answer);
+        korvel::test::PointBackendAt(backend.url());
+        Start();
+        ASSERT_TRUE(SettleUntil([] { return QZSDK_::QZSDKController::instance->IsLoginDone(); }, 10));
+        Step();
+    }
+    // A tap on the top bar's avatar, and the popup's show animation.
+    void OpenProfile() {
+        ASSERT_TRUE(ClickPath(std::string(kTopBar) + "ProfileSlot/Avatar"));
+        RunFor(0.5);
+    }
+    void Tap(const std::string& path) {
+        ASSERT_TRUE(ClickPath(path)) << path;
+        RunFor(0.5);
+    }
+    static bool Shown(const std::string& path) {
+        GameObject* go = FindPath(path);
+        return go && go->activeInHierarchy();
+    }
+    // The payloads of the game method `method` the backend received, as "key value".
+    std::vector<std::string> Sent(const std::string& method) const {
+        std::vector<std::string> sent;
+        for (const auto& call : backend.Calls("/methodCall"))
+            if (call.body.value("method", "") == method)
+                sent.push_back(call.body["payload"]["profileDataKey"].get<std::string>() + " " +
+                               call.body["payload"]["profileDataValue"].dump());
+        return sent;
+    }
+    static std::string Toast() { return Korvel::ToastNotification::instance->m_Text->text(); }
+};
+
+// The profile tab shows the cached name, the player id (copied with a toast), the player's looks and the last five
+// results: the backend's copy when it has five parts, which then replaces the device's record, else the device's.
+TEST_F(ProfilePopup, TheProfileTabShowsTheNameIdLooksAndTheLastFiveResults) {
+    struct Case {
+        const char* backendCopy;
+        const char* shown;  // the five result texts, joined by "/"
+    };
+    for (const Case c : {Case{"Win/Lost/Drop/..../....", "Win/Lost/Drop/..../...."},
+                         Case{"Win/Lost/Win/Win", "Lost/..../..../..../...."}}) {
+        SCOPED_TRACE(c.backendCopy);
+        engine::PlayerPrefs::SetString("_last_five_match", "Lost/..../..../..../....");
+        korvel::test::LoginAnswer answer;
+        answer.pid = "P-77";
+        answer.username = "Marta";
+        answer.profileData = {{"last_five_match", c.backendCopy}};
+        LogIn(answer);
+        auto& looks = AnimAvater::AvaterOfflineData::Instance();
+        looks.AvatarUsing = {502, 1, 2, 3};
+        looks.FrameUsing = {4, -1, -1, -1};
+        OpenProfile();
+        ASSERT_TRUE(Shown("StorePopups/PlayerProfile"));
+        const std::string view = std::string(kProfile) + "ProfileView/";
+        EXPECT_EQ(Label(view + "Name"), "Marta");
+        EXPECT_EQ(Label(view + "Id/Pid"), "P-77");
+        EXPECT_TRUE(Shown(std::string(kProfile) + "ProfileOn"));
+        EXPECT_FALSE(Shown(std::string(kProfile) + "ProfileOff"));
+        EXPECT_TRUE(Shown(std::string(kProfile) + "StatisticsOff"));
+        EXPECT_FALSE(Shown(std::string(kProfile) + "StatisticsView"));
+        const auto* catalogue = ShopItem::ShopSpriteRef::Get();
+        EXPECT_TRUE(Shown(view + "Avatar/OldAvatar"));
+        EXPECT_FALSE(Shown(view + "Avatar/NewAvatar"));
+        EXPECT_FALSE(Shown(view + "Avatar/OldAvatar/DefaultFrame"));
+        EXPECT_EQ(FindPath(view + "Avatar/OldAvatar/Picture")->GetComponent<engine::Image>()->sprite,
+                  *catalogue->GetSpriteAvatarByIndex(2));
+        EXPECT_EQ(FindPath(view + "Avatar/OldAvatar/NewFrame")->GetComponent<engine::Image>()->sprite,
+                  *catalogue->GetFrameByIndex(4));
+        std::string shown;
+        for (int i = 0; i < 5; ++i) shown += (i ? "/" : "") + Label(view + "Result" + std::to_string(i) + "/Text");
+        EXPECT_EQ(shown, c.shown);
+        EXPECT_EQ(FindPath(view + "Result0/Star")->GetComponent<engine::Image>()->sprite,
+                  std::string(c.shown).rfind("Win", 0) == 0 ? "star" : "icon/close");
+        EXPECT_EQ(engine::PlayerPrefs::GetString("_last_five_match"), c.shown);
+
+        Tap(view + "Id/Copy");
+        EXPECT_EQ(platform::Device::GetClipboardText(), "P-77");
+        EXPECT_EQ(Toast(), "Copied \nP-77");
+        // Closing refreshes the top bar's looks.
+        looks.AvatarUsing = {501, 1, 2, 3};
+        Tap(std::string(kProfile) + "Close");
+        EXPECT_FALSE(Shown("StorePopups/PlayerProfile"));
+        EXPECT_EQ(FindPath(std::string(kTopBar) + "ProfileSlot/Avatar/OldAvatar/Picture")
+                      ->GetComponent<engine::Image>()
+                      ->sprite,
+                  *catalogue->GetSpriteAvatarByIndex(1));
+        Restart();
+    }
+}
+
+// Without network the avatar's tap opens nothing and toasts; without the login the name's tap toasts too.
+TEST_F(ProfilePopup, WithoutNetworkOrLoginNeitherPopupOpens) {
+    Start();
+    ASSERT_TRUE(ClickPath(std::string(kTopBar) + "ProfileSlot/NameButton"));
+    EXPECT_EQ(Toast(), "Check your internet connection and try again");
+    EXPECT_FALSE(Shown("StorePopups/EditProfile"));
+    platform::Device::SetReachabilityForTests(platform::NetworkReachability::NotReachable);
+    Korvel::ToastNotification::instance->m_Text->SetText("");
+    OpenProfile();
+    EXPECT_FALSE(Shown("StorePopups/PlayerProfile"));
+    EXPECT_EQ(Toast(), "Check your internet connection and try again");
+}
+
+// The statistics texts for a table of counters, zero games among them; the longest-game counter is raised only by
+// what the device counted beyond the backend's.
+TEST_F(ProfilePopup, TheStatisticsTabShowsTheCountersAndRaisesTheLongestGameOnlyWhenTheDeviceCountedMore) {
+    struct Case {
+        const char* name;
+        platform::json::Tree profile;
+        int storedMinutes;  // the device counts one more at start
+        const char* started;
+        const char* percentage;
+        const char* average;
+        const char* style;
+        const char* time;
+        std::vector<std::string> raised;
+        float previous = 18.3f;  // the play style value an earlier opening left
+    };
+    const Case cases[] = {
+        {"no games",
+         platform::json::Tree::object(),
+         0,
+         "0",
+         "0",
+         "0",
+         "General",
+         "1 Min",
+         {"profile_data/max_game_time 1"}},
+        {"seven of nine",
+         {{"total_match_start", 12},
+          {"total_match_end", 9},
+          {"total_win", 7},
+          {"max_game_time", 40},
+          {"win_full_board", 2},
+          {"win_single_hand", 1},
+          {"win_double", 3},
+          {"win_redouble", 4},
+          {"win_total_hand", 30}},
+         54,
+         "12",
+         "77%",
+         "0",
+         "General",
+         "55 Min",
+         {"profile_data/max_game_time 15"}},
+        {"wins without finished matches",
+         {{"total_match_end", 0}, {"total_win", 3}, {"max_game_time", 5}},
+         0,
+         "0",
+         "0",
+         "0",
+         "General",
+         "5 Min",
+         {}},
+        {"no win",
+         {{"total_match_end", 4}, {"total_win", 0}, {"max_game_time", 40}},
+         29,
+         "0",
+         "0",
+         "0",
+         "General",
+         "40 Min",
+         {}},
+        {"average at the upper bound",
+         {{"count_bid_call", 4}, {"total_bid", 74}, {"max_game_time", 5}},
+         4,
+         "0",
+         "0",
+         "18",
+         "General",
+         "5 Min",
+         {}},
+        {"defensive",
+         {{"count_bid_call", 4}, {"total_bid", 71}, {"max_game_time", 5}},
+         0,
+         "0",
+         "0",
+         "17",
+         "Defensive",
+         "5 Min",
+         {}},
+        {"aggressive",
+         {{"count_bid_call", 4}, {"total_bid", 75}, {"max_game_time", 5}},
+         0,
+         "0",
+         "0",
+         "18",
+         "Aggressive",
+         "5 Min",
+         {}},
+        {"exactly eighteen",
+         {{"count_bid_call", 4}, {"total_bid", 72}, {"max_game_time", 5}},
+         0,
+         "0",
+         "0",
+         "18",
+         "General",
+         "5 Min",
+         {}},
+        {"just below eighteen",
+         {{"count_bid_call", 100}, {"total_bid", 1799}, {"max_game_time", 5}},
+         0,
+         "0",
+         "0",
+         "17",
+         "Defensive",
+         "5 Min",
+         {}},
+        {"just above the upper bound",
+         {{"count_bid_call", 100}, {"total_bid", 1851}, {"max_game_time", 5}},
+         0,
+         "0",
+         "0",
+         "18",
+         "Aggressive",
+         "5 Min",
+         {}},
+        {"three bids keep the style",
+         {{"count_bid_call", 3}, {"total_bid", 45}, {"max_game_time", 5}},
+         0,
+         "0",
+         "0",
+         "15",
+         "Defensive",
+         "5 Min",
+         {},
+         17.75f},
+    };
+    const std::string view = std::string(kProfile) + "StatisticsView/";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        engine::PlayerPrefs::SetInt("_total_game_time", c.storedMinutes);
+        korvel::test::LoginAnswer answer;
+        answer.profileData = c.profile;
+        LogIn(answer);
+        const std::size_t before = Sent("updateDataCount").size();
+        const auto raised = [&] {
+            const auto sent = Sent("updateDataCount");
+            return std::vector<std::string>(sent.begin() + static_cast<std::ptrdiff_t>(before), sent.end());
+        };
+        auto* statistics = FindPath(std::string(kProfile) + "StatisticsView");
+        ASSERT_NE(statistics, nullptr);
+        statistics->GetComponent<Profile::PlayerInfoStatistics>()->behavior = c.previous;
+        OpenProfile();
+        Tap(std::string(kProfile) + "StatisticsOff");
+        EXPECT_TRUE(Shown(std::string(kProfile) + "StatisticsView"));
+        EXPECT_FALSE(Shown(std::string(kProfile) + "ProfileView"));
+        EXPECT_EQ(Label(view + "GameStart/Value"), c.started);
+        EXPECT_EQ(Label(view + "WinPercentage/Value"), c.percentage);
+        EXPECT_EQ(Label(view + "AverageBid/Value"), c.average);
+        for (const char* style : {"General", "Aggressive", "Defensive"})
+            EXPECT_EQ(Shown(view + style), std::string(style) == c.style) << style;
+        EXPECT_EQ(Label(view + "HighestGameTime/Value"), c.time);
+        std::string wins;  // each kind of win, "0" where the counter is absent
+        for (const char* kind :
+             {"GameComplete", "FullBoardWin", "SingleHandWin", "DoubleWin", "RedoubleWin", "TotalHandWin"})
+            wins += Label(view + kind + "/Value") + " ";
+        if (std::string(c.name) == "seven of nine") {
+            EXPECT_EQ(wins, "9 2 1 3 4 30 ");
+        } else if (std::string(c.name) == "no games") {
+            EXPECT_EQ(wins, "0 0 0 0 0 0 ");
+        }
+        ASSERT_TRUE(SettleUntil([&] { return raised().size() >= c.raised.size(); }, 5));
+        RunFor(0.5);
+        EXPECT_EQ(raised(), c.raised);
+        const auto rows = Rows("button");
+        EXPECT_NE(std::find(rows.begin(), rows.end(), "button,1,profile_statistics,,,,"), rows.end());
+        Restart();
+    }
+}
+
+// Opening the tab again before the backend has taken the raise sends no second one.
+TEST_F(ProfilePopup, AnUnansweredLongestGameRaiseIsNotSentTwice) {
+    engine::PlayerPrefs::SetInt("_total_game_time", 54);
+    korvel::test::LoginAnswer answer;
+    answer.profileData = {{"max_game_time", 40}};
+    LogIn(answer);
+    OpenProfile();
+    backend.Hold("/methodCall");
+    Tap(std::string(kProfile) + "StatisticsOff");
+    Tap(std::string(kProfile) + "ProfileOff");
+    Tap(std::string(kProfile) + "StatisticsOff");
+    EXPECT_EQ(Label(std::string(kProfile) + "StatisticsView/HighestGameTime/Value"), "55 Min");
+    backend.Release();
+    ASSERT_TRUE(SettleUntil([&] { return !Sent("updateDataCount").empty(); }, 5));
+    RunFor(1);
+    EXPECT_EQ(Sent("updateDataCount"), std::vector<std::string>{"profile_data/max_game_time 15"});
+}
+
+// Two owned avatars and four owned frames, each ascending, fill two rows of three with the store's own rows, which
+// load their pictures; opening the tab again builds the rows afresh.
+TEST_F(ProfilePopup, TheCollectablesTabListsTheOwnedAvatarsThenFramesInRowsOfThree) {
+    Start();
+    auto& looks = AnimAvater::AvaterOfflineData::Instance();
+    looks.AvatarUnlocks = {502, 3};
+    looks.FrameUnlocks = {7, 1, 4, 0};
+    const std::string content = std::string(kProfile) + "CollectablesView/List/Viewport/Content";
+    for (int opening = 0; opening < 2; ++opening) {
+        SCOPED_TRACE(opening);
+        OpenProfile();
+        Tap(std::string(kProfile) + "CollectablesOff");
+        std::vector<std::string> rows;
+        for (engine::Transform* row : FindPath(content)->transform()->children()) {
+            std::string items;
+            for (engine::Transform* slot : row->children()) {
+                for (auto* avatar : slot->gameObject()->GetComponentsInChildren<ShopItem::ShopProfileItem>()) {
+                    const bool animated = avatar->avaterType == ShopItem::ShopAvaterType::AnimAvater;
+                    items += animated ? "a" + std::to_string(static_cast<int>(avatar->GetAnimAvatar()->GetName()))
+                                      : "p" + std::to_string(avatar->GetSpriteAvatar()->GetIndex());
+                    items += " ";
+                }
+                for (auto* frame : slot->gameObject()->GetComponentsInChildren<ShopItem::ShopFrameItem>()) {
+                    items += "f" + std::to_string(frame->frameIndex) + " ";
+                    EXPECT_EQ(frame->frame->sprite,
+                              *ShopItem::ShopSpriteRef::Get()->GetFrameByIndex(frame->frameIndex));
+                }
+            }
+            rows.push_back(items);
+        }
+        EXPECT_EQ(rows, (std::vector<std::string>{"a3 p502 f0 ", "f1 f4 f7 "}));
+        Tap(std::string(kProfile) + "Close");
+    }
+}
+
+// The rename popup, from the top bar's name or the profile tab's edit button, saves a trimmed name of 4 to 10
+// characters (a UTF-8 name whole) to the backend, the identity cache and the bar, and refuses others with a toast.
+TEST_F(ProfilePopup, TheRenamePopupSavesNamesWithinTheBoundsAndRefusesOthers) {
+    korvel::test::LoginAnswer answer;
+    answer.username = "Marta";
+    LogIn(answer);
+    // An animated character shows between both frame layers.
+    auto& looks = AnimAvater::AvaterOfflineData::Instance();
+    looks.AvatarUsing = {3, 1, 2, 4};
+    looks.FrameUsing = {6, -1, -1, -1};
+    Tap(std::string(kTopBar) + "ProfileSlot/NameButton");
+    EXPECT_FALSE(Shown(std::string(kRename) + "Avatar/OldAvatar"));
+    EXPECT_EQ(FindPath(std::string(kRename) + "Avatar/NewAvatar/Character")
+                  ->GetComponent<AnimAvater::AnimAvaterScript>()
+                  ->GetName(),
+              AnimAvater::AnimAvaters::Dalia);
+    for (const char* layer : {"FrameTop", "FrameBottom"}) {
+        ASSERT_TRUE(Shown(std::string(kRename) + "Avatar/NewAvatar/" + layer));
+        EXPECT_EQ(FindPath(std::string(kRename) + "Avatar/NewAvatar/" + layer)->GetComponent<engine::Image>()->sprite,
+                  *ShopItem::ShopSpriteRef::Get()->GetFrameByIndex(6));
+    }
+    Tap(std::string(kRename) + "Close");
+    struct Case {
+        const char* typed;
+        const char* saved;  // "" when refused
+    };
+    const std::string utf8 = "Zo\xC3\xAB \xC5\x81ukasz";  // 10 characters, 12 bytes
+    for (const Case c :
+         {Case{"  Bob  ", ""}, Case{"Bartholomew", ""}, Case{"  Abcd  ", "Abcd"}, Case{utf8.c_str(), utf8.c_str()}}) {
+        SCOPED_TRACE(c.typed);
+        const std::string before = VerdoCache::Username();
+        const std::size_t sent = Sent("updateStrData").size();
+        Korvel::ToastNotification::instance->m_Text->SetText("");
+        Tap(std::string(kTopBar) + "ProfileSlot/NameButton");
+        ASSERT_TRUE(Shown("StorePopups/EditProfile"));
+        auto* input = FindPath(std::string(kRename) + "NameInput")->GetComponent<engine::InputField>();
+        EXPECT_EQ(input->text(), before);
+        input->SetText(c.typed);
+        Tap(std::string(kRename) + "Update");
+        const bool refused = std::string(c.saved).empty();
+        EXPECT_EQ(Shown("StorePopups/EditProfile"), refused);
+        EXPECT_EQ(Toast(), refused ? "Name Should Be 4 to 10 Characters." : "");
+        EXPECT_EQ(VerdoCache::Username(), refused ? before : c.saved);
+        if (refused) {
+            Tap(std::string(kRename) + "Close");
+            continue;
+        }
+        ASSERT_TRUE(SettleUntil([&] { return Sent("updateStrData").size() > sent; }, 5));
+        EXPECT_EQ(Sent("updateStrData").back(), "username \"" + std::string(c.saved) + "\"");
+        EXPECT_EQ(engine::PlayerPrefs::GetString("username"), c.saved);
+        const auto rows = Rows("button");
+        EXPECT_NE(std::find(rows.begin(), rows.end(), "button,1,edit_update," + before + "," + c.saved + ",,"),
+                  rows.end());
+    }
+    EXPECT_EQ(Sent("updateStrData").size(), 2u);
+    EXPECT_EQ(Label(std::string(kTopBar) + "ProfileSlot/Name"), "Zo\xC3\xAB \xC5\x81u...");
+
+    // The profile tab's edit button closes the profile and opens the rename popup.
+    OpenProfile();
+    Tap(std::string(kProfile) + "ProfileView/Edit");
+    EXPECT_FALSE(Shown("StorePopups/PlayerProfile"));
+    EXPECT_TRUE(Shown("StorePopups/EditProfile"));
+    const auto rows = Rows("button");
+    EXPECT_NE(std::find(rows.begin(), rows.end(), "button,1,edit_profile_name,profile,,,"), rows.end());
+    EXPECT_NE(QZ::StatsController::GetInstance()->GetPendingImmediateRows().find("button,1,edit_profile_name,lobby,"),
+              std::string::npos)
+        << "the top bar's row goes at once";
 }
 
 }  // namespace

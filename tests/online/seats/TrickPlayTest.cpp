@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <optional>
 #include <string>
 #include <vector>
@@ -14,7 +15,10 @@
 #include "app/table/KorvelTeamScoreView.h"
 #include "app/ui/AudioClipHolders.h"
 #include "app/ui/AudioManager.h"
+#include "app/ui/VibrationSystem.h"
+#include "app/util/ShakeController.h"
 #include "engine/core/SceneManager.h"
+#include "engine/render/PostEffectState.h"
 #include "gameserver/messages/DealMessages.h"
 #include "gameserver/messages/ReconnectSnapshot.h"
 #include "online/cards/KVCardVisualMP.h"
@@ -167,6 +171,14 @@ protected:
         return static_cast<int>(at.x) == row[0] && static_cast<int>(at.y) == row[1] &&
                view->TeamRedPoint->activeSelf() == (points > 0);
     }
+    /// The confetti pair is emitting.
+    static bool Confetti() {
+        auto* effects = Korvel::KorvelParticalController::Get();
+        return effects && !effects->confettiParticles.empty() && effects->confettiParticles[0]->isEmitting();
+    }
+    static void StopConfetti() {
+        if (auto* effects = Korvel::KorvelParticalController::Get()) effects->StopConfetti();
+    }
     void StopSounds() {
         for (auto& source : Korvel::AudioManager::instance->audioSources)
             if (source) source->Stop();
@@ -194,6 +206,10 @@ TEST_F(TrickPlay, TheDevicesTurnArmsOneCardAndCountsTheDealsFirstTrickOnce) {
     EXPECT_TRUE(seats[0]->HandTimerRunning());
     EXPECT_TRUE(game->clientTurnOn);
     EXPECT_TRUE(Sounding(Clips().CLIENT_TURN));
+    auto* vibration = Korvel::VibrationSystem::instance.get();
+    ASSERT_TRUE(vibration);
+    EXPECT_TRUE(vibration->isBusy);
+    EXPECT_FLOAT_EQ(vibration->vibrationMonitor.GetInterval(), 0.2f);
     EXPECT_TRUE(Ringing(0));
     EXPECT_FALSE(Ringing(1));
     EXPECT_EQ(seats[0]->_cardSeq, "S14_H7_H11_C9_C10_D8_D12_S13");
@@ -224,7 +240,11 @@ TEST_F(TrickPlay, AnotherSeatsTurnMovesTheRingAndClosesTheDevicesHand) {
     Deal(0, {MakeCard(7, KVCardType::CLUB), MakeCard(9, KVCardType::HEART)});
     RaiseTurn(Turn(0, {{"CLUB", 7}, {"HEART", 9}}));
     ASSERT_TRUE(Ringing(0));
+    RunFor(0.3);  // the device's vibration ends
+    StopSounds();
     RaiseTurn(Turn(2, {{"CLUB", 7}, {"HEART", 9}}));
+    EXPECT_FALSE(Korvel::VibrationSystem::instance->isBusy) << "only the device's turn vibrates";
+    EXPECT_FALSE(Sounding(Clips().CLIENT_TURN));
     EXPECT_FALSE(Ringing(0));
     EXPECT_TRUE(Ringing(2));
     EXPECT_EQ(DisabledViews(), (std::vector<bool>{true, true}));
@@ -293,13 +313,16 @@ TEST_F(TrickPlay, TheTrumpButtonArmsOnARevealTurnAndTheBidWinnerPeeks) {
     struct Case {
         const char* name;
         std::string bidWinner, challenge;
+        bool revealed;
     };
-    for (const Case& c : {Case{"another bid winner", Pid(1), ""}, Case{"a single hand", "p1", "SINGLE"}}) {
+    for (const Case& c : {Case{"another bid winner", Pid(1), "", false}, Case{"a single hand", "p1", "SINGLE", false},
+                          Case{"the trump revealed", "p1", "", true}}) {
         SCOPED_TRACE(c.name);
         game->eyeTrumpObj->SetActive(false);
         game->gameChallenge = c.challenge;
         auto t = Turn(1, {{"CLUB", 7}});
         t.bidWinnerPid = c.bidWinner;
+        t.isTrumpRevealed = c.revealed;
         RaiseTurn(t);
         EXPECT_FALSE(game->eyeTrumpObj->activeSelf());
     }
@@ -328,8 +351,14 @@ TEST_F(TrickPlay, PlayedCardsLeaveTheirHandsAndAreAcknowledgedAfterTheirAnimatio
     EXPECT_EQ(Acks(), (std::vector<std::string>{"SendSelectedCard"}));
 
     // The device's own card: its points were counted when it chose it; a trump cut plays the break sound.
+    engine::render::PostEffectState::ripple.centre = {0, 0};
     Played(0, {"HEART", 11}, true);
     EXPECT_TRUE(Sounding(Clips().TRUMP_BREAK));
+    auto* shake = Korvel::ShakeController::instance.get();
+    ASSERT_TRUE(shake) << "the table has no ripple";
+    EXPECT_GT(shake->Friquency, 0) << "the ripple starts with the card";
+    EXPECT_FLOAT_EQ(engine::render::PostEffectState::ripple.centre.x, 0.5f) << "centred on the table";
+    EXPECT_FLOAT_EQ(engine::render::PostEffectState::ripple.centre.y, 0.5f);
     EXPECT_EQ(manager->totalCardPoints, 3);
     RunFor(1);
     ASSERT_EQ(seats[0]->distributedCards.size(), 1u);
@@ -356,6 +385,126 @@ TEST_F(TrickPlay, ACardTheDevicesHandDoesNotHoldPlaysItsFirstCard) {
     RunFor(1);
     EXPECT_EQ(seats[0]->playedCard, hand[0]);
     EXPECT_EQ(seats[0]->distributedCards, (CardList{hand[1]}));
+}
+
+TEST_F(TrickPlay, ATrumpThatTakesTheLeadOfAnotherSuitCutsWithTheBreakSound) {
+    struct Case {
+        const char* name;
+        bool shown, sound;
+        std::vector<ICard> before;  // the trick's cards ahead of the played one
+        ICard card;
+        bool cuts;
+    };
+    const std::vector<Case> cases = {
+        {"the first trump on a club lead", true, true, {{"CLUB", 14}}, {"HEART", 7}, true},
+        {"above the trick's trump", true, true, {{"CLUB", 14}, {"HEART", 10}}, {"HEART", 9}, true},
+        {"as many points and a higher value", true, true, {{"CLUB", 7}, {"HEART", 10}}, {"HEART", 14}, true},
+        {"as many points and a lower value", true, true, {{"CLUB", 7}, {"HEART", 14}}, {"HEART", 10}, false},
+        {"under the trick's trump", true, true, {{"CLUB", 7}, {"HEART", 11}}, {"HEART", 9}, false},
+        {"a trump lead followed", true, true, {{"HEART", 7}}, {"HEART", 11}, false},
+        {"the trick's lead", true, true, {}, {"HEART", 11}, false},
+        {"another suit", true, true, {{"CLUB", 7}}, {"SPADE", 11}, false},
+        {"the trump still hidden", false, true, {{"CLUB", 7}}, {"HEART", 11}, false},
+        {"without the sound flag", true, false, {{"CLUB", 7}}, {"HEART", 11}, false},
+    };
+    SeatPlayers(0);
+    game->trumpCardType = KVCardType::HEART;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        StopSounds();
+        game->hasTrumpShown = c.shown;
+        game->playedCardsInRound.clear();
+        for (const ICard& card : c.before)
+            game->playedCardsInRound.push_back(KorvelMP::KVCardConverter::IcardToKVCard(card));
+        const auto card = KorvelMP::KVCardConverter::IcardToKVCard(c.card);
+        game->playedCardsInRound.push_back(card);  // already on the trick, as a played card is
+        int ran = 0;
+        seats[1]->EffectOnPlayedCardAsATrump(
+            card, [&] { ++ran; }, c.sound);
+        EXPECT_EQ(ran, 1);
+        EXPECT_EQ(Sounding(Clips().TRUMP_BREAK), c.cuts);
+    }
+}
+
+TEST_F(TrickPlay, TheLastCardGoesOutHalfASecondAfterTheHandTimerStops) {
+    SeatPlayers(0);
+    Deal(0, {MakeCard(7, KVCardType::CLUB), MakeCard(9, KVCardType::HEART)});
+    RaiseTurn(Turn(0, {{"CLUB", 7}, {"HEART", 9}}));
+    ASSERT_TRUE(seats[0]->HandTimerRunning());
+    seats[0]->StartRoutine(seats[0]->SendLastCard({"HEART", 9}));
+    EXPECT_FALSE(seats[0]->HandTimerRunning());
+    RunFor(0.4);
+    EXPECT_EQ(SentCount("CTurnInformation"), 0u);
+    RunFor(0.2);
+    ASSERT_EQ(SentCount("CTurnInformation"), 1u);
+    EXPECT_EQ(socket->sent.back().json["cardPlayed"]["value"].get<int>(), 9);
+    RunFor(12);
+    EXPECT_EQ(DisabledViews(), (std::vector<bool>{false, false})) << "the stopped timer closes nothing";
+}
+
+// --- The trick loop's turn
+
+TEST_F(TrickPlay, TheLoopsTurnOnTheDevicesSeatFollowsTheLedSuitAndPlaysTheTappedCard) {
+    struct Case {
+        const char* led;
+        std::vector<bool> disabled;
+    };
+    for (const Case& c : {Case{"HEART", {true, false, false}}, Case{"SPADE", {false, false, false}}}) {
+        SCOPED_TRACE(std::string("led ") + c.led);
+        SeatPlayers(0);
+        seats[0]->cardPool->ResetAnimations({});
+        seats[0]->cardPool->Clean();
+        const CardList hand = {MakeCard(7, KVCardType::CLUB), MakeCard(9, KVCardType::HEART),
+                               MakeCard(11, KVCardType::HEART)};
+        Deal(0, hand);
+        seats[0]->DisableClientCards();
+        game->playedCardsInRound = {KorvelMP::KVCardConverter::IcardToKVCard(ICard{c.led, 10})};
+        auto& objects = seats[0]->cardPool->distributedCardObjects;
+        const auto tapped = objects.at(objects.size() - 1);
+        const std::size_t before = objects.size();
+        std::optional<CardList> reported;
+        seats[0]->PlayCards([&](const CardList& cards) { reported = cards; });
+        EXPECT_EQ(DisabledViews(), c.disabled);
+
+        Tap(2);
+        EXPECT_EQ(seats[0]->distributedCards, (CardList{hand[0], hand[1]}));
+        EXPECT_EQ(objects.size(), before - 1);
+        EXPECT_EQ(std::find(objects.begin(), objects.end(), tapped), objects.end()) << "the card's object goes";
+        EXPECT_EQ(DisabledViews(), (std::vector<bool>{false, false})) << "the rest is enabled";
+        Tap(1);
+        EXPECT_EQ(seats[0]->distributedCards.size(), 2u) << "one card a turn";
+        RunFor(1);
+        ASSERT_TRUE(reported);
+        EXPECT_EQ(*reported, (CardList{hand[2]}));
+        EXPECT_EQ(seats[0]->cardPool->playedCards, (CardList{hand[2]}));
+        EXPECT_EQ(SentCount("CTurnInformation"), 0u) << "the loop's turn sends nothing";
+    }
+}
+
+TEST_F(TrickPlay, TheLoopsTurnOnAnotherSeatPlaysOneOfItsCardsAfterAPause) {
+    SeatPlayers(0);
+    const CardList hand = Placeholders(3);
+    Deal(3, hand);
+    std::optional<CardList> reported;
+    seats[3]->PlayCards([&](const CardList& cards) { reported = cards; });
+    RunFor(0.25);
+    EXPECT_EQ(seats[3]->distributedCards.size(), 3u);
+    RunFor(1);
+    ASSERT_TRUE(reported);
+    ASSERT_EQ(reported->size(), 1u);
+    EXPECT_NE(std::find(hand.begin(), hand.end(), reported->front()), hand.end());
+    EXPECT_EQ(seats[3]->distributedCards.size(), 2u);
+    EXPECT_EQ(std::find(seats[3]->distributedCards.begin(), seats[3]->distributedCards.end(), reported->front()),
+              seats[3]->distributedCards.end());
+    EXPECT_EQ(seats[3]->cardPool->playedCards, *reported);
+
+    // An empty hand reports no card rather than waiting.
+    seats[3]->distributedCards.clear();
+    reported.reset();
+    seats[3]->PlayCards([&](const CardList& cards) { reported = cards; });
+    RunFor(0.5);
+    ASSERT_TRUE(reported);
+    EXPECT_TRUE(reported->empty());
 }
 
 // --- The trump's reveal
@@ -388,6 +537,30 @@ TEST_F(TrickPlay, ARevealTheDeviceAskedForLimitsItToTrumpsAndTurnsItsSeventhCard
     for (auto& view : seats[0]->cardPool->RevealedCards) view->SetDisabled(false);
     Room::OnTrumpReveal.Raise(reveal);
     EXPECT_EQ(DisabledViews(), (std::vector<bool>{false, false, false}));
+}
+
+TEST_F(TrickPlay, ARevealAnotherSeatAskedForTurnsTheDevicesSeventhCardUpAndLimitsNothing) {
+    SeatPlayers(2);
+    const CardList hand = {MakeCard(7, KVCardType::CLUB), MakeCard(9, KVCardType::SPADE),
+                           MakeCard(10, KVCardType::SPADE)};
+    Deal(0, hand);
+    game->trumpCardType = KVCardType::SPADE;
+    game->AssignTrumpCard(KVCardType::SPADE);
+    seats[0]->hasSeventhCard = true;
+    seats[0]->seventhCard = hand[2];
+    seats[0]->seventhCardIndex = 2;
+    auto* seventh = seats[0]->cardPool->RevealedCards[2].get();
+    seventh->FlipToBack(0);
+    seventh->SetDisabled(true);
+
+    mg::common::STrumpRevealed reveal;
+    reveal.trumpPid = Pid(3);
+    reveal.trumpCardType = "SPADE";
+    Room::OnTrumpReveal.Raise(reveal);
+    EXPECT_TRUE(game->hasTrumpShown);
+    EXPECT_EQ(DisabledViews(), (std::vector<bool>{false, false, false}));
+    RunFor(0.5);
+    EXPECT_FALSE(FaceDown(seventh)) << "whichever seat asked, the bidder's seventh card turns up";
 }
 
 TEST_F(TrickPlay, ARevealWithoutTrumpsInHandLeavesTheHandAndNamesTheHiddenSuit) {
@@ -516,6 +689,7 @@ TEST_F(TrickPlay, ADealsScoresGoToTheDevicesTeamAndTheOpponentsWithTheWinnersSou
         SCOPED_TRACE("device at " + std::to_string(c.own) + ", winner at local " + std::to_string(c.winnerLocal));
         SeatPlayers(c.own);
         StopSounds();
+        StopConfetti();
         socket->sent.clear();
         const int lead = game->leadNo;
         const bool deviceNorth = c.own % 2 == 0;
@@ -534,6 +708,7 @@ TEST_F(TrickPlay, ADealsScoresGoToTheDevicesTeamAndTheOpponentsWithTheWinnersSou
         // The win sound follows the deal's winner, whatever the opponents scored.
         EXPECT_EQ(Sounding(Clips().MATCH_WIN), won);
         EXPECT_EQ(Sounding(Clips().LOSE_MATCH), !won);
+        EXPECT_EQ(Confetti(), won);
         const std::string partner = seats[(c.winnerLocal + 2) % 4]->myPid;
         const std::string end = "gameplay," + std::to_string(lead) + ",match_end," + partner + "," +
                                 std::to_string(c.south) + "," + std::to_string(c.north) + ",inst-7";
@@ -589,6 +764,7 @@ TEST_F(TrickPlay, TheFinalBoardShowsTheDevicesTeamFirstAndCountsTheWinOrTheLoss)
         const bool deviceNorth = c.own % 2 == 0;
         const int before = RowCount("gameplay,1,win");
         const int lost = RowCount("gameplay,1,lose");
+        StopConfetti();
         hud->SetDisconnectionPanel(true, "Reconnecting");
         mg::common::SFinalScore final;
         final.topDownTeamPoints = 4;
@@ -597,6 +773,7 @@ TEST_F(TrickPlay, TheFinalBoardShowsTheDevicesTeamFirstAndCountsTheWinOrTheLoss)
         Room::OnFinalScore.Raise(final);
         EXPECT_FALSE(hud->IsReconnectPanelActive());
         EXPECT_EQ(manager->finalScoreMp->status, won ? 1 : 0);
+        EXPECT_EQ(Confetti(), won);
         RunFor(5);
         EXPECT_EQ(manager->finalScoreMp->ClientTeamScore->text(),
                   std::string("Your Team Point : ") + (deviceNorth ? "4" : "-2"));
@@ -638,10 +815,19 @@ TEST_F(TrickPlay, TheSnapshotRestoresPointsScoresAndTheFinalBoardFromTheDevicesS
 
     Room::OnReconnectionUpdateFinalPanelLoad.Raise(snapshot);
     EXPECT_EQ(manager->finalScoreMp->status, 0);
+    EXPECT_FALSE(Confetti());
     RunFor(5);
     EXPECT_EQ(manager->finalScoreMp->ClientTeamScore->text(), "Your Team Point : -1");
     EXPECT_EQ(manager->finalScoreMp->OpponentTeamScore->text(), "Opponents Point : 2");
     EXPECT_TRUE(HasRow("gameplay,1,lose,multiplayer,," + Pid(1) + ",inst-7"));
+
+    // Won by the device's team: the board says so, without confetti.
+    StopConfetti();
+    snapshot.winnerPID = Pid(2);
+    Room::OnReconnectionUpdateFinalPanelLoad.Raise(snapshot);
+    EXPECT_EQ(manager->finalScoreMp->status, 1);
+    EXPECT_FALSE(Confetti());
+    EXPECT_TRUE(HasRow("gameplay,1,win,multiplayer,," + Pid(0) + ",inst-7"));
 }
 
 }  // namespace

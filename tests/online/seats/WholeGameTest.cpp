@@ -70,7 +70,7 @@ TEST_F(WholeGame, TheDevicePlaysAGameOfSeveralDealsToTheFinalBoardAndItsWinnings
     RoomJoin::RoomCode = "default";
     server.Edit([](auto& s) {
         s.deal.play = true;
-        s.deal.seed = 3;
+        s.deal.seed = 4;  // deals in which the device, unable to follow, once asks for the hidden trump
         s.deal.deals = kDeals;
         s.deal.offerChallenge = 2;
     });
@@ -104,6 +104,8 @@ TEST_F(WholeGame, TheDevicePlaysAGameOfSeveralDealsToTheFinalBoardAndItsWinnings
     EXPECT_EQ(calls, 1) << "the device's one call, in the first deal";
     EXPECT_EQ(server.Count("CTrumpSelected"), 1u);
     EXPECT_GE(server.Count("CChallengeType"), 1u);
+    // The server faults a card other than a trump after the device's own request while its hand holds one.
+    EXPECT_EQ(server.Count("CTrumpReveal"), 1u) << "the trump asked for through the trump button";
 
     // The final board names the device's team's result; the winnings of a won game reach the wallet.
     EXPECT_TRUE(KorvelMP::GameManagerMP::Instance->finalScoreBoard->activeSelf());
