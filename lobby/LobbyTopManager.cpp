@@ -101,15 +101,18 @@ void LobbyTopManager::SetProfile() {
     const ShopItem::ShopSpriteRef* catalogue = ShopItem::ShopSpriteRef::Get();
     const ShopItem::Picture* framePicture = catalogue && frame >= 0 ? catalogue->GetFrameByIndex(frame) : nullptr;
     if (avatar < AnimAvater::AvaterOfflineData::OldAvatarRange) {
+        // An id that names no character, or a frame the catalogue lacks, leaves that part as it was.
+        if (!AnimAvater::IsAnimAvater(avatar)) return;
         Show(oldAvatar.get(), false);
-        if (newAvatar && AnimAvater::IsAnimAvater(avatar)) {
+        if (newAvatar) {
             newAvatar->gameObject()->SetActive(true);
             newAvatar->SetAvater(static_cast<AnimAvater::AnimAvaters>(avatar));
         }
+        if (frame >= 0 && !framePicture) return;
         for (auto& layer : newAvatarFrame) {
             if (!layer) continue;
             layer->gameObject()->SetActive(frame >= 0);
-            if (frame >= 0 && framePicture) layer->sprite = *framePicture;
+            if (framePicture) layer->sprite = *framePicture;
         }
         return;
     }

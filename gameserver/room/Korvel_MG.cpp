@@ -74,6 +74,7 @@ mg::MiniGame& Korvel_MG::Get() {
     if (!korvelDefaultMg) {
         mg::MiniGameManager::InitManager(std::make_shared<KorvelClientBridge>());
         korvelDefaultMg = mg::MiniGameManager::CreateNewMiniGame(GAME_ID, defaultKorvelGameHandler());
+        korvelDefaultMg->socketOptions = socketOptions;
     }
     return *korvelDefaultMg;
 }
@@ -97,6 +98,7 @@ void Korvel_MG::Start() {
     mg::MiniGameManager::InitManager(std::make_shared<KorvelClientBridge>());
     defaultKorvelGameHandler()->SetRoomJoinInfo(RoomJoin::RoomInfo());
     korvelDefaultMg = mg::MiniGameManager::CreateNewMiniGame(GAME_ID, defaultKorvelGameHandler());
+    korvelDefaultMg->socketOptions = socketOptions;
     korvelDefaultMg->ConnectIfNotConnected(-1);
 }
 

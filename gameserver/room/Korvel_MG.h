@@ -74,6 +74,8 @@ public:
     /// Reads the setting again at the next config() (tests).
     static void ResetConfigForTests();
     static inline std::shared_ptr<mg::MiniGame> korvelDefaultMg;
+    /// What every new session makes its sockets with (tests give the watchdog a manual clock).
+    static inline mg::sdk::SocketOptions socketOptions;
     /// The one handler of the process, shared by every session.
     static const std::shared_ptr<KorvelGameHandler>& defaultKorvelGameHandler();
 

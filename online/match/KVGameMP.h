@@ -163,11 +163,19 @@ private:
     void SubscribeRestore();
     /// The taking-away's work on the main thread.
     engine::Routine TakeAwayCardsOnMainThread(std::function<void()> action);
+    /// The taking-away's second half, after its wait: the table's card views and lists go.
+    void FinishTakeAway();
+    /// The first event of a restore: a taking-away still in its wait finishes now, before the server's table is
+    /// laid out, rather than wiping it afterwards.
+    void OnRestoreBegins(const std::vector<mg::common::PlayerInfo>&);
     /// The dismissal panel's close: reset, 2 s, the queue resumed, 0.5 s, the acknowledgement.
     engine::Routine CloseDismissal(std::string dismissalMessage, std::function<void()> callback);
 
     engine::Subscription turnInfo_;
     std::vector<std::function<void()>> restoreSubs_;
+    engine::RoutineId takeAway_;
+    /// The completion of a taking-away whose second half has not run yet.
+    std::optional<std::function<void()>> takeAwayAction_;
     bool subscribed_ = false;
 
     /// The trump as the trick's take-away reads it: the match state's revealed flag and suit.

@@ -69,6 +69,7 @@ void KVGameMP::SubscribeRestore() {
         restoreSubs_.push_back([&event, s] { event.Remove(s); });
     };
     follow(Room::OnDisconnectTakeAwayCards, &KVGameMP::OnDisconnectTakeAwayCards);
+    follow(Room::OnPlayerInfoOnRec, &KVGameMP::OnRestoreBegins);
     follow(Room::OnReconnectionTrumpPanelHide, &KVGameMP::OnReconnectionHideTrumpPanel);
     follow(Room::OnReconnectionTrumpAssign, &KVGameMP::OnReconectAssignTrump);
     follow(Room::OnReconnectionTrumpReveal, &KVGameMP::OnReconnectionRevealTrump);
@@ -86,7 +87,7 @@ void KVGameMP::OnDisconnectTakeAwayCards(const std::function<void()>& action) {
     engine::MainThreadQueue::Main().Post(engine::Bind(this, [action, restoresAtDrop](KVGameMP* self) {
         // A quick restore already rebuilt the table: taking away now would wipe the restored hand.
         if (Room::restoreCount != restoresAtDrop) return;
-        self->StartRoutine(self->TakeAwayCardsOnMainThread(action));
+        self->takeAway_ = self->StartRoutine(self->TakeAwayCardsOnMainThread(action));
     }));
 }
 
@@ -99,7 +100,16 @@ engine::Routine KVGameMP::TakeAwayCardsOnMainThread(std::function<void()> action
         if (KVPlayerMP* seat = SeatAt(i); seat && seat->AvatarLoaderMp) seat->AvatarLoaderMp->StopAvatarLoading();
     if (kvGameScoreKeeperMp) kvGameScoreKeeperMp->ResetGameScoreKeeper();
     ResetCard({}, false);
+    takeAwayAction_ = std::move(action);
     co_await engine::WaitForSeconds(kTakeAwayWait);
+    takeAway_ = {};
+    FinishTakeAway();
+}
+
+void KVGameMP::FinishTakeAway() {
+    if (!takeAwayAction_) return;
+    std::function<void()> action = std::move(*takeAwayAction_);
+    takeAwayAction_.reset();
     playedCardsInRound.clear();
     playedCardsInLastRound.clear();
     if (kvCardBuilderMp) kvCardBuilderMp->RemoveAllCardsObject();
@@ -107,6 +117,13 @@ engine::Routine KVGameMP::TakeAwayCardsOnMainThread(std::function<void()> action
     for (int i = 0; i < SeatCount(); ++i)
         if (KVPlayerMP* seat = SeatAt(i)) seat->ClearLists();
     TakeAwayPlayedCards(std::move(action));
+}
+
+void KVGameMP::OnRestoreBegins(const std::vector<mg::common::PlayerInfo>&) {
+    if (!takeAwayAction_) return;
+    if (takeAway_ != engine::RoutineId{}) StopRoutine(takeAway_);
+    takeAway_ = {};
+    FinishTakeAway();
 }
 
 void KVGameMP::TakeAwayPlayedCards(std::function<void()> action) {
@@ -124,8 +141,13 @@ void KVGameMP::OnReconnectionHideTrumpPanel() {
 
 void KVGameMP::OnReconectAssignTrump(const std::string& _trumpType) {
     static const char* const kNames[] = {"SPADE", "HEART", "CLUB", "DIAMOND", "SEVENTH", "NONE"};
-    for (const char* name : kNames)
-        if (_trumpType == name) return AssignTrumpCard(TrumpType(_trumpType));
+    for (const char* name : kNames) {
+        if (_trumpType != name) continue;
+        const KVCardType trump = TrumpType(_trumpType);
+        // The trump the server names is the one the table knows from now on; "NONE" leaves what it knew.
+        if (trump != KVCardType::NONE) trumpCardType = trump;
+        return AssignTrumpCard(trump);
+    }
 }
 
 void KVGameMP::OnReconnectionRevealTrump(const mg::common::SKorvelReconnectMg& reconnectMg) {

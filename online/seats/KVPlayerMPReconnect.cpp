@@ -239,7 +239,10 @@ void KVPlayerMP::HandlePlayerCardMisMatch(const std::string&, const Cards& hand,
                                           const std::optional<mg::common::ICard>& seventh, bool isSeventhCardTrump,
                                           bool isTrumpRevealed, const Completion& action) {
     if (!cardPool || cardPool->distributedCardObjects.empty()) return;
-    auto finish = [action] {
+    // A drop or a restore since this turn message leaves its completion nothing to do: it would lay this turn's
+    // table over the server's newer one.
+    auto finish = [action, restores = Room::restoreCount] {
+        if (Room::reconnectionFlag || Room::restoreCount != restores) return;
         if (action) action();
         HideReconnectPanel();
     };

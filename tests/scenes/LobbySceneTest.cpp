@@ -37,6 +37,7 @@
 #include "lobby/achievements/AchievementManager.h"
 #include "lobby/achievements/ui/InGameNotificationController.h"
 #include "lobby/economy/DailyBonusController.h"
+#include "lobby/profile/ui/PlayerInfoStatistics.h"
 #include "lobby/shop/AvaterOfflineData.h"
 #include "lobby/shop/ShopOfflineData.h"
 #include "lobby/shop/ShopOrbekServer.h"
@@ -558,6 +559,45 @@ TEST_F(LobbyScene, TheTopBarShowsTheAnimatedOrPictureAvatarInItsFrameAndRefreshe
               *catalogue->GetFrameByIndex(4));
 }
 
+// A frame the catalogue lacks leaves the animated avatar's frame layers as they were, hidden or showing the last
+// frame; an id below 500 that names no character leaves the whole bar as it was.
+TEST_F(LobbyScene, AFrameOrAnAvatarTheCatalogueLacksLeavesTheTopBarAsItWas) {
+    Start();
+    auto& looks = AnimAvater::AvaterOfflineData::Instance();
+    const std::string avatar = std::string(kTopBar) + "ProfileSlot/Avatar/";
+    const auto* catalogue = ShopItem::ShopSpriteRef::Get();
+    ASSERT_NE(catalogue, nullptr);
+    const int missingFrame = static_cast<int>(catalogue->allFrames.size());
+    const auto frameLayers = [&](bool shown) {
+        for (const char* layer : {"NewAvatar/FrameTop", "NewAvatar/FrameBottom"})
+            EXPECT_EQ(FindPath(avatar + layer)->activeSelf(), shown) << layer;
+    };
+    const auto refresh = [&](int avatarId, int frameId) {
+        looks.AvatarUsing = {avatarId, 1, 2, 4};
+        looks.FrameUsing = {frameId, -1, -1, -1};
+        PopupUIHelper::LobbyStoreBtn::StoreCloseCallback.Raise();
+    };
+
+    refresh(3, -1);
+    refresh(5, missingFrame);
+    EXPECT_EQ(static_cast<int>(LobbyTop::LobbyTopManager::Get()->newAvatar->GetName()), 5);
+    frameLayers(false);
+
+    refresh(3, 4);
+    refresh(3, missingFrame);
+    frameLayers(true);
+    EXPECT_EQ(FindPath(avatar + "NewAvatar/FrameTop")->GetComponent<engine::Image>()->sprite,
+              *catalogue->GetFrameByIndex(4));
+
+    refresh(502, 4);
+    for (const int unknown : {AnimAvater::kAnimAvaterCount, 499}) {
+        refresh(unknown, -1);
+        EXPECT_TRUE(FindPath(avatar + "OldAvatar")->activeSelf()) << unknown;
+        EXPECT_FALSE(FindPath(avatar + "NewAvatar/Character")->activeSelf()) << unknown;
+        EXPECT_TRUE(FindPath(avatar + "OldAvatar/NewFrame")->activeSelf()) << unknown;
+    }
+}
+
 // The first shop data load while the network is reachable offers the name panel; a later run never does.
 TEST_F(LobbyScene, TheFirstRunNamePanelOpensOnceAcrossTwoRuns) {
     engine::PlayerPrefs::DeleteKey("Show_Edit_Name_Popup");
@@ -834,6 +874,7 @@ TEST_F(ProfilePopup, TheStatisticsTabShowsTheCountersAndRaisesTheLongestGameOnly
         const char* style;
         const char* time;
         std::vector<std::string> raised;
+        float previous = 18.3f;  // the play style value an earlier opening left
     };
     const Case cases[] = {
         {"no games",
@@ -907,15 +948,43 @@ TEST_F(ProfilePopup, TheStatisticsTabShowsTheCountersAndRaisesTheLongestGameOnly
          "Aggressive",
          "5 Min",
          {}},
+        {"exactly eighteen",
+         {{"count_bid_call", 4}, {"total_bid", 72}, {"max_game_time", 5}},
+         0,
+         "0",
+         "0",
+         "18",
+         "General",
+         "5 Min",
+         {}},
+        {"just below eighteen",
+         {{"count_bid_call", 100}, {"total_bid", 1799}, {"max_game_time", 5}},
+         0,
+         "0",
+         "0",
+         "17",
+         "Defensive",
+         "5 Min",
+         {}},
+        {"just above the upper bound",
+         {{"count_bid_call", 100}, {"total_bid", 1851}, {"max_game_time", 5}},
+         0,
+         "0",
+         "0",
+         "18",
+         "Aggressive",
+         "5 Min",
+         {}},
         {"three bids keep the style",
          {{"count_bid_call", 3}, {"total_bid", 45}, {"max_game_time", 5}},
          0,
          "0",
          "0",
          "15",
-         "General",
+         "Defensive",
          "5 Min",
-         {}},
+         {},
+         17.75f},
     };
     const std::string view = std::string(kProfile) + "StatisticsView/";
     for (const Case& c : cases) {
@@ -929,6 +998,9 @@ TEST_F(ProfilePopup, TheStatisticsTabShowsTheCountersAndRaisesTheLongestGameOnly
             const auto sent = Sent("updateDataCount");
             return std::vector<std::string>(sent.begin() + static_cast<std::ptrdiff_t>(before), sent.end());
         };
+        auto* statistics = FindPath(std::string(kProfile) + "StatisticsView");
+        ASSERT_NE(statistics, nullptr);
+        statistics->GetComponent<Profile::PlayerInfoStatistics>()->behavior = c.previous;
         OpenProfile();
         Tap(std::string(kProfile) + "StatisticsOff");
         EXPECT_TRUE(Shown(std::string(kProfile) + "StatisticsView"));

@@ -8,6 +8,7 @@
 #include <chrono>
 #include <functional>
 #include <map>
+#include <optional>
 #include <string>
 #include <thread>
 
@@ -27,71 +28,27 @@
 #include "online/ui/KVUIManagerMP.h"
 #include "scenes/OnlineTableScene.h"
 #include "tests/gameserver/room/TableSessionFixture.h"
-#include "tests/support/UiTestHelpers.h"
+#include "tests/online/match/DevicePlayer.h"
 
 namespace korvel::test {
 namespace {
 
 using KorvelMP::KVGameMP;
-using KorvelMP::KVPlayerMP;
 
 class WholeGame : public TableSessionFixture {
 protected:
-    static KVPlayerMP& Device() { return *KVGameMP::instance->SeatAt(0); }
-    static KorvelMP::KVUIManagerMP& Hud() { return *KorvelMP::KVUIManagerMP::instance; }
-    static bool Shown(const engine::Handle<engine::Transform>& window) {
-        return window && window->gameObject()->activeInHierarchy() && window->localScale().x > 0.9f;
+    void SetUp() override {
+        TableSessionFixture::SetUp();
+        device.emplace(harness());
     }
-    bool Press(const engine::Handle<engine::Button>& button) {
-        return button && button->interactable() && test::Click(harness(), button->gameObject());
-    }
-
-    /// One move of the device when the table asks for one: a bid (28, in the first deal only), the
-    /// trump (hearts), a pass on a challenge, the trump's reveal when offered, or its first playable card.
-    void Act() {
-        auto* panel = KorvelMP::KVBidPanelMP::instance.get();
-        if (panel && Shown(panel->window)) {
-            if (bids == 0 && !panel->AllBidButtons.empty() && Press(panel->AllBidButtons.back())) {
-                ++bids;
-                return;
-            }
-            Press(panel->PassBidButton);
-            return;
-        }
-        // The device wins one bid, so it chooses the trump once.
-        if (!trumpChosen && Hud().TrumpPanel && Hud().TrumpPanel->gameObject()->activeSelf()) {
-            auto* trump = Hud().gameObject()->GetComponent<KVTrumpCardHandler>();
-            // The panel's buttons sit under its ring; the choice is the button's own action.
-            if (trump && trump->HeartBtn && trump->HeartBtn->interactable()) {
-                trump->HeartBtn->onClick.Invoke();
-                trumpChosen = true;
-                return;
-            }
-        }
-        if (Hud().ChallengePanel && Hud().ChallengePanel->activeInHierarchy() && Hud().NewCommonPanel &&
-            Press(Hud().NewCommonPanel->PassButton))
-            return;
-        KVPlayerMP& device = Device();
-        if (!device.HandTimerRunning()) {
-            askedReveal = false;
-            return;
-        }
-        if (!askedReveal && mayReveal && !KVGameMP::instance->hasTrumpShown) {
-            askedReveal = Press(KVGameMP::instance->TrumpBtn);
-            if (askedReveal) return;
-        }
-        // After a requested reveal the trump-only limit comes with the server's answer.
-        if (askedReveal && !KVGameMP::instance->hasTrumpShown) return;
-        for (auto& view : device.cardPool->RevealedCards)
-            if (view && !view->Disabled()) {
-                test::Click(harness(), view->gameObject());
-                return;
-            }
+    void TearDown() override {
+        device.reset();
+        TableSessionFixture::TearDown();
     }
     bool Play(const std::function<bool()>& done, int frames) {
         for (int i = 0; i < frames && !done(); ++i) {
             Step();
-            Act();
+            device->Act();
             std::this_thread::sleep_for(std::chrono::microseconds(200));
         }
         return done();
@@ -103,22 +60,9 @@ protected:
         return out;
     }
 
-    /// The client's last frames and the server's faults, for a game that stalls.
-    std::string Seen() const {
-        const auto frames = server.Frames();
-        std::string out = std::to_string(frames.size()) + " frames, the last:";
-        for (std::size_t i = frames.size() > 6 ? frames.size() - 6 : 0; i < frames.size(); ++i)
-            out += "\n  " + frames[i].ToString();
+    std::string Seen() const { return server.Tail(); }
 
-        for (const auto& fault : server.Faults()) out += "\n  fault: " + fault;
-        return out;
-    }
-
-    int bids = 0;
-    bool askedReveal = false;
-    bool trumpChosen = false;
-    /// Whether the device's current turn lets it ask for the trump, as the turn message said.
-    bool mayReveal = false;
+    std::optional<DevicePlayer> device;
 };
 
 TEST_F(WholeGame, TheDevicePlaysAGameOfSeveralDealsToTheFinalBoardAndItsWinnings) {
@@ -132,10 +76,6 @@ TEST_F(WholeGame, TheDevicePlaysAGameOfSeveralDealsToTheFinalBoardAndItsWinnings
     });
     auto* wallet = engine::GameObject::Create("Economy")->AddComponent<LOBBY::EconomyController>();
     wallet->SetEconomyData("A", platform::json::Tree::parse(R"({"A":100})"), true, 1500);
-    const engine::Subscription turns =
-        KorvelGameRoom::OnTrumpClick.Add([this](const mg::common::STurnInformation& turn) {
-            if (turn.nextPlayerPid == "p1") mayReveal = turn.canRevealTrump;
-        });
     engine::SceneManager::RegisterScene(scenes::kOnlineTableScene, scenes::BuildOnlineTableScene);
     engine::SceneManager::LoadScene(scenes::kOnlineTableScene);
 
@@ -172,7 +112,6 @@ TEST_F(WholeGame, TheDevicePlaysAGameOfSeveralDealsToTheFinalBoardAndItsWinnings
     const bool won = board->status == 1;
     EXPECT_EQ(wallet->GetCoins(), afterStake + (won ? 200 : 0));
     EXPECT_EQ(KVGameMP::instance->leadNo, 1 + kDeals);
-    KorvelGameRoom::OnTrumpClick.Remove(turns);
 }
 
 }  // namespace

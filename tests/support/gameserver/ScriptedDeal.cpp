@@ -90,7 +90,7 @@ ScriptedDeal::ScriptedDeal(DealScript script, std::string roomId, std::vector<Pl
 }
 
 template <class M>
-std::shared_ptr<M> ScriptedDeal::Make() {
+std::shared_ptr<M> ScriptedDeal::Make() const {
     return std::make_shared<M>(kGame, roomId_);
 }
 
@@ -287,15 +287,20 @@ void ScriptedDeal::AskBid(Out& out) {
         }
         if (open == 0 || (bidder_ >= 0 && open == 1)) return BiddingWon(out);
         while (passed_[bidTurn_]) bidTurn_ = Next(bidTurn_);
-        const std::int32_t minimum = bid_ == 0 ? 16 : bid_ + 1;
-        auto ask = Make<SBidWar>();
-        ask->pid = pids_[0];
-        ask->nextPlayerPid = pids_[bidTurn_];
-        ask->minimumBidValue = minimum;
+        auto ask = BidRequest();
         out.push_back(ask);
         if (bidTurn_ == 0) return;
+        const std::int32_t minimum = ask->minimumBidValue;
         Bid(out, bidTurn_, minimum <= bidLimit_[bidTurn_] && minimum <= 28 ? minimum : -1);
     }
+}
+
+std::shared_ptr<SBidWar> ScriptedDeal::BidRequest() const {
+    auto ask = Make<SBidWar>();
+    ask->pid = pids_[0];
+    ask->nextPlayerPid = pids_[bidTurn_];
+    ask->minimumBidValue = bid_ == 0 ? 16 : bid_ + 1;
+    return ask;
 }
 
 void ScriptedDeal::Bid(Out& out, int seat, std::int32_t amount) {
@@ -369,6 +374,11 @@ void ScriptedDeal::AfterSecondWave(Out& out) {
 void ScriptedDeal::AskTurn(Out& out) {
     phase_ = Phase::Turn;
     revealedThisTurn_ = false;
+    out.push_back(TurnMessage());
+    if (turn_ != 0) Play(out, turn_, BotCard(out, turn_));
+}
+
+std::shared_ptr<STurnInformation> ScriptedDeal::TurnMessage() const {
     auto info = Make<STurnInformation>();
     info->nextPlayerPid = pids_[turn_];
     info->highestBid = bid_;
@@ -383,8 +393,7 @@ void ScriptedDeal::AskTurn(Out& out) {
     info->isTrumpRevealed = trumpRevealed_;
     info->isSeventhCardTrump = seventhTrump_ && bidder_ == 0;
     if (info->isSeventhCardTrump) info->seventhCard = dealt_[0][6];
-    out.push_back(info);
-    if (turn_ != 0) Play(out, turn_, BotCard(out, turn_));
+    return info;
 }
 
 bool ScriptedDeal::CanFollow(int seat) const {
@@ -489,9 +498,83 @@ void ScriptedDeal::FinishDeal(Out& out) {
     scores->northTeamPoints = gameScore_[0];
     scores->southTeamPoints = gameScore_[1];
     scores->matchWinnerPid = pids_[made ? bidder_ : Next(bidder_)];
+    lastScores_ = scores;
     out.push_back(scores);
     phase_ = Phase::DealAck;
     awaitedAck_ = "MatchWinnerAck";
+}
+
+ScriptedDeal::Out ScriptedDeal::Settle() {
+    // The snapshot cannot tell the device that it asked for the trump in this turn: a reconnection lifts the
+    // trump-only rule of that request.
+    revealedThisTurn_ = false;
+    Out out;
+    while (phase_ == Phase::PlayedAck || phase_ == Phase::TrickAck) {
+        const CGameAck ack(pids_[0], kGame, roomId_, awaitedAck_);
+        for (auto& m : OnClient(ack)) out.push_back(std::move(m));
+    }
+    return out;
+}
+
+std::shared_ptr<SKorvelReconnectMg> ScriptedDeal::Snapshot() const {
+    auto s = Make<SKorvelReconnectMg>();
+    s->srcPid = pids_[0];
+    if (bidder_ >= 0 && phase_ != Phase::Bidding) {
+        s->winnerBidPid = pids_[bidder_];
+        s->winnerBidAmt = std::to_string(bid_);
+    }
+    for (const auto& played : trick_) {
+        s->cardsOnTable.push_back(*played.card);
+        s->playedCardPIDs.push_back(played.pid);
+    }
+    s->dealerPID = pids_[dealer_];
+    if (Over()) s->winnerPID = pids_[gameScore_[0] >= gameScore_[1] ? 0 : 1];
+    for (const auto& hand : hands_) s->cardCountInHand.push_back(static_cast<std::int32_t>(hand.size()));
+    s->playerCardDeck = hands_[0];
+    if (phase_ == Phase::Turn) s->playerTurnPid = pids_[turn_];
+    // The device knows its own choice; another seat's trump shows only once revealed.
+    if (trumpRevealed_) {
+        s->trumpCardType = trump_;
+    } else if (!trump_.empty()) {
+        s->trumpCardType = bidder_ != 0 ? "NONE" : seventhTrump_ ? "SEVENTH" : trump_;
+    }
+    s->isTrumpRevealed = trumpRevealed_;
+    s->northTeamPoints = cardPoints_[0];
+    s->sounthTeamPoints = cardPoints_[1];
+    s->northTeamScore = gameScore_[0];
+    s->southTeamScore = gameScore_[1];
+    s->challengeType = challenge_;
+    s->isSeventhCardTrump = seventhTrump_ && bidder_ == 0;
+    if (s->isSeventhCardTrump) s->seventhCard = dealt_[0][6];
+    return s;
+}
+
+ScriptedDeal::Out ScriptedDeal::Retell() const {
+    switch (phase_) {
+        case Phase::Turn:
+            if (turn_ == 0) return {TurnMessage()};
+            return {};
+        case Phase::DealAck:
+            if (lastScores_) return {lastScores_};
+            return {};
+        case Phase::Bidding:
+            if (bidTurn_ == 0) return {BidRequest()};
+            return {};
+        case Phase::Trump: {
+            auto select = Make<SSelectTrump>();
+            select->pid = pids_[0];
+            select->bidWinnerPID = pids_[0];
+            return {select};
+        }
+        case Phase::Challenge: {
+            auto offer = Make<SChallengeType>();
+            offer->pid = pids_[0];
+            offer->scoring = script_.offerChallenge.value_or(0);
+            return {offer};
+        }
+        default:
+            return {};
+    }
 }
 
 void ScriptedDeal::EndGame(Out& out) {

@@ -12,7 +12,9 @@
 #include <string>
 #include <vector>
 
+#include "gameserver/messages/DealMessages.h"
 #include "gameserver/messages/Message.h"
+#include "gameserver/messages/ReconnectSnapshot.h"
 #include "gameserver/messages/Records.h"
 
 namespace korvel::test::gameserver {
@@ -51,6 +53,17 @@ public:
     /// A frame of the device player.
     Out OnClient(const mg::common::Message& message);
 
+    /// After a dropped connection: every acknowledgement of the trick play that the lost messages owed is taken
+    /// as given, so that the game stands where it waits for a move of the device or for the deal's end. Returns
+    /// what the game said meanwhile (the snapshot stands for it).
+    Out Settle();
+    /// The table as the server sees it, for the device: the snapshot answered to CGetReconnectMg. The caller adds
+    /// the players' looks.
+    std::shared_ptr<mg::common::SKorvelReconnectMg> Snapshot() const;
+    /// What the game asks of the device again once its table is rebuilt: the turn, the deal's scores, a bid, the
+    /// trump or a challenge; nothing when it waits for none of these.
+    Out Retell() const;
+
     bool Over() const { return phase_ == Phase::Over; }
     /// The device's illegal moves, one line each.
     const std::vector<std::string>& Faults() const { return faults_; }
@@ -82,6 +95,8 @@ private:
     void TrumpChosen(Out& out, const std::string& choice);
     void AfterSecondWave(Out& out);
     void AskTurn(Out& out);
+    std::shared_ptr<mg::common::STurnInformation> TurnMessage() const;
+    std::shared_ptr<mg::common::SBidWar> BidRequest() const;
     void Play(Out& out, int seat, const mg::common::ICard& card);
     void RevealTrump(Out& out, int seat);
     void FinishTrick(Out& out);
@@ -94,7 +109,7 @@ private:
     int Next(int seat) const { return (seat + 1) % 4; }
     void Fault(const std::string& what) { faults_.push_back(what); }
     template <class M>
-    std::shared_ptr<M> Make();
+    std::shared_ptr<M> Make() const;
 
     DealScript script_;
     std::string roomId_;
@@ -109,6 +124,7 @@ private:
     std::vector<std::vector<mg::common::ICard>> dealt_;
     std::vector<std::vector<mg::common::ICard>> hands_;
     std::int32_t gameScore_[2] = {0, 0};
+    std::shared_ptr<mg::common::SGameScores> lastScores_;
 
     // bidding
     int bidTurn_ = 0;

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <condition_variable>
 #include <mutex>
 #include <set>
@@ -180,6 +181,7 @@ public:
         const std::string& pid = frame.sender;
         if (auto* join = dynamic_cast<const CJoinRoomMg*>(&m)) return Join(frame.connection, pid, *join);
         if (dynamic_cast<const CGetReconnectMg*>(&m)) {
+            if (Reconnected(frame.connection, pid)) return;
             return Scripted(frame.connection, *owner_.SnapshotFor(pid, Script().reconnectSnapshot));
         }
         if (auto* avatar = dynamic_cast<const CAvatarInfo*>(&m)) {
@@ -223,9 +225,76 @@ public:
                 if (over) rooms_[pid].ended = true;
             }
             // Sent under the game's lock, so that two moves never interleave their answers.
-            for (const auto& message : out) Scripted(id, *message);
+            SendPlayed(id, pid, out);
         }
         changed_.notify_all();
+    }
+
+    // Where a played game stands in its stream of messages, and the drops planned in it.
+    struct Progress {
+        int deal = -1;
+        int message = -1;  // -1 outside the trick play
+        std::vector<GameMoment> drops;
+        std::size_t dropped = 0;
+        bool down = false;  // dropped, and not asked for the snapshot yet
+        ConnectionId connection = 0;
+        ScriptedDeal::Out retell;
+        std::shared_ptr<const SKorvelReconnectMg> snapshot;
+
+        void Count(const Message& m) {
+            if (m.type == SStartMatch::kType) {
+                ++deal;
+                message = -1;
+            } else if (m.type == SGameScores::kType) {
+                message = -1;
+            } else if (message >= 0 || m.type == STurnInformation::kType) {
+                ++message;
+            }
+        }
+        bool DropsNow() const {
+            return message >= 0 && dropped < drops.size() && !(GameMoment{deal, message} < drops[dropped]);
+        }
+    };
+
+    // A played game's messages, counted; from a planned drop on, they are lost until the device reconnects.
+    // Under dealMutex_.
+    void SendPlayed(ConnectionId id, const std::string& pid, const ScriptedDeal::Out& out) {
+        Progress& p = progress_[pid];
+        for (const auto& message : out) {
+            p.Count(*message);
+            if (p.down) continue;
+            if (p.DropsNow()) {
+                ++p.dropped;
+                p.down = true;
+                owner_.Drop(id);
+                continue;
+            }
+            Scripted(id, *message);
+        }
+    }
+
+    // CGetReconnectMg of a played game: the game settles what the lost messages owed and answers with its own
+    // snapshot; false when the pid plays no game.
+    bool Reconnected(ConnectionId id, const std::string& pid) {
+        std::lock_guard lock(dealMutex_);
+        auto deal = deals_.find(pid);
+        if (deal == deals_.end()) return false;
+        Progress& p = progress_[pid];
+        const std::size_t seen = deal->second->Faults().size();
+        for (const auto& message : deal->second->Settle()) p.Count(*message);
+        auto snapshot = deal->second->Snapshot();
+        snapshot->playerInfos = owner_.Looks(pid);
+        {
+            std::lock_guard state(mutex_);
+            for (std::size_t i = seen; i < deal->second->Faults().size(); ++i)
+                faults_.push_back(pid + ": " + deal->second->Faults()[i]);
+        }
+        p.down = false;
+        p.connection = id;
+        p.retell = deal->second->Retell();
+        p.snapshot = snapshot;
+        Scripted(id, *snapshot);
+        return true;
     }
 
     void Join(ConnectionId id, const std::string& pid, const CJoinRoomMg& join) {
@@ -276,7 +345,10 @@ public:
         std::lock_guard lock(dealMutex_);
         auto& deal = deals_[pid];
         deal = std::make_unique<ScriptedDeal>(script.deal, script.roomId, owner_.Players(pid));
-        for (const auto& message : deal->Start()) Scripted(id, *message);
+        progress_[pid] = Progress{};
+        progress_[pid].drops = script.drops;
+        std::sort(progress_[pid].drops.begin(), progress_[pid].drops.end());
+        SendPlayed(id, pid, deal->Start());
     }
 
     // A message of the script: held back while the connection is quiet.
@@ -318,6 +390,7 @@ public:
     std::vector<std::string> faults_;
     mutable std::mutex dealMutex_;                                // taken before mutex_, never inside it
     std::map<std::string, std::unique_ptr<ScriptedDeal>> deals_;  // by pid
+    std::map<std::string, Progress> progress_;                    // by pid, under dealMutex_
 };
 
 ScriptedGameServer::ScriptedGameServer(SessionScript script) : impl_(std::make_unique<Impl>(*this, std::move(script))) {
@@ -411,6 +484,15 @@ bool ScriptedGameServer::GameOver(const std::string& pid) const {
     return deal != impl_->deals_.end() && deal->second->Over();
 }
 
+std::string ScriptedGameServer::Tail(std::size_t frames) const {
+    const auto all = Frames();
+    std::string out = std::to_string(all.size()) + " frames, the last:";
+    for (std::size_t i = all.size() > frames ? all.size() - frames : 0; i < all.size(); ++i)
+        out += "\n  " + all[i].ToString();
+    for (const auto& fault : Faults()) out += "\n  fault: " + fault;
+    return out;
+}
+
 Tree ScriptedGameServer::Frame(const Message& message, Keys keys) const {
     Tree tree = message.ToJson();
     if (auto room = tree.find("roomId"); room != tree.end() && dynamic_cast<const ServerRoomMessage*>(&message) &&
@@ -485,6 +567,26 @@ void ScriptedGameServer::SetQuiet(ConnectionId id, bool quiet) {
     } else {
         impl_->quiet_.erase(id);
     }
+}
+
+std::size_t ScriptedGameServer::Drops(const std::string& pid) const {
+    std::lock_guard lock(impl_->dealMutex_);
+    auto p = impl_->progress_.find(pid);
+    return p == impl_->progress_.end() ? 0 : p->second.dropped;
+}
+
+std::shared_ptr<const SKorvelReconnectMg> ScriptedGameServer::LastSnapshot(const std::string& pid) const {
+    std::lock_guard lock(impl_->dealMutex_);
+    auto p = impl_->progress_.find(pid);
+    return p == impl_->progress_.end() ? nullptr : p->second.snapshot;
+}
+
+void ScriptedGameServer::Resume(const std::string& pid) {
+    std::lock_guard lock(impl_->dealMutex_);
+    auto p = impl_->progress_.find(pid);
+    if (p == impl_->progress_.end()) return;
+    for (const auto& message : p->second.retell) impl_->Scripted(p->second.connection, *message);
+    p->second.retell.clear();
 }
 
 std::vector<PlayerDisplayInfo> ScriptedGameServer::Players(const std::string& devicePid) const {

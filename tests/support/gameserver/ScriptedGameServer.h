@@ -40,6 +40,14 @@ struct Seat {
     std::int32_t frameIndex = 0;
 };
 
+/// A moment of a played game: the deal (from 0) and a message of its trick play (0: the deal's first
+/// STurnInformation; every message the game produces counts, sent or lost, up to the deal's SGameScores).
+struct GameMoment {
+    int deal = 0;
+    int message = 0;
+    auto operator<=>(const GameMoment&) const = default;
+};
+
 /// What the server does without being asked. Change it with ScriptedGameServer::Edit.
 struct SessionScript {
     std::string serverId = "korvel-7";
@@ -64,6 +72,10 @@ struct SessionScript {
     Snapshot reconnectSnapshot = Snapshot::MidTrick;
     /// The game itself after the game start: with `deal.play` on, the server deals and plays its three seats.
     DealScript deal;
+    /// With `deal.play`: the moments, in order, at which the server drops the device's connection without a close
+    /// frame, at the first message it sends at or after each. What the game says until the device reconnects is
+    /// lost; CGetReconnectMg is then answered with the game's own snapshot, and Resume asks the device again.
+    std::vector<GameMoment> drops;
 };
 
 struct ClientConnection {
@@ -122,6 +134,8 @@ public:
     std::vector<std::string> Faults() const;
     /// The played game of this pid has sent its SGameEndMg.
     bool GameOver(const std::string& pid) const;
+    /// The client's last frames and the faults, for a game that stalls.
+    std::string Tail(std::size_t frames = 6) const;
 
     // ---- sending ----
     /// Any server message; a room message without a room id gets the script's.
@@ -143,6 +157,15 @@ public:
     /// The TCP connection ends without a close frame.
     void Drop(ConnectionId id) { server_.Drop(id); }
     void Close(ConnectionId id, int code = 1000, const std::string& reason = "") { server_.Close(id, code, reason); }
+
+    // ---- a played game's reconnection ----
+    /// Drops done so far in the played game of this pid.
+    std::size_t Drops(const std::string& pid) const;
+    /// The last snapshot of the played game sent to this pid; null before any.
+    std::shared_ptr<const mg::common::SKorvelReconnectMg> LastSnapshot(const std::string& pid) const;
+    /// Once the device has rebuilt its table from the snapshot: asks it again what the game waits for (the turn,
+    /// the deal's scores, a bid, the trump or a challenge), on the connection the snapshot went to.
+    void Resume(const std::string& pid);
 
     // ---- what the script sends, for tests to compare with ----
     std::vector<mg::common::PlayerDisplayInfo> Players(const std::string& devicePid) const;
