@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <optional>
 #include <string>
 #include <vector>
@@ -17,8 +18,10 @@
 #include "app/ui/AudioManager.h"
 #include "app/ui/VibrationSystem.h"
 #include "app/util/ShakeController.h"
+#include "engine/core/Engine.h"
 #include "engine/core/SceneManager.h"
 #include "engine/render/PostEffectState.h"
+#include "engine/ui/UISystem.h"
 #include "gameserver/messages/DealMessages.h"
 #include "gameserver/messages/ReconnectSnapshot.h"
 #include "online/cards/KVCardVisualMP.h"
@@ -326,6 +329,43 @@ TEST_F(TrickPlay, TheTrumpButtonArmsOnARevealTurnAndTheBidWinnerPeeks) {
         RaiseTurn(t);
         EXPECT_FALSE(game->eyeTrumpObj->activeSelf());
     }
+}
+
+// The trump button lies clear of a full fan of the device's hand, and a tap anywhere on it reaches the button.
+TEST_F(TrickPlay, TheTrumpButtonLiesClearOfAFullHandAndTakesATapAnywhereOnIt) {
+    SeatPlayers(0);
+    CardList hand;
+    for (int value = 7; value <= 14; ++value) hand.push_back(MakeCard(value, KVCardType::SPADE));
+    Deal(0, hand);
+    seats[0]->cardPool->UpdateRevealedCardPosition(false, {}, false);
+    RunFor(1);
+    auto& ui = engine::Engine::Current().Service<engine::UISystem>();
+    ui.Layout();
+    // The canvas rectangle an object covers, rotation and scale included: {x0, y0, x1, y1}.
+    auto area = [](const engine::GameObject* object) {
+        engine::Vector3 c[4];
+        object->transform()->GetWorldCorners(c);
+        return std::array<float, 4>{
+            std::min({c[0].x, c[1].x, c[2].x, c[3].x}), std::min({c[0].y, c[1].y, c[2].y, c[3].y}),
+            std::max({c[0].x, c[1].x, c[2].x, c[3].x}), std::max({c[0].y, c[1].y, c[2].y, c[3].y})};
+    };
+    engine::GameObject* button = game->TrumpBtn->gameObject();
+    const auto b = area(button);
+    ASSERT_EQ(seats[0]->cardPool->RevealedCards.size(), 8u);
+    for (const auto& view : seats[0]->cardPool->RevealedCards) {
+        const auto c = area(view->gameObject());
+        EXPECT_TRUE(c[2] <= b[0] || b[2] <= c[0] || c[3] <= b[1] || b[3] <= c[1])
+            << view->gameObject()->name() << " lies under the trump button";
+    }
+    for (float fx : {0.05f, 0.5f, 0.95f})
+        for (float fy : {0.05f, 0.5f, 0.95f}) {
+            const engine::Vector2 at{b[0] + (b[2] - b[0]) * fx, b[1] + (b[3] - b[1]) * fy};
+            const auto hits = ui.Raycast(at);
+            ASSERT_FALSE(hits.empty());
+            const engine::GameObject* top = hits.front().gameObject;
+            EXPECT_TRUE(top == button || top->transform()->IsChildOf(button->transform()))
+                << "a tap at " << at.x << ", " << at.y << " reaches " << top->name();
+        }
 }
 
 // --- Played cards
