@@ -1,8 +1,8 @@
 // The match state's reconnection, dismissal and room expiry in the real online table scene, seated by the scripted
-// game server: the dismissal in a single-hand round and in a normal one, a taking-away that a quick restore makes
-// moot, the trump placed from the snapshot's text, the pair and the highest bid put back, a revealed trump that
-// leaves the bid winner only his trumps, the lost single hand, an expired room, a game over in the snapshot and a
-// room that ended while the device was away.
+// game server: the dismissal in a single-hand round (also one restored from the snapshot) and in a normal one, a
+// taking-away that a quick restore makes moot, the trump placed from the snapshot's text, the pair and the highest
+// bid put back, a revealed trump that leaves the bid winner only his trumps, the lost single hand, an expired room,
+// a game over in the snapshot and a room that ended while the device was away.
 
 #include <gtest/gtest.h>
 
@@ -89,6 +89,28 @@ TEST_F(MatchRestore, ADismissalResetsResumesAndAcknowledgesInEveryRound) {
         ASSERT_TRUE(Until([&] { return Acks("GameDismissalAck") == before + 1; }));
         EXPECT_EQ(KVGameMP::instance->count, 0);
     }
+}
+
+TEST_F(MatchRestore, ASingleHandRestoredFromTheSnapshotIsTheRoundTheTableKnows) {
+    KVGameMP& game = *KVGameMP::instance;
+    game.gameChallenge.clear();  // the single hand was declared while the device was away
+    GameManagerMP::Instance->gameChallenge.clear();
+    auto snapshot = MakeSnapshot();
+    snapshot->challengeType = 3;
+    Room::OnReconnectionUpdateHighestBidderAndOtherInfoInUI.Raise(*snapshot);
+    EXPECT_EQ(game.gameChallenge, "SINGLE");
+    EXPECT_EQ(GameManagerMP::Instance->gameChallenge, "SINGLE");
+
+    // A dismissal in that round shows no panel and still resumes and acknowledges.
+    Hud().DRSS_panel->gameObject()->SetActive(false);
+    const int before = Acks("GameDismissalAck");
+    auto dismiss = std::make_shared<mg::common::SGameDismiss>("korvel", "room-1");
+    dismiss->dismissalMsg = "Bid too low";
+    room->OnRoomMessage(dismiss);
+    Step();
+    EXPECT_FALSE(Hud().DRSS_panel->gameObject()->activeSelf());
+    ASSERT_TRUE(Until([&] { return Acks("GameDismissalAck") == before + 1; }));
+    EXPECT_TRUE(room->m_ShouldProcessMessage);
 }
 
 TEST_F(MatchRestore, ATakingAwayQueuedBeforeARestoreDoesNothing) {
