@@ -110,8 +110,8 @@ void KVGameMP::FinishTakeAway() {
     if (!takeAwayAction_) return;
     std::function<void()> action = std::move(*takeAwayAction_);
     takeAwayAction_.reset();
+    // The snapshot carries no last trick: the device's own one is kept for the restore to show again.
     playedCardsInRound.clear();
-    playedCardsInLastRound.clear();
     if (kvCardBuilderMp) kvCardBuilderMp->RemoveAllCardsObject();
     hasTrumpShown = false;
     for (int i = 0; i < SeatCount(); ++i)

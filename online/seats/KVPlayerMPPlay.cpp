@@ -462,6 +462,7 @@ void KVPlayerMP::ShowRoundWinner(const mg::common::SWinnerDec& msg) {
     if (game) {
         game->firstTrumpCardPlayed = false;
         game->playedCardsInLastRound = game->playedCardsInRound;
+        game->lastRoundPlays = msg.roundCards;
         game->playedCardsInRound.clear();
         game->SetTotalCardPoints(0);
     }
