@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "engine/render/Geometry.h"
 
@@ -40,6 +41,48 @@ bool Balanced(std::span<const DrawCommand> commands, std::size_t from, std::size
     return depth == 0;
 }
 
+// A box grown to whole pixels and a pixel of filtering.
+Rect Grown(float x0, float y0, float x1, float y1) {
+    const float gx0 = std::floor(x0) - 1, gy0 = std::floor(y0) - 1;
+    const float gx1 = std::ceil(x1) + 1, gy1 = std::ceil(y1) + 1;
+    return {gx0, gy0, gx1 - gx0, gy1 - gy0};
+}
+
+bool SameVertex(const Vertex& a, const Vertex& b) {
+    return a.position.x == b.position.x && a.position.y == b.position.y && a.uv.x == b.uv.x && a.uv.y == b.uv.y;
+}
+
+// A radial fill that only advanced or went back (a timer ring): both fans hold the same triangles up to the last
+// outline point they share, so only the wedge after it can change. Empty when the two commands differ otherwise or
+// either is not a fan of triangles.
+Rect RadialChange(const DrawCommand& was, const DrawCommand& now, const Viewport& viewport, TextCache& texts) {
+    if (was.fill != FillMethod::Radial360 || now.fill != FillMethod::Radial360) return {};
+    if (was.fillAmount >= 1 || now.fillAmount >= 1) return {};  // a whole fill is one quad
+    DrawCommand advanced = was;
+    advanced.fillAmount = now.fillAmount;
+    if (!SameCommand(advanced, now)) return {};
+    std::vector<Mesh> before, after;
+    BuildMeshes(was, viewport, texts, before);
+    BuildMeshes(now, viewport, texts, after);
+    if (before.size() != 1 || after.size() != 1) return {};
+    const std::vector<Vertex>& a = before[0].vertices;
+    const std::vector<Vertex>& b = after[0].vertices;
+    // A fan of four corners can be drawn as an upright quad, pixel for pixel unlike its triangles.
+    if (a.size() == 4 || b.size() == 4) return {};
+    std::size_t shared = 0;
+    while (shared < a.size() && shared < b.size() && SameVertex(a[shared], b[shared])) ++shared;
+    if (shared < 2) return {};  // the centre and one outline point at least
+    // The triangles (centre, k, k + 1) with k + 1 < shared are in both fans.
+    float x0 = a[0].position.x, y0 = a[0].position.y, x1 = x0, y1 = y0;
+    for (const std::vector<Vertex>* fan : {&a, &b})
+        for (std::size_t k = shared - 1; k < fan->size(); ++k) {
+            const Vector2 p = (*fan)[k].position;
+            x0 = std::min(x0, p.x), y0 = std::min(y0, p.y);
+            x1 = std::max(x1, p.x), y1 = std::max(y1, p.y);
+        }
+    return Grown(x0, y0, x1, y1);
+}
+
 }  // namespace
 
 Rect DamageTracker::BoundsOf(const DrawCommand& command, const Viewport& viewport, TextCache& texts) {
@@ -61,9 +104,7 @@ Rect DamageTracker::BoundsOf(const DrawCommand& command, const Viewport& viewpor
         if (!any) return box;
         box = {x0, y0, x1 - x0, y1 - y0};
     }
-    const float x0 = std::floor(box.x) - 1, y0 = std::floor(box.y) - 1;
-    const float x1 = std::ceil(box.x + box.width) + 1, y1 = std::ceil(box.y + box.height) + 1;
-    return {x0, y0, x1 - x0, y1 - y0};
+    return Grown(box.x, box.y, box.x + box.width, box.y + box.height);
 }
 
 void DamageTracker::Merge(std::vector<Rect>& rects, std::size_t limit) {
@@ -150,8 +191,13 @@ FrameDamage DamageTracker::Update(std::span<const DrawCommand> now, const Viewpo
         const bool same = o >= 0 && (i < head || i >= newEnd || SameCommand(before[std::size_t(o)], now[i]));
         bounds[i] = same ? bounds_[std::size_t(o)] : BoundsOf(now[i], viewport, texts);
         if (damage.full || same) continue;
-        if (o >= 0) damage.rects.push_back(bounds_[std::size_t(o)]);
-        damage.rects.push_back(bounds[i]);
+        const Rect wedge = o >= 0 ? RadialChange(before[std::size_t(o)], now[i], viewport, texts) : Rect{};
+        if (!Empty(wedge)) {
+            damage.rects.push_back(wedge);
+        } else {
+            if (o >= 0) damage.rects.push_back(bounds_[std::size_t(o)]);
+            damage.rects.push_back(bounds[i]);
+        }
         changed.push_back(i);
     }
     if (!damage.full) {

@@ -7,8 +7,8 @@
 // is new or gone. Pairs that differ and commands without a pair changed; a pixel that none of their bounds (old or
 // new) covers is covered by the same commands in the same order as before, so it keeps its colour. A small motion
 // (a breathing avatar, a timer ring, a few sparkles, particles that come and go over a still panel) then costs its
-// own area, not the window's. A change of the clip nesting, or damage over most of the canvas, asks for a whole
-// redraw instead.
+// own area, not the window's; a radial fill that only advanced (a timer ring counting) costs the wedge between
+// its two ends. A change of the clip nesting, or damage over most of the canvas, asks for a whole redraw instead.
 
 #include <cstddef>
 #include <span>

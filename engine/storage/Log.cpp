@@ -26,7 +26,10 @@ struct LogState {
     std::atomic<int> minimum{static_cast<int>(Debug::Level::Info)};
     std::atomic<bool> toStderr{true};
     std::atomic<bool> stackTraces{false};
-    std::shared_ptr<const Debug::Sink> sink;
+    // Held while the sink runs and while it is replaced, so that a replaced sink is never running or about to run
+    // once SetSink returns; sink calls from several threads take turns.
+    std::mutex sinkMutex;
+    Debug::Sink sink;
     std::FILE* file = nullptr;
     std::string filePath;  // the file that is open, or that failed to open and was warned about once
 };
@@ -115,7 +118,6 @@ void Debug::Write(Level level, const std::string& message) {
     LogState& s = state();
     if (static_cast<int>(level) < s.minimum.load()) return;
     const std::string line = FormatLine(level, s.stackTraces.load() ? message + "\n" + StackTrace() : message);
-    std::shared_ptr<const Sink> sink;
     std::string warning;
     {
         std::lock_guard lock(s.mutex);
@@ -128,15 +130,17 @@ void Debug::Write(Level level, const std::string& message) {
             std::fprintf(s.file, "%s %s\n", utcStamp().c_str(), line.c_str());
             std::fflush(s.file);
         }
-        sink = s.sink;
     }
     // A sink that logs again is not called again for its own lines.
-    if (sink && *sink && !inSink) {
-        inSink = true;
-        if (!warning.empty()) (*sink)(Level::Warning, warning);
-        (*sink)(level, line);
-        inSink = false;
-    }
+    if (inSink) return;
+    std::lock_guard calling(s.sinkMutex);
+    if (!s.sink) return;
+    inSink = true;
+    struct Leave {
+        ~Leave() { inSink = false; }
+    } leave;
+    if (!warning.empty()) s.sink(Level::Warning, warning);
+    s.sink(level, line);
 }
 
 void Debug::Log(const std::string& message) {
@@ -162,10 +166,12 @@ Debug::Level Debug::GetLevel() {
 }
 
 void Debug::SetSink(Sink sink) {
-    auto next = sink ? std::make_shared<const Sink>(std::move(sink)) : nullptr;
     LogState& s = state();
-    std::lock_guard lock(s.mutex);
-    s.sink = std::move(next);
+    {
+        std::lock_guard lock(s.sinkMutex);
+        std::swap(s.sink, sink);
+    }
+    // The replaced sink goes outside the lock: what it holds may log as it goes.
 }
 
 void Debug::SetStackTraces(bool enabled) {

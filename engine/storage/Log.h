@@ -24,7 +24,9 @@ public:
     /// Messages below `minimum` are dropped everywhere. Default: Info.
     static void SetLevel(Level minimum);
     static Level GetLevel();
-    /// An extra receiver of the lines (tests capture with it); an empty function removes it.
+    /// An extra receiver of the lines (tests capture with it); an empty function removes it. Once it returns the
+    /// replaced sink is neither running nor called again on any thread, so its owner may go. A sink must not call
+    /// SetSink.
     static void SetSink(Sink sink);
     /// Turns the copy on standard error on or off. Default: on.
     static void SetStderr(bool enabled);

@@ -25,6 +25,8 @@ RoomJoin::RoomJoin() : m_UserManager(QZ::UserManager::SharedController()) {}
 void RoomJoin::Awake() {
     instance.TryClaim(this);
     QZ::URIHandler::getInstance().AddListener(DeepLinkListener());
+    // Parameters announced before any chooser listened (an invitation that opened the run) wait for this one.
+    if (QZ::URIHandler::getInstance().HasPending()) OnDeepLinkInteraction({});
 }
 
 void RoomJoin::Start() {

@@ -15,6 +15,7 @@
 #include "online/match/GameManagerMP.h"
 #include "online/match/KorvelGameControllerMP.h"
 #include "online/model/KVCardConverter.h"
+#include "online/model/KVUtilityMP.h"
 #include "online/seats/AvatarUIMP.h"
 #include "online/seats/KVAvatarLoaderMP.h"
 #include "online/seats/KVPlayerMP.h"
@@ -312,6 +313,11 @@ void KVGameMP::ReInit(CardList deck, int clientCardCount, const std::vector<std:
         const std::size_t to = std::min(cards.size(), from + perSeat);
         CardList slice(cards.begin() + static_cast<std::ptrdiff_t>(from),
                        cards.begin() + static_cast<std::ptrdiff_t>(to));
+        // The device's hand goes out in the order it is sorted into once laid out, so the sort moves no card
+        // (every card redrawn a frame later); a hand with a card of no suit keeps its order for the sort to drop.
+        if (i == 0)
+            if (CardList ordered = KVUtilityMP::HandOrder(slice); ordered.size() == slice.size())
+                slice = std::move(ordered);
         seat->SetCards(slice);
         seat->AddCards(slice, false, false);
     }
@@ -335,12 +341,15 @@ engine::Routine KVGameMP::DistributeCardInUIForRec(std::string bidWinPid, bool i
     co_await engine::WaitForSeconds(delay);
     const auto* manager = GameManagerMP::Instance.get();
     const CardRef hidden = seventh ? KVCardConverter::IcardToKVCard(seventh) : CardRef{};
+    const auto local = [manager](int k) { return manager ? manager->GetConvertedLocalIndex(k) : k; };
+    // Every seat's cards go to its hand together and are laid out together a frame later: one frame with the
+    // cards gathered in the hands, not one a seat while the others wait in the dealer's pile.
+    for (int k = 0; k < SeatCount(); ++k)
+        if (KVPlayerMP* seat = SeatAt(local(k)); seat && seat->cardPool) seat->cardPool->RevealAllCardsFromQueue(false);
+    co_await engine::NextFrame();
     for (int k = 0; k < SeatCount(); ++k) {
-        const int l = manager ? manager->GetConvertedLocalIndex(k) : k;
+        const int l = local(k);
         KVPlayerMP* seat = SeatAt(l);
-        if (seat && seat->cardPool) seat->cardPool->RevealAllCardsFromQueue(false);
-        co_await engine::NextFrame();
-        seat = SeatAt(l);
         KVCardPoolMP* pool = seat ? seat->cardPool.get() : nullptr;
         if (!pool) continue;
         pool->UpdateRevealedCardPosition(false, {}, false);

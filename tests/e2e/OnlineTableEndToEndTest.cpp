@@ -12,11 +12,10 @@
 #include <string>
 #include <vector>
 
-#include "engine/storage/FileIO.h"
 #include "tests/e2e/KorvelRun.h"
+#include "tests/e2e/OnlineRun.h"
 #include "tests/e2e/TableAutomation.h"
 #include "tests/support/EngineFixture.h"
-#include "tests/support/FakeBackend.h"
 #include "tests/support/gameserver/ScriptedGameServer.h"
 
 namespace {
@@ -104,37 +103,18 @@ private:
 TEST(OnlineTableEndToEnd, TheProcessLogsInJoinsFromTheLobbyAndPlaysAWholeGameToItsWinnings) {
     constexpr int kDeals = 3;
     const std::string pid = "P-online";
-    korvel::test::TempDir dir;
-    korvel::test::FakeBackend backend;
-    korvel::test::LoginAnswer answer;
-    answer.pid = pid;
-    answer.coins = 1000;
-    // Table A stakes 100; without the daily bonus the share button shows once the login is handed over.
-    answer.data = {{"dailyBonusEnable", false},
-                   {"bucketMapping", {{"A", 100}}},
-                   {"minimumBucketName", "A"},
-                   {"economyEnable", true}};
-    backend.AnswerLogin(answer);
-    ScriptedGameServer server;
+    korvel::e2e::OnlineRun run(korvel::e2e::GuestLogin(pid));
+    ScriptedGameServer& server = run.server;
     server.Edit([](auto& s) {
         s.deal.play = true;
         s.deal.seed = 3;
         s.deal.deals = kDeals;
         s.deal.offerChallenge = 2;
     });
-    std::string base = server.wsUrl();
-    base.resize(base.size() - std::string(ScriptedGameServer::kBasePath).size());
-    const nlohmann::json settings = {{"QZ_Orbek", {{"CurrentServerDetails", backend.url()}}},
-                                     {"Korvel", {{"GameServerUrl", base}}}};
-    const std::string config = (dir.path() / "settings.json").string();
-    ASSERT_TRUE(engine::FileIO::WriteAllText(config, settings.dump()));
-    // A device that was offered the first-run name panel already, so the panel covers none of the lobby.
-    const nlohmann::json namePanelSeen = {{"Show_Edit_Name_Popup", {{"t", "int"}, {"v", 1}}}};
-    ASSERT_TRUE(engine::FileIO::WriteAllText((dir.path() / "prefs.json").string(), namePanelSeen.dump()));
 
-    korvel::e2e::Table table(dir, {"--seed", "5", "--config", config});
+    korvel::e2e::Table table(run.dir, run.Options({"--seed", "5"}));
     ASSERT_TRUE(table.ok());
-    auto log = [&dir] { return korvel::test::ReadAll((dir.path() / "stderr.txt").string()); };
+    auto log = [&run] { return run.Log(); };
     ASSERT_TRUE(table.Send("waitfor Lobby/SafeArea/Entries/ShareButton 60").value("ok", false)) << log();
     ASSERT_TRUE(table.Send("tap Lobby/SafeArea/Entries/OnlineButton").value("ok", false));
     ASSERT_TRUE(table.Send("waitfor BetSelectionPopup/Window/Start 5").value("ok", false)) << log();
@@ -146,9 +126,7 @@ TEST(OnlineTableEndToEnd, TheProcessLogsInJoinsFromTheLobbyAndPlaysAWholeGameToI
         ASSERT_TRUE(device.Act()) << log();
         table.Send("wait 0.25");
     }
-    std::string seen;
-    for (const auto& frame : server.Frames()) seen += "\n  " + frame.ToString();
-    for (const auto& fault : server.Faults()) seen += "\n  fault: " + fault;
+    const std::string seen = run.Seen();
     ASSERT_TRUE(server.GameOver(pid)) << seen;
     table.Send("wait 5");
     const Screen end = Look(table);
@@ -180,7 +158,7 @@ TEST(OnlineTableEndToEnd, TheProcessLogsInJoinsFromTheLobbyAndPlaysAWholeGameToI
     const std::string board = Find(end, "FinalScoreBoard");
     EXPECT_FALSE(board.empty());
     const auto prefs =
-        nlohmann::json::parse(korvel::test::ReadAll((dir.path() / "prefs.json").string()), nullptr, false);
+        nlohmann::json::parse(korvel::test::ReadAll((run.dir.path() / "prefs.json").string()), nullptr, false);
     ASSERT_TRUE(prefs.is_object());
     const std::string coins = prefs["CoinCount"]["v"].get<std::string>();
     EXPECT_TRUE(coins == "900" || coins == "1100") << coins;

@@ -12,6 +12,7 @@
 #include "engine/core/SceneManager.h"
 #include "engine/core/Transform.h"
 #include "engine/render/OffscreenRenderer.h"
+#include "engine/routine/WorkerPool.h"
 #include "engine/storage/FileIO.h"
 #include "engine/storage/Storage.h"
 #include "engine/ui/ScrollRect.h"
@@ -23,6 +24,7 @@
 #include "lobby/achievements/ui/InGameNotificationController.h"
 #include "platform/json/Record.h"
 #include "scenes/Scenes.h"
+#include "sdk/session/UserManager.h"
 #include "telemetry/stats/StatsController.h"
 #include "tests/support/UiTestHelpers.h"
 
@@ -37,6 +39,11 @@ protected:
         Korvel::GlobalSettings::ResetInstance();
     }
     void TearDown() override {
+        // The start-up login may still be on a worker: its answer lands, then the session is forgotten, so that the
+        // next test's login is not taken for one in progress.
+        engine::WorkerPool::Shared().WaitIdle();
+        Step();
+        QZ::UserManager::SharedController().ResetForTests();
         QZ::StatsController::clearInstance();
         Korvel::GlobalSettings::ResetInstance();
         engine::SceneManager::UnregisterScene("lobby_scene");

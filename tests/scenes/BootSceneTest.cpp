@@ -18,6 +18,7 @@
 #include "engine/core/SceneManager.h"
 #include "engine/core/Transform.h"
 #include "engine/input/Input.h"
+#include "engine/routine/WorkerPool.h"
 #include "engine/storage/PlayerPrefs.h"
 #include "engine/time/Time.h"
 #include "gameserver/room/RoomJoin.h"
@@ -30,6 +31,7 @@
 #include "scenes/Scenes.h"
 #include "sdk/game/LoginSinks.h"
 #include "sdk/game/QZSDKController.h"
+#include "sdk/session/UserManager.h"
 #include "telemetry/notifications/LocalNotif.h"
 #include "telemetry/stats/StatsController.h"
 #include "tests/support/TestHttpServer.h"
@@ -58,6 +60,11 @@ protected:
         SceneManager::UnregisterScene("korvel_game_scene");
     }
     void TearDown() override {
+        // The start-up login may still be on a worker: its answer lands, then the session is forgotten, so that the
+        // next test's login is not taken for one in progress.
+        engine::WorkerPool::Shared().WaitIdle();
+        Step();
+        QZ::UserManager::SharedController().ResetForTests();
         QZ::StatsController::clearInstance();
         GlobalSettings::ResetInstance();
         SceneManager::UnregisterScene("lobby_scene");

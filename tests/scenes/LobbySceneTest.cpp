@@ -60,6 +60,7 @@
 #include "telemetry/stats/StatsController.h"
 #include "tests/sdk/api/BackendServices.h"
 #include "tests/support/FakeBackend.h"
+#include "tests/support/ShareRecorder.h"
 #include "tests/support/TestHttpServer.h"
 #include "tests/support/UiTestHelpers.h"
 
@@ -460,11 +461,7 @@ namespace {
 TEST_F(LobbyScene, TheRatingPanelAsksAfterThreeDaysOfUseAndSendsFiveStarsToTheStore) {
     engine::PlayerPrefs::SetString("NewRateUsDay", "01/01/2000");
     engine::PlayerPrefs::SetInt("newRateDayCount", 3);
-    std::vector<std::string> opened;
-    platform::Device::SetUrlOpener([&](const std::string& url) {
-        opened.push_back(url);
-        return true;
-    });
+    korvel::test::ShareRecorder device;
     Start();
     GameObject* panel = FindPath("Lobby/RatePanel");
     ASSERT_NE(panel, nullptr);
@@ -474,9 +471,8 @@ TEST_F(LobbyScene, TheRatingPanelAsksAfterThreeDaysOfUseAndSendsFiveStarsToTheSt
     EXPECT_TRUE(ClickPath("Lobby/RatePanel/Window/Slot4/Star"));
     EXPECT_TRUE(ClickPath("Lobby/RatePanel/Window/Submit"));
     RunFor(0.5);
-    platform::Device::SetUrlOpener({});
-    EXPECT_EQ(opened, (std::vector<std::string>{"https://play.google.com/store/apps/details?id=" +
-                                                platform::Device::PackageName()}));
+    EXPECT_EQ(device.opened, (std::vector<std::string>{"https://play.google.com/store/apps/details?id=" +
+                                                       platform::Device::PackageName()}));
     EXPECT_LT(group->alpha(), 0.1f);
     EXPECT_EQ(engine::PlayerPrefs::GetInt("newstarcount", 0), 4);
     EXPECT_EQ(Rows("button").back(), "button,1,rating,,4 star,,");
@@ -614,7 +610,7 @@ TEST_F(LobbyScene, TheFirstRunNamePanelOpensOnceAcrossTwoRuns) {
     platform::Device::SetReachabilityForTests(std::nullopt);
 }
 
-constexpr const char* kSiblingApp = "https://play.google.com/store/apps/details?id=org.korvel.tessil";
+using korvel::test::kSiblingAppUrl;
 
 // The lobby with the links and the promoted app as settings, the backend unanswered; every share sheet and every
 // opened address recorded.
@@ -623,25 +619,13 @@ protected:
     void SetUp() override {
         LobbyScene::SetUp();
         QZ::ConfigFile::ResetForTests();
-        QZ::ConfigFile::SetOverrideText(R"({"QZ_Orbek": {"CurrentServerDetails": ")" + backend.droppingUrl() +
-                                        R"("}, "Korvel": {"ShareSubject": "Korvel", "ShareLink": "",
-                                        "FanGroupUrl": "https://fans.korvel.example/group",
-                                        "SiblingAppUrl": ")" +
-                                        kSiblingApp + R"(", "PromotedApps": "org.korvel.tessil"}})");
+        QZ::ConfigFile::SetOverrideText(
+            korvel::test::ShareLinkSettings({{"QZ_Orbek", {{"CurrentServerDetails", backend.droppingUrl()}}},
+                                             {"Korvel", {{"PromotedApps", "org.korvel.tessil"}}}}));
         platform::vendors::StoreStandIn::Shared().Reset();
         platform::vendors::AnalyticsStandIn::Shared().Reset();
-        platform::Device::SetShareObserver(
-            [this](const std::string& subject, const std::string& text, const std::string& target) {
-                shares.push_back(subject + "|" + text + "|" + target);
-            });
-        platform::Device::SetUrlOpener([this](const std::string& url) {
-            opened.push_back(url);
-            return true;
-        });
     }
     void TearDown() override {
-        platform::Device::SetShareObserver({});
-        platform::Device::SetUrlOpener({});
         LobbyScene::TearDown();
         QZ::ConfigFile::ResetForTests();
     }
@@ -657,7 +641,7 @@ protected:
         Step();
     }
 
-    std::vector<std::string> shares, opened;
+    korvel::test::ShareRecorder device;
 };
 
 // Two taps on share within one frame are both counted and logged and open one share sheet with the app's store
@@ -668,22 +652,22 @@ TEST_F(LobbyFeatures, TheShareFanGroupAndSiblingAppButtonsShareAndOpenTheirPages
     TapInOneFrame(column + "ShareAppButton", 2);
     RunFor(3);  // analytics is ready two seconds after the hub starts
     const std::string ownPage = "https://play.google.com/store/apps/details?id=" + platform::Device::PackageName();
-    EXPECT_EQ(shares, std::vector<std::string>{"Korvel|" + ownPage + "|"});
+    EXPECT_EQ(device.Lines(), std::vector<std::string>{"Korvel|" + ownPage + "|"});
     EXPECT_EQ(Rows("button"), (std::vector<std::string>{"button,1,share,,,,", "button,1,share,,,,"}));
     int logged = 0;
     for (const auto& event : platform::vendors::AnalyticsStandIn::Shared().events())
         logged += event.name == "lobby_share_btn_clicked";
     EXPECT_EQ(logged, 2);
-    EXPECT_TRUE(opened.empty());
+    EXPECT_TRUE(device.opened.empty());
 
     EXPECT_TRUE(ClickPath(column + "FanGroupButton"));
     EXPECT_TRUE(ClickPath(column + "SiblingAppButton"));
-    EXPECT_EQ(opened, (std::vector<std::string>{"https://fans.korvel.example/group", kSiblingApp}));
+    EXPECT_EQ(device.opened, (std::vector<std::string>{"https://fans.korvel.example/group", kSiblingAppUrl}));
     EXPECT_EQ(platform::vendors::StoreStandIn::Shared().opened(), std::vector<std::string>{"org.korvel.tessil"});
     const std::vector<std::string> rows = Rows("button");
     EXPECT_EQ(std::vector<std::string>(rows.begin() + 2, rows.end()),
               (std::vector<std::string>{"button,1,facebookbtn,,,,", "button,1,tessilbtn,,,,"}));
-    EXPECT_EQ(shares.size(), 1u);
+    EXPECT_EQ(device.shares.size(), 1u);
 }
 
 // The gear opens the lobby's settings screen; its rate button opens the app's store page, its update button stays
@@ -709,11 +693,11 @@ TEST_F(LobbyFeatures, TheSettingsScreenOpensFromTheGearWithItsRateButtonAndThePr
     EXPECT_TRUE(ClickPath(menu + "UpdateButton"));
     EXPECT_TRUE(ClickPath(menu + "RateButton"));
     const std::string ownPage = "https://play.google.com/store/apps/details?id=" + platform::Device::PackageName();
-    EXPECT_EQ(opened, std::vector<std::string>{ownPage});
+    EXPECT_EQ(device.opened, std::vector<std::string>{ownPage});
     EXPECT_TRUE(ClickPath(menu + "PrivacyButton"));
     RunFor(0.5);
     EXPECT_FALSE(panel->activeSelf()) << "the privacy policy closes the screen";
-    EXPECT_EQ(opened.size(), 2u);
+    EXPECT_EQ(device.opened.size(), 2u);
     const std::vector<std::string> rows = Rows("button");
     EXPECT_EQ(std::count(rows.begin(), rows.end(), "button,1,privacy_policy,,,,"), 1) << "counted once";
 
@@ -721,7 +705,7 @@ TEST_F(LobbyFeatures, TheSettingsScreenOpensFromTheGearWithItsRateButtonAndThePr
     ASSERT_TRUE(hub && hub->CrosspromoManager);
     hub->caFile = certificate.certFile();
     hub->CrosspromoManager->SetCrossPromotion(
-        StandaloneFeatures::CrossPromoInfo{"Tessil", "Play Tessil", pictures.url("/promo.png"), kSiblingApp, 4});
+        StandaloneFeatures::CrossPromoInfo{"Tessil", "Play Tessil", pictures.url("/promo.png"), kSiblingAppUrl, 4});
     ASSERT_TRUE(SettleUntil([&] { return !hub->CrosspromoManager->loadingPicture(); }, 10));
     Step();
     EXPECT_TRUE(ClickPath("Lobby/SafeArea/SettingsButton"));
@@ -734,7 +718,7 @@ TEST_F(LobbyFeatures, TheSettingsScreenOpensFromTheGearWithItsRateButtonAndThePr
     ASSERT_TRUE(popup->activeSelf());
     EXPECT_EQ(Label("Lobby/PromoPopup/Window/Message"), "Play Tessil");
     EXPECT_TRUE(ClickPath("Lobby/PromoPopup/Window/Link"));
-    EXPECT_EQ(opened.back(), kSiblingApp);
+    EXPECT_EQ(device.opened.back(), kSiblingAppUrl);
     EXPECT_TRUE(popup->activeSelf()) << "the popup stays open";
     EXPECT_TRUE(ClickPath("Lobby/PromoPopup/Window/Cancel"));
     EXPECT_FALSE(popup->activeSelf());

@@ -17,5 +17,9 @@ if(NOT TARGET korvel_test_support)
     # The fake backend reads and writes the backend's JSON records.
     target_link_libraries(korvel_test_support PUBLIC korvel_platform_json)
   endif()
+  # The share recorder stands in the device bridge's share sheet and address opener.
+  if(TARGET korvel_platform_device)
+    target_link_libraries(korvel_test_support PUBLIC korvel_platform_device)
+  endif()
   korvel_warnings(korvel_test_support)
 endif()

@@ -13,6 +13,7 @@
 #include "sdk/base/ConfigFile.h"
 #include "telemetry/stats/StatsController.h"
 #include "tests/support/EngineFixture.h"
+#include "tests/support/ShareRecorder.h"
 
 using namespace StandaloneFeatures;
 
@@ -22,21 +23,11 @@ class ShareButtonsTest : public korvel::test::EngineFixture {
 protected:
     void SetUp() override {
         EngineFixture::SetUp();
-        QZ::ConfigFile::SetOverrideText(
-            R"({"Korvel": {"ShareSubject": "Korvel", "ShareLink": "", "FanGroupUrl": "https://fans.korvel.example/group",
-                "SiblingAppUrl": "https://play.google.com/store/apps/details?id=org.korvel.tessil"}})");
+        QZ::ConfigFile::SetOverrideText(korvel::test::ShareLinkSettings());
         QZ::ConfigFile::ResetForTests();
         stats = QZ::StatsController::GetSharedController("p", "d", "", 15, 60);
         platform::vendors::AnalyticsStandIn::Shared().Reset();
         platform::vendors::StoreStandIn::Shared().Reset();
-        platform::Device::SetShareObserver(
-            [this](const std::string& subject, const std::string& text, const std::string& target) {
-                shares.push_back(subject + "|" + text + "|" + target);
-            });
-        platform::Device::SetUrlOpener([this](const std::string& url) {
-            opened.push_back(url);
-            return true;
-        });
         auto* hubObject = engine::GameObject::Create("SAFManager");
         analytics = hubObject->AddComponent<AnalyticsManager>();
         hubObject->AddComponent<SAFManager>();
@@ -44,8 +35,6 @@ protected:
         Step();
     }
     void TearDown() override {
-        platform::Device::SetShareObserver({});
-        platform::Device::SetUrlOpener({});
         EngineFixture::TearDown();
         QZ::StatsController::clearInstance();
         QZ::ConfigFile::SetOverrideText(std::nullopt);
@@ -60,34 +49,35 @@ protected:
     QZ::StatsController* stats = nullptr;
     AnalyticsManager* analytics = nullptr;
     AndroidShare* share = nullptr;
-    std::vector<std::string> shares, opened;
+    korvel::test::ShareRecorder device;
 };
 
 TEST_F(ShareButtonsTest, TwoPressesInOneFrameAreBothCountedAndOpenOneShareSheet) {
     share->OnAndroidShareButtonClicked();
     share->OnAndroidShareButtonClicked();
-    EXPECT_TRUE(shares.empty()) << "the sheet opens at the end of the frame";
+    EXPECT_TRUE(device.shares.empty()) << "the sheet opens at the end of the frame";
     Step();
-    EXPECT_EQ(shares,
+    EXPECT_EQ(device.Lines(),
               (std::vector<std::string>{"Korvel|https://play.google.com/store/apps/details?id=org.korvel.game|"}));
     EXPECT_FALSE(share->shareProcessRunning);
     EXPECT_EQ(Rows("button,1,share,,,,,"), 2u);
     EXPECT_EQ(analytics->PendingCount(), 2u);  // "lobby_share_btn_clicked" twice, before analytics is ready
     share->OnAndroidShareButtonClicked();      // a later frame shares again
     Step();
-    EXPECT_EQ(shares.size(), 2u);
+    EXPECT_EQ(device.shares.size(), 2u);
 }
 
 TEST_F(ShareButtonsTest, OffThePhoneTheStoreLinkOpensAndTheOtherButtonsOpenTheirLinks) {
     share->onAndroid = false;
     share->OnAndroidShareButtonClicked();
     Step();
-    EXPECT_TRUE(shares.empty());
+    EXPECT_TRUE(device.shares.empty());
     share->JoinFacebook();
     share->DownLoadTessil();
-    EXPECT_EQ(opened, (std::vector<std::string>{"https://play.google.com/store/apps/details?id=org.korvel.game",
-                                                "https://fans.korvel.example/group",
-                                                "https://play.google.com/store/apps/details?id=org.korvel.tessil"}));
+    EXPECT_EQ(device.opened,
+              (std::vector<std::string>{"https://play.google.com/store/apps/details?id=org.korvel.game",
+                                        "https://fans.korvel.example/group",
+                                        "https://play.google.com/store/apps/details?id=org.korvel.tessil"}));
     EXPECT_EQ(platform::vendors::StoreStandIn::Shared().opened(),
               (std::vector<std::string>{"org.korvel.game", "org.korvel.tessil"}));
     EXPECT_EQ(Rows("button,1,facebookbtn,,,,,"), 1u);

@@ -113,6 +113,39 @@ TEST_F(Damage, ALengthChangeAboveAStaticLayerDamagesOnlyWhatChanged) {
     }
 }
 
+TEST_F(Damage, ATimerRingThatCountsDamagesTheWedgeItLostNotItsWholeBox) {
+    const DrawCommand background = Box(-540, -960, 1080 * 2);
+    auto ring = [](float amount) {
+        DrawCommand c = Box(-100, -100, 200);
+        c.kind = DrawCommand::Kind::Sprite;
+        c.sprite = "ui/ring";
+        c.fill = FillMethod::Radial360;
+        c.fillAmount = amount;
+        c.fillOrigin = 2;
+        return c;
+    };
+    const Rect whole = DamageTracker::BoundsOf(ring(1), viewport, texts);
+    const auto areaOf = [](const FrameDamage& d) {
+        float area = 0;
+        for (const Rect& r : d.rects) area += r.width * r.height;
+        return area;
+    };
+    tracker.Update(ListOf({background, ring(0.99f)}), viewport, texts);
+    const FrameDamage tick = tracker.Update(ListOf({background, ring(0.98f)}), viewport, texts);
+    ASSERT_FALSE(tick.full);
+    ASSERT_FALSE(tick.none());
+    EXPECT_LT(areaOf(tick), whole.width * whole.height / 4);
+    // The fill falls from the top clockwise: the lost wedge is left of the top, so the right half is untouched.
+    for (const Rect& r : tick.rects) EXPECT_LE(r.x, whole.x + whole.width / 2 + 2);
+    // Back to a whole fill, or a change beside the fill, damages the whole ring.
+    const FrameDamage full = tracker.Update(ListOf({background, ring(1)}), viewport, texts);
+    EXPECT_TRUE(Covers(full, whole));
+    DrawCommand tinted = ring(0.97f);
+    tinted.color = {1, 0, 0, 1};
+    tracker.Update(ListOf({background, ring(0.98f)}), viewport, texts);
+    EXPECT_TRUE(Covers(tracker.Update(ListOf({background, tinted}), viewport, texts), whole));
+}
+
 TEST(DamageMerge, OverlappingRectanglesBecomeOneAndManyAreCapped) {
     std::vector<Rect> rects = {{0, 0, 10, 10}, {5, 5, 10, 10}};
     DamageTracker::Merge(rects, 8);

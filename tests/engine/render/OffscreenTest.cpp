@@ -240,6 +240,41 @@ TEST_F(Offscreen, FramesRedrawnWhereTheyChangedMatchWholeRedrawsPixelForPixel) {
     EXPECT_GT(partial, 30);
 }
 
+// Frame `f` of timer rings counting down over a seat: from each origin, both ways, upright and turned, one of them
+// starting again when it runs out and one drawn only while its fill is under a quarter.
+DrawList RingFrame(int f) {
+    DrawList list;
+    list.Add(At({0, 0}, {1080, 1920}, Color::white(), "bg/3"));
+    for (int k = 0; k < 8; ++k) {
+        const float amount = 1 - std::fmod(float(f) * 0.013f * float(1 + k % 3) + float(k) * 0.11f, 1.0f);
+        if (k == 7 && amount > 0.25f) continue;
+        DrawCommand ring = k % 2 ? Turned({float(k % 4) * 240 - 360, float(k / 4) * 500 - 250}, {200, 200},
+                                          float(k) * 17, 1, Color::white(), "ui/ring")
+                                 : At({float(k % 4) * 240 - 360, float(k / 4) * 500 - 250}, {200, 200},
+                                      {0.4f, 1, 0.5f, 0.9f}, "ui/ring");
+        ring.fill = FillMethod::Radial360;
+        ring.fillAmount = amount;
+        ring.fillOrigin = k % 4;
+        ring.fillClockwise = k < 4;
+        list.Add(ring);
+        list.Add(At({float(k % 4) * 240 - 360, float(k / 4) * 500 - 250}, {120, 120}, Color::white(), "avatar/501"));
+    }
+    return list;
+}
+
+TEST_F(Offscreen, TimerRingsRedrawnWhereTheyChangedMatchWholeRedrawsPixelForPixel) {
+    TextCache texts;
+    ScaledImages scaled;
+    for (int f = 0; f < 120; ++f) {
+        SCOPED_TRACE(testing::Message() << "frame " << f);
+        const DrawList frame = RingFrame(f);
+        renderer.Draw(frame);
+        Image whole(renderer.frame().width, renderer.frame().height);
+        OffscreenRenderer::Render(frame, renderer.viewport(), texts, whole, renderer.clearColor, &scaled);
+        ASSERT_EQ(renderer.pixels(), whole.pixels);
+    }
+}
+
 TEST_F(Offscreen, TurnedQuadsCoverEachPixelOnceWithoutGaps) {
     // Half-transparent red over black: a pixel drawn by both triangles of a quad would come out brighter, and
     // every pixel well inside the turned rectangle is drawn.

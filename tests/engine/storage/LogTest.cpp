@@ -1,4 +1,6 @@
+#include <atomic>
 #include <filesystem>
+#include <memory>
 #include <stdexcept>
 #include <string>
 #include <thread>
@@ -106,6 +108,45 @@ TEST_F(LogTest, ConcurrentLinesAreWrittenWhole) {
     const auto text = *FileIO::ReadAllText(logFile());
     EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 400);
     EXPECT_EQ(std::count(text.begin(), text.end(), '['), 400);
+}
+
+// Threads that log call the sink; once SetSink has replaced it and returned, none is inside it or about to enter
+// it, so its owner may go (a test's log capture ends while a worker still logs).
+TEST_F(LogTest, AReplacedSinkIsNotCalledOnceSetSinkHasReturned) {
+    struct Owner {
+        std::atomic<int> inside{0};
+        std::atomic<bool> gone{false};
+        std::atomic<int> late{0};
+    };
+    std::atomic<bool> stop{false};
+    std::vector<std::thread> loggers;
+    for (int t = 0; t < 3; ++t)
+        loggers.emplace_back([&stop] {
+            while (!stop) Debug::Log("worker line");
+        });
+    std::vector<std::shared_ptr<Owner>> owners;
+    int stillInside = 0;
+    for (int round = 0; round < 500; ++round) {
+        auto owner = owners.emplace_back(std::make_shared<Owner>());
+        Debug::SetSink([owner](Debug::Level, const std::string& line) {
+            ++owner->inside;
+            if (owner->gone) ++owner->late;
+            // A sink that takes a while, as one that copies the line into its owner does.
+            volatile std::size_t sum = 0;
+            for (int i = 0; i < 2000; ++i) sum = sum + line.size();
+            --owner->inside;
+        });
+        while (owner->inside == 0 && owner->late == 0) std::this_thread::yield();  // a logger is in it
+        Debug::SetSink(nullptr);
+        stillInside += owner->inside > 0;
+        owner->gone = true;
+    }
+    stop = true;
+    for (auto& thread : loggers) thread.join();
+    int late = 0;
+    for (const auto& owner : owners) late += owner->late;
+    EXPECT_EQ(stillInside, 0) << "SetSink returned while a logger was still inside the replaced sink";
+    EXPECT_EQ(late, 0) << "a replaced sink was entered after SetSink returned";
 }
 
 TEST_F(LogTest, StackTraceListsTheCallingFrames) {

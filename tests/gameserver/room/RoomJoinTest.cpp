@@ -9,6 +9,7 @@
 #include "platform/vendors/AttributionStandIn.h"
 #include "sdk/session/UserManager.h"
 #include "telemetry/attribution/AppsFlyerManager.h"
+#include "telemetry/attribution/URIHandler.h"
 #include "telemetry/stats/StatsController.h"
 #include "tests/support/EngineFixture.h"
 
@@ -33,6 +34,7 @@ protected:
         platform::Device::SetReachabilityForTests(std::nullopt);
         QZ::UserManager::SharedController().ResetForTests();
         QZ::AppsFlyerManager::ResetForTests();
+        QZ::URIHandler::getInstance().ResetForTests();
         QZ::StatsController::clearInstance();
         EngineFixture::TearDown();
     }
@@ -207,6 +209,26 @@ TEST_F(RoomChoice, EachRoomJoinListensToDeepLinksWhileItLives) {
     engine::Object::DestroyImmediate(join->gameObject());
     EXPECT_FALSE(QZ::QZObservable::Instance().IsListenerPresent(probe, QZ::QZObservableType::DeepLink));
     EXPECT_FALSE(RoomJoin::instance);
+}
+
+// The attribution service may hand over an invitation's parameters before any room chooser listens (the start of
+// the run opened by the link): the chooser that wakes then dispatches them, once.
+TEST_F(RoomChoice, AChooserThatWakesWithAnInvitationPendingDispatchesIt) {
+    auto& router = QZ::URIHandler::getInstance();
+    std::vector<QZ::URIHandler::Params> routed;
+    router.registerPathPrefixAndCallback("private_room", [&](const auto& params) { routed.push_back(params); });
+    engine::Object::DestroyImmediate(join->gameObject());
+    const QZ::URIHandler::Params invitation = {{"campaign", "private_room"}, {"deep_link_value", "AB1C2DE3"}};
+    router.checkAndParseURIAppsFlyer(invitation);
+    ASSERT_TRUE(router.HasPending());
+    EXPECT_TRUE(routed.empty()) << "no chooser listened";
+
+    join = engine::GameObject::Create("RoomJoin")->AddComponent<RoomJoin>();
+    EXPECT_EQ(routed, std::vector<QZ::URIHandler::Params>{invitation});
+    EXPECT_FALSE(router.HasPending());
+    // A later chooser finds nothing pending and dispatches nothing.
+    engine::GameObject::Create("RoomChoice")->AddComponent<RoomJoin>();
+    EXPECT_EQ(routed.size(), 1u);
 }
 
 }  // namespace

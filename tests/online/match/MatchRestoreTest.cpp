@@ -363,6 +363,27 @@ TEST_F(MatchRestore, ARoomThatEndedWhileAwayIsLeftOnReauthentication) {
         << "the session disconnects";
 }
 
+TEST_F(MatchRestore, TheRedealShowsTheDevicesHandOnlyInItsSortedOrder) {
+    // Spades, diamonds, clubs, hearts, each by points: the sort after the re-deal finds the hand in its order.
+    const std::string sorted = "S11 D10 C9 H14 H7";
+    bool done = false;
+    GameManagerMP::Instance->DistributedCardsOnReconnection(
+        {{"HEART", 7}, {"SPADE", 11}, {"HEART", 14}, {"CLUB", 9}, {"DIAMOND", 10}}, {}, {}, "", false, false,
+        std::nullopt, [&done] { done = true; });
+    int frames = 0;
+    for (; !done && frames < 120; ++frames) {
+        Step();
+        const auto& hand = Seat(0).cardPool->RevealedCards;
+        if (hand.empty()) continue;
+        std::string order;
+        for (const auto& view : hand)
+            order += (order.empty() ? "" : " ") + std::string(1, KVCardTypeName(view->cardType)[0]) +
+                     std::to_string(view->cardValue);
+        EXPECT_EQ(order, sorted) << "frame " << frames;
+    }
+    EXPECT_TRUE(done);
+}
+
 TEST_F(MatchRestore, ASnapshotDuringATrickRebuildsTheWholeTable) {
     KVGameMP& game = *KVGameMP::instance;
     Seat(1).username = "Asha Rao";

@@ -20,6 +20,7 @@
 #include "telemetry/stats/StatsController.h"
 #include "tests/support/CounterRows.h"
 #include "tests/support/EngineFixture.h"
+#include "tests/support/ShareRecorder.h"
 
 using engine::GameObject;
 using KorvelMP::RoomCodeHandler;
@@ -33,14 +34,11 @@ class PrivateTablePanels : public korvel::test::EngineFixture {
 protected:
     void SetUp() override {
         EngineFixture::SetUp();
-        QZ::ConfigFile::SetOverrideText(R"({"Korvel": {"InviteLinkTemplateId": "AbCd"}})");
+        QZ::ConfigFile::SetOverrideText(
+            korvel::test::ShareLinkSettings({{"Korvel", {{"InviteLinkTemplateId", "AbCd"}}}}));
         QZ::ConfigFile::ResetForTests();
         stats = QZ::StatsController::GetSharedController("p", "d", "", 15, 60);
         QZ::QZSDK::Init();
-        platform::Device::SetShareObserver(
-            [this](const std::string& subject, const std::string& text, const std::string& target) {
-                shares.push_back({subject, text, target});
-            });
         GameObject* rooms = GameObject::Create("RoomJoin");
         roomJoin = rooms->AddComponent<RoomJoin>();
         roomJoin->JoinGameRoom(kCode, 0);
@@ -57,8 +55,6 @@ protected:
         Step();
     }
     void TearDown() override {
-        platform::Device::SetShareObserver({});
-        platform::Device::SetInstalledPackages({});
         QZ::AppsFlyerManager::ResetForTests();
         platform::vendors::AttributionStandIn::Shared().Reset();
         StandaloneFeatures::SAFManager::ThemeColor = engine::Color::white();
@@ -87,15 +83,12 @@ protected:
     std::vector<std::string> Rows(const std::string& prefix) const { return korvel::test::CounterRows(*stats, prefix); }
     std::size_t Count(const std::string& prefix) const { return Rows(prefix).size(); }
 
-    struct Share {
-        std::string subject, text, target;
-        bool operator==(const Share&) const = default;
-    };
+    using Share = korvel::test::ShareRecorder::Share;
     QZ::StatsController* stats = nullptr;
     Korvel::ToastNotification* toast = nullptr;
     RoomCodeHandler* handler = nullptr;
     RoomJoin* roomJoin = nullptr;
-    std::vector<Share> shares;
+    korvel::test::ShareRecorder device;
     std::vector<std::pair<std::string, QZ::AppsFlyerManager::Params>> asked;
 };
 
@@ -120,7 +113,7 @@ TEST_F(PrivateTablePanels, EveryShareSendsTheInvitationWithItsAttributionLink) {
     Settle();
     const std::string text =
         std::string("Hey! Come join my game in Lumora. Tap on ") + kLink + " or enter my Code:" + kCode;
-    EXPECT_EQ(shares,
+    EXPECT_EQ(device.shares,
               (std::vector<Share>{{"", text, ""}, {"", text, "com.whatsapp"}, {"", text, "com.facebook.mlite"}}));
     ASSERT_EQ(asked.size(), 3u);
     for (const auto& [templateId, params] : asked) {
@@ -135,12 +128,12 @@ TEST_F(PrivateTablePanels, EveryShareSendsTheInvitationWithItsAttributionLink) {
     // Only the share sheet counts; without the apps installed the aimed shares take the plain sheet.
     EXPECT_EQ(Count(std::string("button,1,share_code,native,") + kCode + ",,,"), 1u);
     platform::Device::SetInstalledPackages({});
-    shares.clear();
+    device.shares.clear();
     handler->OnWatsappShare();
     Settle();
     handler->OnFBShare();
     Settle();
-    EXPECT_EQ(shares, (std::vector<Share>{{"", text, ""}, {"", text, ""}}));
+    EXPECT_EQ(device.shares, (std::vector<Share>{{"", text, ""}, {"", text, ""}}));
 }
 
 TEST_F(PrivateTablePanels, ALinkThatNeverComesSharesAndCountsNothing) {
@@ -151,13 +144,13 @@ TEST_F(PrivateTablePanels, ALinkThatNeverComesSharesAndCountsNothing) {
     handler->OnFBShare();
     RunFor(QZ::AppsFlyerManager::kLinkTimeoutSeconds + 0.5);
     Settle();
-    EXPECT_TRUE(shares.empty());
+    EXPECT_TRUE(device.shares.empty());
     EXPECT_EQ(Count("button,1,share_code,native,"), 0u);
     // The panel stays usable.
     RecordLinks();
     handler->ShareRoomLink();
     Settle();
-    EXPECT_EQ(shares.size(), 1u);
+    EXPECT_EQ(device.shares.size(), 1u);
 }
 
 // The paste row carried whatever the clipboard held.
