@@ -130,6 +130,27 @@ TEST_F(MatchRestore, ATakingAwayQueuedBeforeARestoreDoesNothing) {
     Room::reconnectionFlag = false;
 }
 
+TEST_F(MatchRestore, ARestoreInTheFrameOfTheTakingAwayLeavesOnlyTheRestoredCardsInTheHand) {
+    // The drop is handled and the snapshot arrives before the next frame: no card of the old hand may stay beside
+    // the restored ones, or the next turn's repair finds more card objects than cards.
+    Deal({{"SPADE", 7}, {"SPADE", 8}, {"DIAMOND", 7}, {"CLUB", 8}, {"HEART", 10}, {"CLUB", 14}});
+    ASSERT_EQ(Seat(0).cardHolder->transform()->childCount(), 6);
+    Room::TakeAwayCards();
+    engine::MainThreadQueue::Main().Drain();
+    ASSERT_TRUE(Room::reconnectionFlag);
+    Room::SPlayerTurnOn = true;
+    room->OnReconnectStateReset(MidTrickSnapshot());
+    ASSERT_TRUE(Until([] { return !Room::reconnectionFlag; }));
+    RunFor(0.5);
+    const auto& pool = *Seat(0).cardPool;
+    EXPECT_EQ(Seat(0).distributedCards.size(), 5u);
+    EXPECT_EQ(pool.RevealedCards.size(), 5u);
+    EXPECT_EQ(pool.distributedCardObjects.size(), 5u);
+    EXPECT_EQ(Seat(0).cardHolder->transform()->childCount(), 5);
+    for (int i = 1; i < 4; ++i) EXPECT_EQ(Seat(i).cardPool->RevealedCards.size(), 5u) << "seat " << i;
+    Room::SPlayerTurnOn = false;
+}
+
 TEST_F(MatchRestore, TheSnapshotsTrumpTextPlacesACardOnlyForAKnownSuit) {
     KVGameMP& game = *KVGameMP::instance;
     game.Trumpcard = nullptr;
