@@ -315,11 +315,16 @@ bool IsHiddenSeventh(const KVCardVisualMP& view, bool isTrumpRevealed, bool isSe
 
 void KVPlayerMP::SetPlayingCardState(const mg::common::STurnInformation& turn, const Cards& table) {
     if (turn.nextPlayerPid.empty() || turn.nextPlayerPid != myPid || !IsDeviceSeat()) return;
+    OpenHandForTurn(KVCardConverter::IcardListToKVCardList(table), turn.isTrumpRevealed, turn.isSeventhCardTrump,
+                    turn.seventhCard);
+}
+
+void KVPlayerMP::OpenHandForTurn(const CardList& tableCards, bool isTrumpRevealed, bool isSeventhCardTrump,
+                                 const std::optional<mg::common::ICard>& seventh) {
     for (std::size_t k = 0; k < distributedCards.size(); ++k)
         if (KVCardVisualMP* view = ViewAt(k))
-            view->SetDisabled(IsHiddenSeventh(*view, turn.isTrumpRevealed, turn.isSeventhCardTrump, turn.seventhCard));
-    SetCardState(KVCardConverter::IcardListToKVCardList(table), turn.isTrumpRevealed, turn.isSeventhCardTrump,
-                 turn.seventhCard);
+            view->SetDisabled(IsHiddenSeventh(*view, isTrumpRevealed, isSeventhCardTrump, seventh));
+    SetCardState(tableCards, isTrumpRevealed, isSeventhCardTrump, seventh);
 }
 
 void KVPlayerMP::SetCardState(const CardList& tableCards, bool isTrumpRevealed, bool isSeventhCardTrump,

@@ -134,6 +134,9 @@ public:
     void SyncCardsWithUI(bool anim, std::function<void()> action);
     void UpdateSecondSetOfCardsVisual();
     void OnCardsSet();
+    /// The device's turn opens its hand: every card but the hidden seventh, then the follow-suit rule.
+    void OpenHandForTurn(const CardList& tableCards, bool isTrumpRevealed, bool isSeventhCardTrump,
+                         const std::optional<mg::common::ICard>& seventh);
     /// The follow-suit rule for the cards on the table, `seventh` being the hidden seventh card of the message.
     void SetCardState(const CardList& tableCards, bool isTrumpRevealed, bool isSeventhCardTrump,
                       const std::optional<mg::common::ICard>& seventh);

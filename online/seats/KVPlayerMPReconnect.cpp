@@ -234,15 +234,18 @@ bool KVPlayerMP::HasEqualCardsInHand(std::size_t serverCount) const {
            cardPool->distributedCardObjects.size() == serverCount && cardPool->RevealedCards.size() == serverCount;
 }
 
-void KVPlayerMP::HandlePlayerCardMisMatch(const std::string&, const Cards& hand, const Cards&,
+void KVPlayerMP::HandlePlayerCardMisMatch(const std::string& turnPid, const Cards& hand, const Cards& table,
                                           const std::vector<std::int32_t>& cardCounts, const std::string& bidWinPid,
                                           const std::optional<mg::common::ICard>& seventh, bool isSeventhCardTrump,
                                           bool isTrumpRevealed, const Completion& action) {
     if (!cardPool || cardPool->distributedCardObjects.empty()) return;
     // A drop or a restore since this turn message leaves its completion nothing to do: it would lay this turn's
     // table over the server's newer one.
-    auto finish = [action, restores = Room::restoreCount] {
-        if (Room::reconnectionFlag || Room::restoreCount != restores) return;
+    auto current = [restores = Room::restoreCount] {
+        return !Room::reconnectionFlag && Room::restoreCount == restores;
+    };
+    auto finish = [action, current] {
+        if (!current()) return;
         if (action) action();
         HideReconnectPanel();
     };
@@ -256,7 +259,19 @@ void KVPlayerMP::HandlePlayerCardMisMatch(const std::string&, const Cards& hand,
                                       " cards is more than a hand holds; the hand stays as it is");
             return;
         }
-        RebuildDeviceHand(hand, bidWinPid, seventh, isSeventhCardTrump, isTrumpRevealed, finish);
+        std::function<void()> done = finish;
+        // The rebuild closes every card; on the device's own turn, while it still runs, the turn opens and arms
+        // the rebuilt hand again.
+        if (!turnPid.empty() && turnPid == DevicePid())
+            done = engine::Bind(
+                this, [finish, current, table, seventh, isSeventhCardTrump, isTrumpRevealed](KVPlayerMP* self) {
+                    finish();
+                    if (!current() || !self->HandTimerRunning()) return;
+                    self->OpenHandForTurn(KVCardConverter::IcardListToKVCardList(table), isTrumpRevealed,
+                                          isSeventhCardTrump, seventh);
+                    if (self->_clientPlayerTurnTask) self->_clientPlayerTurnTask();
+                });
+        RebuildDeviceHand(hand, bidWinPid, seventh, isSeventhCardTrump, isTrumpRevealed, std::move(done));
         return;
     }
     // A seat whose player left has no global index; a count outside a hand's range is not the server's view.

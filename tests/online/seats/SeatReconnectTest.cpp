@@ -1,6 +1,6 @@
 // The seat's side of a dropped connection in the real online table scene on the fake clock: one reconnect
-// countdown per outage, the hand repair against the server's counts on a turn message, the table sync, and the
-// restored turn with the device's card given back from the table.
+// countdown per outage, the hand repair against the server's counts on a turn message (on the device's own turn
+// too), the table sync, and the restored turn with the device's card given back from the table.
 
 #include <gtest/gtest.h>
 
@@ -13,6 +13,7 @@
 #include "online/cards/KVCardVisualMP.h"
 #include "tests/online/match/OnlineTableFixture.h"
 #include "tests/support/CounterRows.h"
+#include "tests/support/UiTestHelpers.h"
 
 namespace korvel::test {
 namespace {
@@ -138,6 +139,46 @@ TEST_F(SeatReconnect, ATurnMessageRepairsHandsThatDifferFromTheServersCounts) {
     RunFor(0.6);
     EXPECT_TRUE(completed);
     EXPECT_EQ(device.cardPool->RevealedCards.front().get(), firstView);
+}
+
+TEST_F(SeatReconnect, AHandRepairedOnTheDevicesOwnTurnLeavesThePlayableCardsOpen) {
+    Deal(seven);
+    KVPlayerMP& device = Seat(0);
+    // The device's turn after "bot-1" led a club; the server's hand has one card fewer than the device shows.
+    auto turn = std::make_shared<mg::common::STurnInformation>("korvel", "room-1");
+    turn->nextPlayerPid = "p1";
+    turn->cardsInHand.assign(seven.begin(), seven.begin() + 6);
+    turn->cardsOnTable = {{"CLUB", 8}};
+    turn->playedCardPIDs = {"bot-1"};
+    turn->cardCountInHand = Counts(7);
+    room->OnRoomMessage(turn);
+    ASSERT_TRUE(Until([&device] { return device.distributedCards.size() == 6; })) << "the hand is rebuilt";
+    RunFor(0.6);  // the repair's completion
+
+    ASSERT_EQ(device.cardPool->RevealedCards.size(), 6u);
+    for (const auto& view : device.cardPool->RevealedCards)
+        EXPECT_EQ(view->Disabled(), view->cardType != KorvelMP::KVCardType::CLUB)
+            << "the follow-suit rule of the turn, card " << view->gameObject()->name();
+
+    const auto sent = [this] {
+        const auto frames = server.Frames();
+        return std::count_if(frames.begin(), frames.end(),
+                             [](const auto& frame) { return frame.type == "CTurnInformation"; });
+    };
+    const auto view = [&device](KorvelMP::KVCardType suit) {
+        for (const auto& v : device.cardPool->RevealedCards)
+            if (v->cardType == suit) return v->gameObject();
+        return static_cast<engine::GameObject*>(nullptr);
+    };
+    const auto before = sent();
+    test::Click(harness(), view(KorvelMP::KVCardType::HEART));
+    RunFor(0.3);
+    EXPECT_EQ(sent(), before) << "a card that does not follow the led suit stays closed";
+    ASSERT_TRUE(test::Click(harness(), view(KorvelMP::KVCardType::CLUB)));
+    ASSERT_TRUE(Until([&] { return sent() == before + 1; })) << "the tapped club is sent";
+    test::Click(harness(), view(KorvelMP::KVCardType::CLUB));
+    RunFor(0.5);
+    EXPECT_EQ(sent(), before + 1) << "one card a turn";
 }
 
 TEST_F(SeatReconnect, TheTableSyncLaysEachMissingCardOnce) {
