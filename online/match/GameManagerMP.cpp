@@ -260,6 +260,8 @@ void GameManagerMP::ReSetUI() {
         game->trumpAssign = false;
         game->hasTrumpShown = false;
         game->gameChallenge.clear();
+        game->playedCardsInLastRound.clear();
+        game->lastRoundPlays.clear();
         game->highestBidderPid.clear();
         game->highestBidder = -1;
         game->challengeScore = 0;

@@ -99,7 +99,12 @@ engine::Routine KVGameMP::TakeAwayCardsOnMainThread(std::function<void()> action
     for (int i = 0; i < SeatCount(); ++i)
         if (KVPlayerMP* seat = SeatAt(i); seat && seat->AvatarLoaderMp) seat->AvatarLoaderMp->StopAvatarLoading();
     if (kvGameScoreKeeperMp) kvGameScoreKeeperMp->ResetGameScoreKeeper();
-    ResetCard({}, false);
+    // At once, not a frame later: a restore may begin before the next frame, and the views of a hand it clears
+    // first would stay in the hand beside the restored ones.
+    for (int i = 0; i < SeatCount(); ++i)
+        if (KVPlayerMP* seat = SeatAt(i); seat && seat->cardPool)
+            if (auto status = seat->cardPool->ResetAnimations({}); !status)
+                engine::Debug::LogWarning("Seat " + std::to_string(i) + ": " + status.Message());
     takeAwayAction_ = std::move(action);
     co_await engine::WaitForSeconds(kTakeAwayWait);
     takeAway_ = {};
@@ -110,8 +115,8 @@ void KVGameMP::FinishTakeAway() {
     if (!takeAwayAction_) return;
     std::function<void()> action = std::move(*takeAwayAction_);
     takeAwayAction_.reset();
+    // The snapshot carries no last trick: the device's own one is kept for the restore to show again.
     playedCardsInRound.clear();
-    playedCardsInLastRound.clear();
     if (kvCardBuilderMp) kvCardBuilderMp->RemoveAllCardsObject();
     hasTrumpShown = false;
     for (int i = 0; i < SeatCount(); ++i)

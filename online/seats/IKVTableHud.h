@@ -143,8 +143,10 @@ struct KVSeatMatchState {
     engine::Handle<engine::GameObject> eyeTrumpObj;
     /// The current trick's cards, in the order they were played.
     CardList playedCardsInRound;
-    /// The last finished trick's cards.
+    /// The last finished trick's cards, in the order they were played.
     CardList playedCardsInLastRound;
+    /// The last finished trick as the server named it, each card with the pid that played it.
+    std::vector<mg::common::PlayedCard> lastRoundPlays;
     bool firstTrumpCardPlayed = false;
 };
 

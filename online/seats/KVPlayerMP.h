@@ -260,6 +260,9 @@ private:
     /// The deal's scores on the two markers, the reset and the queue's resumption; `winnerIsNorth` absent when
     /// no seat holds the deal winner's pid.
     void ShowDealScores(int northPoints, int southPoints, std::optional<bool> winnerIsNorth);
+    /// The game scores on the device's team's marker and the opponents', the opponents' first when the device
+    /// and the winner are both south.
+    void SetScoreMarkers(int northPoints, int southPoints, std::optional<bool> winnerIsNorth, bool animate) const;
     /// The final board and the rows of the game's end.
     void ShowFinalBoard(int northPoints, int southPoints, bool confetti);
     bool DeviceIsNorth() const;

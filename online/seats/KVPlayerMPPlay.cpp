@@ -462,6 +462,7 @@ void KVPlayerMP::ShowRoundWinner(const mg::common::SWinnerDec& msg) {
     if (game) {
         game->firstTrumpCardPlayed = false;
         game->playedCardsInLastRound = game->playedCardsInRound;
+        game->lastRoundPlays = msg.roundCards;
         game->playedCardsInRound.clear();
         game->SetTotalCardPoints(0);
     }
@@ -517,17 +518,7 @@ void KVPlayerMP::OnMatchEnd(const mg::common::SGameScores& msg) {
 
 void KVPlayerMP::ShowDealScores(int northPoints, int southPoints, std::optional<bool> winnerIsNorth) {
     const bool deviceNorth = DeviceIsNorth();
-    const int ours = deviceNorth ? northPoints : southPoints;
-    const int theirs = deviceNorth ? southPoints : northPoints;
-    if (IKVTableHud* hud = Hud()) {
-        if (!deviceNorth && winnerIsNorth == false) {
-            hud->SetSouthTeamPointInUI(theirs, theirs > 0, true, true);
-            hud->SetNorthTeamPointInUI(ours, ours > 0, true, true);
-        } else {
-            hud->SetNorthTeamPointInUI(ours, ours > 0, true, true);
-            hud->SetSouthTeamPointInUI(theirs, theirs > 0, true, true);
-        }
-    }
+    SetScoreMarkers(northPoints, southPoints, winnerIsNorth, true);
     const bool won = winnerIsNorth && *winnerIsNorth == deviceNorth;
     if (winnerIsNorth)
         Play(won ? &Korvel::CommonCardGameAudioClipDB::MATCH_WIN : &Korvel::CommonCardGameAudioClipDB::LOSE_MATCH);
@@ -561,15 +552,25 @@ void KVPlayerMP::ShowDealScores(int northPoints, int southPoints, std::optional<
     ++game->leadNo;
 }
 
+void KVPlayerMP::SetScoreMarkers(int northPoints, int southPoints, std::optional<bool> winnerIsNorth,
+                                 bool animate) const {
+    IKVTableHud* hud = Hud();
+    if (!hud) return;
+    const bool deviceNorth = DeviceIsNorth();
+    const int ours = deviceNorth ? northPoints : southPoints;
+    const int theirs = deviceNorth ? southPoints : northPoints;
+    if (!deviceNorth && winnerIsNorth == false) {
+        hud->SetSouthTeamPointInUI(theirs, theirs > 0, animate, animate);
+        hud->SetNorthTeamPointInUI(ours, ours > 0, animate, animate);
+    } else {
+        hud->SetNorthTeamPointInUI(ours, ours > 0, animate, animate);
+        hud->SetSouthTeamPointInUI(theirs, theirs > 0, animate, animate);
+    }
+}
+
 void KVPlayerMP::MatchScoreUDateOnRec(const Snapshot& snapshot) {
     if (snapshot.winnerPID.empty() || snapshot.winnerPID != myPid) return;
-    const bool deviceNorth = DeviceIsNorth();
-    if (IKVTableHud* hud = Hud()) {
-        const int ours = deviceNorth ? snapshot.northTeamScore : snapshot.southTeamScore;
-        const int theirs = deviceNorth ? snapshot.southTeamScore : snapshot.northTeamScore;
-        hud->SetNorthTeamPointInUI(ours, ours > 0, false, false);
-        hud->SetSouthTeamPointInUI(theirs, theirs > 0, false, false);
-    }
+    SetScoreMarkers(snapshot.northTeamScore, snapshot.southTeamScore, isNorthTeam, false);
     if (!game) return;
     TakePartnerAgain();
     if (InDeviceTeam()) {

@@ -98,8 +98,7 @@ void KVGameScoreKeeperMP::SetChallengeInUI(int score, const std::string&) {
     const std::string word = row.word;
     const std::string ack = row.ack;
     auto closed = [word, ack] {
-        if (auto* game = KVGameMP::instance.get()) game->gameChallenge = word;
-        if (auto* manager = GameManagerMP::Instance.get()) manager->gameChallenge = word;
+        RecordChallenge(word);
         KorvelGameControllerMP::Get().SendGameAckMsg(ack);
     };
     if (auto* hud = KVUIManagerMP::instance.get())
@@ -109,10 +108,15 @@ void KVGameScoreKeeperMP::SetChallengeInUI(int score, const std::string&) {
 
 void KVGameScoreKeeperMP::OnReconnectionSetChallengeInUI(int score, const std::string&, bool, bool) {
     if (score == 3) {
-        if (auto* manager = GameManagerMP::Instance.get()) manager->gameChallenge = "SINGLE";
+        RecordChallenge("SINGLE");
         ApplySingleHand(false);
     }
     SetText(challengeTxt, ChallengeOf(score).multiplier);
+}
+
+void KVGameScoreKeeperMP::RecordChallenge(const std::string& word) {
+    if (auto* game = KVGameMP::instance.get()) game->gameChallenge = word;
+    if (auto* manager = GameManagerMP::Instance.get()) manager->gameChallenge = word;
 }
 
 int KVGameScoreKeeperMP::SingleHandSeat(int index) {

@@ -55,6 +55,8 @@ private:
     /// The single-hand steps: the trump holder and eye hidden, the device's seventh card shown, and the cards of
     /// the single-hand seat disabled (only the revealed ones for a declared challenge).
     void ApplySingleHand(bool revealedOnly);
+    /// The deal's challenge word on the match state and the seating, which the dismissal and the trump rules read.
+    static void RecordChallenge(const std::string& word);
     /// The local seat of the single-hand caller: 0..3 as it is, other even values 2, other odd values 3.
     static int SingleHandSeat(int index);
     bool IsDeviceTeam(bool isNorthTeam) const;

@@ -50,6 +50,9 @@ void KVLastHandPanelMP::SetLastHandPanel(const std::vector<mg::common::PlayedCar
 void KVLastHandPanelMP::SetLastHandPanelOnReconnection() {
     auto* game = KVGameMP::instance.get();
     if (!game) return;
+    // The trick with its players puts each card before the seat that played it; the bare list is in play order.
+    if (!game->lastRoundPlays.empty())
+        return SetLastHandPanel(game->lastRoundPlays, static_cast<int>(game->lastRoundPlays.size()));
     for (std::size_t i = 0; i < game->players.size() && i < playerCardVisualPosition.size(); ++i) {
         if (i >= game->playedCardsInLastRound.size() || !game->playedCardsInLastRound[i]) continue;
         const KVCardMP& card = *game->playedCardsInLastRound[i];

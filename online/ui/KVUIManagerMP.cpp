@@ -556,7 +556,9 @@ void KVUIManagerMP::ShowInterstitialAd(const std::string& placement, Action call
 }
 
 void KVUIManagerMP::SetLastHandPanelOnReconnection() {
-    if (lastHandPanel) lastHandPanel->SetLastHandPanelOnReconnection();
+    if (!lastHandPanel) return;
+    lastHandPanel->SetLastHandPanelOnReconnection();
+    SetLastHandBtnState(true);
 }
 
 void KVUIManagerMP::ForceLeaveGame() {

@@ -7,12 +7,31 @@
 #include <stdexcept>
 
 #include "sdk/base/DiskCacheHandler.h"
+#include "sdk/base/QZException.h"
 #include "sdk/base/QZLogger.h"
 #include "sdk/base/StringCipher.h"
 
 namespace QZ {
 
 namespace {
+
+// The cipher has no check of its own: a wrong pass phrase leaves a valid padding about once in 256 texts. The
+// texts it seals are UTF-8, so noise that is not stands for a wrong key.
+bool IsUtf8(const std::string& text) {
+    for (std::size_t at = 0; at < text.size();) {
+        const auto lead = static_cast<unsigned char>(text[at]);
+        std::size_t length = lead < 0x80           ? 1
+                             : (lead >> 5) == 0x6  ? 2
+                             : (lead >> 4) == 0xE  ? 3
+                             : (lead >> 3) == 0x1E ? 4
+                                                   : 0;
+        if (length == 0 || lead == 0xC0 || lead == 0xC1 || lead > 0xF4 || at + length > text.size()) return false;
+        for (std::size_t i = 1; i < length; ++i)
+            if ((static_cast<unsigned char>(text[at + i]) & 0xC0) != 0x80) return false;
+        at += length;
+    }
+    return true;
+}
 
 constexpr const char* kSection = "QZSecurity";
 constexpr char kSeparator = '|';
@@ -183,9 +202,11 @@ std::string QZSecurity::DecryptForUser(const std::string& encrytedText) {
     std::string text;
     try {
         text = StringCipher::Decrypt(encrytedText, userCryptoKey_);
+        if (!IsUtf8(text)) throw QZException("The deciphered text is not UTF-8");
     } catch (const std::exception& e) {
         QZLogger::warn("QZSecurity", std::string("Decrypting for user failed. Attempting with old key.\n") + e.what());
         text = StringCipher::Decrypt(encrytedText, oldUserCryptoKey_);
+        if (!IsUtf8(text)) throw QZException("The deciphered text is not UTF-8");
     }
     QZLogger::info("QZSecurity", "Decrypt Success");
     return text;

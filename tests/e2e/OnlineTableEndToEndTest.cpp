@@ -44,7 +44,8 @@ std::string Find(const Screen& screen, const std::string& tail) {
 }
 
 // The device's moves in the real process: one call a bid (28, in the first deal), hearts as trump, a pass on a
-// challenge and, at its turn, the first playable card of its hand.
+// challenge, one request for the hidden trump through the trump button and, at its turn, the first playable card
+// of its hand.
 class OnlineDevice {
 public:
     explicit OnlineDevice(korvel::e2e::Table& table) : table_(table) {}
@@ -72,7 +73,20 @@ public:
             ++challenges;
             return Tap(pass);
         }
-        if (Find(screen, "/Seat0/TurnIndicator").empty()) return true;
+        if (Find(screen, "/Seat0/TurnIndicator").empty()) {
+            awaitingReveal = false;
+            return true;
+        }
+        // The trump button glows on the turn it is armed: the device asks for the hidden trump once, then waits
+        // for the reveal (the button turns off) and plays under the trump-only limit.
+        const std::string trump = "KorvelTableMP/TrumpButton";
+        if (reveals == 0 && screen.Has("KorvelTableMP/TrumpGlow") && screen.Pressable(trump)) {
+            ++reveals;
+            awaitingReveal = true;
+            return Tap(trump);
+        }
+        if (awaitingReveal && screen.Pressable(trump)) return true;
+        awaitingReveal = false;
         // A card's top-left corner: the card to its right in the fan covers its centre. A card that takes no
         // tap wears its overlay.
         const std::string hand = "KorvelTableMP/Hand0/Cards/";
@@ -85,7 +99,9 @@ public:
 
     int bids = 0;
     int challenges = 0;
+    int reveals = 0;
     bool trumpChosen = false;
+    bool awaitingReveal = false;
 
 private:
     bool Tap(const std::string& path) { return table_.Send("tap \"" + path + "\"").value("ok", false); }
@@ -107,7 +123,7 @@ TEST(OnlineTableEndToEnd, TheProcessLogsInJoinsFromTheLobbyAndPlaysAWholeGameToI
     ScriptedGameServer& server = run.server;
     server.Edit([](auto& s) {
         s.deal.play = true;
-        s.deal.seed = 3;
+        s.deal.seed = 4;  // deals in which the device, unable to follow, once asks for the hidden trump
         s.deal.deals = kDeals;
         s.deal.offerChallenge = 2;
     });
@@ -153,6 +169,14 @@ TEST(OnlineTableEndToEnd, TheProcessLogsInJoinsFromTheLobbyAndPlaysAWholeGameToI
     EXPECT_EQ(calls, 1) << "the device's one call, in the first deal";
     EXPECT_EQ(server.Count("CTrumpSelected"), 1u);
     EXPECT_EQ(server.Count("CChallengeType"), static_cast<std::size_t>(device.challenges));
+    // The server faults a card other than a trump after the device's own request while its hand holds one.
+    EXPECT_EQ(device.reveals, 1);
+    EXPECT_EQ(server.Count("CTrumpReveal"), 1u) << "the trump asked for by a tap on the trump button";
+    for (const auto& frame : server.Frames())
+        if (frame.type == "CTrumpReveal") {
+            EXPECT_EQ(frame.sender, pid);
+            EXPECT_EQ(frame.json["trumpType"], "HEART") << "the trump the device chose, as the table knows it";
+        }
 
     // The final board shows, and the winnings of a won game are in the wallet kept on the device.
     const std::string board = Find(end, "FinalScoreBoard");

@@ -1,8 +1,8 @@
 // The match state's reconnection, dismissal and room expiry in the real online table scene, seated by the scripted
-// game server: the dismissal in a single-hand round and in a normal one, a taking-away that a quick restore makes
-// moot, the trump placed from the snapshot's text, the pair and the highest bid put back, a revealed trump that
-// leaves the bid winner only his trumps, the lost single hand, an expired room, a game over in the snapshot and a
-// room that ended while the device was away.
+// game server: the dismissal in a single-hand round (also one restored from the snapshot) and in a normal one, a
+// taking-away that a quick restore makes moot, the trump placed from the snapshot's text, the pair and the highest
+// bid put back, a revealed trump that leaves the bid winner only his trumps, the lost single hand, an expired room,
+// a game over in the snapshot, a room that ended while the device was away and the last trick shown again.
 
 #include <gtest/gtest.h>
 
@@ -15,6 +15,7 @@
 #include "online/cards/KVCardVisualMP.h"
 #include "online/seats/KVAvatarLoaderMP.h"
 #include "online/ui/KVGameScoreKeeperMP.h"
+#include "online/ui/KVLastHandPanelMP.h"
 #include "online/ui/KVUIManagerMP.h"
 #include "tests/online/match/MidTrickSnapshot.h"
 #include "tests/online/match/OnlineTableFixture.h"
@@ -91,6 +92,28 @@ TEST_F(MatchRestore, ADismissalResetsResumesAndAcknowledgesInEveryRound) {
     }
 }
 
+TEST_F(MatchRestore, ASingleHandRestoredFromTheSnapshotIsTheRoundTheTableKnows) {
+    KVGameMP& game = *KVGameMP::instance;
+    game.gameChallenge.clear();  // the single hand was declared while the device was away
+    GameManagerMP::Instance->gameChallenge.clear();
+    auto snapshot = MakeSnapshot();
+    snapshot->challengeType = 3;
+    Room::OnReconnectionUpdateHighestBidderAndOtherInfoInUI.Raise(*snapshot);
+    EXPECT_EQ(game.gameChallenge, "SINGLE");
+    EXPECT_EQ(GameManagerMP::Instance->gameChallenge, "SINGLE");
+
+    // A dismissal in that round shows no panel and still resumes and acknowledges.
+    Hud().DRSS_panel->gameObject()->SetActive(false);
+    const int before = Acks("GameDismissalAck");
+    auto dismiss = std::make_shared<mg::common::SGameDismiss>("korvel", "room-1");
+    dismiss->dismissalMsg = "Bid too low";
+    room->OnRoomMessage(dismiss);
+    Step();
+    EXPECT_FALSE(Hud().DRSS_panel->gameObject()->activeSelf());
+    ASSERT_TRUE(Until([&] { return Acks("GameDismissalAck") == before + 1; }));
+    EXPECT_TRUE(room->m_ShouldProcessMessage);
+}
+
 TEST_F(MatchRestore, ATakingAwayQueuedBeforeARestoreDoesNothing) {
     Room::TakeAwayCards();
     EXPECT_FALSE(Room::reconnectionFlag);  // nothing before the main thread runs it
@@ -105,6 +128,27 @@ TEST_F(MatchRestore, ATakingAwayQueuedBeforeARestoreDoesNothing) {
     EXPECT_TRUE(Room::reconnectionFlag);
     EXPECT_TRUE(KVGameMP::instance->playedCardsInRound.empty());
     Room::reconnectionFlag = false;
+}
+
+TEST_F(MatchRestore, ARestoreInTheFrameOfTheTakingAwayLeavesOnlyTheRestoredCardsInTheHand) {
+    // The drop is handled and the snapshot arrives before the next frame: no card of the old hand may stay beside
+    // the restored ones, or the next turn's repair finds more card objects than cards.
+    Deal({{"SPADE", 7}, {"SPADE", 8}, {"DIAMOND", 7}, {"CLUB", 8}, {"HEART", 10}, {"CLUB", 14}});
+    ASSERT_EQ(Seat(0).cardHolder->transform()->childCount(), 6);
+    Room::TakeAwayCards();
+    engine::MainThreadQueue::Main().Drain();
+    ASSERT_TRUE(Room::reconnectionFlag);
+    Room::SPlayerTurnOn = true;
+    room->OnReconnectStateReset(MidTrickSnapshot());
+    ASSERT_TRUE(Until([] { return !Room::reconnectionFlag; }));
+    RunFor(0.5);
+    const auto& pool = *Seat(0).cardPool;
+    EXPECT_EQ(Seat(0).distributedCards.size(), 5u);
+    EXPECT_EQ(pool.RevealedCards.size(), 5u);
+    EXPECT_EQ(pool.distributedCardObjects.size(), 5u);
+    EXPECT_EQ(Seat(0).cardHolder->transform()->childCount(), 5);
+    for (int i = 1; i < 4; ++i) EXPECT_EQ(Seat(i).cardPool->RevealedCards.size(), 5u) << "seat " << i;
+    Room::SPlayerTurnOn = false;
 }
 
 TEST_F(MatchRestore, TheSnapshotsTrumpTextPlacesACardOnlyForAKnownSuit) {
@@ -432,6 +476,62 @@ TEST_F(MatchRestore, ASnapshotDuringATrickRebuildsTheWholeTable) {
     EXPECT_EQ(game.highestBidder, 1);
     EXPECT_FALSE(Shown(Hud().reconnectionPanelObj));
     Room::SPlayerTurnOn = false;
+}
+
+TEST_F(MatchRestore, TheRestoredLastTrickShowsEachCardAtTheSeatThatPlayedIt) {
+    KVGameMP& game = *KVGameMP::instance;
+    KVUIManagerMP& hud = Hud();
+    struct Play {
+        const char* pid;
+        int value;
+        int seat;  ///< the local seat whose slot shows it
+    };
+    struct Case {
+        const char* name;
+        bool early;  ///< the drop comes while the trick is still being taken away
+        std::vector<Play> trick;
+    } cases[] = {
+        {"a drop after the trick", false, {{"bot-2", 12, 2}, {"bot-3", 8, 3}, {"p1", 14, 0}, {"bot-1", 9, 1}}},
+        {"a drop as the trick ends", true, {{"bot-2", 12, 2}, {"bot-3", 8, 3}, {"p1", 14, 0}, {"bot-1", 9, 1}}},
+        {"a single-hand trick", false, {{"bot-3", 10, 3}, {"p1", 13, 0}, {"bot-1", 7, 1}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        mg::common::SWinnerDec won("korvel", "room-1");
+        won.winnerPid = c.trick.front().pid;
+        game.playedCardsInRound.clear();
+        for (const Play& play : c.trick) {
+            game.playedCardsInRound.push_back(KorvelMP::MakeCard(play.value, KVCardType::SPADE));
+            mg::common::PlayedCard played;
+            played.pid = play.pid;
+            played.card = ICard{"SPADE", play.value};
+            won.roundCards.push_back(played);
+        }
+        hud.SetLastHandBtnState(false);
+        Room::SetWinnerDec.Raise(won);
+        if (!c.early) {
+            ASSERT_TRUE(Until([&hud] { return Shown(hud.lastHandDataButton->gameObject()); }));
+            RunFor(2);
+        }
+        Room::TakeAwayCards();
+        engine::MainThreadQueue::Main().Drain();
+        RunFor(0.2);
+        ASSERT_TRUE(Room::reconnectionFlag);
+        Room::SPlayerTurnOn = true;
+        room->PauseProcessingMessage();
+        room->OnReconnectStateReset(MidTrickSnapshot());
+        ASSERT_TRUE(Until([] { return !Room::reconnectionFlag; }));
+        RunFor(0.3);
+        Room::SPlayerTurnOn = false;
+
+        EXPECT_TRUE(Shown(hud.lastHandDataButton->gameObject()));
+        const auto& slots = hud.lastHandPanel->playerCardVisualPosition;
+        EXPECT_EQ(slots[2]->gameObject()->activeSelf(), c.trick.size() == 4) << "the top seat sits a single hand out";
+        for (const Play& play : c.trick) {
+            EXPECT_TRUE(slots[play.seat]->gameObject()->activeSelf()) << "seat " << play.seat;
+            EXPECT_EQ(slots[play.seat]->cardValue, play.value) << "seat " << play.seat;
+        }
+    }
 }
 
 }  // namespace

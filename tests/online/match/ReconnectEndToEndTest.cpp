@@ -115,7 +115,14 @@ TEST_F(ReconnectEndToEnd, AReturnToTheForegroundInARoomForcesTheSameCycle) {
     harness().engine().SendApplicationPause(true);
     const std::size_t framesBefore = server.Frames().size();
     for (int i = 0; i < 30; ++i) Frame();
+    const auto room = std::dynamic_pointer_cast<Room>(Korvel_MG::GetGameHandler().CurrentGameRoom);
+    ASSERT_TRUE(room);
+    ASSERT_FALSE(room->m_MessageQueue.empty()) << "messages wait in the paused queue";
     harness().engine().SendApplicationPause(false);
+    // They are discarded, not drained: the queue empties while it is still paused.
+    for (int i = 0; i < 30 && !room->m_MessageQueue.empty(); ++i) Frame();
+    EXPECT_TRUE(room->m_MessageQueue.empty()) << "the waiting messages were discarded";
+    EXPECT_FALSE(room->m_ShouldProcessMessage) << "the queue emptied while paused";
 
     ASSERT_TRUE(FollowOutage("the foreground"));
     EXPECT_EQ(server.Connections().size(), 2u);

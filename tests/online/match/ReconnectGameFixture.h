@@ -10,6 +10,7 @@
 #include <chrono>
 #include <functional>
 #include <optional>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -65,7 +66,18 @@ protected:
     /// Frames with the device playing until `done`; every drop on the way is followed to its restore, the
     /// rebuilt table is checked and the server resumes. False when `frames` run out first.
     bool Play(const std::function<bool()>& done, int frames) {
+        // A device that sends nothing for 100 s of game time, far past its turn's timer, has stalled.
+        constexpr int kStalledFrames = 6000;
+        std::size_t sent = 0;
+        int still = 0;
         for (int i = 0; i < frames && !done(); ++i) {
+            if (const std::size_t n = server.Frames().size(); n != sent) {
+                sent = n;
+                still = 0;
+            } else if (++still == kStalledFrames) {
+                ADD_FAILURE() << "the device stalled\n" << TableState();
+                return false;
+            }
             if (server.Drops("p1") > drops) {
                 ++drops;
                 if (!FollowOutage("drop " + std::to_string(drops))) return false;
@@ -174,6 +186,29 @@ protected:
     }
 
     std::string Seen() const { return server.Tail(8); }
+    /// What the room and the device's seat see, for a game that stalls.
+    std::string TableState() const {
+        std::ostringstream o;
+        o << "reconnecting " << Room::reconnectionFlag << ", turn on " << Room::SPlayerTurnOn << ", restores "
+          << Room::restoreCount << "\n";
+        if (auto room = std::dynamic_pointer_cast<Room>(Korvel_MG::GetGameHandler().CurrentGameRoom)) {
+            o << "queue (" << (room->m_ShouldProcessMessage ? "processing" : "paused") << "):";
+            for (const auto& m : room->m_MessageQueue) o << " " << m->type;
+            o << "\n";
+        }
+        const KorvelMP::KVPlayerMP& me = DevicePlayer::Device();
+        o << "device: hand timer " << me.HandTimerRunning() << ", " << me.distributedCards.size() << " cards";
+        if (me.cardPool) {
+            o << ", " << me.cardPool->distributedCardObjects.size() << " card objects, views";
+            for (const auto& v : me.cardPool->RevealedCards) o << " " << (v && !v->Disabled() ? "on" : "off");
+        }
+        o << "\n";
+        if (snapshot)
+            o << "last snapshot: turn " << snapshot->playerTurnPid << ", " << snapshot->playerCardDeck.size()
+              << " cards, " << snapshot->cardsOnTable.size() << " on the table\n";
+        o << Seen();
+        return o.str();
+    }
 
     std::optional<DevicePlayer> device;
     /// The server's drops followed so far.

@@ -55,8 +55,9 @@ TEST_F(ReconnectSoak, EverySeededDropOfScriptedGamesRebuildsTheServersTable) {
             s.drops = moments;
         });
         LoadTable();
-        // The server counts the drops of each game from its join.
-        for (int i = 0; i < 4000 && server.Count("CJoinRoomMg") <= game; ++i) Frame();
+        // The server counts the drops of each game from its join, and records the join before it has started
+        // the game's count afresh.
+        for (int i = 0; i < 4000 && (server.Count("CJoinRoomMg") <= game || server.Drops("p1") != 0); ++i) Frame();
         drops = 0;
         ASSERT_TRUE(Play([this] { return server.GameOver("p1"); }, 200000)) << Seen();
         const auto* board = KorvelMP::GameManagerMP::Instance->finalScoreMp.get();

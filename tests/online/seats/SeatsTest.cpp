@@ -10,6 +10,8 @@
 #include "engine/core/Find.h"
 #include "engine/core/SceneManager.h"
 #include "engine/ui/UISystem.h"
+#include "gameserver/messages/DealMessages.h"
+#include "gameserver/messages/ReconnectSnapshot.h"
 #include "gameserver/room/RoomJoin.h"
 #include "lobby/shop/AvaterOfflineData.h"
 #include "online/match/GameManagerMP.h"
@@ -84,8 +86,12 @@ public:
     void SetTrumpGlow() override {}
     void SetSettingButtonState(bool) override {}
     void SetLastHandPanel(const std::vector<mg::common::PlayedCard>&, int) override {}
-    void SetNorthTeamPointInUI(int, bool, bool, bool) override {}
-    void SetSouthTeamPointInUI(int, bool, bool, bool) override {}
+    void SetNorthTeamPointInUI(int score, bool, bool sound, bool) override {
+        Note("ours " + std::to_string(score) + (sound ? " sound" : ""));
+    }
+    void SetSouthTeamPointInUI(int score, bool, bool sound, bool) override {
+        Note("theirs " + std::to_string(score) + (sound ? " sound" : ""));
+    }
     void SetFinalScoreBoard(int, int, int) override {}
     void SetDisconnectionPanel(bool, const std::string&) override {}
 
@@ -445,6 +451,47 @@ TEST_F(Seats, TheFirstWaveStartsAfterTheDealerAndADealResetClearsTheTable) {
     EXPECT_EQ(Seat(2).seventhCardIndex, -1);
     EXPECT_FALSE(Room::reconnectionFlag);
     EXPECT_TRUE(Manager().deckCards.empty());
+}
+
+// A restore of the game scores fills the two markers in the deal end's order: the opponents' first when the device
+// and the winner are both in the south team.
+TEST_F(Seats, TheDealsScoresAndTheirRestoreFillTheMarkersInTheSameOrder) {
+    struct Case {
+        int own, winnerLocal;
+        std::vector<std::string> live, restored;
+    };
+    const std::vector<Case> cases = {
+        {0, 2, {"ours 2 sound", "theirs -1 sound"}, {"ours 2", "theirs -1"}},
+        {0, 1, {"ours 2 sound", "theirs -1 sound"}, {"ours 2", "theirs -1"}},
+        {1, 1, {"ours -1 sound", "theirs 2 sound"}, {"ours -1", "theirs 2"}},
+        {1, 0, {"theirs 2 sound", "ours -1 sound"}, {"theirs 2", "ours -1"}},
+        {3, 2, {"theirs 2 sound", "ours -1 sound"}, {"theirs 2", "ours -1"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE("device at " + std::to_string(c.own) + ", winner at local " + std::to_string(c.winnerLocal));
+        Join(Players(c.own, 4));
+        // The score markers' calls while `raise` runs.
+        auto scoreCalls = [this](auto raise) {
+            hud.calls.clear();
+            raise();
+            std::vector<std::string> out;
+            for (const auto& call : hud.calls)
+                if (call.starts_with("ours") || call.starts_with("theirs")) out.push_back(call);
+            return out;
+        };
+        const std::string winner = Seat(c.winnerLocal).myPid;
+        mg::common::SGameScores scores;
+        scores.northTeamPoints = 2;
+        scores.southTeamPoints = -1;
+        scores.matchWinnerPid = winner;
+        EXPECT_EQ(scoreCalls([&] { Room::OnMatchEndPoints.Raise(scores); }), c.live);
+        RunFor(2.5);
+        mg::common::SKorvelReconnectMg snapshot;
+        snapshot.northTeamScore = 2;
+        snapshot.southTeamScore = -1;
+        snapshot.winnerPID = winner;
+        EXPECT_EQ(scoreCalls([&] { Room::OnReconnectionUpdateScores.Raise(snapshot); }), c.restored);
+    }
 }
 
 }  // namespace

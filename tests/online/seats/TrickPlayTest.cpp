@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <optional>
 #include <string>
 #include <vector>
@@ -17,8 +18,10 @@
 #include "app/ui/AudioManager.h"
 #include "app/ui/VibrationSystem.h"
 #include "app/util/ShakeController.h"
+#include "engine/core/Engine.h"
 #include "engine/core/SceneManager.h"
 #include "engine/render/PostEffectState.h"
+#include "engine/ui/UISystem.h"
 #include "gameserver/messages/DealMessages.h"
 #include "gameserver/messages/ReconnectSnapshot.h"
 #include "online/cards/KVCardVisualMP.h"
@@ -328,6 +331,43 @@ TEST_F(TrickPlay, TheTrumpButtonArmsOnARevealTurnAndTheBidWinnerPeeks) {
     }
 }
 
+// The trump button lies clear of a full fan of the device's hand, and a tap anywhere on it reaches the button.
+TEST_F(TrickPlay, TheTrumpButtonLiesClearOfAFullHandAndTakesATapAnywhereOnIt) {
+    SeatPlayers(0);
+    CardList hand;
+    for (int value = 7; value <= 14; ++value) hand.push_back(MakeCard(value, KVCardType::SPADE));
+    Deal(0, hand);
+    seats[0]->cardPool->UpdateRevealedCardPosition(false, {}, false);
+    RunFor(1);
+    auto& ui = engine::Engine::Current().Service<engine::UISystem>();
+    ui.Layout();
+    // The canvas rectangle an object covers, rotation and scale included: {x0, y0, x1, y1}.
+    auto area = [](const engine::GameObject* object) {
+        engine::Vector3 c[4];
+        object->transform()->GetWorldCorners(c);
+        return std::array<float, 4>{
+            std::min({c[0].x, c[1].x, c[2].x, c[3].x}), std::min({c[0].y, c[1].y, c[2].y, c[3].y}),
+            std::max({c[0].x, c[1].x, c[2].x, c[3].x}), std::max({c[0].y, c[1].y, c[2].y, c[3].y})};
+    };
+    engine::GameObject* button = game->TrumpBtn->gameObject();
+    const auto b = area(button);
+    ASSERT_EQ(seats[0]->cardPool->RevealedCards.size(), 8u);
+    for (const auto& view : seats[0]->cardPool->RevealedCards) {
+        const auto c = area(view->gameObject());
+        EXPECT_TRUE(c[2] <= b[0] || b[2] <= c[0] || c[3] <= b[1] || b[3] <= c[1])
+            << view->gameObject()->name() << " lies under the trump button";
+    }
+    for (float fx : {0.05f, 0.5f, 0.95f})
+        for (float fy : {0.05f, 0.5f, 0.95f}) {
+            const engine::Vector2 at{b[0] + (b[2] - b[0]) * fx, b[1] + (b[3] - b[1]) * fy};
+            const auto hits = ui.Raycast(at);
+            ASSERT_FALSE(hits.empty());
+            const engine::GameObject* top = hits.front().gameObject;
+            EXPECT_TRUE(top == button || top->transform()->IsChildOf(button->transform()))
+                << "a tap at " << at.x << ", " << at.y << " reaches " << top->name();
+        }
+}
+
 // --- Played cards
 
 TEST_F(TrickPlay, PlayedCardsLeaveTheirHandsAndAreAcknowledgedAfterTheirAnimation) {
@@ -599,6 +639,14 @@ TEST_F(TrickPlay, ATrickGoesToItsWinnerWithTheLastHandAndTheAcknowledgement) {
         ASSERT_EQ(game->playedCardsInRound.size(), static_cast<std::size_t>(cards));
         const CardList played = game->playedCardsInRound;
 
+        // A card back in the builder's pool that is still showing, and one already hidden.
+        KorvelMP::KVCardVisualMP* returned = builder->BuildCard(KorvelMP::KVCardMP(7, KVCardType::DIAMOND));
+        KorvelMP::KVCardVisualMP* hidden = builder->BuildCard(KorvelMP::KVCardMP(8, KVCardType::DIAMOND));
+        builder->SetCardBack(returned);
+        builder->SetCardBack(hidden);
+        hidden->gameObject()->SetActive(false);
+        hud->SetLastHandBtnState(false);
+
         mg::common::SWinnerDec won;
         won.winnerPid = Pid(2);  // the partner
         won.northTeamScore = 4;
@@ -610,13 +658,20 @@ TEST_F(TrickPlay, ATrickGoesToItsWinnerWithTheLastHandAndTheAcknowledgement) {
         EXPECT_EQ(manager->totalCardPoints, 0);
         auto* last = hud->lastHandPanel.get();
         EXPECT_EQ(last->playerCardVisualPosition[1]->cardValue, 11);
-        RunFor(0.9);
+        // The cards arrive at the winner: the last-hand button opens; 0.2 s later the returned cards hide.
         const std::size_t before = Acks().size();
-        RunFor(1.4);
+        ASSERT_TRUE(RunUntil([&] { return hud->lastHandDataButton->gameObject()->activeSelf(); }, 3));
+        RunFor(0.15);
+        EXPECT_TRUE(returned->gameObject()->activeSelf());
+        RunFor(0.1);
+        EXPECT_FALSE(returned->gameObject()->activeSelf());
+        EXPECT_FALSE(hidden->gameObject()->activeSelf());
+        RunFor(1.15);
+        EXPECT_EQ(Acks().size(), before) << "the acknowledgement waits 1.5 s after the cards arrive";
+        RunFor(0.2);
         EXPECT_EQ(Acks().size(), before + 1);
         EXPECT_EQ(Acks().back(), "RoundWinnerAck");
         EXPECT_EQ(keeper->ClientPoint(), "9") << "the south team's points, the device's";
-        EXPECT_TRUE(hud->lastHandDataButton->interactable());
     }
 }
 
@@ -811,8 +866,25 @@ TEST_F(TrickPlay, TheSnapshotRestoresPointsScoresAndTheFinalBoardFromTheDevicesS
     EXPECT_TRUE(HasRow("gameplay," + std::to_string(lead) + ",match_lose,multiplayer,," + Pid(1) + ",inst-7"));
     EXPECT_EQ(RowCount("gameplay," + std::to_string(lead) + ",match_end"), 0);
     EXPECT_EQ(game->leadNo, lead + 1);
+
+    // Won by the device's partner: the deal's win and end are counted, naming the device as the partner.
+    const std::string won = "gameplay," + std::to_string(lead + 1);
+    snapshot.winnerPID = Pid(2);
+    Room::OnReconnectionUpdateScores.Raise(snapshot);
+    EXPECT_FALSE(Sounding(Clips().MATCH_WIN));
+    RunFor(1);
+    EXPECT_TRUE(Shows(hud->TopDownTeamScoreView.get(), -1));
+    EXPECT_TRUE(Shows(hud->LeftRightTeamScoreView.get(), 2));
+    EXPECT_EQ(RowCount(won + ",match_win,multiplayer,," + Pid(0) + ",inst-7"), 1);
+    EXPECT_EQ(RowCount(won + ",match_end," + Pid(0) + ",-1,2,inst-7"), 1);
+    EXPECT_EQ(RowCount(won + ",match_lose"), 0);
+    EXPECT_EQ(game->leadNo, lead + 2);
     EXPECT_TRUE(Acks().empty()) << "a restore acknowledges nothing";
 
+    const std::string gameEnd = "game_end,1,online,multiplayer,classic,,inst-7";
+    const std::string finalEnd = "gameplay," + std::to_string(lead + 2) + ",match_end";
+    const int ends = RowCount(gameEnd);
+    snapshot.winnerPID = Pid(3);
     Room::OnReconnectionUpdateFinalPanelLoad.Raise(snapshot);
     EXPECT_EQ(manager->finalScoreMp->status, 0);
     EXPECT_FALSE(Confetti());
@@ -820,6 +892,8 @@ TEST_F(TrickPlay, TheSnapshotRestoresPointsScoresAndTheFinalBoardFromTheDevicesS
     EXPECT_EQ(manager->finalScoreMp->ClientTeamScore->text(), "Your Team Point : -1");
     EXPECT_EQ(manager->finalScoreMp->OpponentTeamScore->text(), "Opponents Point : 2");
     EXPECT_TRUE(HasRow("gameplay,1,lose,multiplayer,," + Pid(1) + ",inst-7"));
+    EXPECT_EQ(RowCount(finalEnd), 0) << "a lost game counts no deal end";
+    EXPECT_EQ(RowCount(gameEnd), ends + 1);
 
     // Won by the device's team: the board says so, without confetti.
     StopConfetti();
@@ -828,6 +902,8 @@ TEST_F(TrickPlay, TheSnapshotRestoresPointsScoresAndTheFinalBoardFromTheDevicesS
     EXPECT_EQ(manager->finalScoreMp->status, 1);
     EXPECT_FALSE(Confetti());
     EXPECT_TRUE(HasRow("gameplay,1,win,multiplayer,," + Pid(0) + ",inst-7"));
+    EXPECT_EQ(RowCount(finalEnd + "," + Pid(0) + ",-1,2,inst-7"), 1);
+    EXPECT_EQ(RowCount(gameEnd), ends + 2);
 }
 
 }  // namespace

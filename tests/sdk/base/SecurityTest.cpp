@@ -163,6 +163,22 @@ TEST_F(QZSecurityTest, UserTextOfThePreviousWeekDeciphersWithTheOldKeyAfterOneWa
     EXPECT_EQ(std::stoll(disk.Value("QZSecurity", "week_last_P-9")) + 1, std::stoll(QZSecurity::WeekNumber(now)));
 }
 
+TEST_F(QZSecurityTest, UserTextOfThePreviousWeekThatTheNewKeyUnpadsStillDeciphersWithTheOldKey) {
+    // Sealed on a Wednesday noon under that week's key; the next week's key strips a valid one-byte padding off
+    // it and yields 31 bytes of noise, which must not pass for the text.
+    now = std::chrono::system_clock::time_point(std::chrono::seconds(1781697600));
+    const std::string sealed =
+        "lIBTk04nGOHUiT2BDreMbVU1Dv1b9F6vuvwXS/PRXrZM31mAi7Iju0mtn9mbJpTejMVzQf24E6ycfVJIYGhtA1L8ZNnd8nF+JMNW5HGToTq+/"
+        "PTFo21u8dWoXly8IP+h";
+    EXPECT_EQ(QZSecurity::GetInstance().DecryptForUser(sealed), "week one");
+    QZSecurity::PurgeSecurityData();
+    now += std::chrono::milliseconds(QZSecurity::WEEK_IN_MS);
+    EXPECT_NO_THROW(StringCipher::Decrypt(sealed, QZSecurity::GetInstance().GenerateUserCryptoKey()));
+    korvel::test::LogCapture log;
+    EXPECT_EQ(QZSecurity::GetInstance().DecryptForUser(sealed), "week one");
+    EXPECT_EQ(log.Count("Decrypting for user failed. Attempting with old key."), 1);
+}
+
 TEST_F(QZSecurityTest, UserAndSessionNeedAPlayerAndSessionTextsDieWithThePurge) {
     pid.clear();
     EXPECT_EQ(korvel::test::ThrownMessage([] { QZSecurity::GetInstance().EncryptForSession("x"); }),
