@@ -204,9 +204,9 @@ std::shared_ptr<mg::common::SKorvelReconnectMg> MidTrickSnapshot() {
     return snapshot;
 }
 
-/// One restore each iteration: the cards are taken away as at a drop (untimed), then the snapshot arrives and
-/// the frames run until the table has laid the device's hand out again. Range 0 restores before the turn, 1
-/// during it; "frames" is the mean count of frames a restore takes.
+/// One restore each iteration: the cards are taken away as at a drop (untimed, its frames drawn as the game draws
+/// them during the outage), then the snapshot arrives and the frames run until the table has laid the device's hand
+/// out again. Range 0 restores before the turn, 1 during it; "frames" is the mean count of frames a restore takes.
 void Restore(benchmark::State& state, bool draw) {
     OnlineSceneRun table("default", true);
     SeatEveryone(table);
@@ -214,13 +214,18 @@ void Restore(benchmark::State& state, bool draw) {
     auto room = std::make_shared<KorvelGameRoom>();
     const auto snapshot = MidTrickSnapshot();
     auto* device = KorvelMP::KVGameMP::instance->SeatAt(0);
+    constexpr int kOutageFrames = 18;  // 0.3 s
+    // The table drawn once in full, so the first timed frame repaints only what the restore changed.
+    auto& ui = engine::Engine::Current().Service<engine::UISystem>();
+    ui.BuildDrawList();
+    if (draw) renderer.Draw(ui.drawList());
     std::int64_t frames = 0, restores = 0;
     for (auto _ : state) {
         state.PauseTiming();
         KorvelGameRoom::IsAlreadyPlayerJoined = true;
         KorvelGameRoom::TakeAwayCards();
         engine::MainThreadQueue::Main().Drain();
-        table.harness.RunFor(0.3);
+        for (int f = 0; f < kOutageFrames; ++f) Frame(table, renderer, draw);
         KorvelGameRoom::reconnectionFlag = true;
         KorvelGameRoom::SPlayerTurnOn = state.range(0) == 1;
         state.ResumeTiming();

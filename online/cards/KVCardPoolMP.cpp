@@ -125,33 +125,49 @@ void KVCardPoolMP::RevealAllCardsFromQueue(bool anim) {
     RevealCardsFromQueue(static_cast<int>(CardsInQueue.size()), anim);
 }
 
+KVCardPoolMP::Spot KVCardPoolMP::SpotOf(int i, int n) const {
+    const engine::Vector3 p = PivotLocal();
+    if (poolStyle != PoolStyle::ROUNDED || n <= 1)
+        return {{p.x - CardSpacing * static_cast<float>(n - 1) * 0.5f + CardSpacing * static_cast<float>(i), p.y, 0},
+                0,
+                0.25f};
+    const float t = static_cast<float>(i) / static_cast<float>(n - 1);
+    const float a = m_CurveAngleOffset * static_cast<float>(n - 1) / static_cast<float>(m_CardCapacity - 1);
+    const float radius = CardSpacing * m_CurveRadiusMultiplier;
+    const float theta = ((90 + a) + ((90 - a) - (90 + a)) * t) * std::numbers::pi_v<float> / 180;
+    return {{p.x + radius * std::cos(theta), p.y + radius * std::sin(theta) - radius, 0},
+            m_LocalAngleOffset - 2 * m_LocalAngleOffset * t,
+            m_UpdatePosMoveDuration};
+}
+
 void KVCardPoolMP::UpdateRevealedCardPosition(bool makeSound, std::function<void()> callback, bool enableAnim) {
     const int n = static_cast<int>(RevealedCards.size());
-    const engine::Vector3 p = PivotLocal();
-    const bool fan = poolStyle == PoolStyle::ROUNDED && n > 1;
     const float turnTime = enableAnim ? m_revealDuration : 0.0f;
     for (int i = 0; i < n; ++i) {
         KVCardVisualMP* view = RevealedCards[i].get();
         if (!view) continue;
-        engine::Vector3 to{p.x - CardSpacing * static_cast<float>(n - 1) * 0.5f + CardSpacing * static_cast<float>(i),
-                           p.y, 0};
-        float tilt = 0;
-        float moveTime = 0.25f;
-        if (fan) {
-            const float t = static_cast<float>(i) / static_cast<float>(n - 1);
-            const float a = m_CurveAngleOffset * static_cast<float>(n - 1) / static_cast<float>(m_CardCapacity - 1);
-            const float radius = CardSpacing * m_CurveRadiusMultiplier;
-            const float theta = ((90 + a) + ((90 - a) - (90 + a)) * t) * std::numbers::pi_v<float> / 180;
-            to = {p.x + radius * std::cos(theta), p.y + radius * std::sin(theta) - radius, 0};
-            tilt = m_LocalAngleOffset - 2 * m_LocalAngleOffset * t;
-            moveTime = m_UpdatePosMoveDuration;
-        }
-        auto move = engine::tween::MoveLocal(view->transform(), to, enableAnim ? moveTime : 0.0f);
+        const Spot spot = SpotOf(i, n);
+        auto move = engine::tween::MoveLocal(view->transform(), spot.at, enableAnim ? spot.moveTime : 0.0f);
         if (callback) move.OnComplete(callback);
-        engine::tween::Rotate(view->transform(), tilt, turnTime);
+        engine::tween::Rotate(view->transform(), spot.tilt, turnTime);
         engine::tween::Scale(view->transform(), CardScaling, turnTime);
     }
     if (makeSound && enableAnim) PlayClip(true);
+}
+
+void KVCardPoolMP::PlaceRevealedCards() {
+    const int n = static_cast<int>(RevealedCards.size());
+    for (int i = 0; i < n; ++i) {
+        KVCardVisualMP* view = RevealedCards[i].get();
+        if (!view) continue;
+        engine::Transform* t = view->transform();
+        // Even a zero-length tween writes its end a frame later, over the spot set here.
+        engine::tween::Kill(t);
+        const Spot spot = SpotOf(i, n);
+        t->SetLocalPosition(spot.at);
+        t->SetLocalRotation(spot.tilt);
+        t->SetLocalScale(CardScaling);
+    }
 }
 
 engine::Status KVCardPoolMP::SyncRevealedCards(const CardList& cards, bool anim, std::function<void()> action) {

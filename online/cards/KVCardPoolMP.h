@@ -88,6 +88,9 @@ public:
     void RevealAllCardsFromQueue(bool anim);
     /// Lays the hand out as a row or a fan; `callback` runs as each view's move ends.
     void UpdateRevealedCardPosition(bool makeSound, std::function<void()> callback, bool enableAnim);
+    /// Puts the hand's views at their spots in the row or fan at once, dropping their pending motions: they are
+    /// drawn there from this frame on.
+    void PlaceRevealedCards();
     /// Reorders the hand to `cards`, lays it out and runs `action`; an error (nothing moved) when a card has no
     /// view.
     engine::Status SyncRevealedCards(const CardList& cards, bool anim, std::function<void()> action = {});
@@ -135,6 +138,13 @@ public:
     void DebugCardVisualAndICards(const CardList&) {}
 
 private:
+    /// Where the view `i` of a hand of `n` lies, its tilt and its move's length.
+    struct Spot {
+        engine::Vector3 at;
+        float tilt = 0;
+        float moveTime = 0;
+    };
+    Spot SpotOf(int i, int n) const;
     engine::Transform* HandParent() const;
     engine::Vector3 PivotLocal() const;
     /// The card whose view this is; null unless exactly one entry maps to it.

@@ -338,21 +338,21 @@ void KVGameMP::ReInit(CardList deck, int clientCardCount, const std::vector<std:
 engine::Routine KVGameMP::DistributeCardInUIForRec(std::string bidWinPid, bool isSeventhCardTrump, bool isTrumpRevealed,
                                                    std::optional<mg::common::ICard> seventh,
                                                    std::function<void()> _callback, float delay, bool _shouldFlip) {
-    co_await engine::WaitForSeconds(delay);
+    // Without a delay the cards are placed at once: a wait of 0 s would still draw a frame of them in the
+    // dealer's pile.
+    if (delay > 0) co_await engine::WaitForSeconds(delay);
     const auto* manager = GameManagerMP::Instance.get();
     const CardRef hidden = seventh ? KVCardConverter::IcardToKVCard(seventh) : CardRef{};
     const auto local = [manager](int k) { return manager ? manager->GetConvertedLocalIndex(k) : k; };
-    // Every seat's cards go to its hand together and are laid out together a frame later: one frame with the
-    // cards gathered in the hands, not one a seat while the others wait in the dealer's pile.
-    for (int k = 0; k < SeatCount(); ++k)
-        if (KVPlayerMP* seat = SeatAt(local(k)); seat && seat->cardPool) seat->cardPool->RevealAllCardsFromQueue(false);
-    co_await engine::NextFrame();
+    // Every seat's cards go straight to their spots in the hand, in one frame: never drawn in the dealer's or a
+    // seat's pile on the way.
     for (int k = 0; k < SeatCount(); ++k) {
         const int l = local(k);
         KVPlayerMP* seat = SeatAt(l);
         KVCardPoolMP* pool = seat ? seat->cardPool.get() : nullptr;
         if (!pool) continue;
-        pool->UpdateRevealedCardPosition(false, {}, false);
+        pool->RevealAllCardsFromQueue(false);
+        pool->PlaceRevealedCards();
         if (l != 0 || !_shouldFlip) continue;
         if (isSeventhCardTrump && !seventh) continue;  // nothing to tell the hidden card by
         const bool keepHidden = isSeventhCardTrump && !isTrumpRevealed && bidWinPid == KorvelGameControllerMP::GetPid();

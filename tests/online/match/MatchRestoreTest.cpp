@@ -407,6 +407,37 @@ TEST_F(MatchRestore, TheRedealShowsTheDevicesHandOnlyInItsSortedOrder) {
     EXPECT_TRUE(done);
 }
 
+TEST_F(MatchRestore, TheRedealDrawsEveryCardAtItsSpotFromItsFirstFrame) {
+    bool done = false;
+    GameManagerMP::Instance->DistributedCardsOnReconnection(
+        {{"HEART", 7}, {"SPADE", 11}, {"HEART", 14}, {"CLUB", 9}, {"DIAMOND", 10}}, {}, {}, "", false, false,
+        std::nullopt, [&done] { done = true; });
+    Step();
+    // Where each view is drawn in the first frame; nothing may move it later, a zero-length tween included.
+    struct Placed {
+        const KorvelMP::KVCardVisualMP* view;
+        engine::Vector3 at, scale;
+        float tilt;
+    };
+    std::vector<Placed> first;
+    for (int seat = 0; seat < 4; ++seat) {
+        const auto& hand = Seat(seat).cardPool->RevealedCards;
+        EXPECT_EQ(hand.size(), 5u) << "seat " << seat << " in the first frame";
+        for (const auto& view : hand) {
+            const auto* t = view->transform();
+            first.push_back({view.get(), t->localPosition(), t->localScale(), t->localRotation()});
+        }
+    }
+    ASSERT_TRUE(Until([&done] { return done; }));
+    RunFor(0.5);
+    for (const Placed& p : first) {
+        const auto* t = p.view->transform();
+        EXPECT_EQ(t->localPosition(), p.at);
+        EXPECT_EQ(t->localScale(), p.scale);
+        EXPECT_EQ(t->localRotation(), p.tilt);
+    }
+}
+
 TEST_F(MatchRestore, ASnapshotDuringATrickRebuildsTheWholeTable) {
     KVGameMP& game = *KVGameMP::instance;
     Seat(1).username = "Asha Rao";
