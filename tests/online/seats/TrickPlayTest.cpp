@@ -96,6 +96,22 @@ protected:
     std::string Pid(int local) const { return seats[local]->myPid; }
 
     /// Deals `cards` to seat `local` as views in its pool (face up for the device, face down elsewhere).
+    // Deals `hand` to the device, spades being the hidden trump of its own bid with the last card as the seventh,
+    // face down and greyed; returns that card's view.
+    KVCardVisualMP* DealWithHiddenSpadeSeventh(const CardList& hand) {
+        Deal(0, hand);
+        game->trumpCardType = KVCardType::SPADE;
+        game->AssignTrumpCard(KVCardType::SPADE);
+        const int last = static_cast<int>(hand.size()) - 1;
+        seats[0]->hasSeventhCard = true;
+        seats[0]->seventhCard = hand[last];
+        seats[0]->seventhCardIndex = last;
+        auto* seventh = seats[0]->cardPool->RevealedCards[last].get();
+        seventh->FlipToBack(0);
+        seventh->SetDisabled(true);
+        return seventh;
+    }
+
     void Deal(int local, const CardList& cards) {
         KVPlayerMP* seat = seats[local];
         seat->distributedCards = cards;
@@ -553,15 +569,7 @@ TEST_F(TrickPlay, ARevealTheDeviceAskedForLimitsItToTrumpsAndTurnsItsSeventhCard
     SeatPlayers(0);
     const CardList hand = {MakeCard(7, KVCardType::CLUB), MakeCard(9, KVCardType::HEART),
                            MakeCard(10, KVCardType::SPADE)};
-    Deal(0, hand);
-    game->trumpCardType = KVCardType::SPADE;
-    game->AssignTrumpCard(KVCardType::SPADE);
-    seats[0]->hasSeventhCard = true;
-    seats[0]->seventhCard = hand[2];
-    seats[0]->seventhCardIndex = 2;
-    auto* seventh = seats[0]->cardPool->RevealedCards[2].get();
-    seventh->FlipToBack(0);
-    seventh->SetDisabled(true);
+    auto* seventh = DealWithHiddenSpadeSeventh(hand);
 
     mg::common::STrumpRevealed reveal;
     reveal.trumpPid = "p1";
@@ -583,15 +591,7 @@ TEST_F(TrickPlay, ARevealAnotherSeatAskedForTurnsTheDevicesSeventhCardUpAndLimit
     SeatPlayers(2);
     const CardList hand = {MakeCard(7, KVCardType::CLUB), MakeCard(9, KVCardType::SPADE),
                            MakeCard(10, KVCardType::SPADE)};
-    Deal(0, hand);
-    game->trumpCardType = KVCardType::SPADE;
-    game->AssignTrumpCard(KVCardType::SPADE);
-    seats[0]->hasSeventhCard = true;
-    seats[0]->seventhCard = hand[2];
-    seats[0]->seventhCardIndex = 2;
-    auto* seventh = seats[0]->cardPool->RevealedCards[2].get();
-    seventh->FlipToBack(0);
-    seventh->SetDisabled(true);
+    auto* seventh = DealWithHiddenSpadeSeventh(hand);
 
     mg::common::STrumpRevealed reveal;
     reveal.trumpPid = Pid(3);
