@@ -98,7 +98,7 @@ protected:
     /// Deals `cards` to seat `local` as views in its pool (face up for the device, face down elsewhere).
     // Deals `hand` to the device, spades being the hidden trump of its own bid with the last card as the seventh,
     // face down and greyed; returns that card's view.
-    KVCardVisualMP* DealWithHiddenSpadeSeventh(const CardList& hand) {
+    KorvelMP::KVCardVisualMP* DealWithHiddenSpadeSeventh(const CardList& hand) {
         Deal(0, hand);
         game->trumpCardType = KVCardType::SPADE;
         game->AssignTrumpCard(KVCardType::SPADE);
